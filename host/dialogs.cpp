@@ -1,0 +1,198 @@
+#include "host/dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <cstdio>
+#include <iostream>
+
+namespace korvo {
+
+namespace {
+QMessageBox::StandardButton toQt(int b)
+{
+    switch (b) {
+    case mrOk: return QMessageBox::Ok;
+    case mrCancel: return QMessageBox::Cancel;
+    case mrAbort: return QMessageBox::Abort;
+    case mrRetry: return QMessageBox::Retry;
+    case mrIgnore: return QMessageBox::Ignore;
+    case mrYes: return QMessageBox::Yes;
+    case mrNo: return QMessageBox::No;
+    default: return QMessageBox::NoButton;
+    }
+}
+
+int fromQt(int b)
+{
+    switch (b) {
+    case QMessageBox::Ok: return mrOk;
+    case QMessageBox::Cancel: return mrCancel;
+    case QMessageBox::Abort: return mrAbort;
+    case QMessageBox::Retry: return mrRetry;
+    case QMessageBox::Ignore: return mrIgnore;
+    case QMessageBox::Yes: return mrYes;
+    case QMessageBox::No: return mrNo;
+    default: return mrCancel;
+    }
+}
+
+// Boxes for people.
+class QtDialogs : public DialogService {
+public:
+    int message(MsgKind kind, const QString& caption, const QString& text, const std::vector<int>& buttons) override
+    {
+        QMessageBox box(QApplication::activeWindow());
+        box.setWindowTitle(caption.isEmpty() ? QApplication::applicationDisplayName() : caption);
+        box.setText(text);
+        switch (kind) {
+        case MsgKind::Warning: box.setIcon(QMessageBox::Warning); break;
+        case MsgKind::Error: box.setIcon(QMessageBox::Critical); break;
+        case MsgKind::Information: box.setIcon(QMessageBox::Information); break;
+        case MsgKind::Confirmation: box.setIcon(QMessageBox::Question); break;
+        }
+        QMessageBox::StandardButtons set;
+        for (int b : buttons)
+            set |= toQt(b);
+        box.setStandardButtons(set ? set : QMessageBox::Ok);
+        return fromQt(box.exec());
+    }
+    std::optional<QString> input(const QString& caption, const QString& prompt, const QString& deflt) override
+    {
+        bool ok = false;
+        const QString t = QInputDialog::getText(QApplication::activeWindow(), caption, prompt, QLineEdit::Normal, deflt, &ok);
+        if (!ok)
+            return std::nullopt;
+        return t;
+    }
+    std::optional<QString> saveFile(const QString& caption, const QString& initialPath) override
+    {
+        const QString f = QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, initialPath);
+        if (f.isEmpty())
+            return std::nullopt;
+        return f;
+    }
+    std::optional<QString> openFile(const QString& caption, const QString& initialPath) override
+    {
+        const QString f = QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, initialPath);
+        if (f.isEmpty())
+            return std::nullopt;
+        return f;
+    }
+};
+
+DialogService*& current()
+{
+    static QtDialogs qt;
+    static DialogService* service = &qt;
+    return service;
+}
+} // namespace
+
+DialogService& dialogs()
+{
+    return *current();
+}
+
+DialogService* setDialogService(DialogService* service)
+{
+    DialogService* prev = current();
+    if (service)
+        current() = service;
+    return prev;
+}
+
+int ScriptedDialogs::message(MsgKind, const QString& caption, const QString& text, const std::vector<int>& buttons)
+{
+    shown.push_back({QStringLiteral("message"), caption, text});
+    if (nextButton_ < buttonAnswers.size())
+        return buttonAnswers[nextButton_++];
+    return buttons.empty() ? mrOk : buttons.front();
+}
+
+std::optional<QString> ScriptedDialogs::input(const QString& caption, const QString& prompt, const QString&)
+{
+    shown.push_back({QStringLiteral("input"), caption, prompt});
+    if (nextText_ < textAnswers.size())
+        return textAnswers[nextText_++];
+    return std::nullopt;
+}
+
+std::optional<QString> ScriptedDialogs::saveFile(const QString& caption, const QString& initialPath)
+{
+    shown.push_back({QStringLiteral("save"), caption, initialPath});
+    if (nextText_ < textAnswers.size())
+        return textAnswers[nextText_++];
+    return std::nullopt;
+}
+
+std::optional<QString> ScriptedDialogs::openFile(const QString& caption, const QString& initialPath)
+{
+    shown.push_back({QStringLiteral("open"), caption, initialPath});
+    if (nextText_ < textAnswers.size())
+        return textAnswers[nextText_++];
+    return std::nullopt;
+}
+
+QStringList ScriptedDialogs::texts() const
+{
+    QStringList out;
+    for (const auto& s : shown)
+        out << s.text;
+    return out;
+}
+
+namespace {
+QString readLine()
+{
+    std::string line;
+    if (!std::getline(std::cin, line))
+        return {};
+    return QString::fromStdString(line);
+}
+} // namespace
+
+int TerminalDialogs::message(MsgKind kind, const QString& caption, const QString& text, const std::vector<int>& buttons)
+{
+    const char* tag = kind == MsgKind::Warning ? "AVISO" : kind == MsgKind::Error ? "ERRO"
+                    : kind == MsgKind::Confirmation ? "PERGUNTA" : "INFO";
+    std::fprintf(stderr, "[%s] %s%s\n", tag, caption.isEmpty() ? "" : (caption + QStringLiteral(": ")).toLocal8Bit().constData(),
+                 text.toLocal8Bit().constData());
+    const bool asks = std::find(buttons.begin(), buttons.end(), mrYes) != buttons.end();
+    if (!asks)
+        return buttons.empty() ? mrOk : buttons.front();
+    if (assumeYes) {
+        std::fprintf(stderr, "  -> Sim (--yes)\n");
+        return mrYes;
+    }
+    std::fprintf(stderr, "  [s/N] ");
+    const QString a = readLine().trimmed().toLower();
+    return (a == QLatin1String("s") || a == QLatin1String("y") || a == QLatin1String("sim")) ? mrYes : mrNo;
+}
+
+std::optional<QString> TerminalDialogs::input(const QString& caption, const QString& prompt, const QString& deflt)
+{
+    std::fprintf(stderr, "[%s] %s [%s]: ", caption.toLocal8Bit().constData(), prompt.toLocal8Bit().constData(),
+                 deflt.toLocal8Bit().constData());
+    if (assumeYes) {
+        std::fprintf(stderr, "%s\n", deflt.toLocal8Bit().constData());
+        return deflt;
+    }
+    const QString a = readLine();
+    return a.isEmpty() ? deflt : a;
+}
+
+std::optional<QString> TerminalDialogs::saveFile(const QString& caption, const QString& initialPath)
+{
+    // The headless host cannot choose another name for the user: treat it as Cancel.
+    std::fprintf(stderr, "[%s] %s: cancelado (sem janela)\n", caption.toLocal8Bit().constData(), initialPath.toLocal8Bit().constData());
+    return std::nullopt;
+}
+
+std::optional<QString> TerminalDialogs::openFile(const QString& caption, const QString& initialPath)
+{
+    return saveFile(caption, initialPath);
+}
+
+} // namespace korvo

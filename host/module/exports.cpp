@@ -1,0 +1,1 @@
+// Exported entry points of the module (filled in by the module-entry work).

@@ -1,0 +1,198 @@
+#include "platform/db/database.h"
+
+#include <libpq-fe.h>
+
+#include <QHash>
+#include <QMutex>
+
+namespace korvo::db {
+
+namespace {
+QHash<QString, Database*>& registry()
+{
+    static QHash<QString, Database*> r;
+    return r;
+}
+
+QString serverError(PGconn* c)
+{
+    return QString::fromUtf8(PQerrorMessage(c)).trimmed();
+}
+} // namespace
+
+Database::Database(const QString& name) : name_(name)
+{
+    registry().insert(name.toLower(), this);
+}
+
+Database::~Database()
+{
+    close();
+    auto& r = registry();
+    auto it = r.find(name_.toLower());
+    if (it != r.end() && it.value() == this)
+        r.erase(it);
+}
+
+Database& Database::dataBase()
+{
+    static Database* shared = nullptr;
+    auto& r = registry();
+    auto it = r.find(QStringLiteral("data_base"));
+    if (it != r.end())
+        return *it.value();
+    if (!shared)
+        shared = new Database(QStringLiteral("Data_Base"));
+    return *shared;
+}
+
+Database& Database::byName(const QString& name)
+{
+    auto& r = registry();
+    auto it = r.find(name.toLower());
+    if (it == r.end())
+        throw Error(QStringLiteral("Database %1 not found").arg(name));
+    return *it.value();
+}
+
+QString Database::param(const QString& name) const
+{
+    for (const QString& line : params_) {
+        const int eq = line.indexOf(QLatin1Char('='));
+        if (eq >= 0 && line.left(eq).compare(name, Qt::CaseInsensitive) == 0)
+            return line.mid(eq + 1);
+    }
+    return {};
+}
+
+void Database::open()
+{
+    if (conn_)
+        return;
+    QString info = conninfo_;
+    if (info.isEmpty())
+        info = qEnvironmentVariable("KORVO_DB");
+    PGconn* c = PQconnectdb(info.toUtf8().constData());
+    if (PQstatus(c) != CONNECTION_OK) {
+        const QString msg = serverError(c);
+        PQfinish(c);
+        throw DbError(msg, QStringLiteral("08001"));
+    }
+    PQsetClientEncoding(c, "UTF8");
+    conn_ = c;
+    adopted_ = false;
+    if (afterConnect) {
+        try {
+            afterConnect(*this);
+        } catch (...) {
+            PQfinish(conn_);
+            conn_ = nullptr;
+            throw;
+        }
+    }
+}
+
+void Database::adopt(PGconn* handle)
+{
+    close();
+    conn_ = handle;
+    adopted_ = true;
+    if (conn_)
+        PQsetClientEncoding(conn_, "UTF8");
+}
+
+void Database::close()
+{
+    closeDataSets();
+    if (conn_ && !adopted_)
+        PQfinish(conn_);
+    conn_ = nullptr;
+    adopted_ = false;
+}
+
+void Database::closeDataSets()
+{
+    // Closing may unregister, so work on a copy.
+    const auto copy = datasets_;
+    for (DataSetLink* ds : copy)
+        ds->closeFromDatabase();
+}
+
+void Database::ensureConnected()
+{
+    if (!conn_)
+        open();
+}
+
+PGconn* Database::handle()
+{
+    ensureConnected();
+    return conn_;
+}
+
+void Database::execRaw(const QString& sql)
+{
+    PGresult* r = PQexec(handle(), sql.toUtf8().constData());
+    const auto st = PQresultStatus(r);
+    if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
+        const QString msg = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+        const char* code = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+        const QString state = code ? QString::fromLatin1(code) : QString();
+        PQclear(r);
+        throw DbError(msg, state, sql);
+    }
+    PQclear(r);
+}
+
+bool Database::InTransaction()
+{
+    if (!conn_)
+        return false;
+    const auto s = PQtransactionStatus(conn_);
+    return s == PQTRANS_INTRANS || s == PQTRANS_INERROR || s == PQTRANS_ACTIVE;
+}
+
+void Database::StartTransaction()
+{
+    if (InTransaction())
+        throw Error(QStringLiteral("Transaction already active"));
+    execRaw(QStringLiteral("BEGIN"));
+}
+
+void Database::Commit()
+{
+    execRaw(QStringLiteral("COMMIT"));
+}
+
+void Database::Rollback()
+{
+    if (InTransaction())
+        execRaw(QStringLiteral("ROLLBACK"));
+}
+
+qlonglong Database::nextValue(const QString& sequence)
+{
+    // The name is data here: it travels as a parameter and the server resolves it.
+    const QByteArray name = sequence.toUtf8();
+    const char* values[1] = {name.constData()};
+    const bool tx = InTransaction();
+    if (tx)
+        execRaw(QStringLiteral("SAVEPOINT korvo_seq"));
+    PGresult* r = PQexecParams(handle(), "SELECT nextval($1::text::regclass)", 1, nullptr, values, nullptr, nullptr, 0);
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+        const QString msg = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+        const char* code = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+        const QString state = code ? QString::fromLatin1(code) : QString();
+        PQclear(r);
+        if (tx)
+            execRaw(QStringLiteral("ROLLBACK TO SAVEPOINT korvo_seq"));
+        throw DbError(msg, state);
+    }
+    const qlonglong v = QByteArray(PQgetvalue(r, 0, 0)).toLongLong();
+    PQclear(r);
+    if (tx)
+        execRaw(QStringLiteral("RELEASE SAVEPOINT korvo_seq"));
+    return v;
+}
+
+} // namespace korvo::db

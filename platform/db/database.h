@@ -1,0 +1,88 @@
+#pragma once
+#include "platform/db/errors.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <set>
+
+typedef struct pg_conn PGconn;
+
+namespace korvo::db {
+
+class DataSetLink;
+
+// The database component: one named connection that the module's queries share.
+// It either adopts a connection the host owns (and lets go of it without closing it)
+// or opens one of its own from its parameters.
+class Database {
+public:
+    explicit Database(const QString& name = QStringLiteral("Data_Base"));
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // The module's shared connection "Data_Base".
+    static Database& dataBase();
+    // A registered database by name, matched without case; throws when none has that name.
+    static Database& byName(const QString& name);
+
+    const QString& name() const { return name_; }
+
+    // Parameters as NAME=VALUE lines (the component's parameter list).
+    QStringList& params() { return params_; }
+    QString param(const QString& name) const;
+
+    // Opening a connection of our own: libpq conninfo built from KORVO_* settings or given.
+    void setConnInfo(const QString& conninfo) { conninfo_ = conninfo; }
+    void open();
+    // Adopt a connection that somebody else owns.
+    void adopt(PGconn* handle);
+    // Let go: an adopted connection stays open, an own one is closed. Open datasets close first.
+    void close();
+    bool connected() const { return conn_ != nullptr; }
+    bool adopted() const { return adopted_; }
+    PGconn* handle();
+
+    // Runs once a connection of our own is opened (never on adoption).
+    std::function<void(Database&)> afterConnect;
+
+    // Transactions on the connection, whoever started them.
+    void StartTransaction();
+    void Commit();
+    void Rollback();
+    bool InTransaction();
+
+    // The next value of a sequence.
+    qlonglong nextValue(const QString& sequence);
+
+    // Datasets open on this connection; closing or adopting closes them.
+    void registerDataSet(DataSetLink* ds) { datasets_.insert(ds); }
+    void unregisterDataSet(DataSetLink* ds) { datasets_.erase(ds); }
+    void closeDataSets();
+
+    // Runs a statement without parameters and without a result (SET, SAVEPOINT ...).
+    void execRaw(const QString& sql);
+
+private:
+    void ensureConnected();
+    QString name_;
+    QString conninfo_;
+    QStringList params_;
+    PGconn* conn_ = nullptr;
+    bool adopted_ = false;
+    std::set<DataSetLink*> datasets_;
+    int savepoint_ = 0;
+    friend class Query;
+};
+
+// What the database closes when it lets go of its connection.
+class DataSetLink {
+public:
+    virtual ~DataSetLink() = default;
+    virtual void closeFromDatabase() = 0;
+};
+
+} // namespace korvo::db

@@ -1,0 +1,37 @@
+#pragma once
+#include <QString>
+#include <stdexcept>
+
+namespace korvo {
+
+// The platform's "abort without message": a run or handler stopping on something the user
+// has already been told of, or chose. Never shown by the error window.
+class Abort : public std::exception {
+public:
+    const char* what() const noexcept override { return "Operation aborted"; }
+};
+
+// Any failure with a text for the user or the error window.
+class Error : public std::runtime_error {
+public:
+    explicit Error(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
+    const QString& message() const { return message_; }
+
+private:
+    QString message_;
+};
+
+// A failure reported by the database server: its message and SQLSTATE.
+class DbError : public Error {
+public:
+    DbError(const QString& message, const QString& sqlstate, const QString& sql = {})
+        : Error(message), sqlstate_(sqlstate), sql_(sql) {}
+    const QString& sqlstate() const { return sqlstate_; }
+    const QString& sql() const { return sql_; }
+
+private:
+    QString sqlstate_;
+    QString sql_;
+};
+
+} // namespace korvo

@@ -1,0 +1,532 @@
+#include "platform/db/query.h"
+
+#include <libpq-fe.h>
+
+#include <QDate>
+#include <QTime>
+#include <QTimeZone>
+#include <charconv>
+#include <cmath>
+
+namespace korvo::db {
+
+// ---------------------------------------------------------------- parameter parsing
+
+namespace {
+bool isNameStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
+bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+} // namespace
+
+ParsedSql parseParameters(const QString& in)
+{
+    ParsedSql out;
+    QString& s = out.sql;
+    s.reserve(in.size() + 8);
+    QStringList lower;
+    const int n = in.size();
+    int i = 0;
+    auto copyUntil = [&](int end) { s += in.mid(i, end - i); i = end; };
+    while (i < n) {
+        const QChar c = in[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            // Literal or quoted identifier; a doubled quote stays inside.
+            int j = i + 1;
+            while (j < n) {
+                if (in[j] == c) {
+                    if (j + 1 < n && in[j + 1] == c) { j += 2; continue; }
+                    break;
+                }
+                ++j;
+            }
+            copyUntil(qMin(n, j + 1));
+        } else if (c == QLatin1Char('-') && i + 1 < n && in[i + 1] == QLatin1Char('-')) {
+            int j = in.indexOf(QLatin1Char('\n'), i);
+            copyUntil(j < 0 ? n : j);
+        } else if (c == QLatin1Char('/') && i + 1 < n && in[i + 1] == QLatin1Char('*')) {
+            int depth = 1, j = i + 2;
+            while (j < n && depth > 0) {
+                if (in[j] == QLatin1Char('/') && j + 1 < n && in[j + 1] == QLatin1Char('*')) { ++depth; j += 2; }
+                else if (in[j] == QLatin1Char('*') && j + 1 < n && in[j + 1] == QLatin1Char('/')) { --depth; j += 2; }
+                else ++j;
+            }
+            copyUntil(j);
+        } else if (c == QLatin1Char('$') && (i == 0 || !isNameChar(in[i - 1]))) {
+            // Dollar quoting: $tag$ ... $tag$
+            int j = i + 1;
+            while (j < n && isNameChar(in[j]) && !in[j].isDigit()) ++j;
+            if (j < n && in[j] == QLatin1Char('$')) {
+                const QString tag = in.mid(i, j - i + 1);
+                const int end = in.indexOf(tag, j + 1);
+                copyUntil(end < 0 ? n : end + tag.size());
+            } else {
+                copyUntil(i + 1);
+            }
+        } else if (c == QLatin1Char(':')) {
+            if (i + 1 < n && in[i + 1] == QLatin1Char(':')) {
+                copyUntil(i + 2);   // a cast, not a parameter
+            } else if (i + 1 < n && isNameStart(in[i + 1])) {
+                int j = i + 1;
+                while (j < n && isNameChar(in[j])) ++j;
+                const QString name = in.mid(i + 1, j - i - 1);
+                const QString key = name.toLower();
+                int idx = lower.indexOf(key);
+                if (idx < 0) {
+                    idx = lower.size();
+                    lower << key;
+                    out.names << name;
+                }
+                out.refs.push_back(idx);
+                s += QLatin1Char('$') + QString::number(idx + 1);
+                i = j;
+            } else {
+                copyUntil(i + 1);
+            }
+        } else {
+            s += c;
+            ++i;
+        }
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- values
+
+namespace {
+QString shortestDouble(double v)
+{
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    QString t = QString::fromLatin1(buf, int(res.ptr - buf));
+    if (t.contains(QLatin1Char('e')) || t.contains(QLatin1Char('E'))) {
+        // No exponent in field text: write it out in full.
+        auto r2 = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+        t = QString::fromLatin1(buf, int(r2.ptr - buf));
+    }
+    return t;
+}
+
+const QDateTime kDelphiEpoch(QDate(1899, 12, 30), QTime(0, 0));
+
+double parseNumber(const QString& text, bool* ok)
+{
+    QString t = text.trimmed();
+    if (t.count(QLatin1Char(',')) == 1 && !t.contains(QLatin1Char('.')))
+        t.replace(QLatin1Char(','), QLatin1Char('.'));
+    return t.toDouble(ok);
+}
+
+QDateTime parseDateTime(const QString& text)
+{
+    const QString t = text.trimmed();
+    for (const char* f : {"dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy HH:mm", "dd/MM/yyyy", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz",
+                          "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd"}) {
+        QDateTime d = QDateTime::fromString(t, QString::fromLatin1(f));
+        if (d.isValid())
+            return d;
+    }
+    return {};
+}
+} // namespace
+
+QString Value::AsString() const
+{
+    if (IsNull())
+        return {};
+    switch (type_) {
+    case FieldType::Float: {
+        QString t = shortestDouble(v_.toDouble());
+        t.replace(QLatin1Char('.'), QLatin1Char(','));
+        return t;
+    }
+    case FieldType::Integer:
+        return QString::number(v_.toLongLong());
+    case FieldType::DateTime:
+    case FieldType::Date: {
+        const QDateTime d = v_.toDateTime();
+        if (d.time() == QTime(0, 0))
+            return d.date().toString(QStringLiteral("dd/MM/yyyy"));
+        return d.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    }
+    case FieldType::Boolean:
+        return v_.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    default:
+        if (v_.typeId() == QMetaType::Double) {
+            QString t = shortestDouble(v_.toDouble());
+            t.replace(QLatin1Char('.'), QLatin1Char(','));
+            return t;
+        }
+        return v_.toString();
+    }
+}
+
+qlonglong Value::AsInteger() const
+{
+    if (IsNull())
+        return 0;
+    switch (type_) {
+    case FieldType::Integer:
+        return v_.toLongLong();
+    case FieldType::Float:
+        return qlonglong(std::trunc(v_.toDouble()));
+    case FieldType::Boolean:
+        return v_.toBool() ? 1 : 0;
+    default: {
+        bool ok = false;
+        const qlonglong r = v_.toString().trimmed().toLongLong(&ok);
+        if (!ok)
+            throw Error(QStringLiteral("'%1' is not a valid integer value").arg(v_.toString()));
+        return r;
+    }
+    }
+}
+
+double Value::AsFloat() const
+{
+    if (IsNull())
+        return 0;
+    switch (type_) {
+    case FieldType::Integer:
+        return double(v_.toLongLong());
+    case FieldType::Float:
+        return v_.toDouble();
+    case FieldType::DateTime:
+    case FieldType::Date:
+        return kDelphiEpoch.msecsTo(v_.toDateTime()) / 86400000.0;
+    case FieldType::Boolean:
+        return v_.toBool() ? 1 : 0;
+    default: {
+        bool ok = false;
+        const double r = parseNumber(v_.toString(), &ok);
+        if (!ok)
+            throw Error(QStringLiteral("'%1' is not a valid floating point value").arg(v_.toString()));
+        return r;
+    }
+    }
+}
+
+QDateTime Value::AsDateTime() const
+{
+    if (IsNull())
+        return {};
+    if (type_ == FieldType::DateTime || type_ == FieldType::Date)
+        return v_.toDateTime();
+    if (type_ == FieldType::Float || type_ == FieldType::Integer)
+        return kDelphiEpoch.addMSecs(qint64(std::llround(v_.toDouble() * 86400000.0)));
+    const QDateTime d = parseDateTime(v_.toString());
+    if (!d.isValid())
+        throw Error(QStringLiteral("'%1' is not a valid date").arg(v_.toString()));
+    return d;
+}
+
+bool Value::AsBoolean() const
+{
+    if (IsNull())
+        return false;
+    if (type_ == FieldType::Boolean)
+        return v_.toBool();
+    if (type_ == FieldType::Integer || type_ == FieldType::Float)
+        return v_.toDouble() != 0;
+    const QString t = v_.toString().trimmed().toLower();
+    return t == QLatin1String("true") || t == QLatin1String("t") || t == QLatin1String("1") || t == QLatin1String("s");
+}
+
+QByteArray Value::AsBlob() const
+{
+    if (IsNull())
+        return {};
+    if (v_.typeId() == QMetaType::QByteArray)
+        return v_.toByteArray();
+    return v_.toString().toUtf8();
+}
+
+// ---------------------------------------------------------------- params
+
+void Param::setAsString(const QString& s)
+{
+    bound_ = true;
+    type_ = FieldType::String;
+    value_ = s.isEmpty() ? QVariant() : QVariant(s);
+}
+void Param::setAsInteger(qlonglong v) { bound_ = true; type_ = FieldType::Integer; value_ = v; }
+void Param::setAsFloat(double v) { bound_ = true; type_ = FieldType::Float; value_ = v; }
+void Param::setAsDateTime(const QDateTime& v)
+{
+    bound_ = true;
+    type_ = FieldType::DateTime;
+    value_ = v.isValid() ? QVariant(v) : QVariant();
+}
+void Param::setAsDate(const QDate& v) { setAsDateTime(v.isValid() ? QDateTime(v, QTime(0, 0)) : QDateTime()); }
+void Param::setAsBoolean(bool v) { bound_ = true; type_ = FieldType::Boolean; value_ = v; }
+void Param::setAsBlob(const QByteArray& v) { bound_ = true; type_ = FieldType::Blob; value_ = v; }
+void Param::Clear() { bound_ = true; value_ = QVariant(); }
+
+void Param::setValue(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull()) { Clear(); return; }
+    switch (v.typeId()) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Long: case QMetaType::Short:
+        setAsInteger(v.toLongLong()); break;
+    case QMetaType::Double: case QMetaType::Float:
+        setAsFloat(v.toDouble()); break;
+    case QMetaType::QDateTime:
+        setAsDateTime(v.toDateTime()); break;
+    case QMetaType::QDate:
+        setAsDate(v.toDate()); break;
+    case QMetaType::Bool:
+        setAsBoolean(v.toBool()); break;
+    case QMetaType::QByteArray:
+        setAsBlob(v.toByteArray()); break;
+    default:
+        setAsString(v.toString());
+    }
+}
+
+// ---------------------------------------------------------------- query
+
+Query::Query(Database& db) : db_(db) {}
+
+Query::~Query()
+{
+    Close();
+}
+
+void Query::Add(const QString& line)
+{
+    sql_ << line;
+}
+
+void Query::Clear()
+{
+    Close();
+    sql_.clear();
+}
+
+void Query::setSQL(const QString& text)
+{
+    Close();
+    sql_ = text.split(QLatin1Char('\n'));
+}
+
+void Query::prepare()
+{
+    const QString t = text();
+    if (t == parsedFor_ && !pgSql_.isNull())
+        return;
+    const ParsedSql p = parseParameters(t);
+    std::vector<Param> fresh;
+    for (const QString& name : p.names) {
+        Param np(name);
+        for (const Param& old : params_)
+            if (old.Name().compare(name, Qt::CaseInsensitive) == 0 && old.bound())
+                np = old;
+        fresh.push_back(np);
+    }
+    params_ = std::move(fresh);
+    pgSql_ = p.sql;
+    parsedFor_ = t;
+}
+
+Param* Query::FindParam(const QString& name)
+{
+    prepare();
+    for (Param& p : params_)
+        if (p.Name().compare(name, Qt::CaseInsensitive) == 0)
+            return &p;
+    return nullptr;
+}
+
+Param& Query::ParamByName(const QString& name)
+{
+    Param* p = FindParam(name);
+    if (!p)
+        throw Error(QStringLiteral("Parameter '%1' not found").arg(name));
+    return *p;
+}
+
+const std::vector<Param>& Query::Params()
+{
+    prepare();
+    return params_;
+}
+
+int Query::ParamCount()
+{
+    prepare();
+    return int(params_.size());
+}
+
+void Query::Open()
+{
+    if (active_)
+        return;
+    run(true);
+}
+
+void Query::ExecSQL()
+{
+    Close();
+    run(false);
+}
+
+void Query::Close()
+{
+    if (active_)
+        db_.unregisterDataSet(this);
+    active_ = false;
+    rows_.clear();
+    names_.clear();
+    types_.clear();
+    row_ = 0;
+}
+
+namespace {
+FieldType typeOf(Oid oid)
+{
+    switch (oid) {
+    case 16: return FieldType::Boolean;
+    case 20: case 21: case 23: case 26: return FieldType::Integer;
+    case 700: case 701: case 1700: return FieldType::Float;
+    case 1082: return FieldType::Date;
+    case 1114: case 1184: return FieldType::DateTime;
+    case 17: return FieldType::Blob;
+    default: return FieldType::String;
+    }
+}
+
+QVariant convert(const char* raw, int len, FieldType t)
+{
+    switch (t) {
+    case FieldType::Boolean: return QVariant(raw[0] == 't');
+    case FieldType::Integer: return QVariant(QByteArray(raw, len).toLongLong());
+    case FieldType::Float: return QVariant(QByteArray(raw, len).toDouble());
+    case FieldType::Date: return QVariant(QDateTime(QDate::fromString(QString::fromLatin1(raw, len), Qt::ISODate), QTime(0, 0)));
+    case FieldType::DateTime: {
+        QString s = QString::fromLatin1(raw, len);
+        // timestamptz carries an offset; the workstation reads local wall time.
+        const int plus = qMax(s.lastIndexOf(QLatin1Char('+')), s.indexOf(QLatin1Char('-'), 19));
+        if (plus > 18) s = s.left(plus);
+        QDateTime d = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+        if (!d.isValid()) d = QDateTime::fromString(s.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (!d.isValid()) d = QDateTime::fromString(s, Qt::ISODateWithMs);
+        return QVariant(d);
+    }
+    case FieldType::Blob: {
+        size_t n = 0;
+        unsigned char* b = PQunescapeBytea(reinterpret_cast<const unsigned char*>(raw), &n);
+        QByteArray a(reinterpret_cast<const char*>(b), int(n));
+        PQfreemem(b);
+        return QVariant(a);
+    }
+    default: return QVariant(QString::fromUtf8(raw, len));
+    }
+}
+} // namespace
+
+void Query::run(bool wantRows)
+{
+    Close();
+    prepare();
+    const int np = int(params_.size());
+    std::vector<QByteArray> storage(np);
+    std::vector<const char*> values(np, nullptr);
+    std::vector<int> lengths(np, 0), formats(np, 0);
+    std::vector<Oid> oids(np, 0);
+    for (int k = 0; k < np; ++k) {
+        const Param& p = params_[k];
+        if (!p.bound())
+            throw Error(QStringLiteral("No value for parameter '%1'").arg(p.Name()));
+        if (p.IsNull())
+            continue;
+        const QVariant& v = p.value();
+        switch (p.type()) {
+        case FieldType::Integer: storage[k] = QByteArray::number(v.toLongLong()); oids[k] = 20; break;
+        case FieldType::Float: storage[k] = shortestDouble(v.toDouble()).toLatin1(); oids[k] = 1700; break;
+        case FieldType::DateTime: case FieldType::Date:
+            storage[k] = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1(); oids[k] = 1114; break;
+        case FieldType::Boolean: storage[k] = v.toBool() ? "t" : "f"; oids[k] = 16; break;
+        case FieldType::Blob: storage[k] = v.toByteArray(); oids[k] = 17; formats[k] = 1; break;
+        default: storage[k] = v.toString().toUtf8(); break;
+        }
+        values[k] = storage[k].constData();
+        lengths[k] = int(storage[k].size());
+    }
+
+    PGconn* c = db_.handle();
+    const bool tx = db_.InTransaction();
+    if (tx)
+        db_.execRaw(QStringLiteral("SAVEPOINT korvo_stmt"));
+    const QByteArray sql = pgSql_.toUtf8();
+    PGresult* r = PQexecParams(c, sql.constData(), np, oids.data(), values.data(), lengths.data(), formats.data(), 0);
+    const auto st = PQresultStatus(r);
+    if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
+        QString msg = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+        if (msg.isEmpty())
+            msg = QString::fromUtf8(PQerrorMessage(c)).trimmed();
+        const char* code = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+        const QString state = code ? QString::fromLatin1(code) : QString();
+        PQclear(r);
+        if (tx) {
+            try { db_.execRaw(QStringLiteral("ROLLBACK TO SAVEPOINT korvo_stmt")); } catch (...) {}
+        }
+        throw DbError(msg, state, text());
+    }
+    rowsAffected_ = QByteArray(PQcmdTuples(r)).toInt();
+    if (wantRows && st == PGRES_TUPLES_OK) {
+        const int nf = PQnfields(r), nt = PQntuples(r);
+        for (int f = 0; f < nf; ++f) {
+            names_ << QString::fromUtf8(PQfname(r, f)).toUpper();
+            types_.push_back(typeOf(PQftype(r, f)));
+        }
+        rows_.resize(nt);
+        for (int t = 0; t < nt; ++t) {
+            auto& row = rows_[t];
+            row.resize(nf);
+            for (int f = 0; f < nf; ++f)
+                if (!PQgetisnull(r, t, f))
+                    row[f] = convert(PQgetvalue(r, t, f), PQgetlength(r, t, f), types_[f]);
+        }
+    }
+    PQclear(r);
+    if (tx)
+        db_.execRaw(QStringLiteral("RELEASE SAVEPOINT korvo_stmt"));
+    if (wantRows) {
+        active_ = true;
+        row_ = 0;
+        db_.registerDataSet(this);
+    }
+}
+
+int Query::FieldIndex(const QString& name) const
+{
+    for (int i = 0; i < names_.size(); ++i)
+        if (names_[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+Field Query::FieldAt(int i) const
+{
+    if (i < 0 || i >= names_.size())
+        throw Error(QStringLiteral("Field index out of range"));
+    const QVariant v = (active_ && row_ >= 0 && row_ < rowCount()) ? rows_[row_][i] : QVariant();
+    return Field(names_[i], Value(v, types_[i]));
+}
+
+Field Query::FieldByName(const QString& name) const
+{
+    const int i = FieldIndex(name);
+    if (i < 0)
+        throw Error(QStringLiteral("Field '%1' not found").arg(name));
+    return FieldAt(i);
+}
+
+Field Query::FindField(const QString& name) const
+{
+    const int i = FieldIndex(name);
+    if (i < 0)
+        return Field(name, Value());
+    return FieldAt(i);
+}
+
+} // namespace korvo::db

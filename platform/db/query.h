@@ -1,0 +1,158 @@
+#pragma once
+#include "platform/db/database.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+namespace korvo::db {
+
+enum class FieldType { Unknown, String, Integer, Float, DateTime, Date, Boolean, Blob };
+
+// One value with the conversions the Parts read it by.
+class Value {
+public:
+    Value() = default;
+    Value(QVariant v, FieldType t) : v_(std::move(v)), type_(t) {}
+    bool IsNull() const { return v_.isNull() || !v_.isValid(); }
+    // Text as a Brazilian workstation shows it: decimal comma, dd/mm/yyyy[ hh:nn:ss], null empty.
+    QString AsString() const;
+    qlonglong AsInteger() const;   // null 0; a text that is no number throws
+    double AsFloat() const;        // null 0; a text that is no number throws
+    QDateTime AsDateTime() const;  // null gives an invalid date-time
+    bool AsBoolean() const;
+    QByteArray AsBlob() const;
+    const QVariant& variant() const { return v_; }
+    FieldType type() const { return type_; }
+
+private:
+    QVariant v_;
+    FieldType type_ = FieldType::Unknown;
+};
+
+// A field of the current row.
+class Field : public Value {
+public:
+    Field() = default;
+    Field(QString name, Value v) : Value(std::move(v)), name_(std::move(name)) {}
+    const QString& FieldName() const { return name_; }
+
+private:
+    QString name_;
+};
+
+// A named parameter. An empty text binds as NULL, as the original server treated ''.
+class Param {
+public:
+    explicit Param(QString name = {}) : name_(std::move(name)) {}
+    const QString& Name() const { return name_; }
+    void setAsString(const QString& s);
+    void setAsInteger(qlonglong v);
+    void setAsFloat(double v);
+    void setAsDateTime(const QDateTime& v);
+    void setAsDate(const QDate& v);
+    void setAsBoolean(bool v);
+    void setAsBlob(const QByteArray& v);
+    void setValue(const QVariant& v);  // by the variant's own type
+    void Clear();
+    bool IsNull() const { return value_.isNull(); }
+    const QVariant& value() const { return value_; }
+    FieldType type() const { return type_; }
+    bool bound() const { return bound_; }
+
+private:
+    QString name_;
+    QVariant value_;
+    FieldType type_ = FieldType::Unknown;
+    bool bound_ = false;
+};
+
+// A statement with ":name" parameters on a database. Inside an explicit transaction every
+// statement runs under its own savepoint, so a failure leaves the transaction usable.
+class Query : public DataSetLink {
+public:
+    explicit Query(Database& db = Database::dataBase());
+    ~Query() override;
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
+    // SQL text, line by line.
+    QStringList& SQL() { return sql_; }
+    void Add(const QString& line);
+    void Clear();
+    void setSQL(const QString& text);
+    QString text() const { return sql_.join(QLatin1Char('\n')); }
+
+    Param& ParamByName(const QString& name);  // throws when the SQL has no such parameter
+    Param* FindParam(const QString& name);
+    const std::vector<Param>& Params();
+    int ParamCount();
+
+    void Open();
+    void ExecSQL();
+    void Close();
+    bool Active() const { return active_; }
+    int RowsAffected() const { return rowsAffected_; }
+
+    // Navigation over the fetched rows.
+    bool Eof() const { return !active_ || row_ >= rowCount(); }
+    bool Bof() const { return row_ <= 0; }
+    bool IsEmpty() const { return rowCount() == 0; }
+    void First() { row_ = 0; }
+    void Next() { if (row_ < rowCount()) ++row_; }
+    void Prior() { if (row_ > 0) --row_; }
+    void Last() { row_ = rowCount() > 0 ? rowCount() - 1 : 0; }
+    int RecNo() const { return row_ + 1; }
+    void setRecNo(int recno) { row_ = recno - 1; }
+    int RecordCount() const { return rowCount(); }
+
+    int FieldCount() const { return static_cast<int>(names_.size()); }
+    QString FieldName(int i) const { return names_.at(i); }
+    FieldType fieldType(int i) const { return types_.at(i); }
+    int FieldIndex(const QString& name) const;        // -1 when absent, case ignored
+    Field FieldByName(const QString& name) const;     // throws when absent
+    Field FindField(const QString& name) const;       // null field when absent
+    Field FieldAt(int i) const;
+    bool HasField(const QString& name) const { return FieldIndex(name) >= 0; }
+
+    // Raw access for the dataset layer.
+    int rowCount() const { return static_cast<int>(rows_.size()); }
+    const QVariant& cell(int row, int col) const { return rows_[row][col]; }
+    const QStringList& fieldNames() const { return names_; }
+    const std::vector<FieldType>& fieldTypes() const { return types_; }
+
+    Database& database() { return db_; }
+
+    void closeFromDatabase() override { Close(); }
+
+private:
+    void prepare();
+    void run(bool wantRows);
+    Database& db_;
+    QStringList sql_;
+    QString parsedFor_;
+    QString pgSql_;
+    std::vector<Param> params_;
+    std::vector<int> order_;       // $n -> index into params_
+    bool active_ = false;
+    int row_ = 0;
+    int rowsAffected_ = 0;
+    QStringList names_;
+    std::vector<FieldType> types_;
+    std::vector<std::vector<QVariant>> rows_;
+};
+
+// ":name" parameters of a statement rewritten to $n. String literals, quoted identifiers,
+// comments and the "::" cast are left alone; a name that appears twice is one parameter.
+struct ParsedSql {
+    QString sql;
+    QStringList names;        // distinct, in first-appearance order (as written)
+    std::vector<int> refs;    // $k refers to names[refs[k-1]]  (kept for completeness)
+};
+ParsedSql parseParameters(const QString& sql);
+
+} // namespace korvo::db

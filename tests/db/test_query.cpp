@@ -1,0 +1,261 @@
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "support/testdb.h"
+
+#include <libpq-fe.h>
+#include <gtest/gtest.h>
+
+using namespace korvo;
+using namespace korvo::db;
+
+TEST(ParameterParsing, NamesOutsideLiteralsCommentsAndCasts)
+{
+    struct Case {
+        const char* sql;
+        const char* expected;
+        QStringList names;
+    } cases[] = {
+        {"select * from t where a = :a and b = :B", "select * from t where a = $1 and b = $2", {"a", "B"}},
+        {"select :x, :X, :y", "select $1, $1, $2", {"x", "y"}},
+        {"select a::text from t where b = :b::int", "select a::text from t where b = $1::int", {"b"}},
+        {"select ':notparam', \"col:x\" from t where c = :c", "select ':notparam', \"col:x\" from t where c = $1", {"c"}},
+        {"select 'it''s :no' || :yes", "select 'it''s :no' || $1", {"yes"}},
+        {"select 1 -- :comment\n, :real", "select 1 -- :comment\n, $1", {"real"}},
+        {"select /* :a /* nested :b */ :c */ :d", "select /* :a /* nested :b */ :c */ $1", {"d"}},
+        {"select $q$ :inside $q$, :out", "select $q$ :inside $q$, $1", {"out"}},
+        {"select arr[1:2], :p", "select arr[1:2], $1", {"p"}},
+        {"select /*F1(R) where b = ::b F1(R)*/ 1", "select /*F1(R) where b = ::b F1(R)*/ 1", {}},
+    };
+    for (const auto& c : cases) {
+        const ParsedSql p = parseParameters(QString::fromUtf8(c.sql));
+        EXPECT_EQ(p.sql.toStdString(), c.expected) << c.sql;
+        EXPECT_EQ(p.names, c.names) << c.sql;
+    }
+}
+
+class DbTest : public ::testing::Test {
+protected:
+    void SetUp() override { test::bindSharedDatabase(); }
+    void TearDown() override
+    {
+        auto& db = Database::dataBase();
+        if (db.InTransaction())
+            db.Rollback();
+    }
+};
+
+TEST_F(DbTest, TypedBindingAndFieldText)
+{
+    Query q;
+    q.Add("select :s::text as s, :i::int8 as i, :f::numeric as f, :d::timestamp as d, :dt::timestamp as dt,");
+    q.Add("       :n::text as n, :i + 1 as i2, 1234.5::numeric(15,2) as money");
+    q.ParamByName("s").setAsString("olá");
+    q.ParamByName("I").setAsInteger(41);
+    q.ParamByName("f").setAsFloat(0.29);
+    q.ParamByName("d").setAsDate(QDate(2026, 12, 15));
+    q.ParamByName("dt").setAsDateTime(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
+    q.ParamByName("n").Clear();
+    q.Open();
+    ASSERT_EQ(q.RecordCount(), 1);
+    EXPECT_EQ(q.FieldByName("S").AsString(), "olá");
+    EXPECT_EQ(q.FieldByName("i").AsInteger(), 41);
+    EXPECT_EQ(q.FieldByName("i2").AsInteger(), 42);
+    EXPECT_DOUBLE_EQ(q.FieldByName("f").AsFloat(), 0.29);
+    EXPECT_EQ(q.FieldByName("f").AsString(), "0,29");
+    EXPECT_EQ(q.FieldByName("d").AsString(), "15/12/2026");
+    EXPECT_EQ(q.FieldByName("dt").AsString(), "02/01/2026 03:04:05");
+    EXPECT_TRUE(q.FieldByName("n").IsNull());
+    EXPECT_EQ(q.FieldByName("money").AsString(), "1234,5");
+    EXPECT_THROW(q.FieldByName("missing"), Error);
+    EXPECT_THROW(q.ParamByName("nope"), Error);
+}
+
+TEST_F(DbTest, EmptyTextBindsAsNull)
+{
+    Query q;
+    q.Add("select :v::text is null as isnull");
+    q.ParamByName("v").setAsString("");
+    q.Open();
+    EXPECT_TRUE(q.FieldByName("isnull").AsBoolean());
+}
+
+TEST_F(DbTest, UnboundParameterIsAnError)
+{
+    Query q;
+    q.Add("select :v as v");
+    EXPECT_THROW(q.Open(), Error);
+}
+
+TEST_F(DbTest, FailureInsideTransactionLeavesItUsable)
+{
+    auto& db = Database::dataBase();
+    Query ddl;
+    ddl.Add("create table if not exists public.tx_probe (id int primary key)");
+    ddl.ExecSQL();
+    Query del;
+    del.Add("delete from public.tx_probe");
+    del.ExecSQL();
+
+    db.StartTransaction();
+    Query ins;
+    ins.Add("insert into public.tx_probe values (:id)");
+    ins.ParamByName("id").setAsInteger(1);
+    ins.ExecSQL();
+    try {
+        ins.ExecSQL();  // duplicate key
+        FAIL() << "expected a unique violation";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.sqlstate(), "23505");
+    }
+    EXPECT_TRUE(db.InTransaction());
+    ins.ParamByName("id").setAsInteger(2);
+    ins.ExecSQL();
+    db.Commit();
+
+    Query count;
+    count.Add("select count(*) as n from public.tx_probe");
+    count.Open();
+    EXPECT_EQ(count.FieldByName("n").AsInteger(), 2);
+}
+
+TEST_F(DbTest, RollbackUndoesTheTransaction)
+{
+    auto& db = Database::dataBase();
+    Query ddl;
+    ddl.Add("create table if not exists public.tx_probe2 (id int)");
+    ddl.ExecSQL();
+    db.StartTransaction();
+    Query ins;
+    ins.Add("insert into public.tx_probe2 values (7)");
+    ins.ExecSQL();
+    db.Rollback();
+    EXPECT_FALSE(db.InTransaction());
+    Query count;
+    count.Add("select count(*) as n from public.tx_probe2 where id = 7");
+    count.Open();
+    EXPECT_EQ(count.FieldByName("n").AsInteger(), 0);
+}
+
+TEST_F(DbTest, SequenceNextValue)
+{
+    auto& db = Database::dataBase();
+    const qlonglong a = db.nextValue("korvo.sq_log_korvo");
+    EXPECT_EQ(db.nextValue("korvo.sq_log_korvo"), a + 1);
+    EXPECT_THROW(db.nextValue("korvo.no_such_sequence"), DbError);
+}
+
+TEST(Adoption, LettingGoLeavesTheHostConnectionOpen)
+{
+    PGconn* host = test::connect();
+    {
+        Database db(QStringLiteral("Adopted_Probe"));
+        EXPECT_EQ(&Database::byName("adopted_probe"), &db);
+        db.adopt(host);
+        Query q(db);
+        q.Add("select 1 as one");
+        q.Open();
+        EXPECT_TRUE(q.Active());
+        db.close();  // closes the open datasets, lets the handle go
+        EXPECT_FALSE(q.Active());
+        EXPECT_FALSE(db.connected());
+    }
+    EXPECT_EQ(PQstatus(host), CONNECTION_OK);
+    PGresult* r = PQexec(host, "select 1");
+    EXPECT_EQ(PQresultStatus(r), PGRES_TUPLES_OK);
+    PQclear(r);
+    PQfinish(host);
+}
+
+TEST(SessionTables, RowsAreTheSessionsOwn)
+{
+    PGconn* a = test::connect();
+    PGconn* b = test::connect();
+    const char* tables[] = {"korvo.korvo_session (name, c_value, n_value) values ('*BDE*X', 'a', 1)",
+                            "korvo.clausula_in (chave, numero) values (2, 10)",
+                            "korvo_fis.inconsistencia_contabilizacao (codigo_empresa, descricao_erro) values (1, 'x')",
+                            "korvo_fin.temp_moeda_liquidacao (chave, moeda) values (1, 2)"};
+    const char* views[] = {"korvo.korvo_session", "korvo.clausula_in", "korvo_fis.inconsistencia_contabilizacao",
+                           "korvo_fin.temp_moeda_liquidacao"};
+    auto count = [](PGconn* c, const char* view) {
+        PGresult* r = PQexec(c, (std::string("select count(*) from ") + view).c_str());
+        const int n = atoi(PQgetvalue(r, 0, 0));
+        PQclear(r);
+        return n;
+    };
+    for (int i = 0; i < 4; ++i) {
+        test::exec(a, QStringLiteral("insert into %1").arg(tables[i]));
+        test::exec(b, QStringLiteral("insert into %1").arg(tables[i]));
+        EXPECT_EQ(count(a, views[i]), 1) << views[i];
+        test::exec(a, QStringLiteral("delete from %1").arg(views[i]));
+        EXPECT_EQ(count(a, views[i]), 0) << views[i];
+        EXPECT_EQ(count(b, views[i]), 1) << views[i] << ": another session's rows must survive";
+    }
+    PQfinish(a);
+    PQfinish(b);
+}
+
+TEST_F(DbTest, PackagesAnswerWhatTheirCallersRelyOn)
+{
+    Query q;
+    q.Add("select pkg_korvo.set_empresa(:e)");
+    q.ParamByName("e").setAsFloat(3);
+    q.Open();
+    Query g;
+    g.Add("select pkg_korvo.get_empresa() as empresa, coalesce(pkg_korvo.get_no_insert(), 0) as no_insert,");
+    g.Add("       coalesce(pkg_korvo.get_no_update(), 0) as no_update, coalesce(pkg_korvo.get_no_delete(), 0) as no_delete");
+    g.Open();
+    EXPECT_EQ(g.FieldByName("empresa").AsInteger(), 3);
+    EXPECT_EQ(g.FieldByName("no_insert").AsInteger(), 0);
+
+    Query ban;
+    ban.Add("insert into korvo.usuario_restricao (usuario, no_insert, no_update, no_delete) values (current_user, 1, 0, 1)");
+    ban.ExecSQL();
+    g.Close();
+    g.Open();
+    EXPECT_EQ(g.FieldByName("no_insert").AsInteger(), 1);
+    EXPECT_EQ(g.FieldByName("no_update").AsInteger(), 0);
+    EXPECT_EQ(g.FieldByName("no_delete").AsInteger(), 1);
+    Query unban;
+    unban.Add("delete from korvo.usuario_restricao");
+    unban.ExecSQL();
+
+    Query m;
+    m.Add("select pkg_erro.mensagem_erro(:m) as t");
+    struct Case { const char* in; const char* out; } cases[] = {
+        {"ERROR:  Saldo insuficiente\nCONTEXT:  PL/pgSQL function x line 3", "Saldo insuficiente"},
+        {"ERROR:  duplicate key value violates unique constraint \"pk\"", "Registro já existe (chave duplicada)."},
+        {"plain text", "plain text"},
+    };
+    for (const auto& c : cases) {
+        m.Close();
+        m.ParamByName("m").setAsString(QString::fromUtf8(c.in));
+        m.Open();
+        EXPECT_EQ(m.FieldByName("t").AsString().toStdString(), c.out);
+    }
+
+    Query inc;
+    inc.Add("insert into korvo_fis.inconsistencia_pendente (codigo_empresa, chave, descricao_erro) values (1, 'K', 'conta')");
+    inc.ExecSQL();
+    Query grava;
+    grava.Add("select pkg_inconsistencia_contabil.grava_inconsistencia()");
+    grava.Open();
+    Query seen;
+    seen.Add("select count(*) as n from korvo_fis.inconsistencia_contabilizacao where chave = 'K'");
+    seen.Open();
+    EXPECT_EQ(seen.FieldByName("n").AsInteger(), 1);
+
+    Query lib;
+    lib.Add("select pkg_titulo_pagar.liberacaovencimentopagar(:codigo_empresa, :codigo_fornecedor, :numero_titulo,");
+    lib.Add("       :usuario_liberado, :data_vencimento) as liberacao");
+    lib.ParamByName("codigo_empresa").setAsInteger(1);
+    lib.ParamByName("codigo_fornecedor").setAsInteger(1);
+    lib.ParamByName("numero_titulo").setAsString("T1");
+    lib.ParamByName("usuario_liberado").setAsString("ANA");
+    lib.ParamByName("data_vencimento").setAsDate(QDate::currentDate().addDays(5));
+    lib.Open();
+    EXPECT_EQ(lib.FieldByName("liberacao").AsInteger(), 1);
+    lib.Close();
+    lib.ParamByName("data_vencimento").setAsDate(QDate::currentDate().addDays(-5));
+    lib.Open();
+    EXPECT_EQ(lib.FieldByName("liberacao").AsInteger(), 0);
+}

@@ -1,0 +1,136 @@
+#include "testdb.h"
+
+#include "platform/db/database.h"
+#include "platform/db/errors.h"
+
+#include <libpq-fe.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStringList>
+#include <QUuid>
+#include <cstdlib>
+#include <mutex>
+#include <stdexcept>
+#include <ctime>
+
+namespace korvo::test {
+
+namespace {
+QStringList& created()
+{
+    static QStringList dbs;
+    return dbs;
+}
+
+QString serverInfo(const QString& db)
+{
+    if (qEnvironmentVariableIsEmpty("PGHOST") || qEnvironmentVariableIsEmpty("KORVO_TEMPLATE_DB"))
+        throw std::runtime_error("no test cluster: run the tests through scripts/test, or start one with "
+                                 "scripts/pg-cluster start DIR and source DIR/env");
+    return QStringLiteral("dbname=%1").arg(db);
+}
+
+void dropAll()
+{
+    if (created().isEmpty())
+        return;
+    PGconn* c = PQconnectdb(serverInfo(QStringLiteral("postgres")).toUtf8().constData());
+    if (PQstatus(c) == CONNECTION_OK) {
+        for (const QString& d : created()) {
+            const QString sql = QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(d);
+            PQclear(PQexec(c, sql.toUtf8().constData()));
+        }
+    }
+    PQfinish(c);
+}
+} // namespace
+
+void exec(PGconn* c, const QString& sql)
+{
+    PGresult* r = PQexec(c, sql.toUtf8().constData());
+    const auto st = PQresultStatus(r);
+    if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
+        const std::string msg = PQresultErrorMessage(r);
+        PQclear(r);
+        throw std::runtime_error(msg + " in: " + sql.toStdString());
+    }
+    PQclear(r);
+}
+
+QString freshDatabase()
+{
+    const QString tmpl = qEnvironmentVariable("KORVO_TEMPLATE_DB");
+    const QString name = QStringLiteral("t_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
+    PGconn* c = PQconnectdb(serverInfo(QStringLiteral("postgres")).toUtf8().constData());
+    if (PQstatus(c) != CONNECTION_OK) {
+        const std::string msg = PQerrorMessage(c);
+        PQfinish(c);
+        throw std::runtime_error("cannot reach the test cluster: " + msg);
+    }
+    // Copying a template needs it free of other sessions; parallel test programs may collide briefly.
+    for (int attempt = 0;; ++attempt) {
+        PGresult* r = PQexec(c, QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name, tmpl).toUtf8().constData());
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+        const std::string msg = PQresultErrorMessage(r);
+        PQclear(r);
+        if (ok)
+            break;
+        if (attempt > 100) {
+            PQfinish(c);
+            throw std::runtime_error("cannot create test database: " + msg);
+        }
+        struct timespec ts {0, 100 * 1000 * 1000};
+        nanosleep(&ts, nullptr);
+    }
+    PQfinish(c);
+    if (created().isEmpty())
+        std::atexit(dropAll);
+    created() << name;
+    return serverInfo(name);
+}
+
+QString conninfo()
+{
+    static QString info = freshDatabase();
+    return info;
+}
+
+PGconn* connect(const QString& info)
+{
+    PGconn* c = PQconnectdb(info.toUtf8().constData());
+    if (PQstatus(c) != CONNECTION_OK) {
+        const std::string msg = PQerrorMessage(c);
+        PQfinish(c);
+        throw std::runtime_error("cannot connect: " + msg);
+    }
+    return c;
+}
+
+void bindSharedDatabase(const QString& info)
+{
+    auto& db = korvo::db::Database::dataBase();
+    db.close();
+    db.setConnInfo(info);
+    db.open();
+}
+
+QString sourcePath(const QString& relative)
+{
+    QString root = qEnvironmentVariable("KORVO_SOURCE_DIR");
+    if (root.isEmpty())
+        root = QStringLiteral(KORVO_SOURCE_DIR_DEFAULT);
+    return QDir(root).filePath(relative);
+}
+
+QString artifactDir(const QString& sub)
+{
+    QString root = qEnvironmentVariable("KORVO_BUILD_DIR");
+    if (root.isEmpty())
+        root = QStringLiteral(KORVO_BUILD_DIR_DEFAULT);
+    const QString dir = QDir(root).filePath(sub);
+    QDir().mkpath(dir);
+    return dir;
+}
+
+} // namespace korvo::test

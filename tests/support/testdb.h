@@ -1,0 +1,23 @@
+#pragma once
+#include <QString>
+
+typedef struct pg_conn PGconn;
+
+namespace korvo::test {
+
+// The test program's own database, copied once from the cluster's template
+// (scripts/pg-cluster) and dropped when the program ends.
+QString conninfo();
+// A new database copied from the template, dropped when the program ends.
+QString freshDatabase();
+// A new connection to the given database (the program's own by default); the caller finishes it.
+PGconn* connect(const QString& info = conninfo());
+// Points the module's shared "Data_Base" at a connection of its own to the program's database.
+void bindSharedDatabase(const QString& info = conninfo());
+// Runs SQL (several statements allowed) on a connection; throws on error.
+void exec(PGconn* c, const QString& sql);
+// Path of a file of the source tree, and a folder under the build tree for pictures and files to look at.
+QString sourcePath(const QString& relative);
+QString artifactDir(const QString& sub);
+
+} // namespace korvo::test
