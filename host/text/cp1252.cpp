@@ -1,0 +1,71 @@
+#include "host/text/cp1252.h"
+
+#include <QHash>
+
+namespace korvo {
+
+namespace {
+
+// Bytes 0x80 to 0x9F; 0 marks the undefined ones, which map to the control character of the same number.
+const char16_t kAlto[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
+    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178,
+};
+
+char16_t caractere(uchar b)
+{
+    if (b >= 0x80 && b <= 0x9F && kAlto[b - 0x80] != 0)
+        return kAlto[b - 0x80];
+    return b;
+}
+
+const QHash<char16_t, char>& tabelaAlta()
+{
+    static const QHash<char16_t, char> t = [] {
+        QHash<char16_t, char> h;
+        for (int b = 0x80; b <= 0x9F; ++b)
+            h.insert(caractere(uchar(b)), char(b));
+        return h;
+    }();
+    return t;
+}
+
+} // namespace
+
+QByteArray toCp1252(const QString& Texto)
+{
+    const auto& alta = tabelaAlta();
+    QByteArray r;
+    r.reserve(Texto.size());
+    for (QChar c : Texto) {
+        const char16_t u = c.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            r.append(char(u));
+        } else {
+            auto it = alta.constFind(u);
+            r.append(it != alta.constEnd() ? it.value() : '?');
+        }
+    }
+    return r;
+}
+
+QString fromCp1252(const QByteArray& Bytes)
+{
+    QString r;
+    r.reserve(Bytes.size());
+    for (char b : Bytes)
+        r.append(QChar(caractere(uchar(b))));
+    return r;
+}
+
+QByteArray cp1252Records(const QStringList& Registros)
+{
+    QByteArray r;
+    for (const QString& registro : Registros) {
+        r += toCp1252(registro);
+        r += "\r\n";
+    }
+    return r;
+}
+
+} // namespace korvo

@@ -1,0 +1,15 @@
+#pragma once
+// Failure messages with readable texts.
+#include <QByteArray>
+#include <QString>
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+inline void PrintTo(const QByteArray& b, std::ostream* os)
+{
+    *os << "bytes \"" << b.toHex(' ').toStdString() << '"';
+}
