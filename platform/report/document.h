@@ -1,0 +1,74 @@
+#pragma once
+#include <QBrush>
+#include <QFont>
+#include <QImage>
+#include <QPen>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <vector>
+
+class QPainter;
+class QPrinter;
+
+namespace korvo::report {
+
+// Layout unit: a 96-dpi pixel, the unit the report designs are drawn in.
+constexpr double kUnitsPerInch = 96.0;
+constexpr double mmToUnits(double mm) { return mm * kUnitsPerInch / 25.4; }
+constexpr double unitsToMm(double u) { return u * 25.4 / kUnitsPerInch; }
+
+// One drawing on a prepared page, in units from the paper's top-left corner.
+struct Primitive {
+    enum Kind { Text, Image, Line, Rect, Ellipse };
+    Kind kind = Text;
+    QRectF rect;              // a line runs from topLeft to bottomRight
+    QString text;
+    QFont font;               // point size as designed; scaled to the device when painted
+    int flags = 0;            // Qt::Alignment | Qt::TextSingleLine
+    QColor color = Qt::black;
+    QImage image;
+    QPen pen;
+    QBrush brush;
+    bool pageCount = false;   // text is a prefix that receives the number of pages
+};
+
+struct Page {
+    std::vector<Primitive> items;
+};
+
+// A prepared report: its pages, ready for the screen, a printer or a PDF file.
+class Document {
+public:
+    QSizeF paperMm{210, 297};
+    QString title;
+    std::vector<Page> pages;
+
+    int pageCount() const { return int(pages.size()); }
+    QSizeF paperUnits() const { return {mmToUnits(paperMm.width()), mmToUnits(paperMm.height())}; }
+
+    // Paints page `index` (0-based) with `scale` device pixels per unit, from the painter's origin.
+    void paintPage(QPainter& p, int index, double scale) const;
+    // Every page to the printer, which takes this paper; false when the printer could not start.
+    bool print(QPrinter& printer) const;
+    bool exportPdf(const QString& path) const;
+    // All the text of a page, top to bottom, for callers that check what a page holds.
+    QStringList pageTexts(int index) const;
+};
+
+// Text measured as it will print: metrics taken at a high resolution and given in units,
+// so that a line measured here fits on paper and on screen alike.
+class TextMetrics {
+public:
+    explicit TextMetrics(const QFont& font);
+    double width(const QString& text) const;
+    double lineSpacing() const;
+    double height() const;
+    // Word-wrapped lines of `text` in `width` units; explicit line breaks are kept.
+    QStringList wrap(const QString& text, double width) const;
+
+private:
+    QFont font_;
+};
+
+} // namespace korvo::report
