@@ -63,5 +63,8 @@ int VerificaLiberacaoVencimento(double CodigoEmpresa, double CodigoFornecedor, c
 
 // Throws unless the text is a plain (optionally schema-qualified) SQL identifier.
 void checkIdentifier(const QString& name);
+// Throws unless the text is a column expression or condition that cannot end or hide part of the
+// statement: no ';', comment markers, '$' or backslash, quotes and parentheses balanced.
+void checkExpression(const QString& expr);
 
 } // namespace korvo
