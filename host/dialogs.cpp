@@ -1,9 +1,11 @@
 #include "host/dialogs.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 
@@ -82,6 +84,14 @@ public:
     }
 };
 
+} // namespace
+
+int DialogService::showWindow(QDialog& window, const QString&)
+{
+    return window.exec();
+}
+
+namespace {
 DialogService*& current()
 {
     static QtDialogs qt;
@@ -103,9 +113,9 @@ DialogService* setDialogService(DialogService* service)
     return prev;
 }
 
-int ScriptedDialogs::message(MsgKind, const QString& caption, const QString& text, const std::vector<int>& buttons)
+int ScriptedDialogs::message(MsgKind kind, const QString& caption, const QString& text, const std::vector<int>& buttons)
 {
-    shown.push_back({QStringLiteral("message"), caption, text});
+    shown.push_back({QStringLiteral("message"), caption, text, kind, buttons});
     if (nextButton_ < buttonAnswers.size())
         return buttonAnswers[nextButton_++];
     return buttons.empty() ? mrOk : buttons.front();
@@ -113,7 +123,7 @@ int ScriptedDialogs::message(MsgKind, const QString& caption, const QString& tex
 
 std::optional<QString> ScriptedDialogs::input(const QString& caption, const QString& prompt, const QString&)
 {
-    shown.push_back({QStringLiteral("input"), caption, prompt});
+    shown.push_back({QStringLiteral("input"), caption, prompt, MsgKind::Information, {}});
     if (nextText_ < textAnswers.size())
         return textAnswers[nextText_++];
     return std::nullopt;
@@ -121,7 +131,7 @@ std::optional<QString> ScriptedDialogs::input(const QString& caption, const QStr
 
 std::optional<QString> ScriptedDialogs::saveFile(const QString& caption, const QString& initialPath)
 {
-    shown.push_back({QStringLiteral("save"), caption, initialPath});
+    shown.push_back({QStringLiteral("save"), caption, initialPath, MsgKind::Information, {}});
     if (nextText_ < textAnswers.size())
         return textAnswers[nextText_++];
     return std::nullopt;
@@ -129,10 +139,24 @@ std::optional<QString> ScriptedDialogs::saveFile(const QString& caption, const Q
 
 std::optional<QString> ScriptedDialogs::openFile(const QString& caption, const QString& initialPath)
 {
-    shown.push_back({QStringLiteral("open"), caption, initialPath});
+    shown.push_back({QStringLiteral("open"), caption, initialPath, MsgKind::Information, {}});
     if (nextText_ < textAnswers.size())
         return textAnswers[nextText_++];
     return std::nullopt;
+}
+
+int ScriptedDialogs::showWindow(QDialog& window, const QString& text)
+{
+    shown.push_back({QStringLiteral("window"), window.windowTitle(), text, MsgKind::Information, {}});
+    window.setResult(mrNone);
+    window.show();
+    int r = mrNone;
+    if (onWindow)
+        r = onWindow(window);
+    window.hide();
+    if (r == mrNone)
+        r = window.result();
+    return r == mrNone ? mrOk : r;
 }
 
 QStringList ScriptedDialogs::texts() const
@@ -188,6 +212,12 @@ std::optional<QString> TerminalDialogs::saveFile(const QString& caption, const Q
     // The headless host cannot choose another name for the user: treat it as Cancel.
     std::fprintf(stderr, "[%s] %s: cancelado (sem janela)\n", caption.toLocal8Bit().constData(), initialPath.toLocal8Bit().constData());
     return std::nullopt;
+}
+
+int TerminalDialogs::showWindow(QDialog& window, const QString& text)
+{
+    std::fprintf(stderr, "[%s] %s\n", window.windowTitle().toLocal8Bit().constData(), text.toLocal8Bit().constData());
+    return mrOk;
 }
 
 std::optional<QString> TerminalDialogs::openFile(const QString& caption, const QString& initialPath)

@@ -1,9 +1,12 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
+
+class QDialog;
 
 namespace korvo {
 
@@ -25,6 +28,10 @@ public:
     // A save or open dialog: the chosen path, or nothing on Cancel.
     virtual std::optional<QString> saveFile(const QString& caption, const QString& initialPath) = 0;
     virtual std::optional<QString> openFile(const QString& caption, const QString& initialPath) = 0;
+    // A modal window of the module that stands for a message (the error box, the accounting
+    // inconsistency list): people get the window, the terminal gets `text`, a script records it.
+    // Returns the window's modal result.
+    virtual int showWindow(QDialog& window, const QString& text);
 
     // Shortcuts with the system's captions.
     void warning(const QString& text) { message(MsgKind::Warning, QStringLiteral(".:: Advertência ::."), text, {mrOk}); }
@@ -45,9 +52,11 @@ DialogService* setDialogService(DialogService* service);
 
 // One shown message, as a scripted service records it.
 struct ShownDialog {
-    QString kind;   // "message", "input", "save", "open"
+    QString kind;   // "message", "input", "save", "open", "window"
     QString caption;
     QString text;
+    MsgKind msgKind = MsgKind::Information;   // messages only
+    std::vector<int> buttons;                  // messages only
 };
 
 // Answers from a script, in order; records everything shown. Unscripted messages get their
@@ -57,11 +66,15 @@ public:
     std::vector<ShownDialog> shown;
     std::vector<int> buttonAnswers;
     std::vector<std::optional<QString>> textAnswers;   // for input, save and open, in order
+    // Called with each window shown through showWindow (it is visible meanwhile, not modal);
+    // its return is the window's result. Unset: the window's own result, else mrOk.
+    std::function<int(QDialog&)> onWindow;
 
     int message(MsgKind kind, const QString& caption, const QString& text, const std::vector<int>& buttons) override;
     std::optional<QString> input(const QString& caption, const QString& prompt, const QString& deflt) override;
     std::optional<QString> saveFile(const QString& caption, const QString& initialPath) override;
     std::optional<QString> openFile(const QString& caption, const QString& initialPath) override;
+    int showWindow(QDialog& window, const QString& text) override;
     QStringList texts() const;
 
 private:
@@ -76,6 +89,7 @@ public:
     std::optional<QString> input(const QString& caption, const QString& prompt, const QString& deflt) override;
     std::optional<QString> saveFile(const QString& caption, const QString& initialPath) override;
     std::optional<QString> openFile(const QString& caption, const QString& initialPath) override;
+    int showWindow(QDialog& window, const QString& text) override;
 };
 
 // RAII: a scripted service for the scope of a test.

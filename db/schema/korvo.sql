@@ -52,3 +52,9 @@ CREATE TABLE korvo.clausula_in_dados (
 CREATE INDEX ON korvo.clausula_in_dados (sessao, chave);
 CREATE VIEW korvo.clausula_in AS
   SELECT chave, numero, caracter, data FROM korvo.clausula_in_dados WHERE sessao = korvo.session_key();
+
+-- Switches of the receivable prints: a cooperative installation (CODIGO_COOPERATIVA above 0) prints
+-- the invoice numbers on its boletos; 'O' in IMPRESSAO_VENCIMENTO_FAT prints the original due date
+-- on the duplicatas.
+ALTER TABLE korvo.config_korvo ADD COLUMN IF NOT EXISTS codigo_cooperativa numeric;
+ALTER TABLE korvo.config_korvo ADD COLUMN IF NOT EXISTS impressao_vencimento_fat varchar(1);

@@ -5,3 +5,10 @@ CREATE TABLE korvo_rh.funcionario (
   nome                varchar(100),
   usuario             varchar(60)
 );
+
+-- Social-security payment codes chosen on tax modalities.
+CREATE TABLE korvo_rh.parametro_pagamento_inss (
+  id_parametro_pagamento_inss  numeric PRIMARY KEY,
+  codigo                       varchar(10),
+  descricao                    varchar(4000)
+);

@@ -2,6 +2,7 @@
 
 #include <libpq-fe.h>
 
+#include <QFile>
 #include <QHash>
 #include <QMutex>
 
@@ -22,6 +23,10 @@ QString serverError(PGconn* c)
 
 Database::Database(const QString& name) : name_(name)
 {
+    // Without TZ the C library re-reads the zone file for every local time conversion, which
+    // dominates reading dates of large result sets. Pin the machine's own zone once.
+    if (!qEnvironmentVariableIsSet("TZ") && QFile::exists(QStringLiteral("/etc/localtime")))
+        qputenv("TZ", ":/etc/localtime");
     registry().insert(name.toLower(), this);
 }
 

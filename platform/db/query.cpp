@@ -377,6 +377,7 @@ void Query::Close()
     rows_.clear();
     names_.clear();
     types_.clear();
+    sizes_.clear();
     row_ = 0;
 }
 
@@ -477,6 +478,9 @@ void Query::run(bool wantRows)
         for (int f = 0; f < nf; ++f) {
             names_ << QString::fromUtf8(PQfname(r, f)).toUpper();
             types_.push_back(typeOf(PQftype(r, f)));
+            const Oid oid = PQftype(r, f);
+            const int mod = PQfmod(r, f);
+            sizes_.push_back((oid == 1042 || oid == 1043) && mod >= 4 ? mod - 4 : 0);
         }
         rows_.resize(nt);
         for (int t = 0; t < nt; ++t) {

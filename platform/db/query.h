@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace korvo::db {
@@ -124,6 +125,10 @@ public:
     const QVariant& cell(int row, int col) const { return rows_[row][col]; }
     const QStringList& fieldNames() const { return names_; }
     const std::vector<FieldType>& fieldTypes() const { return types_; }
+    // Declared length of a character column (0 for other types).
+    int fieldSize(int i) const { return sizes_.at(i); }
+    // Hands the fetched rows over to a dataset, leaving the query open with none.
+    std::vector<std::vector<QVariant>> takeRows() { row_ = 0; return std::exchange(rows_, {}); }
 
     Database& database() { return db_; }
 
@@ -143,6 +148,7 @@ private:
     int rowsAffected_ = 0;
     QStringList names_;
     std::vector<FieldType> types_;
+    std::vector<int> sizes_;
     std::vector<std::vector<QVariant>> rows_;
 };
 

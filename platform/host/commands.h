@@ -16,10 +16,11 @@ struct HostContext {
     bool assumeYes = false;        // --yes: confirmations answered yes
     QString outDir;                // --out DIR
     QStringList args;              // the command's own arguments (after its name)
+    bool gui = false;              // --gui: a display and Qt windows instead of the terminal
 
     // The address of an export of the module; throws korvo::Error when missing.
     void* symbol(const char* name) const;
-    // Value of "--name VALUE" among args, or deflt.
+    // Value of "--name VALUE" (or "--name=VALUE") among args, or deflt.
     QString option(const QString& name, const QString& deflt = {}) const;
     bool flag(const QString& name) const;
 };
@@ -30,9 +31,15 @@ struct HostCommand {
     std::function<int(HostContext&)> run;   // exit status
 };
 
-// Registered by static objects in the command files.
+// Registered by static objects in the command files; of a name registered twice the first stays.
 void registerCommand(HostCommand cmd);
 const std::vector<HostCommand>& commands();
+const HostCommand* findCommand(const QString& name);   // null when none has that name
+
+// Runs a registered command and turns what escapes it into an exit status: 2 no such command,
+// 3 the module's silent abort, 1 any other error. The text for the user goes to *message, or to
+// stderr when message is null.
+int runCommand(HostContext& ctx, const QString& name, QString* message = nullptr);
 
 struct CommandRegistrar {
     explicit CommandRegistrar(HostCommand cmd) { registerCommand(std::move(cmd)); }

@@ -1,1 +1,230 @@
-int main() { return 0; }
+// korvo-host: the stand-in for the ERP executable. It opens its own connection, leaves its
+// hand-over rows in KORVO.KORVO_SESSION, loads libkorvofin.so, binds it with DBSync, calls one
+// export (or, with --gui, those chosen from a menu), shuts the module down with LibExit and
+// unloads it.
+#include "host/module/exports.h"
+#include "platform/db/errors.h"
+#include "platform/host/commands.h"
+#include "platform/host/host_window.h"
+
+#include <libpq-fe.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <cstdio>
+#include <dlfcn.h>
+#include <exception>
+#include <vector>
+
+using namespace korvo::host;
+
+namespace {
+
+const char* usageText =
+    "usage: korvo-host [options] COMMAND [command options]\n"
+    "       korvo-host --list\n"
+    "       korvo-host --gui [options]\n"
+    "options:\n"
+    "  --db CONNINFO     connection (default: the PG* environment)\n"
+    "  --language N      hand-over LANGUAGE (1 Portuguese, 2 Spanish, 3 English; default 1)\n"
+    "  --company N       hand-over DEFAULT COMPANY (default 1)\n"
+    "  --user NAME       hand-over USER NAME (default: the connection's user)\n"
+    "  --yes             answer confirmations with yes\n"
+    "  --gui             a window with a menu entry per export (needs a display)\n"
+    "  --list            every export of the module with its ordinal\n"
+    "  --out DIR         output folder for the commands that write files\n"
+    "the module: KORVO_MODULE, or libkorvofin.so next to this program\n";
+
+struct Options {
+    QString db, language = QStringLiteral("1"), company = QStringLiteral("1"), user, out, command;
+    bool yes = false, gui = false, list = false, help = false;
+    QStringList args;
+};
+
+// Host options may stand anywhere; the first other word is the command and the rest is its own.
+bool parse(const QStringList& argv, Options& o, QString& error)
+{
+    for (int i = 0; i < argv.size(); ++i) {
+        const QString& a = argv[i];
+        auto value = [&](QString& into) {
+            if (i + 1 >= argv.size()) {
+                error = a + QStringLiteral(" needs a value");
+                return false;
+            }
+            into = argv[++i];
+            return true;
+        };
+        if (a == QLatin1String("--db")) { if (!value(o.db)) return false; }
+        else if (a == QLatin1String("--language")) { if (!value(o.language)) return false; }
+        else if (a == QLatin1String("--company")) { if (!value(o.company)) return false; }
+        else if (a == QLatin1String("--user")) { if (!value(o.user)) return false; }
+        else if (a == QLatin1String("--out")) { if (!value(o.out)) return false; o.args << a << o.out; }
+        else if (a == QLatin1String("--yes")) o.yes = true;
+        else if (a == QLatin1String("--gui")) o.gui = true;
+        else if (a == QLatin1String("--list")) o.list = true;
+        else if (a == QLatin1String("--help") || a == QLatin1String("-h")) o.help = true;
+        else if (o.command.isEmpty() && !a.startsWith(QLatin1String("--"))) o.command = a;
+        else o.args << a;
+    }
+    return true;
+}
+
+QString modulePath()
+{
+    const QString env = qEnvironmentVariable("KORVO_MODULE");
+    if (!env.isEmpty())
+        return env;
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libkorvofin.so"));
+}
+
+void* loadModule()
+{
+    const QByteArray path = QFile::encodeName(modulePath());
+    void* m = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!m)
+        std::fprintf(stderr, "korvo-host: cannot load %s: %s\n", path.constData(), dlerror());
+    return m;
+}
+
+void exec(PGconn* c, const char* sql, const std::vector<QByteArray>& values)
+{
+    std::vector<const char*> v;
+    for (const QByteArray& b : values)
+        v.push_back(b.constData());
+    PGresult* r = PQexecParams(c, sql, int(v.size()), nullptr, v.data(), nullptr, nullptr, 0);
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+    const QString msg = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+    PQclear(r);
+    if (!ok)
+        throw korvo::Error(msg);
+}
+
+// The rows the module takes over as its connection parameters, in this N_VALUE order.
+void writeHandOver(PGconn* c, const Options& o)
+{
+    const QString user = o.user.isEmpty() ? QString::fromUtf8(PQuser(c)) : o.user;
+    const std::pair<QString, QString> rows[] = {
+        {QStringLiteral("*BDE*LANGUAGE"), o.language},
+        {QStringLiteral("*BDE*DEFAULT COMPANY"), o.company},
+        {QStringLiteral("*BDE*USER NAME"), user},
+    };
+    int n = 0;
+    for (const auto& [name, value] : rows)
+        exec(c, "INSERT INTO korvo.korvo_session (name, c_value, n_value) VALUES ($1, $2, $3)",
+             {name.toUtf8(), value.toUtf8(), QByteArray::number(++n)});
+}
+
+int listExports(void* module)
+{
+    auto table = reinterpret_cast<decltype(&korvo_export_table)>(dlsym(module, "korvo_export_table"));
+    if (!table) {
+        std::fprintf(stderr, "korvo-host: the module carries no export table\n");
+        return 1;
+    }
+    int n = 0;
+    const KorvoExport* e = table(&n);
+    for (int i = 0; i < n; ++i)
+        std::printf("%s\t%d\n", e[i].name, e[i].ordinal);
+    return 0;
+}
+
+void callLibExit(void* module)
+{
+    if (auto libExit = reinterpret_cast<decltype(&LibExit)>(dlsym(module, "LibExit"))) {
+        try {
+            libExit();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "korvo-host: LibExit: %s\n", e.what());
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    bool gui = false;
+    for (int i = 1; i < argc; ++i)
+        gui = gui || QByteArray(argv[i]) == "--gui";
+    if (gui) {
+        if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+            && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+            std::fprintf(stderr, "korvo-host: --gui needs a display\n");
+            return 2;
+        }
+    } else {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("korvo-host"));
+
+    Options o;
+    QString error;
+    if (!parse(app.arguments().mid(1), o, error)) {
+        std::fprintf(stderr, "korvo-host: %s\n%s", qPrintable(error), usageText);
+        return 2;
+    }
+    if (o.help) {
+        std::printf("%s", usageText);
+        for (const HostCommand& c : commands())
+            std::printf("  %s %s\n", qPrintable(c.name), qPrintable(c.usage));
+        return 0;
+    }
+    if (!o.list && !o.gui && o.command.isEmpty()) {
+        std::fprintf(stderr, "%s", usageText);
+        return 2;
+    }
+    // The module reads these at load: the terminal answers for a run without windows.
+    if (!o.gui) {
+        qputenv("KORVO_DIALOGS", "terminal");
+        qputenv("KORVO_ASSUME_YES", o.yes ? "1" : "0");
+    }
+
+    if (o.list) {
+        void* module = loadModule();
+        if (!module)
+            return 1;
+        const int status = listExports(module);
+        callLibExit(module);
+        dlclose(module);
+        return status;
+    }
+
+    PGconn* conn = PQconnectdb(o.db.toUtf8().constData());
+    if (PQstatus(conn) != CONNECTION_OK) {
+        std::fprintf(stderr, "korvo-host: cannot connect: %s", PQerrorMessage(conn));
+        PQfinish(conn);
+        return 1;
+    }
+    int status = 1;
+    void* module = nullptr;
+    try {
+        writeHandOver(conn, o);
+        module = loadModule();
+        if (module) {
+            HostContext ctx;
+            ctx.conn = conn;
+            ctx.module = module;
+            ctx.assumeYes = o.yes;
+            ctx.gui = o.gui;
+            ctx.outDir = o.out;
+            ctx.args = o.args;
+            auto dbSync = reinterpret_cast<decltype(&DBSync)>(ctx.symbol("DBSync"));
+            dbSync(nullptr, conn, nullptr);
+            if (o.gui)
+                status = runHostWindow(ctx, o.command);
+            else
+                status = runCommand(ctx, o.command);
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "korvo-host: %s\n", e.what());
+        status = 1;
+    }
+    if (module) {
+        callLibExit(module);
+        dlclose(module);
+    }
+    PQfinish(conn);
+    return status;
+}

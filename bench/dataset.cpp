@@ -1,0 +1,72 @@
+// Opens a dataset of 100,000 rows, paints the first page of a grid over it, then scrolls the
+// grid to the end page by page. Needs the test cluster (scripts/pg-cluster, its env sourced).
+#include "platform/db/dataset.h"
+#include "platform/db/gridmodel.h"
+#include "support/testdb.h"
+
+#include <libpq-fe.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableView>
+#include <cstdio>
+
+using namespace korvo;
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int rows = argc > 1 ? atoi(argv[1]) : 100000;
+
+    test::bindSharedDatabase();
+    auto& db = db::Database::dataBase();
+    db.execRaw(QStringLiteral(
+        "DROP TABLE IF EXISTS bench_item;"
+        "CREATE TABLE bench_item AS SELECT g AS id, 'FORNECEDOR ' || g AS nome, (g * 1.37)::numeric(15,2) AS valor,"
+        "  date '2026-01-01' + (g % 365) AS vencimento, CASE WHEN g % 3 = 0 THEN NULL ELSE 'obs ' || g END AS obs"
+        "  FROM generate_series(1, %1) g").arg(rows));
+
+    QElapsedTimer t;
+    t.start();
+    db::DataSet ds;
+    ds.Add("select id, nome, valor, vencimento, obs from bench_item order by id");
+    ds.AfterOpen = [](db::DataSet& d) {
+        d.FieldByName("valor").DisplayFormat = "##,###,##0.00";
+        d.FieldByName("vencimento").DisplayFormat = "dd/mm/yyyy";
+    };
+    ds.Open();
+    const qint64 opened = t.elapsed();
+
+    db::DataSource src(&ds);
+    db::GridModel model(&src);
+    QTableView view;
+    view.resize(1000, 700);
+    model.attach(&view);
+    view.show();
+    QImage first = view.grab().toImage();
+    const qint64 painted = t.elapsed();
+
+    // Scroll to the end a page at a time, painting each page.
+    QElapsedTimer s;
+    s.start();
+    QScrollBar* bar = view.verticalScrollBar();
+    const int page = qMax(1, bar->pageStep());
+    int pages = 0;
+    for (int v = 0; v <= bar->maximum(); v += page, ++pages) {
+        bar->setValue(v);
+        view.viewport()->grab();
+    }
+    const qint64 scrolled = s.elapsed();
+
+    std::printf("rows: %d (%d fetched)\n", rows, ds.RecordCount());
+    std::printf("open: %lld ms, open + first paint: %lld ms\n", (long long)opened, (long long)painted);
+    std::printf("scroll: %d pages of %d rows in %lld ms = %.0f rows/s painted\n", pages, page, (long long)scrolled,
+                scrolled > 0 ? rows * 1000.0 / scrolled : 0.0);
+    std::printf("open + first paint: %.0f rows/s\n", painted > 0 ? rows * 1000.0 / painted : 0.0);
+    db.execRaw(QStringLiteral("DROP TABLE bench_item"));
+    return first.isNull() ? 1 : 0;
+}

@@ -1,0 +1,60 @@
+// The whole remittance run (validate, write, check, record) over a payment of 10,000 credits
+// through the generic CNAB 240 writer: one batch of segments A and B. Needs the test cluster
+// (scripts/pg-cluster, KORVO_TEMPLATE_DB).
+#include "host/dialogs.h"
+#include "platform/host/objects/payment_window.h"
+#include "remittance/cnab240.h"
+#include "support/testdb.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <libpq-fe.h>
+
+using namespace korvo;
+using namespace korvo::remittance;
+
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString info = test::conninfo();
+    PGconn* c = test::connect(info);
+    test::exec(c, QStringLiteral(R"SQL(
+INSERT INTO korvo_fis.empresa (codigo_empresa, razao_social, cgc) VALUES (1, 'Korvo', '04552513000166');
+INSERT INTO korvo_fin.banco (codigo_banco, nome, leiaute_pagfor, versao_leiaute_arquivo_pagfor, densidade_gravacao_pagfor)
+  VALUES (756, 'Sicoob', 'CNAB 240', '087', '01600');
+INSERT INTO korvo_fin.conta_corrente (sequencial_conta_corrente, codigo_empresa, codigo_banco, numero_conta) VALUES (1, 1, 756, '1');
+INSERT INTO korvo_fin.parametro_pagamento_eletronico (sequencial_conta_corrente, diretorio_arquivo_remessa) VALUES (1, '%1');
+INSERT INTO korvo_mat.fornecedor (codigo_fornecedor, razao_social, tipo_pessoa, cgc, codigo_banco, codigo_agencia, digito_agencia, conta_corrente_fornecedor, digito_conta_corrente)
+  SELECT g, 'Fornecedor ' || g, 'J', '11222333000181', 341, '0445', '0', '5' || g, '1' FROM generate_series(1, 500) g;
+INSERT INTO korvo_fin.titulo_pagar (sequencial_titulo_pagar, codigo_empresa, codigo_fornecedor, numero_titulo, data_vencimento, valor_titulo)
+  SELECT g, 1, 1 + g % 500, 'NF' || g, current_date + 1, 10 + g / 100.0 FROM generate_series(1, 10000) g;
+INSERT INTO korvo_fin.titulo_pagar_modalidade (id_titulo_pagar_modalidade, sequencial_titulo_pagar, valor, modalidade_pagamento, finalidade_doc)
+  SELECT g, g, 10 + g / 100.0, '01', 20 FROM generate_series(1, 10000) g;
+INSERT INTO korvo_fin.pagamento_eletronico (sequencial_pagamento, codigo_empresa, sequencial_conta_corrente, data_pagamento, numero_pagamento)
+  VALUES (1, 1, 1, current_date + 1, 1);
+INSERT INTO korvo_fin.item_pagamento_eletronico (sequencial_item_pagamento, sequencial_pagamento, sequencial_titulo_pagar, id_titulo_pagar_modalidade, valor)
+  SELECT g, 1, g, g, 10 + g / 100.0 FROM generate_series(1, 10000) g;
+ANALYZE;
+)SQL").arg(dir.path()));
+    PQfinish(c);
+    test::bindSharedDatabase(info);
+
+    ScriptedDialogs d;
+    ScopedDialogs s(&d);
+    auto* janela = new host::TF_Enviar_Pagamento_Banco();
+    host::TF_Enviar_Pagamento_Banco_Senha senha;
+    QElapsedTimer t;
+    t.start();
+    janela->abrePagamento(1, QStringLiteral("ex_gera_pagamento_eletronico_cnab240"));
+    gera_pagamento_eletronico_cnab240(janela, &senha);
+    const qint64 ms = t.elapsed();
+    delete janela;
+    std::printf("remittance: 10000 items, %lld ms (%s)\n", static_cast<long long>(ms),
+                d.texts().isEmpty() ? "" : qPrintable(d.texts().last()));
+    return d.texts().size() == 1 && d.texts().first().endsWith(QStringLiteral(" gerado !")) ? 0 : 1;
+}

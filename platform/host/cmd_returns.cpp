@@ -1,0 +1,83 @@
+// The return-reader exports on the command line: the host names the file in its return window,
+// calls the export and lists the rows it was left with, tab-separated under a header line, then
+// the caption, the scheduling flag and the process button.
+#include "host/module/exports.h"
+#include "platform/db/errors.h"
+#include "platform/host/commands.h"
+#include "platform/host/objects/return_window.h"
+
+#include <QFileInfo>
+#include <QStringList>
+#include <cstdio>
+
+namespace korvo::host {
+
+namespace {
+
+using Retorno = void (*)(TF_Processar_Retorno*&);
+
+const char* const kExportacoes[] = {
+    "ex_processar_retorno_cnab240",   "ex_processar_retorno_brasil", "ex_processar_retorno_bradescocnab240",
+    "ex_processar_retorno_real",      "ex_processar_retorno_santander", "ex_processar_retorno_itau",
+    "ex_processar_retorno_hsbc",      "ex_processar_retorno_bradesco", "ex_processar_retorno_unibanco",
+    "ex_processar_retorno_safra",
+};
+
+void lista(const TF_Processar_Retorno& janela)
+{
+    const TabelaRetorno& q = janela.Q_Retorno;
+    QStringList cabecalho;
+    for (const ColunaRetorno& c : q.colunas())
+        cabecalho << c.Nome;
+    std::printf("%s\n", qPrintable(cabecalho.join(QLatin1Char('\t'))));
+    for (int i = 0; i < q.RecordCount(); ++i) {
+        QStringList v;
+        for (int c = 0; c < q.FieldCount(); ++c)
+            v << q.texto(i, c);
+        std::printf("%s\n", qPrintable(v.join(QLatin1Char('\t'))));
+    }
+    std::printf("Label8\t%s\n", qPrintable(janela.Label8.Caption));
+    std::printf("ConfirmacaoAgendamento\t%d\n", janela.ConfirmacaoAgendamento);
+    std::printf("b_processa\t%s\n", janela.b_processa.Enabled ? "habilitado" : "desabilitado");
+}
+
+int processa(HostContext& ctx, const char* exportacao)
+{
+    const QString arquivo = ctx.option(QStringLiteral("file"));
+    if (arquivo.isEmpty())
+        throw Error(QStringLiteral("%1: informe --file ARQUIVO").arg(QLatin1String(exportacao)));
+    auto fn = reinterpret_cast<Retorno>(ctx.symbol(exportacao));
+    TF_Processar_Retorno janela;
+    janela.Edit2.Text = QFileInfo(arquivo).absoluteFilePath();
+    // The Unibanco and Safra readers leave the flag as they find it (Safra's end rule reads it):
+    // the host stands for a payment confirmation unless a reader says otherwise.
+    janela.ConfirmacaoAgendamento = 0;
+    TF_Processar_Retorno* p = &janela;
+    int status = 0;
+    try {
+        fn(p);
+    } catch (const Abort&) {
+        status = 3;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "korvo-host: %s: %s\n", exportacao, e.what());
+        status = 1;
+    } catch (...) {
+        std::fprintf(stderr, "korvo-host: %s: erro\n", exportacao);
+        status = 1;
+    }
+    lista(janela);
+    return status;
+}
+
+struct Registro {
+    Registro()
+    {
+        for (const char* e : kExportacoes)
+            registerCommand({QString::fromLatin1(e), QStringLiteral("--file ARQUIVO"),
+                             [e](HostContext& ctx) { return processa(ctx, e); }});
+    }
+} registro;
+
+} // namespace
+
+} // namespace korvo::host

@@ -1,0 +1,62 @@
+#include "platform/host/host_window.h"
+
+#include "host/module/exports.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QTimer>
+
+namespace korvo::host {
+
+int runHostWindow(HostContext& ctx, const QString& initialCommand)
+{
+    QMainWindow window;
+    window.setWindowTitle(QStringLiteral("korvo-host"));
+    auto* label = new QLabel(QStringLiteral("Escolha uma exportação no menu."), &window);
+    label->setMargin(24);
+    window.setCentralWidget(label);
+
+    auto run = [&ctx, &window](const QString& name) {
+        QString message;
+        const int status = runCommand(ctx, name, &message);
+        if (status != 0 && !message.isEmpty())
+            QMessageBox::warning(&window, QStringLiteral("korvo-host"), message);
+    };
+
+    auto table = reinterpret_cast<decltype(&korvo_export_table)>(ctx.symbol("korvo_export_table"));
+    int n = 0;
+    const KorvoExport* e = table(&n);
+    QMenu* menu = window.menuBar()->addMenu(QStringLiteral("&Exportações"));
+    for (int i = 0; i < n; ++i) {
+        const QString name = QString::fromLatin1(e[i].name);
+        // Binding and shut-down are the host's own steps around the window.
+        if (name == QLatin1String("DBSync") || name == QLatin1String("LibExit"))
+            continue;
+        menu->addAction(QStringLiteral("%1  (%2)").arg(name).arg(e[i].ordinal), &window, [run, name] { run(name); });
+    }
+    window.menuBar()->addAction(QStringLiteral("&Sair"), &window, &QWidget::close);
+    window.resize(480, 200);
+    window.show();
+    if (!initialCommand.isEmpty())
+        QTimer::singleShot(0, &window, [run, initialCommand] { run(initialCommand); });
+    QApplication::setQuitOnLastWindowClosed(false);
+    QObject::connect(&window, &QObject::destroyed, qApp, &QCoreApplication::quit);
+    // Closing the host window ends the session even while modeless windows of the module are open.
+    struct CloseWatch : QObject {
+        bool eventFilter(QObject*, QEvent* ev) override
+        {
+            if (ev->type() == QEvent::Close)
+                QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            return false;
+        }
+    } watch;
+    window.installEventFilter(&watch);
+    return QApplication::exec();
+}
+
+} // namespace korvo::host

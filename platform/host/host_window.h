@@ -1,0 +1,11 @@
+#pragma once
+#include "platform/host/commands.h"
+
+namespace korvo::host {
+
+// The host as a small window: one menu entry per export of the module, each running the command
+// of that name with the host's options. A command given on the command line runs first.
+// Returns when the window is closed.
+int runHostWindow(HostContext& ctx, const QString& initialCommand);
+
+} // namespace korvo::host

@@ -1,0 +1,126 @@
+#pragma once
+// The host's window "Processar Arquivo Retorno", as the return readers receive it: the host owns it,
+// names the file in Edit2 and settles the rows the reader leaves in Q_Retorno.
+#include "platform/db/query.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <vector>
+
+namespace korvo::host {
+
+// The kinds of column of the result table. Amounts are kept as whole cents so that what the
+// bank wrote is what the host settles.
+enum class TipoColuna { Numero, Valor, Texto, Data };
+
+struct ColunaRetorno {
+    QString Nome;
+    TipoColuna Tipo = TipoColuna::Texto;
+    int Largura = 0;       // text columns: values are cut to it
+    QVariant Modelo;       // the value of the template row
+};
+
+class TabelaRetorno;
+
+// One column of the current (or of the row being inserted) of a TabelaRetorno.
+class CampoRetorno {
+public:
+    CampoRetorno(TabelaRetorno& tabela, int coluna) : t_(tabela), c_(coluna) {}
+
+    // Writing needs a row being inserted. A text goes through the column's type: a number column
+    // takes an integer (empty: null), a date column "DD/MM/YYYY" (empty: null), a text column is
+    // cut to its width; what does not convert throws korvo::ConvertError.
+    void setAsString(const QString& Texto);
+    void setAsInteger(qlonglong Valor);
+    void setCentavos(qlonglong Centavos);
+    void setAsDate(const QDate& Data);
+    void Clear();
+
+    bool IsNull() const;
+    QString AsString() const;       // numbers plainly, amounts with a decimal comma, dates dd/mm/yyyy
+    qlonglong AsInteger() const;    // null 0
+    qlonglong AsCentavos() const;   // null 0
+    double AsFloat() const;         // an amount in currency units; null 0
+    QDate AsDate() const;
+    const QVariant& value() const;
+    const ColunaRetorno& coluna() const;
+
+private:
+    QVariant& celula();
+    TabelaRetorno& t_;
+    int c_;
+};
+
+// The window's in-memory result table: a fixed set of typed columns, a template row that comes
+// back with every Open, inserts and deletes that never reach the database.
+class TabelaRetorno {
+public:
+    explicit TabelaRetorno(std::vector<ColunaRetorno> Colunas);
+
+    // The columns of the host's result row, in the host's order.
+    static std::vector<ColunaRetorno> colunasRetorno();
+
+    void Open();              // the template row, positioned on it
+    void Close();             // no rows; a pending insert is dropped
+    bool Active() const { return ativa_; }
+
+    bool IsEmpty() const { return linhas_.empty(); }
+    int RecordCount() const { return int(linhas_.size()); }
+    void First() { atual_ = 0; }
+    void Next() { if (atual_ < RecordCount()) ++atual_; }
+    bool Eof() const { return atual_ >= RecordCount(); }
+    int RecNo() const { return atual_ + 1; }
+    void Delete();            // the current row
+
+    void Insert();            // a new row, every column null, not yet in the table
+    void Post();              // the new row joins the table, as the current row
+    void Cancel();            // the new row is dropped
+    bool Inserindo() const { return inserindo_; }
+
+    CampoRetorno FieldByName(const QString& Nome);   // throws korvo::Error for an unknown name
+    int FieldIndex(const QString& Nome) const;       // -1 when absent, case ignored
+    int FieldCount() const { return int(colunas_.size()); }
+    const std::vector<ColunaRetorno>& colunas() const { return colunas_; }
+
+    // Raw access for listings: a posted row's cell.
+    const QVariant& celula(int Linha, int Coluna) const { return linhas_.at(Linha).at(Coluna); }
+    QString texto(int Linha, int Coluna) const;
+
+private:
+    friend class CampoRetorno;
+    void exigeAtiva() const;
+    std::vector<ColunaRetorno> colunas_;
+    std::vector<std::vector<QVariant>> linhas_;
+    std::vector<QVariant> nova_;
+    bool ativa_ = false;
+    bool inserindo_ = false;
+    int atual_ = 0;
+};
+
+class TF_Processar_Retorno {
+public:
+    explicit TF_Processar_Retorno(db::Database& database = db::Database::dataBase());
+    TF_Processar_Retorno(const TF_Processar_Retorno&) = delete;
+    TF_Processar_Retorno& operator=(const TF_Processar_Retorno&) = delete;
+
+    struct Edit { QString Text; };
+    struct Label { QString Caption; };
+    struct Button { QString Caption; bool Enabled = false; };
+
+    QString Caption = QStringLiteral("Processar Arquivo Retorno");
+    Edit Edit2;                                   // beside "Arquivo": the return file's path
+    TabelaRetorno Q_Retorno;
+    Label Label8{QStringLiteral("Confirmação de Agendamento")};
+    Button b_processa{QStringLiteral("&Processa Retorno"), false};
+    int ConfirmacaoAgendamento = 0;
+    db::Query Q_LocalizaPagamento;                // parameter id_titulo_pagar_modalidade
+
+    // The stand-in has no screen to bring up to date between the passes.
+    void Repaint() {}
+
+    static QString sqlLocalizaPagamento();
+};
+
+} // namespace korvo::host

@@ -1,0 +1,241 @@
+// The check of a written remittance file: record lengths, headers, trailers, counts and total.
+#include "host/dialogs.h"
+#include "host/text/cp1252.h"
+#include "host/text/numfmt.h"
+#include "remittance/run.h"
+
+#include <QFile>
+#include <optional>
+
+namespace korvo::remittance {
+
+namespace {
+
+// The line break inside the check's messages.
+const QString kCR = QStringLiteral("\n");
+
+QStringList leLinhas(const QString& caminho)
+{
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(caminho, f.errorString()));
+    const QByteArray bytes = f.readAll();
+    QStringList linhas;
+    qsizetype inicio = 0;
+    while (inicio < bytes.size()) {
+        qsizetype fim = bytes.indexOf('\n', inicio);
+        if (fim < 0)
+            fim = bytes.size();
+        QByteArray l = bytes.mid(inicio, fim - inicio);
+        if (l.endsWith('\r'))
+            l.chop(1);
+        linhas << fromCp1252(l);
+        inicio = fim + 1;
+    }
+    return linhas;
+}
+
+// Characters de..ate (1-based) read as a whole number; nothing when they are not one.
+std::optional<qlonglong> numeroEm(const QString& linha, int de, int ate)
+{
+    const QString t = linha.mid(de - 1, ate - de + 1).trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const qlonglong v = t.toLongLong(&ok);
+    return ok ? std::optional<qlonglong>(v) : std::nullopt;
+}
+
+QChar caractere(const QString& linha, int pos)
+{
+    return pos <= linha.size() ? linha.at(pos - 1) : QChar();
+}
+
+enum class Familia { Cnab240Testado, Bradesco500, Unibanco320, Citibank, Outro };
+
+} // namespace
+
+QStringList verificaArquivoRemessa(const QString& caminho, int banco, const QString& leiauteBruto, const ContadoresRemessa& c)
+{
+    const QString leiaute = leiauteBruto.trimmed().toUpper();
+    const bool cnab240 = leiaute == QLatin1String("CNAB 240");
+    const bool cnab500 = leiaute == QLatin1String("CNAB 500");
+    QStringList msgs;
+    const QStringList linhas = leLinhas(caminho);
+
+    // 1. Expected record length.
+    int tamanho = 0;
+    if (banco == 1)
+        tamanho = 240;
+    else if (banco == 237 && cnab500)
+        tamanho = 500;
+    else if (banco == 237 && cnab240)
+        tamanho = 240;
+    else if (banco == 341 || banco == 356 || banco == 399 || banco == 33 || banco == 756)
+        tamanho = 240;
+    else if (banco == 409)
+        tamanho = 320;
+    else if (cnab240)
+        tamanho = 240;
+    else if (banco == 745)
+        tamanho = -1;
+    else if (leiaute == QLatin1String("CNAB 320"))
+        tamanho = 320;
+    else if (leiaute == QLatin1String("CNAB 400"))
+        tamanho = 400;
+    else if (cnab500)
+        tamanho = 500;
+    else if (leiaute == QLatin1String("CNAB 600"))
+        tamanho = 600;
+
+    // 2. Lengths: the first wrong line only.
+    for (int k = 0; k < linhas.size(); ++k) {
+        const QString& l = linhas[k];
+        int esperado = tamanho;
+        if (tamanho < 0) {
+            if (l.startsWith(QLatin1String("PAY")))
+                esperado = 600;
+            else if (l.startsWith(QLatin1String("TRL")))
+                esperado = 100;
+            else
+                continue;
+        }
+        if (l.size() != esperado) {
+            msgs << QStringLiteral("Arquivo com erro na linha %1 (Tamanho inválido).").arg(k + 1) + kCR + QStringLiteral("Tente gerá-lo novamente!");
+            break;
+        }
+    }
+
+    Familia familia = Familia::Outro;
+    if (banco == 1 || banco == 341 || banco == 356 || banco == 399 || (banco == 237 && cnab240))
+        familia = Familia::Cnab240Testado;
+    else if (banco == 237 && cnab500)
+        familia = Familia::Bradesco500;
+    else if (banco == 409)
+        familia = Familia::Unibanco320;
+    else if (banco == 745)
+        familia = Familia::Citibank;
+
+    // 3. Header.
+    int lidas = 0;
+    QString ultima;
+    auto leProxima = [&]() -> bool {
+        if (lidas >= linhas.size())
+            return false;
+        ultima = linhas[lidas++];
+        return true;
+    };
+    leProxima();
+    const QString linha1 = ultima;
+    double n = 0;
+    switch (familia) {
+    case Familia::Cnab240Testado: {
+        if (numeroEm(linha1, 1, 3) != std::optional<qlonglong>(banco) || caractere(linha1, 8) != QLatin1Char('0')) {
+            msgs << QStringLiteral("Problemas com o Header do arquivo, tente gerá-lo novamente!");
+            return msgs;
+        }
+        const bool temLinha2 = leProxima();
+        if (!temLinha2 || numeroEm(ultima, 1, 3) != std::optional<qlonglong>(banco) || caractere(ultima, 8) != QLatin1Char('1')) {
+            msgs << QStringLiteral("Problemas com o Header do Lote, tente gerá-lo novamente!");
+            return msgs;
+        }
+        n = 1;
+        break;
+    }
+    case Familia::Bradesco500:
+        if (caractere(linha1, 1) != QLatin1Char('0') || numeroEm(linha1, 495, 500) != std::optional<qlonglong>(1)) {
+            msgs << QStringLiteral("Problemas com o Header do arquivo, tente gerá-lo novamente!");
+            return msgs;
+        }
+        n = 1;
+        break;
+    case Familia::Unibanco320:
+        if (caractere(linha1, 1) != QLatin1Char('0') || numeroEm(linha1, 315, 320) != std::optional<qlonglong>(1)) {
+            msgs << QStringLiteral("Problemas com o Header do arquivo(linha 1). Tente gerá-lo novamente!");
+            return msgs;
+        }
+        n = 1;
+        break;
+    default:
+        n = 0;
+    }
+
+    // 4. Trailer: the last line read.
+    while (leProxima())
+        n += 1;
+    const QString faltaTrailler = QStringLiteral("Problemas com o final do arquivo, faltando o registro Trailler! Tente gerá-lo novamente!");
+    const QString trailerNaLinha = QStringLiteral("Problemas com o registro Trailler(linha %1)! Tente gerá-lo novamente!").arg(qlonglong(n));
+    const QString faltamLinhas = QStringLiteral("Faltando linhas no arquivo, tente gerá-lo novamente!");
+    if (banco == 1 || banco == 399) {
+        if (caractere(ultima, 8) != QLatin1Char('9'))
+            msgs << faltaTrailler;
+    } else if (familia == Familia::Bradesco500) {
+        if (caractere(ultima, 1) != QLatin1Char('9'))
+            msgs << faltaTrailler;
+        else if (numeroEm(ultima, 495, 500) != std::optional<qlonglong>(qlonglong(n)))
+            msgs << faltamLinhas;
+    } else if (familia == Familia::Cnab240Testado) {
+        if (caractere(ultima, 8) != QLatin1Char('9'))
+            msgs << trailerNaLinha;
+    } else if (familia == Familia::Unibanco320) {
+        if (caractere(ultima, 1) != QLatin1Char('9'))
+            msgs << trailerNaLinha;
+        else if (numeroEm(ultima, 315, 320) != std::optional<qlonglong>(qlonglong(n)))
+            msgs << faltamLinhas;
+    } else if (familia == Familia::Citibank) {
+        if (!ultima.startsWith(QLatin1String("TRL"))) {
+            msgs << trailerNaLinha;
+        } else {
+            // The trailer counts the PAY records at 4-18; so must the file.
+            qlonglong pay = 0;
+            for (const QString& l : linhas)
+                if (l.startsWith(QLatin1String("PAY")))
+                    ++pay;
+            if (numeroEm(ultima, 4, 18) != std::optional<qlonglong>(pay))
+                msgs << faltamLinhas;
+        }
+    }
+
+    // 5. Title count.
+    const QString naoConfere = kCR + QStringLiteral("não confere com a quantidade gerada!");
+    const QString titulos = QStringLiteral("A quantidade de títulos que deveriam ser enviados ao banco,") + naoConfere;
+    if (banco == 1) {
+        if (c.QtdeRegistrosDetalhe - c.QtdeRegistrosComplementares != c.QtdeTitulosRemessa)
+            msgs << QStringLiteral("A quantidade de títulos/lançamentos que deveriam ser enviados ao banco,") + naoConfere;
+    } else if (familia == Familia::Bradesco500) {
+        if (n - 2 != c.QtdeTitulosRemessa)
+            msgs << titulos;
+    } else if (familia == Familia::Cnab240Testado) {
+        if (c.QtdeRegistrosDetalhe - c.QtdeRegistrosComplementares != c.QtdeTitulosRemessa)
+            msgs << titulos;
+    } else if (familia == Familia::Unibanco320) {
+        if (c.QtdeRegistrosDetalhe + c.QtdeRegistrosComplementares != c.QtdeTitulosRemessa)
+            msgs << titulos;
+    }
+
+    // 6. Total, compared as the two amounts are shown.
+    if (FormatFloat(QStringLiteral("0.00"), c.ValorGravado) != FormatFloat(QStringLiteral("0.00"), c.ValorTotalPagar))
+        msgs << QStringLiteral("O Valor Total a Pagar não confere com a soma ") + kCR + QStringLiteral("dos valores de pagamento de cada título!");
+    return msgs;
+}
+
+void valida_arquivo_remessa(TF_Enviar_Pagamento_Banco*& janela, TF_Enviar_Pagamento_Banco_Senha* senha)
+{
+    db::Query& p = janela->Q_Pagamento;
+    const auto banco = numeroDe(p.FieldByName(QStringLiteral("codigo_banco")));
+    ContadoresRemessa c;
+    c.QtdeTitulosRemessa = QtdeTitulosRemessa;
+    c.QtdeRegistrosDetalhe = senha->QtdeRegistrosDetalhe;
+    c.QtdeRegistrosComplementares = senha->QtdeRegistrosComplementares;
+    c.ValorGravado = senha->ValorGravado;
+    c.ValorTotalPagar = senha->ValorTotalPagar;
+    ArquivoRemessa.close();
+    const QStringList msgs = verificaArquivoRemessa(ArquivoRemessa.caminho(), banco ? int(*banco) : 0,
+                                                    p.FieldByName(QStringLiteral("LEIAUTE_PAGFOR")).AsString(), c);
+    for (const QString& m : msgs) {
+        ErroArquivoRemessa = 1;
+        dialogs().information(m);
+    }
+}
+
+} // namespace korvo::remittance

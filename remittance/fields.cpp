@@ -1,0 +1,86 @@
+#include "remittance/fields.h"
+
+#include "platform/db/errors.h"
+#include "remittance/run.h"
+
+#include <algorithm>
+
+namespace korvo::remittance {
+
+Campo::Campo(int de, int ate, int largura, char picture, Conteudo valor)
+    : De(de), Ate(ate), Largura(largura), Picture(picture), Valor(std::move(valor))
+{
+    if (de < 1 || ate < de || ate - de + 1 != largura)
+        throw Error(QStringLiteral("Campo %1-%2 com largura %3 incoerente").arg(de).arg(ate).arg(largura));
+    if (picture != '9' && picture != 'X')
+        throw Error(QStringLiteral("Campo %1-%2 com picture inválida").arg(de).arg(ate));
+}
+
+Campo::Campo(int de, int ate, int largura, char picture, const char* constante)
+    : Campo(de, ate, largura, picture, QString::fromUtf8(constante))
+{
+}
+
+Campo::Campo(int de, int ate, int largura, char picture, const QString& constante)
+    : Campo(de, ate, largura, picture, Conteudo([constante] { return constante; }))
+{
+}
+
+QString Campo::formata() const
+{
+    QString v = Valor ? Valor() : QString();
+    if (Primeiros > 0)
+        v = v.left(Primeiros);
+    return Picture == '9' ? zeros_esquerda(nullptr, v, Largura) : espacos_direita(nullptr, v, Largura);
+}
+
+Registro::Registro(QString nome, int tamanho, std::vector<Campo> campos)
+    : nome_(std::move(nome)), tamanho_(tamanho), campos_(std::move(campos))
+{
+    std::stable_sort(campos_.begin(), campos_.end(), [](const Campo& a, const Campo& b) { return a.De < b.De; });
+}
+
+Registro Registro::com(std::vector<Campo> substitutos) const
+{
+    return com(nome_, std::move(substitutos));
+}
+
+Registro Registro::com(QString nome, std::vector<Campo> substitutos) const
+{
+    // A base field that a substitute touches goes entirely; one split between base and substitute
+    // leaves a gap that verifica() reports.
+    std::vector<Campo> campos;
+    for (const Campo& c : campos_) {
+        const bool tocado = std::any_of(substitutos.begin(), substitutos.end(),
+                                        [&c](const Campo& s) { return !(c.Ate < s.De || c.De > s.Ate); });
+        if (!tocado)
+            campos.push_back(c);
+    }
+    for (Campo& s : substitutos)
+        campos.push_back(std::move(s));
+    return Registro(std::move(nome), tamanho_, std::move(campos));
+}
+
+void Registro::verifica() const
+{
+    int proxima = 1;
+    for (const Campo& c : campos_) {
+        if (c.De != proxima)
+            throw Error(QStringLiteral("%1: posição %2 %3").arg(nome_).arg(std::min(c.De, proxima))
+                            .arg(c.De > proxima ? QStringLiteral("sem campo") : QStringLiteral("em dois campos")));
+        proxima = c.Ate + 1;
+    }
+    if (proxima != tamanho_ + 1)
+        throw Error(QStringLiteral("%1: os campos vão até %2, o registro tem %3").arg(nome_).arg(proxima - 1).arg(tamanho_));
+}
+
+QString Registro::monta() const
+{
+    QString r;
+    r.reserve(tamanho_);
+    for (const Campo& c : campos_)
+        r += c.formata();
+    return r;
+}
+
+} // namespace korvo::remittance

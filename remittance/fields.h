@@ -1,0 +1,62 @@
+#pragma once
+// Fixed-width records as tables of fields: From, To, Width, Picture and Content, positions 1-based
+// and inclusive. Picture '9' right-aligns the value and fills "0" on the left; picture 'X'
+// left-aligns it and fills blanks on the right. Neither cuts: a field whose content is "the first
+// n characters" says so with primeiros(n); any other value longer than its field widens the
+// record, which the file check then rejects.
+#include <QString>
+#include <functional>
+#include <initializer_list>
+#include <vector>
+
+namespace korvo::remittance {
+
+struct Campo {
+    using Conteudo = std::function<QString()>;
+
+    int De = 0;
+    int Ate = 0;
+    int Largura = 0;
+    char Picture = 'X';
+    Conteudo Valor;        // empty: the field is all fill ("0" for 9, blanks for X)
+    int Primeiros = 0;     // > 0: the value is cut to its first n characters before it is aligned
+
+    // Throws when To - From + 1 differs from Width or the picture is neither 9 nor X, so that a
+    // mistyped row of a table fails at once rather than in a bank's validation.
+    Campo(int de, int ate, int largura, char picture, Conteudo valor = {});
+    Campo(int de, int ate, int largura, char picture, const char* constante);
+    Campo(int de, int ate, int largura, char picture, const QString& constante);
+
+    Campo& primeiros(int n) { Primeiros = n; return *this; }
+    // The text of this field as written.
+    QString formata() const;
+};
+
+// A record: fields in position order. A record built from a base record replaces the base's
+// fields in the ranges its own fields cover.
+class Registro {
+public:
+    Registro() = default;
+    Registro(QString nome, int tamanho, std::vector<Campo> campos);
+
+    // A copy of this record with the fields of substitutos in place of the base fields they touch.
+    Registro com(std::vector<Campo> substitutos) const;
+    Registro com(QString nome, std::vector<Campo> substitutos) const;
+
+    // Throws korvo::Error unless the fields cover positions 1..tamanho exactly once, in order.
+    void verifica() const;
+
+    // The record's text, fields in order (its length is tamanho unless a value widened it).
+    QString monta() const;
+
+    const QString& nome() const { return nome_; }
+    int tamanho() const { return tamanho_; }
+    const std::vector<Campo>& campos() const { return campos_; }
+
+private:
+    QString nome_;
+    int tamanho_ = 0;
+    std::vector<Campo> campos_;
+};
+
+} // namespace korvo::remittance

@@ -1,0 +1,748 @@
+#include "remittance/itau.h"
+
+#include "host/text/banktext.h"
+#include "host/text/checkdigits.h"
+#include "host/text/numfmt.h"
+#include "remittance/run.h"
+
+#include <QDateTime>
+#include <QHash>
+
+namespace korvo::remittance {
+
+using proprios::DadosEncargos;
+using proprios::ValoresItem;
+
+namespace itau {
+
+ValoresItem encargos(const DadosEncargos& dados, const QDate& pagamento, const QDate& hoje)
+{
+    DadosEncargos d = dados;
+    if (d.Abatimento <= 0 && !(d.DataVencimentoOriginal.isValid() && hoje < d.DataVencimentoOriginal))
+        d.DescontoDiario = 0;
+    return proprios::calculaEncargos(d, pagamento, hoje);
+}
+
+} // namespace itau
+
+namespace {
+
+constexpr int kTamanho = 240;
+const QString kBanco = QStringLiteral("341");
+
+// The records an item of a batch's modality takes.
+enum class Rota { Nenhuma, Credito, Pix, QrCode, Boleto, Conta, Tributo };
+
+Rota rotaDe(const QString& modalidade)
+{
+    static const QHash<QString, Rota> rotas = {
+        {QStringLiteral("01"), Rota::Credito}, {QStringLiteral("02"), Rota::Credito}, {QStringLiteral("03"), Rota::Credito},
+        {QStringLiteral("05"), Rota::Credito}, {QStringLiteral("06"), Rota::Credito}, {QStringLiteral("07"), Rota::Credito},
+        {QStringLiteral("10"), Rota::Credito}, {QStringLiteral("41"), Rota::Credito}, {QStringLiteral("43"), Rota::Credito},
+        {QStringLiteral("60"), Rota::Credito}, {QStringLiteral("45"), Rota::Pix},     {QStringLiteral("47"), Rota::QrCode},
+        {QStringLiteral("13"), Rota::Conta},   {QStringLiteral("19"), Rota::Conta},   {QStringLiteral("28"), Rota::Conta},
+        {QStringLiteral("16"), Rota::Tributo}, {QStringLiteral("17"), Rota::Tributo}, {QStringLiteral("18"), Rota::Tributo},
+        {QStringLiteral("22"), Rota::Tributo}, {QStringLiteral("25"), Rota::Tributo}, {QStringLiteral("27"), Rota::Tributo},
+        {QStringLiteral("30"), Rota::Boleto},  {QStringLiteral("31"), Rota::Boleto},
+    };
+    return rotas.value(modalidade.trimmed(), Rota::Nenhuma);
+}
+
+// The kind of the last detail written, which picks the layout of the batch trailer.
+enum class Ultimo { Nenhum, Outro, Conta, Gps, IpvaDpvat, Tributo };
+
+QString maiusculas(const QString& t) { return proprios::maiusculas(t); }
+// "accents removed, first n characters, upper case"
+QString semAcentoMaiusculo(const QString& t, int n) { return maiusculas(RemoveAcentos(t).left(n)); }
+// The first n characters in upper case without accents. Capitals change only a to z, so the
+// accents go first: otherwise "Distribuição" would reach the bank as "DISTRIBUIcaO".
+QString maiusculoSemAcento(const QString& t, int n) { return maiusculas(RemoveAcentos(t.left(n))); }
+
+QString data8(const QDateTime& d) { return FormatDateTime(QStringLiteral("ddmmyyyy"), d); }
+QString emCentavos(double valor) { return QString::number(centavos(valor)); }
+QString emCentavos(qint64 c) { return QString::number(c); }
+QString umOuDois(const QString& tipoPessoa) { return tipoPessoa.trimmed() == QLatin1String("F") ? QStringLiteral("1") : QStringLiteral("2"); }
+
+void acrescenta(std::vector<Campo>& a, std::vector<Campo> b)
+{
+    for (Campo& f : b)
+        a.push_back(std::move(f));
+}
+
+// An item with its amounts in cents as its records carry them.
+struct Item {
+    ValoresItem v;
+    qint64 bruto = 0;
+    qint64 face = 0;
+    qint64 acrescimos = 0;
+    qint64 reducoes = 0;
+};
+
+class EscritorItau : public EscritorRemessa {
+public:
+    EscritorItau()
+    {
+        pol_.Programa = QStringLiteral("/*PRG #7990*/");
+        pol_.ValidaCnpjCpf = true;
+        pol_.Total = TotalAPagar::ValorTotal;
+    }
+
+    const PoliticaRemessa& politica() const override { return pol_; }
+
+    void validaItem(ContextoRemessa& c) override
+    {
+        const bool titulo = c.aparado(QStringLiteral("tipo")) == QLatin1String("D");
+        const QString modalidade = c.aparado(QStringLiteral("modalidade_pagamento"));
+        if (titulo && modalidade.isEmpty())
+            c.problema(QStringLiteral("Modalidade/Lançamento de pagamento inválida ou não preenchida!"));
+        // An item without service type belongs to no batch, so it would be left out of the file.
+        if (c.vazio(QStringLiteral("finalidade_doc")))
+            c.problema(QStringLiteral("\"Tipo de Serviço\" inválido ou não preenchido!"));
+        if (titulo && (modalidade == QLatin1String("13") || modalidade == QLatin1String("19") || modalidade == QLatin1String("28"))
+            && c.vazio(QStringLiteral("linha_digitavel_boleto")))
+            c.problema(QStringLiteral("\"Pagamento\" obriga que seja informado a linha digitável do boleto!"));
+        // A modality this layout has no record for is as good as none.
+        if (rotaDe(modalidade) == Rota::Nenhuma)
+            c.problema(QStringLiteral("Modalidade de pagamento inválida ou não preenchida!"));
+    }
+
+    void gravaRegistros(ContextoRemessa& c) override
+    {
+        c_ = &c;
+        hoje_ = QDate::currentDate();
+        agora_ = QDateTime::currentDateTime();
+        pagamento_ = c.F.Q_Pagamento.FieldByName(QStringLiteral("data_pagamento")).AsDateTime();
+        c.S.ValorGravado = 0;
+        c.S.QtdeRegistrosDetalhe = 0;
+        QtdeTitulosRemessa = 0;
+        gravado_ = 0;
+        registrosLote_ = 1;
+        totalLote_ = 0;
+        ultimo_ = Ultimo::Nenhum;
+
+        db::Query& lotes = c.F.Q_Lote;
+        lotes.Close();
+        lotes.ParamByName(QStringLiteral("sequencial_pagamento"))
+            .setAsFloat(c.F.Q_Pagamento.FieldByName(QStringLiteral("sequencial_pagamento")).AsFloat());
+        lotes.Open();
+        qlonglong qtdeLotes = 0;
+        for (lotes.First(); !lotes.Eof(); lotes.Next()) {
+            if (lotes.RecNo() == 1)
+                gravaComplementar(headerArquivo());
+            qtdeLotes = lotes.FieldByName(QStringLiteral("qtde_lotes")).AsInteger();
+            lote_ = lotes.FieldByName(QStringLiteral("numero_lote")).AsString();
+            const QString finalidade = lotes.FieldByName(QStringLiteral("finalidade_doc")).AsString();
+            modalidade_ = lotes.FieldByName(QStringLiteral("modalidade_pagamento")).AsString();
+
+            gravaComplementar(headerLote(finalidade));
+            registrosLote_ += 1;
+            sequencia_ = 0;
+            acrescimosLote_ = 0;
+            reducoesIpvaLote_ = 0;
+
+            c.abreItens({QStringLiteral("WHERE V.FINALIDADE_DOC = :FINALIDADE_DOC"),
+                         QStringLiteral("  AND V.MODALIDADE_PAGAMENTO = :MODALIDADE_PAGAMENTO ")},
+                        [&](db::Query& q) {
+                            q.ParamByName(QStringLiteral("FINALIDADE_DOC")).setAsString(finalidade);
+                            q.ParamByName(QStringLiteral("MODALIDADE_PAGAMENTO")).setAsString(modalidade_);
+                        });
+            const Rota rota = rotaDe(modalidade_);
+            for (c.F.Q_Arquivo.First(); !c.F.Q_Arquivo.Eof(); c.F.Q_Arquivo.Next())
+                gravaItem(rota);
+
+            gravaComplementar(trailerLote());
+            registrosLote_ = 1;
+            totalLote_ = 0;
+        }
+
+        // The file trailer counts itself.
+        c.S.QtdeRegistrosDetalhe += 1;
+        c.S.QtdeRegistrosComplementares += 1;
+        gravaRegistro(Registro(QStringLiteral("Itaú trailer do arquivo"), kTamanho, {
+            Campo(1, 3, 3, '9', kBanco),
+            Campo(4, 7, 4, '9', "9999"),
+            Campo(8, 8, 1, '9', "9"),
+            Campo(9, 17, 9, 'X'),
+            Campo(18, 23, 6, '9', QString::number(qtdeLotes)),
+            Campo(24, 29, 6, '9', QString::number(qlonglong(c.S.QtdeRegistrosDetalhe))),
+            Campo(30, 240, 211, 'X'),
+        }));
+    }
+
+private:
+    // ------------------------------------------------------------ values of the current rows
+
+    QString parametro(const QString& coluna) const { return c_->F.Q_Parametro.FieldByName(coluna).AsString(); }
+    QString texto(const QString& coluna) const { return c_->texto(coluna); }
+    double valor(const QString& coluna) const { return c_->numero(coluna).value_or(0); }
+    QDateTime data(const QString& coluna) const { return c_->F.Q_Arquivo.FieldByName(coluna).AsDateTime(); }
+    QString digitos(const QString& coluna, int n) const { return SomenteNumeros(texto(coluna)).left(n); }
+
+    Item item() const
+    {
+        Item i;
+        if (c_->aparado(QStringLiteral("Tipo")) != QLatin1String("D")) {
+            i.v.Bruto = valor(QStringLiteral("VALOR_BRUTO"));
+        } else {
+            DadosEncargos d;
+            d.ValorBruto = valor(QStringLiteral("VALOR_BRUTO"));
+            d.Despesas = valor(QStringLiteral("DESPESAS"));
+            d.Multa = valor(QStringLiteral("MULTA"));
+            d.ValorMora = valor(QStringLiteral("VALOR_MORA"));
+            d.MoraDiaria = valor(QStringLiteral("MORA_DIARIA"));
+            d.Abatimento = valor(QStringLiteral("ABATIMENTO"));
+            d.Desconto = valor(QStringLiteral("DESCONTO"));
+            d.DescontoDiario = valor(QStringLiteral("DESCONTO_DIARIO"));
+            d.TipoDesconto = c_->aparado(QStringLiteral("TIPO_DESCONTO"));
+            d.DiasAtraso = static_cast<long long>(valor(QStringLiteral("DIAS_ATRASO")));
+            d.DataDesconto1 = data(QStringLiteral("DATA_DESCONTO1")).date();
+            d.DataVencimentoOriginal = data(QStringLiteral("DATA_VENCIMENTO_ORIGINAL")).date();
+            i.v = itau::encargos(d, pagamento_.date(), hoje_);
+        }
+        i.bruto = centavos(i.v.Bruto);
+        i.face = centavos(i.v.Face());
+        i.acrescimos = centavos(i.v.Acrescimos);
+        i.reducoes = centavos(i.v.Reducoes);
+        return i;
+    }
+
+    // ------------------------------------------------------------ writing and counting
+
+    void gravaRegistro(const Registro& r)
+    {
+        r.verifica();
+        c_->grava(r);
+    }
+
+    void gravaComplementar(const Registro& r)
+    {
+        gravaRegistro(r);
+        c_->S.QtdeRegistrosDetalhe += 1;
+        c_->S.QtdeRegistrosComplementares += 1;
+    }
+
+    void gravaDetalhe(const QString& nome, QChar segmento, std::vector<Campo> corpo)
+    {
+        ++sequencia_;
+        std::vector<Campo> campos = {
+            Campo(1, 3, 3, '9', kBanco),
+            Campo(4, 7, 4, '9', lote_),
+            Campo(8, 8, 1, '9', "3"),
+            Campo(9, 13, 5, '9', QString::number(sequencia_)),
+            Campo(14, 14, 1, 'X', QString(segmento)),
+        };
+        acrescenta(campos, std::move(corpo));
+        gravaRegistro(Registro(QStringLiteral("Itaú segmento ") + nome, kTamanho, std::move(campos)));
+        registrosLote_ += 1;
+        QtdeTitulosRemessa += 1;
+        c_->S.QtdeRegistrosDetalhe += 1;
+    }
+
+    void gravaItem(Rota rota)
+    {
+        // An item the layout has no record for was logged by the validation; here it adds nothing.
+        if (rota == Rota::Nenhuma)
+            return;
+        Item i = item();
+        const QString mod = modalidade_.trimmed();
+        switch (rota) {
+        case Rota::Credito:
+        case Rota::Pix:
+            i.face = i.bruto;
+            gravaDetalhe(QStringLiteral("A"), QLatin1Char('A'), segmentoA(i, mod));
+            gravaDetalhe(QStringLiteral("B"), QLatin1Char('B'), segmentoB(mod));
+            ultimo_ = Ultimo::Outro;
+            break;
+        case Rota::QrCode:
+            i.face = i.bruto;
+            gravaDetalhe(QStringLiteral("A"), QLatin1Char('A'), segmentoA(i, mod));
+            gravaDetalhe(QStringLiteral("B"), QLatin1Char('B'), segmentoB(mod));
+            gravaDetalhe(QStringLiteral("J"), QLatin1Char('J'), segmentoJ(i, true));
+            gravaDetalhe(QStringLiteral("J-52"), QLatin1Char('J'), segmentoJ52(true));
+            ultimo_ = Ultimo::Outro;
+            break;
+        case Rota::Boleto:
+            gravaDetalhe(QStringLiteral("J"), QLatin1Char('J'), segmentoJ(i, false));
+            gravaDetalhe(QStringLiteral("J-52"), QLatin1Char('J'), segmentoJ52(false));
+            ultimo_ = Ultimo::Outro;
+            gravaDetalhe(QStringLiteral("B"), QLatin1Char('B'), segmentoB(mod));
+            break;
+        case Rota::Conta:
+            gravaDetalhe(QStringLiteral("O"), QLatin1Char('O'), segmentoO(i));
+            ultimo_ = Ultimo::Conta;
+            break;
+        case Rota::Tributo:
+            gravaDetalhe(QStringLiteral("N ") + mod, QLatin1Char('N'), segmentoN(i, mod));
+            ultimo_ = mod == QLatin1String("17")   ? Ultimo::Gps
+                : (mod == QLatin1String("25") || mod == QLatin1String("27")) ? Ultimo::IpvaDpvat
+                                                                             : Ultimo::Tributo;
+            acrescimosLote_ += i.acrescimos;
+            if (mod == QLatin1String("25"))
+                reducoesIpvaLote_ += i.reducoes;
+            gravaDetalhe(QStringLiteral("B"), QLatin1Char('B'), segmentoBTributo(i, mod));
+            break;
+        case Rota::Nenhuma:
+            break;
+        }
+        gravado_ += i.bruto;
+        c_->S.ValorGravado = double(gravado_) / 100;
+        totalLote_ += i.face;
+    }
+
+    // ------------------------------------------------------------ file and batch frame
+
+    // Positions 18-72 of the file and batch headers: the paying company and its account.
+    std::vector<Campo> empresa() const
+    {
+        const double tipo = numeroDe(c_->F.Q_Parametro.FieldByName(QStringLiteral("tipo_inscricao_empresa"))).value_or(0);
+        return {
+            Campo(18, 18, 1, '9', FormatFloat(QStringLiteral("0"), tipo)),
+            Campo(19, 32, 14, '9', SomenteNumeros(parametro(QStringLiteral("cnpj_empresa")))).primeiros(14),
+            Campo(33, 52, 20, 'X'),
+            Campo(53, 57, 5, '9', parametro(QStringLiteral("codigo_agencia"))).primeiros(5),
+            Campo(58, 58, 1, 'X'),
+            Campo(59, 70, 12, '9', parametro(QStringLiteral("numero_conta"))).primeiros(12),
+            Campo(71, 71, 1, 'X'),
+            Campo(72, 72, 1, '9', maiusculas(parametro(QStringLiteral("digito_conta")).left(1))),
+        };
+    }
+
+    Registro headerArquivo() const
+    {
+        std::vector<Campo> campos = {
+            Campo(1, 3, 3, '9', kBanco),
+            Campo(4, 7, 4, '9', "0000"),
+            Campo(8, 8, 1, '9', "0"),
+            Campo(9, 14, 6, 'X'),
+            Campo(15, 17, 3, '9', "080"),
+        };
+        acrescenta(campos, empresa());
+        acrescenta(campos, {
+            Campo(73, 102, 30, 'X', maiusculoSemAcento(parametro(QStringLiteral("razao_social_empresa")), 30)),
+            Campo(103, 132, 30, 'X', "BANCO ITAU SA"),
+            Campo(133, 142, 10, 'X'),
+            Campo(143, 143, 1, '9', "1"),
+            Campo(144, 151, 8, '9', data8(QDateTime(hoje_, QTime(0, 0)))),
+            Campo(152, 157, 6, '9', FormatDateTime(QStringLiteral("hhnnss"), agora_)),
+            Campo(158, 166, 9, '9', "000000000"),
+            Campo(167, 171, 5, '9', "00000"),
+            Campo(172, 240, 69, 'X'),
+        });
+        return Registro(QStringLiteral("Itaú header do arquivo"), kTamanho, std::move(campos));
+    }
+
+    Registro headerLote(const QString& finalidade) const
+    {
+        std::vector<Campo> campos = {
+            Campo(1, 3, 3, '9', kBanco),
+            Campo(4, 7, 4, '9', lote_),
+            Campo(8, 8, 1, '9', "1"),
+            Campo(9, 9, 1, 'X', "C"),
+            Campo(10, 11, 2, '9', finalidade),
+            Campo(12, 13, 2, '9', modalidade_),
+            Campo(14, 16, 3, '9', "040"),
+            Campo(17, 17, 1, 'X'),
+        };
+        acrescenta(campos, empresa());
+        acrescenta(campos, {
+            Campo(73, 102, 30, 'X', maiusculoSemAcento(parametro(QStringLiteral("razao_social_empresa")), 30)),
+            Campo(103, 142, 40, 'X'),
+            Campo(143, 172, 30, 'X', maiusculoSemAcento(parametro(QStringLiteral("endereco")), 30)),
+            Campo(173, 177, 5, '9', "00000"),
+            Campo(178, 192, 15, 'X'),
+            Campo(193, 212, 20, 'X', maiusculoSemAcento(parametro(QStringLiteral("cidade")), 20)),
+            Campo(213, 217, 5, '9', parametro(QStringLiteral("cep"))),
+            Campo(218, 220, 3, '9', parametro(QStringLiteral("complemento_cep"))),
+            Campo(221, 222, 2, 'X', maiusculoSemAcento(parametro(QStringLiteral("uf")), 2)),
+            Campo(223, 240, 18, 'X'),
+        });
+        return Registro(QStringLiteral("Itaú header do lote"), kTamanho, std::move(campos));
+    }
+
+    Registro trailerLote() const
+    {
+        std::vector<Campo> campos = {
+            Campo(1, 3, 3, '9', kBanco),
+            Campo(4, 7, 4, '9', lote_),
+            Campo(8, 8, 1, '9', "5"),
+            Campo(9, 17, 9, 'X'),
+            Campo(18, 23, 6, '9', QString::number(registrosLote_)),
+        };
+        const QString total = emCentavos(totalLote_);
+        switch (ultimo_) {
+        case Ultimo::Conta:
+            acrescenta(campos, {Campo(24, 41, 18, '9', total), Campo(42, 56, 15, '9', total), Campo(57, 230, 174, 'X')});
+            break;
+        case Ultimo::Gps:
+        case Ultimo::IpvaDpvat:
+        case Ultimo::Tributo: {
+            const QString segundo = ultimo_ == Ultimo::Gps ? total
+                : ultimo_ == Ultimo::IpvaDpvat            ? emCentavos(reducoesIpvaLote_)
+                                                          : QString();
+            acrescenta(campos, {
+                Campo(24, 37, 14, '9', total),
+                Campo(38, 51, 14, '9', segundo),
+                Campo(52, 65, 14, '9', emCentavos(acrescimosLote_)),
+                Campo(66, 79, 14, '9', total),
+                Campo(80, 230, 151, 'X'),
+            });
+            break;
+        }
+        case Ultimo::Nenhum:
+        case Ultimo::Outro:
+            acrescenta(campos, {Campo(24, 41, 18, '9', total), Campo(42, 59, 18, '9'), Campo(60, 230, 171, 'X')});
+            break;
+        }
+        campos.push_back(Campo(231, 240, 10, 'X'));
+        return Registro(QStringLiteral("Itaú trailer do lote"), kTamanho, std::move(campos));
+    }
+
+    // ------------------------------------------------------------ segments
+
+    std::vector<Campo> contaFavorecido(const QString& mod) const
+    {
+        if (mod == QLatin1String("45"))
+            return {Campo(21, 43, 23, 'X')};
+        const QString agencia = texto(QStringLiteral("codigo_agencia_fornecedor"));
+        const QString conta = texto(QStringLiteral("conta_corrente"));
+        const QString digito = c_->aparado(QStringLiteral("digito_conta_corrente"));
+        std::vector<Campo> campos = {Campo(21, 23, 3, '9', texto(QStringLiteral("codigo_banco_fornecedor")))};
+        if (valor(QStringLiteral("codigo_banco_fornecedor")) != 341) {
+            acrescenta(campos, {
+                Campo(24, 28, 5, '9', agencia).primeiros(5),
+                Campo(29, 29, 1, 'X'),
+                Campo(30, 41, 12, '9', conta).primeiros(12),
+                Campo(42, 42, 1, 'X', digito.size() >= 2 ? digito.left(1) : QString()),
+                Campo(43, 43, 1, 'X', digito.size() >= 2 ? digito.mid(1, 1) : digito.left(1)),
+            });
+        } else if (mod == QLatin1String("02") || mod == QLatin1String("10")) {
+            acrescenta(campos, {
+                Campo(24, 24, 1, '9', "0"),
+                Campo(25, 28, 4, '9', agencia).primeiros(4),
+                Campo(29, 29, 1, 'X'),
+                Campo(30, 41, 12, '9'),
+                Campo(42, 42, 1, 'X'),
+                Campo(43, 43, 1, '9', "0"),
+            });
+        } else {
+            acrescenta(campos, {
+                Campo(24, 24, 1, '9', "0"),
+                Campo(25, 28, 4, '9', agencia).primeiros(4),
+                Campo(29, 29, 1, 'X'),
+                Campo(30, 36, 7, '9', "0000000"),
+                Campo(37, 41, 5, '9', conta),
+                Campo(42, 42, 1, 'X'),
+                Campo(43, 43, 1, 'X', digito.left(1)),
+            });
+        }
+        return campos;
+    }
+
+    std::vector<Campo> segmentoA(const Item& i, const QString& mod) const
+    {
+        const bool pix = mod == QLatin1String("45") || mod == QLatin1String("47");
+        std::vector<Campo> campos = {
+            Campo(15, 17, 3, '9', "000"),
+            Campo(18, 20, 3, '9', mod == QLatin1String("45") ? "009" : "000"),
+        };
+        acrescenta(campos, contaFavorecido(mod));
+        acrescenta(campos, {
+            Campo(44, 73, 30, 'X', maiusculoSemAcento(texto(QStringLiteral("razao_social_favorecido")), 30)),
+            Campo(74, 93, 20, 'X', c_->aparado(QStringLiteral("sequencial_item_pagamento"))),
+            Campo(94, 101, 8, '9', data8(data(QStringLiteral("data_pagamento_sem_formato")))),
+            Campo(102, 104, 3, 'X', "009"),
+        });
+        if (pix)
+            acrescenta(campos, {
+                Campo(105, 112, 8, '9', texto(QStringLiteral("codigo_ispb"))),
+                Campo(113, 114, 2, '9', "04"),
+                Campo(115, 119, 5, '9', "00000"),
+            });
+        else
+            campos.push_back(Campo(105, 119, 15, '9'));
+        acrescenta(campos, {
+            Campo(120, 134, 15, '9', emCentavos(i.bruto)),
+            Campo(135, 154, 20, 'X'),
+            Campo(155, 162, 8, '9'),
+            Campo(163, 177, 15, '9'),
+            Campo(178, 197, 20, 'X'),
+            Campo(198, 203, 6, '9'),
+            Campo(204, 217, 14, '9', digitos(QStringLiteral("cnpj_favorecido"), 14)),
+            Campo(218, 229, 12, 'X'),
+            Campo(230, 230, 1, '9', "0"),
+            Campo(231, 240, 10, 'X'),
+        });
+        return campos;
+    }
+
+    // Positions 33-127 of segment B: the payee's address.
+    std::vector<Campo> endereco() const
+    {
+        return {
+            Campo(33, 62, 30, 'X', semAcentoMaiusculo(texto(QStringLiteral("endereco_fornecedor")), 30)),
+            Campo(63, 82, 20, 'X'),
+            Campo(83, 97, 15, 'X', semAcentoMaiusculo(texto(QStringLiteral("BAIRRO_FORNECEDOR")), 15)),
+            Campo(98, 117, 20, 'X', semAcentoMaiusculo(texto(QStringLiteral("CIDADE_FORNECEDOR")), 20)),
+            Campo(118, 125, 8, '9', FormataDigitos8(texto(QStringLiteral("CEP_FORNECEDOR"))).left(8)),
+            Campo(126, 127, 2, 'X', maiusculas(texto(QStringLiteral("UF_FORNECEDOR")))),
+        };
+    }
+
+    std::vector<Campo> segmentoB(const QString& mod) const
+    {
+        const bool pix = mod == QLatin1String("45");
+        std::vector<Campo> campos = {
+            Campo(15, 17, 3, 'X', pix ? texto(QStringLiteral("tipo_chave")) : QString()),
+            Campo(18, 18, 1, '9', umOuDois(texto(QStringLiteral("tipo_pessoa_favorecido")))),
+            Campo(19, 32, 14, '9', digitos(QStringLiteral("cnpj_favorecido"), 14)),
+        };
+        acrescenta(campos, endereco());
+        acrescenta(campos, {
+            Campo(128, 227, 100, 'X', pix ? maiusculas(texto(QStringLiteral("CHAVE_PIX")))
+                                          : semAcentoMaiusculo(texto(QStringLiteral("EMAIL_FORNECEDOR")), 100)),
+            Campo(228, 240, 13, 'X'),
+        });
+        return campos;
+    }
+
+    std::vector<Campo> segmentoBTributo(const Item& i, const QString& mod) const
+    {
+        const bool gare = mod == QLatin1String("22");
+        std::vector<Campo> campos = {Campo(15, 32, 18, 'X')};
+        acrescenta(campos, endereco());
+        if (gare)
+            acrescenta(campos, {
+                Campo(128, 138, 11, 'X', digitos(QStringLiteral("FONE_FORNECEDOR"), 11)),
+                Campo(139, 152, 14, '9', emCentavos(i.acrescimos)),
+                Campo(153, 166, 14, '9', emCentavos(valor(QStringLiteral("valor_honorario")))),
+            });
+        else
+            campos.push_back(Campo(128, 166, 39, 'X'));
+        campos.push_back(Campo(167, 240, 74, 'X'));
+        return campos;
+    }
+
+    std::vector<Campo> segmentoJ(const Item& i, bool qrCode) const
+    {
+        std::vector<Campo> campos = {Campo(15, 17, 3, '9', "000")};
+        if (qrCode) {
+            campos.push_back(Campo(18, 61, 44, '9'));
+        } else {
+            // A factor left empty in the modality is rebuilt from the boleto's due date.
+            QString fator = c_->aparado(QStringLiteral("fator_vencimento"));
+            if (fator.isEmpty())
+                fator = QString::number(FatorVencimento(data(QStringLiteral("data_vencimento_boleto")).date()));
+            acrescenta(campos, {
+                Campo(18, 20, 3, '9', texto(QStringLiteral("codigo_banco_fornecedor"))),
+                Campo(21, 21, 1, '9', "9"),
+                Campo(22, 22, 1, '9', texto(QStringLiteral("DIGITO_CODIGO_BARRA")).left(1)),
+                Campo(23, 26, 4, '9', fator),
+                Campo(27, 36, 10, '9', emCentavos(valor(QStringLiteral("VALOR_DOCUMENTO")))),
+                Campo(37, 61, 25, 'X', maiusculas(RemoveAcentos(texto(QStringLiteral("campo_livre"))))),
+            });
+        }
+        acrescenta(campos, {
+            Campo(62, 91, 30, 'X', maiusculoSemAcento(texto(QStringLiteral("razao_social_favorecido")), 30)),
+            Campo(92, 99, 8, '9', data8(data(QStringLiteral("data_vencimento_sem_formato")))),
+            Campo(100, 114, 15, '9', emCentavos(i.face)),
+            Campo(115, 129, 15, '9', emCentavos(i.reducoes)),
+            Campo(130, 144, 15, '9', emCentavos(valor(QStringLiteral("MULTA")) + valor(QStringLiteral("VALOR_MORA")))),
+            Campo(145, 152, 8, '9', data8(pagamento_)),
+            Campo(153, 167, 15, '9', emCentavos(i.face)),
+            Campo(168, 182, 15, '9'),
+            Campo(183, 202, 20, 'X', maiusculoSemAcento(texto(QStringLiteral("sequencial_item_pagamento")), 20)),
+            Campo(203, 240, 38, 'X'),
+        });
+        return campos;
+    }
+
+    std::vector<Campo> segmentoJ52(bool qrCode) const
+    {
+        std::vector<Campo> campos = {
+            Campo(15, 17, 3, '9', "000"),
+            Campo(18, 19, 2, '9', "52"),
+            Campo(20, 20, 1, '9', umOuDois(texto(QStringLiteral("TIPO_PESSOA_PAGADOR")))),
+            Campo(21, 35, 15, '9', digitos(QStringLiteral("CNPJ_CPF_PAGADOR"), 15)),
+            Campo(36, 75, 40, 'X', semAcentoMaiusculo(texto(QStringLiteral("RAZAO_SOCIAL_PAGADOR")), 40)),
+            Campo(76, 76, 1, '9', umOuDois(texto(QStringLiteral("TIPO_PESSOA_FAVORECIDO")))),
+            Campo(77, 91, 15, '9', digitos(QStringLiteral("CNPJ_FAVORECIDO"), 15)),
+            Campo(92, 131, 40, 'X', semAcentoMaiusculo(texto(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO")), 40)),
+        };
+        if (qrCode)
+            acrescenta(campos, {
+                Campo(132, 208, 77, 'X', texto(QStringLiteral("PIX_QRCODE"))),
+                Campo(209, 240, 32, 'X', texto(QStringLiteral("CHAVE_PIX"))),
+            });
+        else
+            acrescenta(campos, {
+                Campo(132, 132, 1, '9', umOuDois(texto(QStringLiteral("TIPO_PESSOA_SACADOR")))),
+                Campo(133, 147, 15, '9', digitos(QStringLiteral("CNPJ_CPF_SACADOR"), 15)),
+                Campo(148, 187, 40, 'X', semAcentoMaiusculo(texto(QStringLiteral("RAZAO_SOCIAL_SACADOR")), 40)),
+                Campo(188, 240, 53, 'X'),
+            });
+        return campos;
+    }
+
+    std::vector<Campo> segmentoO(const Item& i) const
+    {
+        return {
+            Campo(15, 17, 3, '9', "000"),
+            Campo(18, 65, 48, 'X', texto(QStringLiteral("linha_digitavel_boleto"))).primeiros(48),
+            Campo(66, 95, 30, 'X', texto(QStringLiteral("nome_contribuinte"))).primeiros(30),
+            Campo(96, 103, 8, '9', data8(data(QStringLiteral("data_vencimento_sem_formato")))),
+            Campo(104, 106, 3, 'X', "REA"),
+            Campo(107, 121, 15, '9', emCentavos(i.face)),
+            Campo(122, 136, 15, '9', emCentavos(i.face)),
+            Campo(137, 144, 8, '9', data8(pagamento_)),
+            Campo(145, 159, 15, '9'),
+            Campo(160, 174, 15, 'X'),
+            Campo(175, 194, 20, 'X', c_->aparado(QStringLiteral("sequencial_item_pagamento"))),
+            Campo(195, 240, 46, 'X'),
+        };
+    }
+
+    // The DARF Simples percentage: face / accumulated gross revenue x 10000, rounded half to even.
+    QString percentualSimples(qint64 face) const
+    {
+        const qint64 receita = centavos(valor(QStringLiteral("valor_receita_bruta_acumulada")));
+        if (receita <= 0)
+            throw Error(QStringLiteral("O DARF Simples do item ") + c_->aparado(QStringLiteral("sequencial_item_pagamento"))
+                        + QStringLiteral(" não tem a receita bruta acumulada, da qual se calcula o percentual!"));
+        const bool negativo = face < 0;
+        const qint64 n = (negativo ? -face : face) * 10000;
+        qint64 q = n / receita;
+        const qint64 r = n % receita;
+        if (2 * r > receita || (2 * r == receita && (q % 2) != 0))
+            ++q;
+        return FormatFloat(QStringLiteral("0000"), double(negativo ? -q : q));
+    }
+
+    std::vector<Campo> segmentoN(const Item& i, const QString& mod) const
+    {
+        const QString receita = texto(QStringLiteral("codigo_receita_tributo")).left(4);
+        const QString tipoContribuinte = texto(QStringLiteral("tipo_contribuinte")).left(1);
+        const QString idContribuinte = digitos(QStringLiteral("id_contribuinte"), 14);
+        const QString vencimento = data8(data(QStringLiteral("data_vencimento_sem_formato")));
+        const QString pagamento = data8(pagamento_);
+        const QString exercicio = texto(QStringLiteral("exercicio"));
+        auto c14 = [](qint64 c) { return emCentavos(c); };
+
+        std::vector<Campo> campos = {Campo(15, 17, 3, '9', "000")};
+        if (mod == QLatin1String("17")) {
+            acrescenta(campos, {
+                Campo(18, 19, 2, '9', "01"),
+                Campo(20, 23, 4, '9', texto(QStringLiteral("codigo_parametro_pag_inss"))).primeiros(4),
+                Campo(24, 29, 6, '9', exercicio).primeiros(6),
+                Campo(30, 43, 14, '9', idContribuinte),
+                Campo(44, 57, 14, '9', c14(i.bruto)),
+                Campo(58, 71, 14, '9', c14(i.acrescimos)),
+                Campo(72, 85, 14, '9'),
+                Campo(86, 99, 14, '9', c14(i.face)),
+                Campo(100, 107, 8, '9', pagamento),
+                Campo(108, 165, 58, 'X'),
+            });
+        } else if (mod == QLatin1String("16")) {
+            acrescenta(campos, {
+                Campo(18, 19, 2, '9', "02"),
+                Campo(20, 23, 4, 'X', receita),
+                Campo(24, 24, 1, '9', tipoContribuinte),
+                Campo(25, 38, 14, '9', idContribuinte),
+                Campo(39, 46, 8, '9', exercicio).primeiros(8),
+                Campo(47, 63, 17, '9', texto(QStringLiteral("numero_referencia_tributo"))).primeiros(17),
+                Campo(64, 77, 14, '9', c14(i.bruto)),
+                Campo(78, 91, 14, '9'),
+                Campo(92, 105, 14, '9', c14(i.acrescimos)),
+                Campo(106, 119, 14, '9', c14(i.face)),
+                Campo(120, 127, 8, '9', vencimento),
+                Campo(128, 135, 8, '9', pagamento),
+                Campo(136, 165, 30, 'X'),
+            });
+        } else if (mod == QLatin1String("18")) {
+            acrescenta(campos, {
+                Campo(18, 19, 2, '9', "03"),
+                Campo(20, 23, 4, 'X', receita),
+                Campo(24, 24, 1, '9', tipoContribuinte),
+                Campo(25, 38, 14, '9', idContribuinte),
+                Campo(39, 46, 8, '9', exercicio).primeiros(8),
+                Campo(47, 55, 9, '9', emCentavos(valor(QStringLiteral("valor_receita_bruta_acumulada")))),
+                Campo(56, 59, 4, '9', percentualSimples(i.face)),
+                Campo(60, 63, 4, 'X'),
+                Campo(64, 77, 14, '9', c14(i.bruto)),
+                Campo(78, 91, 14, '9', emCentavos(valor(QStringLiteral("MULTA")))),
+                Campo(92, 105, 14, '9', emCentavos(valor(QStringLiteral("VALOR_MORA")))),
+                Campo(106, 119, 14, '9', c14(i.face)),
+                Campo(120, 127, 8, '9', vencimento),
+                Campo(128, 135, 8, '9', pagamento),
+                Campo(136, 165, 30, 'X'),
+            });
+        } else if (mod == QLatin1String("22")) {
+            acrescenta(campos, {
+                Campo(18, 19, 2, '9', "05"),
+                Campo(20, 23, 4, 'X', receita),
+                Campo(24, 24, 1, '9', tipoContribuinte),
+                Campo(25, 38, 14, '9', idContribuinte),
+                Campo(39, 50, 12, '9', digitos(QStringLiteral("inscricao_estadual_tributo"), 12)),
+                Campo(51, 63, 13, '9', digitos(QStringLiteral("codigo_divida_ativa"), 13)),
+                Campo(64, 69, 6, '9', exercicio).primeiros(6),
+                Campo(70, 82, 13, '9', digitos(QStringLiteral("numero_parcela_notificacao"), 13)),
+                Campo(83, 96, 14, '9', c14(i.bruto)),
+                Campo(97, 110, 14, '9', emCentavos(valor(QStringLiteral("VALOR_MORA")))),
+                Campo(111, 124, 14, '9', emCentavos(valor(QStringLiteral("MULTA")))),
+                Campo(125, 138, 14, '9', c14(i.face)),
+                Campo(139, 146, 8, '9', vencimento),
+                Campo(147, 154, 8, '9', pagamento),
+                Campo(155, 165, 11, 'X'),
+            });
+        } else {   // "25" IPVA, "27" DPVAT
+            acrescenta(campos, {
+                Campo(18, 19, 2, '9', mod == QLatin1String("25") ? "07" : "08"),
+                Campo(20, 23, 4, 'X'),
+                Campo(24, 24, 1, '9', tipoContribuinte),
+                Campo(25, 38, 14, '9', idContribuinte),
+                Campo(39, 42, 4, '9', exercicio).primeiros(4),
+                Campo(43, 51, 9, '9', digitos(QStringLiteral("renavam"), 9)),
+                Campo(52, 53, 2, 'X', texto(QStringLiteral("unidade_federativa"))).primeiros(2),
+                Campo(54, 58, 5, '9', digitos(QStringLiteral("codigo_municipio"), 5)),
+                Campo(59, 65, 7, '9', digitos(QStringLiteral("placa"), 7)),
+                Campo(66, 66, 1, 'X', texto(QStringLiteral("numero_parcela_notificacao"))).primeiros(1),
+                Campo(67, 80, 14, '9', c14(i.face)),
+                Campo(81, 94, 14, '9', c14(i.reducoes)),
+                Campo(95, 108, 14, '9', c14(i.face)),
+                Campo(109, 116, 8, '9', vencimento),
+                Campo(117, 124, 8, '9', pagamento),
+                Campo(125, 165, 41, 'X'),
+            });
+        }
+        acrescenta(campos, {
+            Campo(166, 195, 30, 'X', maiusculoSemAcento(texto(QStringLiteral("nome_contribuinte")), 30)),
+            Campo(196, 215, 20, 'X', c_->aparado(QStringLiteral("sequencial_item_pagamento"))),
+            Campo(216, 240, 25, 'X'),
+        });
+        return campos;
+    }
+
+    PoliticaRemessa pol_;
+    ContextoRemessa* c_ = nullptr;
+    QDate hoje_;
+    QDateTime agora_;
+    QDateTime pagamento_;
+    QString lote_;
+    QString modalidade_;
+    int sequencia_ = 0;
+    int registrosLote_ = 1;
+    qint64 totalLote_ = 0;
+    qint64 acrescimosLote_ = 0;
+    qint64 reducoesIpvaLote_ = 0;
+    qint64 gravado_ = 0;
+    Ultimo ultimo_ = Ultimo::Nenhum;
+};
+
+} // namespace
+
+void gera_pagamento_eletronico_itau(host::TF_Enviar_Pagamento_Banco*& janela, host::TF_Enviar_Pagamento_Banco_Senha* senha)
+{
+    EscritorItau escritor;
+    executaRemessa(janela, senha, escritor);
+}
+
+} // namespace korvo::remittance

@@ -1,0 +1,332 @@
+#include "remittance/pagfor.h"
+
+#include "host/text/banktext.h"
+#include "host/text/numfmt.h"
+#include "remittance/proprios.h"
+#include "remittance/run.h"
+
+#include <QDate>
+#include <QTime>
+
+namespace korvo::remittance {
+
+using namespace proprios;
+
+namespace {
+
+constexpr int kTamanho = 500;
+
+QString parametro(const ContextoRemessa& c, const QString& coluna)
+{
+    return c.F.Q_Parametro.IsEmpty() ? QString() : c.F.Q_Parametro.FieldByName(coluna).AsString();
+}
+
+bool ehNumero(const QString& t)
+{
+    if (t.isEmpty())
+        return false;
+    for (QChar ch : t)
+        if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+const QStringList kModalidades = {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"), QStringLiteral("05"),
+                                  QStringLiteral("07"), QStringLiteral("08"), QStringLiteral("30"), QStringLiteral("31")};
+
+class EscritorPagfor : public EscritorRemessa {
+public:
+    EscritorPagfor()
+    {
+        pol_.Programa = QStringLiteral("/*PRG #7326*/");
+        pol_.ValidaCnpjCpf = true;
+        pol_.Total = TotalAPagar::ValorTotal;
+        pol_.VazioSemArquivo = true;
+    }
+
+    const PoliticaRemessa& politica() const override { return pol_; }
+
+    void validaItem(ContextoRemessa& c) override
+    {
+        const QString mod = c.aparado(QStringLiteral("modalidade_pagamento"));
+        const bool titulo = c.aparado(QStringLiteral("tipo")) == QLatin1String("D");
+        const bool m31 = mod == QLatin1String("31");
+        const bool b237 = bancoBradesco(c);
+        const auto em = [&mod](std::initializer_list<const char*> lista) {
+            for (const char* m : lista)
+                if (mod == QLatin1String(m))
+                    return true;
+            return false;
+        };
+        const bool semAgencia = c.vazio(QStringLiteral("codigo_agencia_fornecedor"));
+        const bool semDigitoAgencia = c.vazio(QStringLiteral("digito_agencia_fornecedor"));
+        const bool semConta = c.vazio(QStringLiteral("conta_corrente"));
+        const bool semDigitoConta = c.vazio(QStringLiteral("digito_conta_corrente"));
+        const QString msgQuatro = QStringLiteral("Verifique a Agencia, dígito da Agência, Conta corrente e dígito da Conta_Corrente!");
+
+        if (mod.isEmpty())
+            c.problema(QStringLiteral("Modalidade de pagamento inválida ou não preenchida!"));
+        if (em({"03", "07", "08", "31"}) && c.vazio(QStringLiteral("codigo_banco_fornecedor")))
+            c.problema(QStringLiteral("Código banco fornecedor incorreto!"));
+        if (m31 && b237 && (semAgencia || semDigitoAgencia || semConta || semDigitoConta))
+            c.problema(msgQuatro);
+        if (mod == QLatin1String("02") && (semAgencia || semDigitoAgencia))
+            c.problema(QStringLiteral("Verifique a Agencia e dígito da Agência!"));
+        if (em({"01", "05"}) && (semAgencia || semDigitoAgencia || semConta || semDigitoConta))
+            c.problema(msgQuatro);
+        if (em({"03", "07", "08"}) && (semAgencia || semConta || semDigitoConta))
+            c.problema(QStringLiteral("Verifique a Agencia, Conta corrente e dígito da Conta_Corrente!"));
+        if (m31 && b237 && c.vazio(QStringLiteral("carteira")))
+            c.problema(QStringLiteral("O campo \"carteira\" não pode ser zero, para títulos com modalidade pagamento 31!"));
+        if (m31 && b237 && c.vazio(QStringLiteral("nosso_numero")))
+            c.problema(QStringLiteral("O campo \"Nosso Número\" não pode ser zero, para títulos com modalidade pagamento 31!"));
+        if (titulo && mod == QLatin1String("01") && documentoNumerado(c)
+            && !ehNumero(semHifenBarra(c.texto(QStringLiteral("numero_titulo")), 10)))
+            c.problema(QStringLiteral("Para a modalidade de pagamento 01 e tipo de documento 01 ou 03, este número de título não é válido!"));
+        if (m31) {
+            const QString referencia = c.texto(QStringLiteral("codigo_banco_fornecedor")) == QLatin1String("237")
+                ? c.aparado(QStringLiteral("nosso_numero")) : c.aparado(QStringLiteral("campo_livre"));
+            if (referencia.size() < 5 || c.vazio(QStringLiteral("DIGITO_CODIGO_BARRA")) || c.vazio(QStringLiteral("CODIGO_INDICE")))
+                c.problema(QStringLiteral("A leitura do código de barras ou o preenchimento da linha digitável não ficou correto!"));
+            if (c.vazio(QStringLiteral("fator_vencimento")))
+                c.problema(QStringLiteral("O campo \"Fator Vencimento\" não pode ser zero, para títulos com modalidade pagamento 31!"));
+        }
+        if (mod.isEmpty())
+            return;
+        // A modality the layout has no bank code and no complement for would give a short record.
+        if (!kModalidades.contains(mod)) {
+            c.problema(QStringLiteral("A modalidade de pagamento ") + mod + QStringLiteral(" não faz parte do leiaute Pag-For do Bradesco!"));
+            return;
+        }
+        try {
+            const ItemPagfor item = monta(c, 0);
+            item.registro.monta();
+            totalValidacao_ += item.bruto;
+            if (!totalAcusado_) {
+                try {
+                    centavosCampo(totalValidacao_, 17, QStringLiteral("Total do arquivo"));
+                } catch (const ProblemaItem& e) {
+                    totalAcusado_ = true;
+                    c.problema(e.message());
+                }
+            }
+        } catch (const ProblemaItem& e) {
+            c.problema(e.message());
+        }
+    }
+
+    void gravaRegistros(ContextoRemessa& c) override
+    {
+        c.grava(header(c));
+        double contador = 1;
+        c.S.ValorGravado = 0;
+        QtdeTitulosRemessa = 0;
+        qint64 total = 0;
+        for (c.F.Q_Arquivo.First(); !c.F.Q_Arquivo.Eof(); c.F.Q_Arquivo.Next()) {
+            contador += 1;
+            const ItemPagfor item = monta(c, qint64(contador));
+            c.grava(item.registro);
+            c.S.ValorGravado += item.valores.Bruto;
+            total += item.bruto;
+            QtdeTitulosRemessa += 1;
+        }
+        contador += 1;
+        Registro r(QStringLiteral("Pag-For trailer"), kTamanho, {
+            Campo(1, 1, 1, '9', "9"),
+            Campo(2, 7, 6, '9', QString::number(qint64(contador))),
+            Campo(8, 24, 17, '9', centavosCampo(total, 17, QStringLiteral("Total do arquivo"))),
+            Campo(25, 494, 470, 'X'),
+            Campo(495, 500, 6, '9', QString::number(qint64(QtdeTitulosRemessa) + 2)),
+        });
+        r.verifica();
+        c.grava(r);
+    }
+
+private:
+    struct ItemPagfor {
+        ValoresItem valores;
+        qint64 bruto = 0;
+        Registro registro;
+    };
+
+    static bool bancoBradesco(const ContextoRemessa& c)
+    {
+        return c.numero(QStringLiteral("codigo_banco_fornecedor")).value_or(0) == 237;
+    }
+
+    static bool documentoNumerado(const ContextoRemessa& c)
+    {
+        const QString t = c.aparado(QStringLiteral("tipo_documento"));
+        return t == QLatin1String("01") || t == QLatin1String("03");
+    }
+
+    Registro header(const ContextoRemessa& c) const
+    {
+        Registro r(QStringLiteral("Pag-For header"), kTamanho, {
+            Campo(1, 1, 1, '9', "0"),
+            Campo(2, 9, 8, '9', parametro(c, QStringLiteral("identificacao_empresa"))),
+            Campo(10, 10, 1, '9', "2"),
+            Campo(11, 25, 15, '9', FormataDigitos15(parametro(c, QStringLiteral("cnpj_empresa")))),
+            Campo(26, 65, 40, 'X', textoBanco(parametro(c, QStringLiteral("razao_social_empresa")).left(40))),
+            Campo(66, 67, 2, '9', "20"),
+            Campo(68, 68, 1, '9', "1"),
+            Campo(69, 73, 5, '9', c.F.Q_Pagamento.FieldByName(QStringLiteral("numero_pagamento")).AsString()),
+            Campo(74, 78, 5, '9', "00000"),
+            Campo(79, 86, 8, '9', FormatDateTime(QStringLiteral("yyyymmdd"), hoje_)),
+            Campo(87, 92, 6, '9', QTime::currentTime().toString(QStringLiteral("HHmmss"))),
+            Campo(93, 105, 13, 'X'),
+            Campo(106, 106, 1, '9', "0"),
+            Campo(107, 494, 388, 'X'),
+            Campo(495, 500, 6, '9', "000001"),
+        });
+        r.verifica();
+        return r;
+    }
+
+    ItemPagfor monta(const ContextoRemessa& c, qint64 contador) const
+    {
+        ItemPagfor item;
+        const QString mod = c.aparado(QStringLiteral("modalidade_pagamento"));
+        const bool titulo = c.aparado(QStringLiteral("tipo")) == QLatin1String("D");
+        const bool m30 = mod == QLatin1String("30");
+        const bool m31 = mod == QLatin1String("31");
+        const bool b237 = bancoBradesco(c);
+
+        item.valores = valoresDoItem(c, hoje_);
+        if (m31 && valorDe(c, QStringLiteral("valor_documento")) == 0) {
+            item.valores.Acrescimos = 0;
+            item.valores.Reducoes = 0;
+        }
+        const ValoresItem& v = item.valores;
+        const QString bruto = centavosCampo(v.Bruto, 15, QStringLiteral("Valor a pagar"));
+        item.bruto = bruto.toLongLong();
+        const QString reducoes = centavosCampo(v.Reducoes > 0 ? v.Reducoes : 0.0, 15, QStringLiteral("Valor das deduções"));
+        const bool comReducoes = reducoes.toLongLong() > 0;
+        const QString acrescimos = centavosCampo(!comReducoes && v.Acrescimos > 0 ? v.Acrescimos : 0.0, 15, QStringLiteral("Valor dos acréscimos"));
+        QString documento = QStringLiteral("0");
+        if (titulo)
+            documento = m31 ? centavosCampo(valorDe(c, QStringLiteral("valor_documento")), 10, QStringLiteral("Valor do documento"))
+                            : centavosCampo(v.Face(), 10, QStringLiteral("Valor do documento"));
+
+        // The payee: the party the modality names, else the supplier.
+        const bool nomeado = !c.vazio(QStringLiteral("razao_social_favorecido"));
+        const QString tipoPessoa = c.aparado(nomeado ? QStringLiteral("tipo_pessoa_favorecido") : QStringLiteral("tipo_pessoa"));
+        const bool pessoaFisica = tipoPessoa == QLatin1String("F");
+        const QString inscricao = pessoaFisica
+            ? c.texto(nomeado ? QStringLiteral("cpf_favorecido") : QStringLiteral("cpf_fornecedor"))
+            : FormataDigitos15(c.texto(nomeado ? QStringLiteral("cnpj_favorecido") : QStringLiteral("cgc_fornecedor")));
+        const QString nome = textoBanco(c.texto(nomeado ? QStringLiteral("razao_social_favorecido") : QStringLiteral("razao_social_fornecedor")).left(30));
+
+        const QString dataDesconto = c.aparado(QStringLiteral("data_desconto"));
+        QString limiteDesconto = dataDesconto;
+        if (dataDesconto.isEmpty())
+            limiteDesconto = comReducoes ? c.texto(QStringLiteral("data_vencimento")) : QStringLiteral("00000000");
+
+        const bool numerado = titulo && mod == QLatin1String("01") && documentoNumerado(c);
+
+        std::vector<Campo> campos = {
+            Campo(1, 1, 1, '9', "1"),
+            Campo(2, 2, 1, '9', pessoaFisica ? "1" : "2"),
+            Campo(3, 17, 15, '9', inscricao),
+            Campo(18, 47, 30, 'X', nome),
+            Campo(48, 87, 40, 'X', nomeado ? QString() : textoBanco(c.texto(QStringLiteral("endereco_fornecedor"))).left(40)),
+            Campo(88, 95, 8, '9', nomeado ? QStringLiteral("00000000") : FormataDigitos8(c.texto(QStringLiteral("cep_fornecedor"))).left(8)),
+            Campo(120, 135, 16, 'X', m30 ? c.aparado(QStringLiteral("codigo_rastreamento"))
+                                         : QString(c.texto(QStringLiteral("tipo")) + c.texto(QStringLiteral("sequencial_item_pagamento"))).trimmed()),
+            Campo(136, 138, 3, '9', m31 && b237 ? c.texto(QStringLiteral("carteira")) : QStringLiteral("000")),
+            Campo(139, 150, 12, '9', m31 && b237 ? c.texto(QStringLiteral("nosso_numero")) : QStringLiteral("000000000000")),
+            Campo(151, 165, 15, 'X'),
+            Campo(166, 173, 8, '9', c.texto(QStringLiteral("data_vencimento"))),
+            Campo(174, 181, 8, '9', c.texto(QStringLiteral("data_emissao"))),
+            Campo(182, 189, 8, '9', limiteDesconto),
+            Campo(190, 190, 1, '9', "0"),
+            Campo(191, 194, 4, '9', m31 ? c.texto(QStringLiteral("fator_vencimento")) : QStringLiteral("0000")),
+            Campo(195, 204, 10, '9', documento),
+            Campo(205, 219, 15, '9', bruto),
+            Campo(220, 234, 15, '9', reducoes),
+            Campo(235, 249, 15, '9', acrescimos),
+            Campo(250, 251, 2, '9', !titulo ? QStringLiteral("01") : mod == QLatin1String("01") ? c.texto(QStringLiteral("tipo_documento")) : QStringLiteral("04")),
+            Campo(252, 261, 10, '9', numerado ? RemoveAcentos(semHifenBarra(c.texto(QStringLiteral("numero_titulo")), 10)) : QString()),
+            Campo(262, 263, 2, 'X'),
+            Campo(264, 265, 2, '9', mod),
+            Campo(266, 273, 8, '9', c.F.Q_Pagamento.FieldByName(QStringLiteral("Data_Pagamento_Arquivo")).AsString()),
+            Campo(274, 276, 3, 'X'),
+            Campo(277, 278, 2, '9', "01"),
+            Campo(279, 288, 10, 'X'),
+            Campo(289, 289, 1, '9', m30 ? "5" : "0"),
+            Campo(290, 291, 2, '9', "00"),
+            Campo(292, 295, 4, 'X', c.texto(QStringLiteral("hora_consulta_saldo"))),
+            Campo(296, 373, 78, 'X'),
+            Campo(374, 413, 40, 'X', complemento(c, mod, b237)),
+            Campo(414, 415, 2, '9', "00"),
+            Campo(416, 450, 35, 'X', RemoveAcentos(c.texto(QStringLiteral("numero_titulo"))).trimmed()),
+            Campo(451, 472, 22, 'X'),
+            Campo(473, 477, 5, '9', c.aparado(QStringLiteral("origem")) == QLatin1String("L") ? "00298" : "00000"),
+            Campo(478, 478, 1, 'X'),
+            Campo(479, 479, 1, '9', mod == QLatin1String("01") || mod == QLatin1String("05") ? c.texto(QStringLiteral("tipo_conta")) : QStringLiteral("0")),
+            Campo(480, 486, 7, '9', parametro(c, QStringLiteral("conta_complementar"))),
+            Campo(487, 494, 8, 'X'),
+            Campo(495, 500, 6, '9', QString::number(contador)),
+        };
+
+        // Bank and account, 96-119.
+        const bool bradescoFixo = mod == QLatin1String("01") || mod == QLatin1String("02") || mod == QLatin1String("05");
+        campos.push_back(Campo(96, 98, 3, '9', bradescoFixo ? QStringLiteral("237") : c.texto(QStringLiteral("codigo_banco_fornecedor"))));
+        if (mod == QLatin1String("02")) {
+            campos.push_back(Campo(99, 103, 5, '9', c.texto(QStringLiteral("codigo_agencia_fornecedor"))));
+            campos.push_back(Campo(104, 104, 1, '9', c.texto(QStringLiteral("digito_agencia_fornecedor"))));
+            campos.push_back(Campo(105, 117, 13, '9'));
+            campos.push_back(Campo(118, 119, 2, 'X'));
+        } else if (m30 || (m31 && !b237)) {
+            campos.push_back(Campo(99, 103, 5, '9'));
+            campos.push_back(Campo(104, 104, 1, 'X'));
+            campos.push_back(Campo(105, 117, 13, '9'));
+            campos.push_back(Campo(118, 119, 2, 'X'));
+        } else {
+            campos.push_back(Campo(99, 103, 5, '9', c.texto(QStringLiteral("codigo_agencia_fornecedor"))));
+            campos.push_back(Campo(104, 104, 1, 'X', c.texto(QStringLiteral("digito_agencia_fornecedor"))));
+            campos.push_back(Campo(105, 117, 13, '9', c.texto(QStringLiteral("conta_corrente"))));
+            campos.push_back(Campo(118, 119, 2, 'X', QString(c.aparado(QStringLiteral("digito_conta_corrente")) + QStringLiteral("  ")).left(2)));
+        }
+
+        item.registro = Registro(QStringLiteral("Pag-For detalhe"), kTamanho, std::move(campos));
+        item.registro.verifica();
+        return item;
+    }
+
+    // Positions 374-413 by modality.
+    static QString complemento(const ContextoRemessa& c, const QString& mod, bool b237)
+    {
+        const auto x = [](const QString& v, int n) { return espacos_direita(nullptr, v, n); };
+        const auto nove = [](const QString& v, int n) { return zeros_esquerda(nullptr, v, n); };
+        const QString livre = c.texto(QStringLiteral("campo_livre"));
+        if (mod == QLatin1String("02"))
+            return x(textoBanco(c.texto(QStringLiteral("Instrucao"))).left(40), 40);
+        if (mod == QLatin1String("03") || mod == QLatin1String("07") || mod == QLatin1String("08"))
+            return x(textoBanco(livre.left(1)), 1) + QStringLiteral("000000") + nove(c.texto(QStringLiteral("finalidade_doc")), 2)
+                + nove(c.texto(QStringLiteral("tipo_conta_titulo_pagar")), 2) + GeraBrancos(29);
+        if (mod == QLatin1String("31"))
+            return x(textoBanco(livre.left(25)), 25) + x(c.texto(QStringLiteral("DIGITO_CODIGO_BARRA")).left(1), 1)
+                + x(c.texto(QStringLiteral("CODIGO_INDICE")).left(1), 1) + GeraBrancos(13);
+        if (mod == QLatin1String("30") && !b237)
+            return x(textoBanco(livre).left(25), 25) + x(c.texto(QStringLiteral("DIGITO_CODIGO_BARRA")).left(1), 1)
+                + x(c.texto(QStringLiteral("MOEDA")).left(1), 1) + x(c.texto(QStringLiteral("RECONHECIMENTO_DIVIDA")), 2)
+                + x(c.texto(QStringLiteral("CODIGO_MOTIVO_ALEGACAO")), 4) + GeraBrancos(7);
+        return QString();
+    }
+
+    PoliticaRemessa pol_;
+    QDate hoje_ = QDate::currentDate();
+    qint64 totalValidacao_ = 0;
+    bool totalAcusado_ = false;
+};
+
+} // namespace
+
+void gera_pagamento_eletronico_bradesco(host::TF_Enviar_Pagamento_Banco*& janela, host::TF_Enviar_Pagamento_Banco_Senha* senha)
+{
+    EscritorPagfor escritor;
+    executaRemessa(janela, senha, escritor);
+}
+
+} // namespace korvo::remittance

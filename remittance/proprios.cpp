@@ -1,0 +1,159 @@
+#include "remittance/proprios.h"
+
+#include "host/text/banktext.h"
+#include "host/text/numfmt.h"
+
+namespace korvo::remittance::proprios {
+
+namespace {
+
+bool noOuDepois(const QDate& data, const QDate& pagamento)
+{
+    return data.isValid() && pagamento.isValid() && data >= pagamento;
+}
+
+QString mostraValor(double valor)
+{
+    return FormatFloat(QStringLiteral("#,##0.00"), valor);
+}
+
+} // namespace
+
+ValoresItem calculaEncargos(const DadosEncargos& d, const QDate& pagamento, const QDate& hoje)
+{
+    ValoresItem v;
+    v.Bruto = d.ValorBruto;
+
+    double acrescimo1 = d.Despesas != 0 ? d.Despesas : 0;
+    double acrescimo2 = 0;
+    if (d.DiasAtraso > 0) {
+        if (acrescimo1 == 0) {
+            acrescimo1 = d.Multa;
+            acrescimo2 = d.ValorMora;
+        } else if (d.Multa > 0) {
+            acrescimo2 = d.Multa;
+        } else if (d.MoraDiaria > 0) {
+            acrescimo2 = d.ValorMora;
+        }
+    }
+    v.Acrescimos = acrescimo1 + acrescimo2;
+
+    const double desconto = d.TipoDesconto == QLatin1String("P") ? d.ValorBruto * d.Desconto / 100 : d.Desconto;
+    const double descontoDiario = d.DataVencimentoOriginal.isValid()
+        ? double(hoje.daysTo(d.DataVencimentoOriginal)) * d.DescontoDiario : 0;
+    const bool diarioVale = noOuDepois(d.DataVencimentoOriginal, pagamento) && d.DescontoDiario > 0;
+
+    double reducao1 = d.Abatimento > 0 ? d.Abatimento : 0;
+    double reducao2 = 0;
+    if (reducao1 != 0) {
+        if (noOuDepois(d.DataDesconto1, pagamento) && d.Desconto > 0)
+            reducao2 = desconto;
+        else if (diarioVale)
+            reducao2 = descontoDiario;
+    } else {
+        if (noOuDepois(d.DataDesconto1, pagamento))
+            reducao1 = desconto;
+        if (diarioVale)
+            reducao2 = descontoDiario;
+    }
+    v.Reducoes = reducao1 + reducao2;
+    return v;
+}
+
+ValoresItem valoresDoItem(const ContextoRemessa& c, const QDate& hoje)
+{
+    if (c.aparado(QStringLiteral("tipo")) != QLatin1String("D")) {
+        ValoresItem v;
+        v.Bruto = valorDe(c, QStringLiteral("VALOR_BRUTO"));
+        return v;
+    }
+    DadosEncargos d;
+    d.ValorBruto = valorDe(c, QStringLiteral("VALOR_BRUTO"));
+    d.Despesas = valorDe(c, QStringLiteral("DESPESAS"));
+    d.Multa = valorDe(c, QStringLiteral("MULTA"));
+    d.ValorMora = valorDe(c, QStringLiteral("VALOR_MORA"));
+    d.MoraDiaria = valorDe(c, QStringLiteral("MORA_DIARIA"));
+    d.Abatimento = valorDe(c, QStringLiteral("ABATIMENTO"));
+    d.Desconto = valorDe(c, QStringLiteral("DESCONTO"));
+    d.DescontoDiario = valorDe(c, QStringLiteral("DESCONTO_DIARIO"));
+    d.TipoDesconto = c.aparado(QStringLiteral("TIPO_DESCONTO"));
+    d.DiasAtraso = static_cast<long long>(valorDe(c, QStringLiteral("DIAS_ATRASO")));
+    d.DataDesconto1 = dataDe(c, QStringLiteral("DATA_DESCONTO1")).date();
+    d.DataVencimentoOriginal = dataDe(c, QStringLiteral("DATA_VENCIMENTO_ORIGINAL")).date();
+    const QDate pagamento = c.F.Q_Pagamento.FieldByName(QStringLiteral("data_pagamento")).AsDateTime().date();
+    return calculaEncargos(d, pagamento, hoje);
+}
+
+QString centavosCampo(double valor, int largura, const QString& descricao)
+{
+    qint64 cents = 0;
+    try {
+        cents = centavos(valor);
+    } catch (const Error&) {
+        throw ProblemaItem(descricao + QStringLiteral(" não é um valor que possa ser enviado ao banco!"));
+    }
+    if (cents < 0)
+        throw ProblemaItem(descricao + QStringLiteral(" negativo (") + mostraValor(valor) + QStringLiteral(") não pode ser enviado ao banco!"));
+    const QString t = QString::number(cents);
+    if (t.size() > largura)
+        throw ProblemaItem(descricao + QStringLiteral(" (") + mostraValor(valor) + QStringLiteral(") não cabe nos %1 dígitos do campo do arquivo!").arg(largura));
+    return QString(largura - t.size(), QLatin1Char('0')) + t;
+}
+
+QString centavosCampo(qint64 cents, int largura, const QString& descricao)
+{
+    if (cents < 0)
+        throw ProblemaItem(descricao + QStringLiteral(" negativo (") + mostraValor(double(cents) / 100) + QStringLiteral(") não pode ser enviado ao banco!"));
+    const QString t = QString::number(cents);
+    if (t.size() > largura)
+        throw ProblemaItem(descricao + QStringLiteral(" (") + mostraValor(double(cents) / 100) + QStringLiteral(") não cabe nos %1 dígitos do campo do arquivo!").arg(largura));
+    return QString(largura - t.size(), QLatin1Char('0')) + t;
+}
+
+QString maiusculas(const QString& texto)
+{
+    QString r = texto;
+    for (QChar& ch : r)
+        if (ch >= QLatin1Char('a') && ch <= QLatin1Char('z'))
+            ch = QChar(ch.unicode() - 'a' + 'A');
+    return r;
+}
+
+QString textoBanco(const QString& texto)
+{
+    return maiusculas(RemoveAcentos(texto));
+}
+
+bool contidoEm(const QString& modalidade, const QString& lista)
+{
+    return !modalidade.isEmpty() && lista.contains(modalidade);
+}
+
+QString ddmmaa(const QDateTime& data)
+{
+    return FormatDateTime(QStringLiteral("ddmmyy"), data);
+}
+
+QString semHifenBarra(const QString& texto, int n)
+{
+    QString t = texto.left(n);
+    const qsizetype hifen = t.indexOf(QLatin1Char('-'));
+    if (hifen >= 0)
+        t.remove(hifen, 1);
+    const qsizetype barra = t.indexOf(QLatin1Char('/'));
+    if (barra >= 0)
+        t.remove(barra, 1);
+    return t;
+}
+
+QDateTime dataDe(const ContextoRemessa& c, const QString& coluna)
+{
+    return c.F.Q_Arquivo.FieldByName(coluna).AsDateTime();
+}
+
+double valorDe(const ContextoRemessa& c, const QString& coluna)
+{
+    return c.numero(coluna).value_or(0);
+}
+
+} // namespace korvo::remittance::proprios

@@ -1,0 +1,76 @@
+#pragma once
+// What the banks' own layouts (Safra 400, Unibanco 320, Bradesco PAGFOR 500) share: the surcharges
+// and reductions of a payable title, amounts as integer cents that must fit their field, and the
+// text rules of their fields.
+#include "platform/db/errors.h"
+#include "remittance/run.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+namespace korvo::remittance::proprios {
+
+// A value of the current item that its record cannot carry. The validation logs its message as a
+// problem of the item; met while writing it stops the file.
+class ProblemaItem : public Error {
+public:
+    using Error::Error;
+};
+
+// The columns of an item that its surcharges and reductions come from.
+struct DadosEncargos {
+    double ValorBruto = 0;
+    double Despesas = 0;
+    double Multa = 0;
+    double ValorMora = 0;
+    double MoraDiaria = 0;
+    double Abatimento = 0;
+    double Desconto = 0;
+    double DescontoDiario = 0;
+    QString TipoDesconto;
+    long long DiasAtraso = 0;
+    QDate DataDesconto1;            // null: no discount date
+    QDate DataVencimentoOriginal;   // null: none
+};
+
+struct ValoresItem {
+    double Bruto = 0;
+    double Acrescimos = 0;
+    double Reducoes = 0;
+    // What the title is worth at its face: gross - surcharges + reductions.
+    double Face() const { return Bruto - Acrescimos + Reducoes; }
+};
+
+// The surcharges and reductions of a payable title paid on dia, the daily discount counted from hoje.
+// A missing date never counts as on or after the payment date.
+ValoresItem calculaEncargos(const DadosEncargos& d, const QDate& pagamento, const QDate& hoje);
+
+// The current Q_Arquivo row's amounts: for a title (tipo "D") with its surcharges and reductions,
+// for anything else the gross amount alone.
+ValoresItem valoresDoItem(const ContextoRemessa& c, const QDate& hoje);
+
+// The amount in whole cents as digits, zero-filled to largura. A negative amount or one with more
+// digits than the field raises ProblemaItem naming descricao: a bank field is never cut.
+QString centavosCampo(double valor, int largura, const QString& descricao);
+QString centavosCampo(qint64 centavos, int largura, const QString& descricao);
+
+// Only the letters a to z made capitals.
+QString maiusculas(const QString& texto);
+// Accents out, then capitals, so that "José" is written "JOSE".
+QString textoBanco(const QString& texto);
+
+// Whether "found in" holds for the modality text: a non-empty part of lista.
+bool contidoEm(const QString& modalidade, const QString& lista);
+
+// A date as the layouts write it; a null date is the platform's zero date, 30/12/1899.
+QString ddmmaa(const QDateTime& data);
+
+// The first n characters of texto less its first "-" and then its first "/".
+QString semHifenBarra(const QString& texto, int n);
+
+// Column helpers over the current item row.
+QDateTime dataDe(const ContextoRemessa& c, const QString& coluna);
+double valorDe(const ContextoRemessa& c, const QString& coluna);
+
+} // namespace korvo::remittance::proprios

@@ -1,0 +1,141 @@
+#pragma once
+// The remittance run that every bank writer goes through: re-read the payment's items, validate
+// them into the problem log, stop with the problem report when anything was logged, name the file,
+// write it, read it back and check it, and only then record it. A writer states its layout (its
+// checks and records) and its policy; the run does the rest.
+#include "platform/db/query.h"
+#include "platform/host/objects/payment_window.h"
+#include "remittance/fields.h"
+
+#include <QFile>
+#include <QString>
+#include <memory>
+#include <optional>
+
+namespace korvo::remittance {
+
+using host::TF_Enviar_Pagamento_Banco;
+using host::TF_Enviar_Pagamento_Banco_Senha;
+
+// The remittance file being written, then read back by the check. Every record is written and
+// flushed on its own and ends with CR LF, in Windows-1252; a failed write raises korvo::Error.
+class TArquivoRemessa {
+public:
+    void assign(const QString& caminho);
+    const QString& caminho() const { return caminho_; }
+    void rewrite();          // a new file, or an existing one emptied
+    void grava(const QString& registro);
+    void close();
+    bool aberto() const { return file_ && file_->isOpen(); }
+    bool remove();           // closes and deletes the file
+    int registros() const { return registros_; }
+
+private:
+    QString caminho_;
+    std::unique_ptr<QFile> file_;
+    int registros_ = 0;
+};
+
+// State shared by the writers; one run at a time per process.
+extern TArquivoRemessa ArquivoRemessa;
+extern double QtdeTitulosRemessa;
+extern int ErroArquivoRemessa;
+
+// The text with "0" on the left (blanks on the right) until it has n characters; never cut.
+// The window argument is not used.
+QString zeros_esquerda(TF_Enviar_Pagamento_Banco_Senha* senha, const QString& texto, int n);
+QString espacos_direita(TF_Enviar_Pagamento_Banco_Senha* senha, const QString& texto, int n);
+
+// One problem of the current run, committed at once. A database error escapes.
+void grava_log_remessa_pagfor(TF_Enviar_Pagamento_Banco_Senha* senha, const QString& mensagem, double titulo, double fornecedor);
+
+// The file check of ArquivoRemessa for the payment's bank and layout; shows each error found and
+// sets ErroArquivoRemessa to 1.
+void valida_arquivo_remessa(TF_Enviar_Pagamento_Banco*& janela, TF_Enviar_Pagamento_Banco_Senha* senha);
+
+// The counters the check compares.
+struct ContadoresRemessa {
+    double QtdeTitulosRemessa = 0;
+    double QtdeRegistrosDetalhe = 0;
+    double QtdeRegistrosComplementares = 0;
+    double ValorGravado = 0;
+    double ValorTotalPagar = 0;
+};
+// The check itself: the messages for the file at caminho, in the order the check shows them.
+QStringList verificaArquivoRemessa(const QString& caminho, int codigoBanco, const QString& leiaute, const ContadoresRemessa& c);
+
+// How a writer's totals are kept: ValorGravado is the sum of the amounts written, and
+// ValorTotalPagar the sum of VALOR_BRUTO of the items (VALOR_TOTAL) or a sum the writer builds per
+// item; with Zero both stay 0 and the total test always passes.
+enum class TotalAPagar { Zero, ValorTotal, PorItem };
+
+// Where writers differ in the run.
+struct PoliticaRemessa {
+    QString Programa;                              // the writer's program tag, e.g. "/*PRG #7863*/"
+    QString Extensao = QStringLiteral(".REM");
+    QString SufixoSucesso = QStringLiteral(" gerado !");
+    bool VerificaLiquidado = true;                 // "Título já está liquidado!"
+    bool ValidaCnpjCpf = false;                    // honours the switch "validar_cnpj_cpf"
+    TotalAPagar Total = TotalAPagar::Zero;
+    bool VazioSemArquivo = false;                  // a payment without items writes nothing
+    bool NomeAntesDoVazio = false;                 // ... but only after the file name was chosen
+};
+
+// What a writer sees during its run.
+class ContextoRemessa {
+public:
+    ContextoRemessa(TF_Enviar_Pagamento_Banco*& janela, TF_Enviar_Pagamento_Banco_Senha* senha, const PoliticaRemessa& p)
+        : janela(janela), senha(senha), F(*janela), S(*senha), politica(p) {}
+
+    TF_Enviar_Pagamento_Banco*& janela;
+    TF_Enviar_Pagamento_Banco_Senha* senha;
+    TF_Enviar_Pagamento_Banco& F;
+    TF_Enviar_Pagamento_Banco_Senha& S;
+    const PoliticaRemessa& politica;
+    QString caminho;     // the file as chosen
+    QString nome;        // its name without directory and extension
+
+    // A problem of the current item row (its title and supplier), or of given keys.
+    void problema(const QString& mensagem);
+    void problema(const QString& mensagem, double titulo, double fornecedor);
+
+    // Closes Q_Arquivo, makes SQL_Arquivo its SQL followed by the lines given, binds the payment
+    // and opens it; binding further parameters is the caller's, through antesDeAbrir.
+    void abreItens(const QStringList& linhasExtras = {}, const std::function<void(db::Query&)>& antesDeAbrir = {});
+
+    // Values of the current item row (column names without case).
+    QString texto(const QString& coluna) const;
+    QString aparado(const QString& coluna) const { return texto(coluna).trimmed(); }
+    bool vazio(const QString& coluna) const { return aparado(coluna).isEmpty(); }
+    // The column as a number; nothing when it is null, blank or not a number.
+    std::optional<double> numero(const QString& coluna) const;
+    // A switch column: on only when it holds the number 1 (null is off).
+    bool ligado(const QString& coluna) const;
+
+    void grava(const QString& registro) { ArquivoRemessa.grava(registro); }
+    void grava(const Registro& registro) { ArquivoRemessa.grava(registro.monta()); }
+};
+
+// Any value as a number: nothing when it is null, blank or no number (decimal comma or point).
+std::optional<double> numeroDe(const db::Value& v);
+
+class EscritorRemessa {
+public:
+    virtual ~EscritorRemessa() = default;
+    virtual const PoliticaRemessa& politica() const = 0;
+    // The writer's own checks of the current Q_Arquivo row, logged through c.problema. An item the
+    // layout cannot write must be logged here, never left out of the file.
+    virtual void validaItem(ContextoRemessa& c) = 0;
+    // Writes every record of the file (c.grava) and keeps the counters the check reads.
+    virtual void gravaRegistros(ContextoRemessa& c) = 0;
+};
+
+// The whole run. Ends normally after the success message, or after the check's messages when the
+// check failed (the file stays, nothing is recorded); leaves with korvo::Abort after the problem
+// report, without a directory, on Cancel in the file dialog and after a reported writing error.
+void executaRemessa(TF_Enviar_Pagamento_Banco*& janela, TF_Enviar_Pagamento_Banco_Senha* senha, EscritorRemessa& escritor);
+
+// The key under which the current (or last) run logs its problems.
+const QString& chaveExecucaoRemessa();
+
+} // namespace korvo::remittance

@@ -1,0 +1,285 @@
+#include "remittance/safra.h"
+
+#include "host/text/banktext.h"
+#include "remittance/proprios.h"
+#include "remittance/run.h"
+
+#include <QDate>
+
+namespace korvo::remittance {
+
+using namespace proprios;
+
+namespace {
+
+constexpr int kTamanho = 400;
+
+QString parametro(const ContextoRemessa& c, const QString& coluna)
+{
+    return c.F.Q_Parametro.IsEmpty() ? QString() : c.F.Q_Parametro.FieldByName(coluna).AsString();
+}
+
+// An item's shape by its modality; the tests are substring tests, as the bank's codes were listed.
+struct FormaSafra {
+    bool credito = false;        // CC, DOC, TED
+    bool valorBruto = false;     // credit or cheque: the gross amount in 127-139
+    bool cheque = false;
+    explicit FormaSafra(const QString& modalidade)
+        : credito(contidoEm(modalidade, QStringLiteral("CC, DOC, TED"))),
+          valorBruto(contidoEm(modalidade, QStringLiteral("CC, DOC, TED, CHQ"))),
+          cheque(!credito && contidoEm(modalidade, QStringLiteral("CHQ")))
+    {
+    }
+    bool boleto() const { return !credito && !cheque; }
+};
+
+struct ItemSafra {
+    ValoresItem valores;
+    qint64 acrescimosBoleto = 0;   // cents added to the trailer's boleto totals
+    qint64 reducoesBoleto = 0;
+    qint64 bruto = 0;
+    Registro registro;
+};
+
+class EscritorSafra : public EscritorRemessa {
+public:
+    EscritorSafra()
+    {
+        pol_.Programa = QStringLiteral("/*PRG #7326*/");
+        pol_.ValidaCnpjCpf = true;
+        pol_.Total = TotalAPagar::ValorTotal;
+        pol_.VazioSemArquivo = true;
+    }
+
+    const PoliticaRemessa& politica() const override { return pol_; }
+
+    void validaItem(ContextoRemessa& c) override
+    {
+        if (c.aparado(QStringLiteral("tipo")) == QLatin1String("D") && c.vazio(QStringLiteral("modalidade_pagamento")))
+            c.problema(QStringLiteral("Modalidade de pagamento inválida ou não preenchida!"));
+        try {
+            const ItemSafra item = monta(c, 0);
+            item.registro.monta();
+            somaValidacao_.bruto += item.bruto;
+            somaValidacao_.acrescimos += item.acrescimosBoleto;
+            somaValidacao_.reducoes += item.reducoesBoleto;
+            if (!totalAcusado_) {
+                try {
+                    trailer(somaValidacao_, 0);
+                } catch (const ProblemaItem& e) {
+                    totalAcusado_ = true;
+                    c.problema(e.message());
+                }
+            }
+        } catch (const ProblemaItem& e) {
+            c.problema(e.message());
+        }
+    }
+
+    void gravaRegistros(ContextoRemessa& c) override
+    {
+        c.grava(header(c));
+        QtdeTitulosRemessa = 0;
+        c.S.ValorGravado = 0;
+        int numero = 1;
+        Somas somas;
+        for (c.F.Q_Arquivo.First(); !c.F.Q_Arquivo.Eof(); c.F.Q_Arquivo.Next()) {
+            ++numero;
+            const ItemSafra item = monta(c, numero);
+            c.S.ValorGravado += item.valores.Bruto;
+            somas.bruto += item.bruto;
+            somas.acrescimos += item.acrescimosBoleto;
+            somas.reducoes += item.reducoesBoleto;
+            c.grava(item.registro);
+            QtdeTitulosRemessa += 1;
+        }
+        ++numero;
+        c.grava(trailer(somas, numero));
+    }
+
+private:
+    struct Somas {
+        qint64 bruto = 0;
+        qint64 acrescimos = 0;
+        qint64 reducoes = 0;
+    };
+
+    Registro header(const ContextoRemessa& c) const
+    {
+        Registro r(QStringLiteral("Safra header"), kTamanho, {
+            Campo(1, 1, 1, '9', "0"),
+            Campo(2, 2, 1, '9', "1"),
+            Campo(3, 9, 7, 'X', "REMESSA"),
+            Campo(10, 11, 2, '9', "11"),
+            Campo(12, 26, 15, 'X', "PAGTOS FORNECED"),
+            Campo(27, 34, 8, '9', parametro(c, QStringLiteral("identificacao_empresa"))).primeiros(8),
+            Campo(35, 35, 1, 'X', "S"),
+            Campo(36, 37, 2, 'X'),
+            Campo(38, 44, 7, '9', parametro(c, QStringLiteral("codigo_agencia"))).primeiros(7),
+            Campo(45, 46, 2, 'X'),
+            Campo(47, 76, 30, 'X', textoBanco(parametro(c, QStringLiteral("razao_social_empresa")).left(30))),
+            Campo(77, 79, 3, '9', parametro(c, QStringLiteral("codigo_banco"))).primeiros(3),
+            Campo(80, 94, 15, 'X', textoBanco(parametro(c, QStringLiteral("BANCO")).left(15))),
+            Campo(95, 100, 6, '9', ddmmaa(QDateTime(hoje_, QTime()))),
+            Campo(101, 387, 287, 'X'),
+            Campo(388, 388, 1, 'X', "S"),
+            Campo(389, 394, 6, '9', c.F.Q_Pagamento.FieldByName(QStringLiteral("numero_pagamento")).AsString()).primeiros(6),
+            Campo(395, 400, 6, '9', "000001"),
+        });
+        r.verifica();
+        return r;
+    }
+
+    ItemSafra monta(const ContextoRemessa& c, int numero) const
+    {
+        ItemSafra item;
+        const QString modalidade = c.texto(QStringLiteral("modalidade_pagamento"));
+        const FormaSafra forma(modalidade);
+
+        item.valores = valoresDoItem(c, hoje_);
+        const QString mod = modalidade.trimmed();
+        if ((mod == QLatin1String("COB") || mod == QLatin1String("CAB")) && valorDe(c, QStringLiteral("valor_documento")) == 0) {
+            item.valores.Acrescimos = 0;
+            item.valores.Reducoes = 0;
+        }
+        const ValoresItem& v = item.valores;
+        const QString bruto = centavosCampo(v.Bruto, 13, QStringLiteral("Valor a pagar"));
+        item.bruto = bruto.toLongLong();
+
+        const bool semFavorecido = c.vazio(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO"));
+        const QString nome = textoBanco(c.texto(semFavorecido ? QStringLiteral("razao_social_fornecedor")
+                                                              : QStringLiteral("razao_social_favorecido")).left(30));
+        // Tax numbers travel as digits: punctuation in a numeric field would corrupt the record.
+        const QString cpf = SomenteNumeros(c.texto(semFavorecido ? QStringLiteral("cpf_fornecedor") : QStringLiteral("cpf_favorecido")));
+        const QString tipoPessoa = c.aparado(semFavorecido ? QStringLiteral("tipo_pessoa") : QStringLiteral("tipo_pessoa_favorecido"));
+        const QString dataPagamento = ddmmaa(dataDe(c, QStringLiteral("data_pagamento_sem_formato")));
+        const QString agenciaEmpresa = parametro(c, QStringLiteral("codigo_agencia"));
+
+        std::vector<Campo> campos = {
+            Campo(1, 1, 1, '9', "1"),
+            Campo(2, 3, 2, '9', parametro(c, QStringLiteral("TIPO_INSCRICAO_EMPRESA"))),
+            Campo(4, 17, 14, '9', SomenteNumeros(parametro(c, QStringLiteral("CNPJ_EMPRESA")))).primeiros(14),
+            Campo(18, 25, 8, '9', parametro(c, QStringLiteral("identificacao_empresa"))).primeiros(8),
+            Campo(26, 28, 3, 'X'),
+            Campo(29, 35, 7, '9', agenciaEmpresa).primeiros(7),
+            Campo(36, 37, 2, 'X'),
+            Campo(38, 62, 25, 'X', c.texto(QStringLiteral("tipo")) + zeros_esquerda(nullptr, c.aparado(QStringLiteral("sequencial_item_pagamento")), 24)),
+            Campo(63, 76, 14, '9', cpf).primeiros(14),
+            Campo(77, 79, 3, 'X', textoBanco(c.texto(QStringLiteral("TIPO_DOCUMENTO")))),
+            Campo(80, 89, 10, 'X', semHifenBarra(c.texto(QStringLiteral("numero_titulo")), 10)),
+            Campo(90, 90, 1, '9', "1"),
+            Campo(91, 106, 16, 'X'),
+            Campo(107, 107, 1, 'X', forma.credito ? (tipoPessoa == QLatin1String("F") ? "1" : "2") : " "),
+            Campo(108, 108, 1, 'X', "C"),
+            Campo(109, 110, 2, '9', c.texto(QStringLiteral("INDICATIVO_FORMA_PAGAMENTO"))),
+            Campo(111, 120, 10, '9', c.texto(QStringLiteral("sequencial_titulo_pagar"))),
+            Campo(121, 126, 6, '9', ddmmaa(dataDe(c, QStringLiteral("data_vencimento_sem_formato")))),
+            Campo(127, 139, 13, '9', forma.valorBruto ? bruto : centavosCampo(v.Face(), 13, QStringLiteral("Valor do documento"))),
+            Campo(140, 142, 3, 'X', modalidade).primeiros(3),
+            Campo(395, 400, 6, '9', QString::number(numero)),
+        };
+
+        std::vector<Campo> forma143;
+        if (forma.credito) {
+            forma143 = {
+                Campo(143, 145, 3, '9', c.texto(QStringLiteral("codigo_banco_fornecedor"))),
+                Campo(146, 152, 7, '9', c.texto(QStringLiteral("codigo_agencia_fornecedor"))).primeiros(7),
+                Campo(153, 155, 3, '9', "000"),
+                Campo(156, 165, 10, '9', c.texto(QStringLiteral("conta_corrente"))).primeiros(10),
+                Campo(166, 185, 20, 'X'),
+                Campo(186, 192, 7, '9', agenciaEmpresa).primeiros(7),
+                Campo(193, 208, 16, 'X'),
+                Campo(209, 216, 8, '9', c.texto(QStringLiteral("CODIGO_ISPB"))).primeiros(8),
+                Campo(217, 247, 31, 'X'),
+                Campo(248, 263, 16, '9'),
+                Campo(264, 293, 30, 'X', nome),
+                Campo(294, 347, 54, 'X'),
+                Campo(348, 360, 13, '9'),
+                Campo(361, 366, 6, '9', dataPagamento),
+                Campo(367, 379, 13, '9', bruto),
+                Campo(380, 383, 4, 'X', "R$"),
+                Campo(384, 391, 8, 'X'),
+                Campo(392, 392, 1, 'X', c.texto(QStringLiteral("DIGITO_AGENCIA_FORNECEDOR"))).primeiros(1),
+                Campo(393, 394, 2, 'X'),
+            };
+        } else if (forma.cheque) {
+            forma143 = {
+                Campo(143, 165, 23, '9'),
+                Campo(166, 185, 20, 'X'),
+                Campo(186, 192, 7, '9'),
+                Campo(193, 247, 55, 'X'),
+                Campo(248, 263, 16, '9'),
+                Campo(264, 293, 30, 'X', nome),
+                Campo(294, 347, 54, 'X'),
+                Campo(348, 360, 13, '9'),
+                Campo(361, 366, 6, '9', dataPagamento),
+                Campo(367, 379, 13, '9', bruto),
+                Campo(380, 383, 4, 'X', "R$"),
+                Campo(384, 394, 11, 'X'),
+            };
+        } else {
+            const QString reducoes = centavosCampo(v.Reducoes, 13, QStringLiteral("Valor das deduções"));
+            const QString acrescimos = centavosCampo(v.Acrescimos, 13, QStringLiteral("Valor dos acréscimos"));
+            item.reducoesBoleto = reducoes.toLongLong();
+            item.acrescimosBoleto = acrescimos.toLongLong();
+            forma143 = {
+                Campo(143, 145, 3, '9', c.texto(QStringLiteral("codigo_banco_fornecedor"))).primeiros(3),
+                Campo(146, 165, 20, '9'),
+                Campo(166, 185, 20, 'X'),
+                Campo(186, 192, 7, '9', agenciaEmpresa).primeiros(7),
+                Campo(193, 208, 16, '9', c.texto(QStringLiteral("nosso_numero")).mid(15)),
+                Campo(209, 247, 39, 'X'),
+                Campo(248, 250, 3, '9', c.texto(QStringLiteral("codigo_banco_fornecedor"))),
+                Campo(251, 263, 13, '9', reducoes),
+                Campo(264, 293, 30, 'X', nome),
+                Campo(294, 303, 10, 'X'),
+                Campo(304, 347, 44, '9', c.texto(QStringLiteral("CODIGO_BARRA_BOLETO"))).primeiros(44),
+                Campo(348, 360, 13, '9', acrescimos),
+                Campo(361, 366, 6, '9', dataPagamento),
+                Campo(367, 379, 13, '9', bruto),
+                Campo(380, 383, 4, 'X', "R$"),
+                Campo(384, 394, 11, 'X'),
+            };
+        }
+        for (Campo& f : forma143)
+            campos.push_back(std::move(f));
+        item.registro = Registro(QStringLiteral("Safra detalhe"), kTamanho, std::move(campos));
+        item.registro.verifica();
+        return item;
+    }
+
+    Registro trailer(const Somas& s, int numero) const
+    {
+        const QString total = centavosCampo(s.bruto, 15, QStringLiteral("Total do arquivo"));
+        Registro r(QStringLiteral("Safra trailer"), kTamanho, {
+            Campo(1, 1, 1, '9', "9"),
+            Campo(2, 124, 123, 'X'),
+            Campo(125, 139, 15, '9', total),
+            Campo(140, 248, 109, 'X'),
+            Campo(249, 263, 15, '9', centavosCampo(s.acrescimos, 15, QStringLiteral("Total dos acréscimos dos boletos"))),
+            Campo(264, 345, 82, 'X'),
+            Campo(346, 360, 15, '9', centavosCampo(s.reducoes, 15, QStringLiteral("Total das deduções dos boletos"))),
+            Campo(361, 364, 4, 'X'),
+            Campo(365, 379, 15, '9', total),
+            Campo(380, 394, 15, 'X'),
+            Campo(395, 400, 6, '9', QString::number(numero)),
+        });
+        r.verifica();
+        return r;
+    }
+
+    PoliticaRemessa pol_;
+    QDate hoje_ = QDate::currentDate();
+    Somas somaValidacao_;
+    bool totalAcusado_ = false;
+};
+
+} // namespace
+
+void gera_pagamento_eletronico_safra(host::TF_Enviar_Pagamento_Banco*& janela, host::TF_Enviar_Pagamento_Banco_Senha* senha)
+{
+    EscritorSafra escritor;
+    executaRemessa(janela, senha, escritor);
+}
+
+} // namespace korvo::remittance

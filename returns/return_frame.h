@@ -1,0 +1,98 @@
+#pragma once
+// What every payment return reader shares: the file read in two passes, the fields of a record,
+// the amounts and dates of the bank, the look-up of the payment or transfer item a record answers,
+// and the clearing of the host's result table.
+#include "platform/db/query.h"
+#include "platform/host/objects/return_window.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+#include <QString>
+#include <optional>
+
+namespace korvo::returns {
+
+using host::TF_Processar_Retorno;
+
+// A return file, read whole at once: Windows-1252 records ended by CR LF, LF or CR.
+// A file that cannot be opened or read raises korvo::Error.
+class ArquivoRetorno {
+public:
+    explicit ArquivoRetorno(const QString& caminho);
+
+    int contaLinhas();          // first pass; leaves the file at its end
+    void reabre();              // back to the first line
+    bool Eof() const { return pos_ >= dados_.size(); }
+    QString leLinha();          // the next record, decoded; empty at the end
+    qsizetype posicao() const { return pos_; }
+    void posiciona(qsizetype posicao) { pos_ = posicao; }
+
+private:
+    QByteArrayView proxima();
+    QByteArray dados_;
+    qsizetype pos_ = 0;
+};
+
+// Copy(texto, inicio, tamanho) with 1-based positions: a start beyond the text gives an empty text,
+// a length beyond it a short one; never an error.
+QString Copy(const QString& texto, int inicio, int tamanho);
+// The same, without its surrounding blanks.
+QString campo(const QString& linha, int inicio, int tamanho);
+
+// An amount field: digits only (surrounding blanks dropped), in cents. Anything else, the empty
+// field among it, raises korvo::ConvertError.
+qlonglong centavos(const QString& texto);
+// DDMMYYYY as a date of the calendar, or korvo::ConvertError.
+QDate dataObrigatoria(const QString& ddmmaaaa);
+// DDMMYYYY as a date; "00000000", blanks or anything that is no date give a null date.
+QDate dataOpcional(const QString& ddmmaaaa);
+// The trimmed text as an integer of any length ("+5", "-12", "0042"), or nothing.
+bool ehInteiro(const QString& texto);
+
+// The host's result table emptied: closed, reopened and its template row deleted.
+void esvaziaRetorno(host::TabelaRetorno& Q_Retorno);
+
+// The item of KORVO_FIN a record answers, as the look-up found it.
+struct ItemRetorno {
+    QString numeroTitulo;        // the title's key as text, or the transfer item's key
+    QVariant modalidade;         // ID_TITULO_PAGAR_MODALIDADE; null for a transfer
+};
+
+// The two look-ups of a reading: prepared once, run once per record. Items marked "O" are never
+// found again. Any failure of a look-up is no match.
+//
+// A round trip per record would make a large file take many seconds, so the keys a file will ask
+// for can be looked up ahead in blocks; a key so answered is not asked again, and a block that
+// fails leaves its keys to the look-up of their own records.
+class Localizador {
+public:
+    explicit Localizador(const QString& tagPagamento, const QString& tagTransferencia = {},
+                         db::Database& database = db::Database::dataBase());
+    // Chave: an integer as text; anything else is no match.
+    std::optional<ItemRetorno> pagamento(const QString& chave);
+    std::optional<ItemRetorno> transferencia(const QString& chave);
+
+    void antecipaPagamentos(const QStringList& chaves);
+    void antecipaTransferencias(const QStringList& chaves);
+
+    static QString sqlPagamento(const QString& tag);
+    static QString sqlTransferencia(const QString& tag);
+    static QString sqlPagamentos(const QString& tag);
+    static QString sqlTransferencias(const QString& tag);
+
+private:
+    struct Antecipadas {
+        QSet<QString> perguntadas;
+        QHash<QString, ItemRetorno> achadas;
+    };
+    void antecipa(db::Query& q, Antecipadas& a, const QStringList& chaves, bool transferencia);
+    std::optional<ItemRetorno> busca(db::Query& q, Antecipadas& a, const QString& chave, bool transferencia);
+    db::Query pagamento_, transferencia_;
+    db::Query pagamentos_, transferencias_;
+    Antecipadas antecipadasPagamento_, antecipadasTransferencia_;
+};
+
+} // namespace korvo::returns

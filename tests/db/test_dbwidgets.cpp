@@ -1,0 +1,289 @@
+#include "dataset_fixture.h"
+#include "platform/db/dbwidgets.h"
+#include "platform/db/gridmodel.h"
+
+#include <QHeaderView>
+#include <QTableView>
+#include <QTest>
+#include <QWidget>
+
+using namespace korvo;
+using namespace korvo::db;
+
+namespace {
+// Control errors land here instead of the error window.
+struct CaughtErrors {
+    QStringList messages;
+    CaughtErrors()
+    {
+        setControlErrorHandler([this](std::exception_ptr e) {
+            try { std::rethrow_exception(e); } catch (const std::exception& ex) { messages << QString::fromUtf8(ex.what()); }
+        });
+    }
+    ~CaughtErrors() { setControlErrorHandler(nullptr); }
+};
+} // namespace
+
+TEST_F(DataSetTest, BoundEditShowsTheRowTypingEditsAndScrollingPostsOrRefuses)
+{
+    auto ds = openItems();
+    ds->FieldByName("valor").DisplayFormat = "##,###,##0.00";
+    DataSource src(ds.get());
+    QWidget window;
+    DBEdit nome(&src, "nome", &window);
+    DBEdit valor(&src, "valor", &window);
+    DBText label(&src, "valor", &window);
+    window.show();
+
+    EXPECT_EQ(nome.text(), "ALFA");
+    EXPECT_EQ(nome.maxLength(), 30) << "from the column's declared length";
+    EXPECT_EQ(valor.text(), "1.234,50");
+    EXPECT_EQ(label.text(), "1.234,50");
+    ds->Next();
+    EXPECT_EQ(nome.text(), "beta");
+    EXPECT_EQ(valor.text(), "0,29");
+
+    nome.selectAll();
+    QTest::keyClicks(&nome, "DELTA");
+    EXPECT_EQ(ds->State(), DataSetState::Edit);
+    EXPECT_EQ(nome.text(), "DELTA");
+    EXPECT_EQ(ds->FieldByName("nome").AsString(), "beta") << "written when the control lets go";
+
+    ds->BeforePost = [](DataSet& d) {
+        if (d.FieldByName("nome").AsString() == "RUIM") throw Abort();
+    };
+    ds->Next();                                   // the typed text is written and posted
+    EXPECT_EQ(ds->RecNo(), 3);
+    ds->Prior();
+    EXPECT_EQ(ds->FieldByName("nome").AsString(), "DELTA");
+    EXPECT_TRUE(ds->UpdatesPending());
+
+    nome.selectAll();
+    QTest::keyClicks(&nome, "RUIM");
+    EXPECT_THROW(ds->Next(), Abort);              // refused: the record stays, in edit, with the text
+    EXPECT_EQ(ds->RecNo(), 2);
+    EXPECT_EQ(ds->State(), DataSetState::Edit);
+    EXPECT_EQ(nome.text(), "RUIM");
+
+    // Text that is no number is refused at the post and the record stays in edit.
+    ds->Cancel();
+    valor.selectAll();
+    QTest::keyClicks(&valor, "abc");
+    EXPECT_THROW(ds->Post(), Error);
+    EXPECT_EQ(ds->State(), DataSetState::Edit);
+    ds->Cancel();
+    EXPECT_EQ(valor.text(), "0,29");
+}
+
+TEST_F(DataSetTest, ReadOnlyFieldOrDatasetRefusesTyping)
+{
+    struct Case {
+        const char* name;
+        bool readOnlyDataSet, readOnlyField, autoEdit;
+    } cases[] = {
+        {"read-only dataset", true, false, true},
+        {"read-only field", false, true, true},
+        {"no auto edit", false, false, false},
+    };
+    for (const auto& c : cases) {
+        auto ds = openItems();
+        ds->ReadOnly = c.readOnlyDataSet;
+        ds->FieldByName("nome").ReadOnly = c.readOnlyField;
+        DataSource src(ds.get());
+        src.AutoEdit = c.autoEdit;
+        DBEdit nome(&src, "nome");
+        nome.show();
+        QTest::keyClicks(&nome, "X");
+        EXPECT_EQ(ds->State(), DataSetState::Browse) << c.name;
+        EXPECT_EQ(nome.text(), "ALFA") << c.name;
+    }
+}
+
+TEST_F(DataSetTest, OtherControlsWriteTheirFields)
+{
+    CaughtErrors errors;
+    auto ds = openItems();
+    DataSource src(ds.get());
+    DataSet list;
+    list.Add("select 0 as codigo, 'Inativo' as descricao union all select 1, 'Ativo' order by 1");
+    list.Open();
+    DataSource listSrc(&list);
+    QWidget window;
+    DBCheckBox ativo(&window);
+    ativo.ValueChecked = "1";
+    ativo.ValueUnchecked = "0";
+    ativo.setDataSource(&src);
+    ativo.setDataField("ativo");
+    DBLookupComboBox situacao(&window);
+    situacao.setListSource(&listSrc, "codigo", "descricao");
+    situacao.setDataSource(&src);
+    situacao.setDataField("ativo");
+    DBDateEdit data(&src, "data", &window);
+    DBMemo obs(&src, "obs", &window);
+    DBComboBox nome(&window);
+    nome.addItems({"ALFA", "beta", "GAMA", "OMEGA"});
+    nome.setDataSource(&src);
+    nome.setDataField("nome");
+    window.show();
+
+    EXPECT_TRUE(ativo.isChecked());
+    EXPECT_EQ(situacao.currentText(), "Ativo");
+    EXPECT_EQ(data.text(), "15/01/2026");
+    EXPECT_EQ(obs.toPlainText(), "um");
+    EXPECT_EQ(nome.currentText(), "ALFA");
+    ds->Next();
+    EXPECT_FALSE(ativo.isChecked());
+    EXPECT_EQ(situacao.currentText(), "Inativo");
+    EXPECT_EQ(data.text(), "//") << "an empty date shows the bare mask";
+
+    ativo.click();
+    EXPECT_EQ(ds->State(), DataSetState::Edit);
+    EXPECT_EQ(ds->FieldByName("ativo").AsString(), "1");
+    EXPECT_EQ(situacao.currentText(), "Ativo") << "the other control follows the field";
+
+    emit situacao.activated(0);
+    EXPECT_EQ(ds->FieldByName("ativo").AsInteger(), 0);
+    EXPECT_FALSE(ativo.isChecked());
+
+    emit nome.activated(3);
+    EXPECT_EQ(ds->FieldByName("nome").AsString(), "OMEGA");
+
+    data.setFocus();
+    data.setCursorPosition(0);
+    QTest::keyClicks(&data, "07032026");
+    obs.setFocus();
+    QTest::keyClicks(&obs, "nota");
+    ds->Post();
+    EXPECT_EQ(ds->FieldByName("data").AsString(), "07/03/2026");
+    EXPECT_EQ(ds->FieldByName("obs").AsString(), "nota");
+
+    ds->Edit();
+    data.setFocus();
+    data.selectAll();
+    QTest::keyClick(&data, Qt::Key_Delete);
+    QTest::keyClicks(&data, "99");
+    EXPECT_THROW(ds->Post(), Error) << "a half date is no date";
+    data.clear();   // nothing but the mask left: a null date
+    ds->Post();
+    EXPECT_TRUE(ds->FieldByName("data").IsNull());
+}
+
+TEST_F(DataSetTest, LineEditLinkTakesACodecForOtherEdits)
+{
+    auto ds = openItems();
+    DataSource src(ds.get());
+    QLineEdit plain;
+    auto* link = new LineEditLink(&plain, &src, "valor");
+    // An edit that works in cents, as a numeric edit with its own reading could.
+    link->setCodec({[](const DataField& f, bool) { return QString::number(qRound64(f.AsFloat() * 100)); },
+                    [](DataField& f, const QString& t) { f.setAsFloat(t.toLongLong() / 100.0); }});
+    plain.show();
+    EXPECT_EQ(plain.text(), "123450");
+    plain.selectAll();
+    QTest::keyClicks(&plain, "777");
+    ds->Post();
+    EXPECT_EQ(ds->FieldByName("valor").AsString(), "7,77");
+}
+
+TEST_F(DataSetTest, GridModelShowsFormatsAndSortsByTitle)
+{
+    auto ds = openItems();
+    ds->FieldByName("valor").DisplayFormat = "##,###,##0.00";
+    ds->FieldByName("data").DisplayFormat = "dd/mm/yyyy";
+    ds->FieldByName("nome").DisplayLabel = "Nome";
+    DataSource src(ds.get());
+    GridModel model(&src);
+    ASSERT_EQ(model.columnCount(), 6);
+    ASSERT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), "Nome");
+    EXPECT_EQ(model.headerData(2, Qt::Horizontal).toString(), "VALOR");
+
+    auto cell = [&](int r, int c, int role = Qt::DisplayRole) { return model.data(model.index(r, c), role); };
+    EXPECT_EQ(cell(0, 2).toString(), "1.234,50");
+    EXPECT_EQ(cell(1, 2).toString(), "0,29");
+    EXPECT_EQ(cell(2, 2).toString(), "");
+    EXPECT_EQ(cell(0, 3).toString(), "15/01/2026");
+    EXPECT_EQ(cell(0, 2, Qt::EditRole).toString(), "1234,5");
+    EXPECT_TRUE(cell(0, 2, Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight);
+
+    // Title clicks: ascending, then descending on the same column, then another column ascending.
+    struct Click {
+        int section;
+        QStringList order;
+    } clicks[] = {
+        {1, {"1:ALFA", "2:beta", "3:GAMA"}},
+        {1, {"3:GAMA", "2:beta", "1:ALFA"}},
+        {3, {"2:beta", "3:GAMA", "1:ALFA"}},
+        {2, {"3:GAMA", "2:beta", "1:ALFA"}},
+        {2, {"1:ALFA", "2:beta", "3:GAMA"}},
+    };
+    for (const auto& c : clicks) {
+        model.titleClicked(c.section);
+        QStringList shown;
+        for (int r = 0; r < model.rowCount(); ++r)
+            shown << cell(r, 0).toString() + ":" + cell(r, 1).toString();
+        EXPECT_EQ(shown, c.order) << "section " << c.section;
+    }
+
+    // A window's own title click (the SQL re-sort) takes over.
+    QString clicked;
+    model.onTitleClick = [&](const GridColumn& col) { clicked = col.fieldName; };
+    model.titleClicked(1);
+    EXPECT_EQ(clicked, "NOME");
+}
+
+TEST_F(DataSetTest, GridColumnsCheckBoxesColoursAndCurrentRow)
+{
+    auto ds = openItems();
+    DataSource src(ds.get());
+    GridModel model(&src);
+    GridColumn sel;
+    sel.fieldName = "ATIVO";
+    sel.checkBox = true;
+    GridColumn nome;
+    nome.fieldName = "nome";
+    nome.title = "Razão";
+    nome.readOnly = true;
+    nome.width = 120;
+    GridColumn hidden;
+    hidden.fieldName = "obs";
+    hidden.visible = false;
+    GridColumn valor;
+    valor.fieldName = "valor";
+    valor.displayFormat = "0.0";
+    model.setColumns({sel, nome, hidden, valor});
+    ASSERT_EQ(model.columnCount(), 3);
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), "Razão");
+    EXPECT_EQ(model.data(model.index(0, 2)).toString(), "1234,5");
+    EXPECT_EQ(model.data(model.index(0, 0), Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_EQ(model.data(model.index(1, 0), Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    EXPECT_TRUE(model.flags(model.index(0, 0)) & Qt::ItemIsUserCheckable);
+    EXPECT_FALSE(model.flags(model.index(0, 1)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(model.setData(model.index(0, 1), "X"));
+
+    // Ticking another row moves there, edits and writes the value; leaving posts it to the cache.
+    ASSERT_TRUE(model.setData(model.index(1, 0), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_EQ(ds->RecNo(), 2);
+    EXPECT_EQ(ds->State(), DataSetState::Edit);
+    EXPECT_EQ(model.data(model.index(1, 0), Qt::CheckStateRole).toInt(), Qt::Checked);
+    ASSERT_TRUE(model.setData(model.index(0, 0), Qt::Unchecked, Qt::CheckStateRole));
+    EXPECT_EQ(ds->valueAt(1, 4).toString(), "1");
+    EXPECT_EQ(ds->State(), DataSetState::Edit);
+
+    model.onCellStyle = [&](int row, const GridColumn&, CellStyle& s) {
+        if (ds->valueAt(row, 4).toInt() != 1) s.foreground = Qt::red;
+    };
+    EXPECT_EQ(model.data(model.index(0, 1), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_FALSE(model.data(model.index(1, 1), Qt::ForegroundRole).isValid());
+
+    QTableView view;
+    model.attach(&view);
+    view.show();
+    EXPECT_EQ(view.horizontalHeader()->sectionSize(1), 120);
+    EXPECT_EQ(view.currentIndex().row(), 0);
+    ds->Last();
+    EXPECT_EQ(view.currentIndex().row(), 2) << "the view follows the dataset";
+    view.setCurrentIndex(model.index(1, 1));
+    EXPECT_EQ(ds->RecNo(), 2) << "the dataset follows the view";
+    EXPECT_EQ(ds->valueAt(0, 4).toString(), "0") << "the edit of the first row was posted on leaving it";
+}

@@ -1,0 +1,299 @@
+// The real libkorvofin.so, loaded as the host loads it: its entry points and ordinals, the
+// adoption of the host's connection and the hand-over rows, and the host stand-in.
+#include "host/module/exports.h"
+#include "support/testdb.h"
+
+#include <libpq-fe.h>
+
+#include <QDir>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+using korvo::test::connect;
+using korvo::test::exec;
+
+QString buildDir()
+{
+    const QString dir = qEnvironmentVariable("KORVO_BUILD_DIR");
+    return dir.isEmpty() ? korvo::test::artifactDir(QStringLiteral(".")) : dir;
+}
+
+QString modulePath()
+{
+    return QDir(buildDir()).filePath(QStringLiteral("libkorvofin.so"));
+}
+
+// The entry points with the ordinals the library carries.
+const std::map<std::string, int> expectedExports = {
+    {"DBSync", 34},
+    {"LibExit", 35},
+    {"ex_gera_pagamento_eletronico_bradesco", 33},
+    {"ex_gera_pagamento_eletronico_safra", 23},
+    {"ex_gera_pagamento_eletronico_bradescocnab240", 32},
+    {"ex_gera_pagamento_eletronico_cnab240", 31},
+    {"ex_gera_pagamento_eletronico_brasil", 30},
+    {"ex_gera_pagamento_eletronico_citibank", 29},
+    {"ex_gera_pagamento_eletronico_hsbc", 28},
+    {"ex_gera_pagamento_eletronico_itau", 27},
+    {"ex_gera_pagamento_eletronico_real", 26},
+    {"ex_gera_pagamento_eletronico_unibanco", 25},
+    {"ex_gera_pagamento_eletronico_santander", 24},
+    {"ex_processar_retorno_bradesco", 13},
+    {"ex_processar_retorno_bradescocnab240", 12},
+    {"ex_processar_retorno_cnab240", 11},
+    {"ex_processar_retorno_brasil", 10},
+    {"ex_processar_retorno_hsbc", 9},
+    {"ex_processar_retorno_itau", 8},
+    {"ex_processar_retorno_real", 7},
+    {"ex_processar_retorno_unibanco", 6},
+    {"ex_processar_retorno_santander", 5},
+    {"ex_processar_retorno_safra", 22},
+    {"ex_impressao_boleto_molvena", 21},
+    {"ex_imprime_boletos_nota_saida_banco_do_brasil", 17},
+    {"ex_imprime_boletos_nota_saida_bradesco", 16},
+    {"ex_imprime_boletos_nota_saida_credinosp", 15},
+    {"ex_imprime_boletos_nota_saida_real", 14},
+    {"ex_impressao_duplicata_quandorill", 19},
+    {"ex_impressao_duplicata_brumetova", 18},
+    {"ex_pagamento_titulo", 4},
+    {"ex_impressao_cheque_verosta", 20},
+};
+
+// One load of the module, unloaded (after LibExit) when it goes.
+class Module {
+public:
+    Module()
+    {
+        handle_ = dlopen(modulePath().toUtf8().constData(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle_)
+            ADD_FAILURE() << "dlopen: " << dlerror();
+    }
+    ~Module() { unload(); }
+
+    template <class F>
+    F* fn(const char* name) const
+    {
+        return reinterpret_cast<F*>(handle_ ? dlsym(handle_, name) : nullptr);
+    }
+    void dbSync(PGconn* c) const { fn<decltype(DBSync)>("DBSync")(nullptr, c, nullptr); }
+    void libExit() const { fn<decltype(LibExit)>("LibExit")(); }
+    int language() const { return fn<decltype(korvo_active_language)>("korvo_active_language")(); }
+    QStringList params() const
+    {
+        const QString text = QString::fromUtf8(fn<decltype(korvo_connection_parameters)>("korvo_connection_parameters")());
+        return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+    }
+    PGconn* connection() const { return fn<decltype(korvo_connection_handle)>("korvo_connection_handle")(); }
+    bool loaded() const { return handle_ != nullptr; }
+
+    // LibExit and dlclose, as the host ends; true when the library really left the process.
+    bool unload()
+    {
+        if (!handle_)
+            return false;
+        libExit();
+        dlclose(handle_);
+        handle_ = nullptr;
+        void* again = dlopen(modulePath().toUtf8().constData(), RTLD_NOW | RTLD_NOLOAD);
+        if (again)
+            dlclose(again);
+        return again == nullptr;
+    }
+
+private:
+    void* handle_ = nullptr;
+};
+
+QString scalar(PGconn* c, const char* sql)
+{
+    PGresult* r = PQexec(c, sql);
+    QString v;
+    if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1)
+        v = QString::fromUtf8(PQgetvalue(r, 0, 0));
+    else
+        ADD_FAILURE() << "query failed: " << sql << ": " << PQresultErrorMessage(r);
+    PQclear(r);
+    return v;
+}
+
+void insertRow(PGconn* c, const QString& name, const QString& value, int order)
+{
+    const QByteArray n = name.toUtf8(), v = value.toUtf8(), o = QByteArray::number(order);
+    const char* values[] = {n.constData(), v.constData(), o.constData()};
+    PGresult* r = PQexecParams(c, "INSERT INTO korvo.korvo_session (name, c_value, n_value) VALUES ($1, $2, $3)", 3,
+                               nullptr, values, nullptr, nullptr, 0);
+    EXPECT_EQ(PQresultStatus(r), PGRES_COMMAND_OK) << PQresultErrorMessage(r);
+    PQclear(r);
+}
+
+TEST(ModuleLibrary, CarriesEveryEntryPointWithItsOrdinal)
+{
+    Module m;
+    ASSERT_TRUE(m.loaded());
+    int n = 0;
+    const KorvoExport* table = m.fn<decltype(korvo_export_table)>("korvo_export_table")(&n);
+    std::map<std::string, int> got;
+    for (int i = 0; i < n; ++i)
+        got[table[i].name] = table[i].ordinal;
+    EXPECT_EQ(n, 32);
+    EXPECT_EQ(got, expectedExports);
+    for (const auto& [name, ordinal] : expectedExports)
+        EXPECT_NE(m.fn<void()>(name.c_str()), nullptr) << name << " is not exported";
+    // Only the entry points leave the library, not the pieces linked into it.
+    EXPECT_EQ(m.fn<void()>("_ZN5korvo6DBSyncEP7pg_conn"), nullptr);
+}
+
+struct HandOverCase {
+    const char* what;
+    std::vector<std::tuple<QString, QString, int>> rows;   // NAME, C_VALUE, N_VALUE
+    QStringList params;
+    int language;
+};
+
+class HandOver : public ::testing::TestWithParam<HandOverCase> {};
+
+TEST_P(HandOver, BecomesTheConnectionParametersAndLanguage)
+{
+    const HandOverCase& c = GetParam();
+    PGconn* host = connect();
+    // A row that is not for the module stays where it is.
+    insertRow(host, QStringLiteral("OUTRA COISA"), QStringLiteral("x"), 0);
+    int staying = 1;
+    for (const auto& [name, value, order] : c.rows) {
+        insertRow(host, name, value, order);
+        staying += name.startsWith(QLatin1String("*BDE*")) ? 0 : 1;
+    }
+    {
+        Module m;
+        ASSERT_TRUE(m.loaded());
+        m.dbSync(host);
+        EXPECT_EQ(m.params(), c.params);
+        EXPECT_EQ(m.language(), c.language);
+        EXPECT_EQ(m.connection(), host) << "the shared connection must run on the host's handle";
+        EXPECT_EQ(scalar(host, "SELECT count(*) FROM korvo.korvo_session WHERE name LIKE '*BDE*%'"), QStringLiteral("0"));
+        EXPECT_EQ(scalar(host, "SELECT count(*) FROM korvo.korvo_session"), QString::number(staying));
+        EXPECT_TRUE(m.unload()) << "the library stayed in the process after dlclose";
+    }
+    EXPECT_EQ(PQstatus(host), CONNECTION_OK);
+    EXPECT_EQ(scalar(host, "SELECT 41 + 1"), QStringLiteral("42"));
+    PQfinish(host);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, HandOver,
+    ::testing::Values(
+        HandOverCase{"NValueOrder",
+                     {{"*BDE*USER NAME", "maria", 2}, {"*BDE*LANGUAGE", "2", 1}},
+                     {"LANGUAGE=2", "USER NAME=maria"}, 2},
+        HandOverCase{"MarkerInsideTheName", {{"*BDE*X*BDE*Y", "v", 1}}, {"XY=v"}, 1},
+        HandOverCase{"English", {{"*BDE*LANGUAGE", "3", 1}, {"*BDE*DEFAULT COMPANY", "7", 2}},
+                     {"LANGUAGE=3", "DEFAULT COMPANY=7"}, 3},
+        HandOverCase{"NotANumber", {{"*BDE*LANGUAGE", "abc", 1}}, {"LANGUAGE=abc"}, 1},
+        HandOverCase{"NoLanguageRow", {{"*BDE*USER NAME", "ana", 1}}, {"USER NAME=ana"}, 1},
+        HandOverCase{"OutOfRange", {{"*BDE*LANGUAGE", "9", 1}}, {"LANGUAGE=9"}, 1},
+        // The marker is matched exactly: a lower-case one is not the module's.
+        HandOverCase{"NoRows", {{"*bde*LANGUAGE", "2", 1}}, {}, 1}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST(ModuleLibrary, LaterBindingReplacesParametersAndAFailedOneKeepsThem)
+{
+    const QString db = korvo::test::freshDatabase();
+    PGconn* host = connect(db);
+    Module m;
+    ASSERT_TRUE(m.loaded());
+    insertRow(host, QStringLiteral("*BDE*LANGUAGE"), QStringLiteral("2"), 1);
+    m.dbSync(host);
+    ASSERT_EQ(m.language(), 2);
+
+    // Bound again without rows: an empty parameter list and the first language.
+    m.dbSync(host);
+    EXPECT_EQ(m.params(), QStringList());
+    EXPECT_EQ(m.language(), 1);
+
+    insertRow(host, QStringLiteral("*BDE*LANGUAGE"), QStringLiteral("3"), 1);
+    m.dbSync(host);
+    ASSERT_EQ(m.language(), 3);
+
+    // The hand-over table cannot be read: the error returns to the host, nothing else changes.
+    exec(host, QStringLiteral("ALTER VIEW korvo.korvo_session RENAME TO korvo_session_fora"));
+    EXPECT_THROW(m.dbSync(host), std::exception);
+    EXPECT_EQ(m.params(), QStringList{QStringLiteral("LANGUAGE=3")});
+    EXPECT_EQ(m.language(), 3);
+    EXPECT_EQ(m.connection(), host);
+    EXPECT_TRUE(m.unload());
+    EXPECT_EQ(scalar(host, "SELECT 1"), QStringLiteral("1"));
+    PQfinish(host);
+}
+
+TEST(ModuleLibrary, RefusesToBindWithoutAHandleOrAfterShutDown)
+{
+    Module m;
+    ASSERT_TRUE(m.loaded());
+    EXPECT_THROW(m.dbSync(nullptr), std::exception);
+    EXPECT_EQ(m.connection(), nullptr) << "no connection of its own may be opened instead";
+
+    PGconn* host = connect();
+    m.libExit();
+    EXPECT_EQ(m.language(), 0);
+    EXPECT_THROW(m.dbSync(host), std::exception);
+    EXPECT_EQ(scalar(host, "SELECT 1"), QStringLiteral("1"));
+    PQfinish(host);
+}
+
+struct HostRun {
+    int status;
+    QString out, err;
+};
+
+HostRun runHost(const QStringList& args)
+{
+    QProcess p;
+    p.setProgram(QDir(buildDir()).filePath(QStringLiteral("korvo-host")));
+    p.setArguments(args);
+    p.start();
+    p.closeWriteChannel();
+    p.waitForFinished(60000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+TEST(HostStandIn, ListsEveryExportWithItsOrdinal)
+{
+    const HostRun r = runHost({QStringLiteral("--list")});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    std::map<std::string, int> got;
+    for (const QString& line : r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList f = line.split(QLatin1Char('\t'));
+        ASSERT_EQ(f.size(), 2) << line.toStdString();
+        got[f[0].toStdString()] = f[1].toInt();
+    }
+    EXPECT_EQ(got, expectedExports);
+}
+
+TEST(HostStandIn, HandsItsRowsOverAndBindsTheModuleToItsConnection)
+{
+    const HostRun r = runHost({QStringLiteral("--db"), korvo::test::conninfo(), QStringLiteral("--language"),
+                               QStringLiteral("2"), QStringLiteral("--user"), QStringLiteral("maria"),
+                               QStringLiteral("session")});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("LANGUAGE=2\nDEFAULT COMPANY=1\nUSER NAME=maria\nidioma=2\nconexao=host\n"));
+}
+
+TEST(HostStandIn, ReportsUnknownCommandsAndAMissingDatabase)
+{
+    EXPECT_EQ(runHost({QStringLiteral("--db"), korvo::test::conninfo(), QStringLiteral("nada")}).status, 2);
+    const HostRun noDb = runHost({QStringLiteral("--db"), QStringLiteral("dbname=nao_existe_korvo"), QStringLiteral("session")});
+    EXPECT_EQ(noDb.status, 1);
+    EXPECT_TRUE(noDb.err.contains(QStringLiteral("cannot connect"))) << noDb.err.toStdString();
+}
+
+} // namespace

@@ -1,0 +1,135 @@
+// The field-table engine of the remittance records.
+#include "remittance/fields.h"
+#include "remittance/run.h"
+
+#include <gtest/gtest.h>
+
+using namespace korvo;
+using namespace korvo::remittance;
+
+namespace {
+
+struct CampoCaso {
+    int largura;
+    char picture;
+    const char16_t* valor;
+    int primeiros;
+    const char16_t* escrito;
+};
+
+class Formatacao : public ::testing::TestWithParam<CampoCaso> {};
+
+TEST_P(Formatacao, AlignsFillsAndCutsOnlyWhenTold)
+{
+    const CampoCaso& c = GetParam();
+    Campo f(1, c.largura, c.largura, c.picture, QString::fromUtf16(c.valor));
+    f.primeiros(c.primeiros);
+    EXPECT_EQ(f.formata(), QString::fromUtf16(c.escrito));
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, Formatacao,
+                         ::testing::Values(CampoCaso{5, '9', u"42", 0, u"00042"},
+                                           CampoCaso{5, 'X', u"ab", 0, u"ab   "},
+                                           CampoCaso{3, '9', u"12345", 0, u"12345"},     // never cut: the record widens
+                                           CampoCaso{3, 'X', u"abcdef", 0, u"abcdef"},
+                                           CampoCaso{3, 'X', u"abcdef", 3, u"abc"},      // "the first 3 characters"
+                                           CampoCaso{6, '9', u"123456789", 4, u"001234"},
+                                           CampoCaso{4, '9', u"", 0, u"0000"},
+                                           CampoCaso{4, 'X', u"", 0, u"    "},
+                                           CampoCaso{4, '9', u" 1 ", 0, u"0 1 "},        // blanks are content
+                                           CampoCaso{3, 'X', u"çã", 0, u"çã "}));
+
+TEST(Preenchimento, ZerosAndBlanksNeverCut)
+{
+    EXPECT_EQ(zeros_esquerda(nullptr, QStringLiteral("7"), 2), QStringLiteral("07"));
+    EXPECT_EQ(zeros_esquerda(nullptr, QStringLiteral("100"), 2), QStringLiteral("100"));
+    EXPECT_EQ(espacos_direita(nullptr, QStringLiteral("AB"), 4), QStringLiteral("AB  "));
+    EXPECT_EQ(espacos_direita(nullptr, QStringLiteral("ABCDE"), 4), QStringLiteral("ABCDE"));
+}
+
+TEST(Campos, RowWithInconsistentWidthOrPictureFailsAtOnce)
+{
+    EXPECT_THROW(Campo(1, 3, 4, '9'), Error);
+    EXPECT_THROW(Campo(5, 4, 0, 'X'), Error);
+    EXPECT_THROW(Campo(0, 2, 3, 'X'), Error);
+    EXPECT_THROW(Campo(1, 3, 3, 'A'), Error);
+    EXPECT_NO_THROW(Campo(9, 240, 232, 'X'));
+}
+
+struct CoberturaCaso {
+    const char* nome;
+    std::vector<std::pair<int, int>> faixas;
+    int tamanho;
+    bool valido;
+};
+
+class Cobertura : public ::testing::TestWithParam<CoberturaCaso> {};
+
+TEST_P(Cobertura, RecordMustCoverEveryPositionOnce)
+{
+    const CoberturaCaso& c = GetParam();
+    std::vector<Campo> campos;
+    for (auto [de, ate] : c.faixas)
+        campos.emplace_back(de, ate, ate - de + 1, 'X');
+    const Registro r(QString::fromLatin1(c.nome), c.tamanho, campos);
+    if (c.valido)
+        EXPECT_NO_THROW(r.verifica());
+    else
+        EXPECT_THROW(r.verifica(), Error);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, Cobertura,
+                         ::testing::Values(CoberturaCaso{"inteiro", {{1, 3}, {4, 10}}, 10, true},
+                                           CoberturaCaso{"fora_de_ordem", {{4, 10}, {1, 3}}, 10, true},
+                                           CoberturaCaso{"lacuna", {{1, 3}, {5, 10}}, 10, false},
+                                           CoberturaCaso{"sobreposto", {{1, 4}, {4, 10}}, 10, false},
+                                           CoberturaCaso{"curto", {{1, 3}, {4, 9}}, 10, false},
+                                           CoberturaCaso{"longo", {{1, 3}, {4, 11}}, 10, false},
+                                           CoberturaCaso{"nao_comeca_em_1", {{2, 10}}, 10, false}),
+                         [](const ::testing::TestParamInfo<CoberturaCaso>& i) { return std::string(i.param.nome); });
+
+TEST(Registros, DerivedRecordReplacesTheRangesItCoversAndKeepsTheRest)
+{
+    int chamadas = 0;
+    const Registro base(QStringLiteral("base"), 12, {
+        {1, 3, 3, '9', "1"},
+        {4, 4, 1, 'X', "A"},
+        {5, 8, 4, 'X', [&chamadas] { ++chamadas; return QStringLiteral("base"); }},
+        {9, 12, 4, '9', "7"},
+    });
+    base.verifica();
+    EXPECT_EQ(base.monta(), QStringLiteral("001Abase0007"));
+
+    // One field replaced by two, and the last by one of the same range.
+    const Registro derivado = base.com(QStringLiteral("derivado"), {{5, 6, 2, 'X', "Z"}, {7, 8, 2, '9', "3"}, {9, 12, 4, 'X', "fim"}});
+    derivado.verifica();
+    EXPECT_EQ(derivado.monta(), QStringLiteral("001AZ 03fim "));
+    EXPECT_EQ(chamadas, 1);   // the replaced content is never evaluated
+    EXPECT_EQ(base.monta(), QStringLiteral("001Abase0007"));   // the base is left as it was
+
+    // A substitute that covers a base field only in part leaves a gap, which the check refuses.
+    EXPECT_THROW(base.com({{2, 4, 3, 'X'}}).verifica(), Error);
+    EXPECT_THROW(base.com({{4, 5, 2, 'X'}}).verifica(), Error);
+    // A widening value makes the record longer (the check rejects it).
+    EXPECT_EQ(base.com({{1, 3, 3, '9', "12345"}}).monta().size(), 14);
+}
+
+TEST(Numeros, BlankOrNoNumberIsNothingNeverAnError)
+{
+    using db::FieldType;
+    struct C { QVariant v; FieldType t; std::optional<double> n; };
+    const std::vector<C> casos{
+        {QVariant(), FieldType::Float, std::nullopt},
+        {QVariant(QStringLiteral("   ")), FieldType::String, std::nullopt},
+        {QVariant(QStringLiteral("12a")), FieldType::String, std::nullopt},
+        {QVariant(QStringLiteral(" 12 ")), FieldType::String, 12.0},
+        {QVariant(QStringLiteral("1,5")), FieldType::String, 1.5},
+        {QVariant(QStringLiteral("1.5")), FieldType::String, 1.5},
+        {QVariant(237.0), FieldType::Float, 237.0},
+        {QVariant(qlonglong(3)), FieldType::Integer, 3.0},
+    };
+    for (const C& c : casos)
+        EXPECT_EQ(numeroDe(db::Value(c.v, c.t)), c.n) << c.v.toString().toStdString();
+}
+
+} // namespace

@@ -1,0 +1,398 @@
+// The Itaú CNAB 240 file of the demo payment, field by field, and the cases that must not reach it.
+#include "host/dialogs.h"
+#include "host/text/checkdigits.h"
+#include "platform/host/objects/payment_window.h"
+#include "remittance/itau.h"
+#include "remittance/problem_report.h"
+#include "remittance/run.h"
+#include "support/testdb.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+
+using namespace korvo;
+using namespace korvo::test;
+
+namespace {
+
+const char* kLimpa = R"SQL(
+TRUNCATE korvo_fin.log_remessa_pagfor, korvo_fin.item_pagamento_eletronico, korvo_fin.item_pagamento_transferencia,
+         korvo_fin.pagamento_eletronico, korvo_fin.titulo_pagar_modalidade, korvo_fin.titulo_pagar,
+         korvo_fin.parametro_pagamento_eletronico, korvo_fin.conta_corrente, korvo_fin.banco,
+         korvo_mat.fornecedor, korvo_fis.empresa, korvo_rh.parametro_pagamento_inss CASCADE;
+UPDATE korvo.config_korvo SET validar_cnpj_cpf = 1;
+)SQL";
+
+QString x(const QString& t, int n) { return t.leftJustified(n, QLatin1Char(' ')); }
+QString z(const QString& t, int n) { return t.rightJustified(n, QLatin1Char('0')); }
+QString brancos(int n) { return QString(n, QLatin1Char(' ')); }
+QString zeros(int n) { return QString(n, QLatin1Char('0')); }
+QString d8(const QDate& d) { return d.toString(QStringLiteral("ddMMyyyy")); }
+
+class ItauTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { bindSharedDatabase(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        conn_ = connect();
+        exec(conn_, QString::fromUtf8(kLimpa));
+        QFile demo(sourcePath(QStringLiteral("db/demo/z16_itau_citibank.sql")));
+        ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+        exec(conn_, QString::fromUtf8(demo.readAll()));
+        remittance::setApresentacaoRelatorio([this](remittance::TF_Relatorio_Log_Remessa_Pagfor& r, const QString&) {
+            relatorio_ = r.linhas();
+        });
+    }
+
+    void TearDown() override
+    {
+        remittance::setApresentacaoRelatorio({});
+        PQfinish(conn_);
+    }
+
+    // Sends the demo payment; true when the run left through the silent abort.
+    bool envia(ScriptedDialogs& d)
+    {
+        ScopedDialogs s(&d);
+        host::TF_Enviar_Pagamento_Banco janela;
+        janela.abrePagamento(1601, QStringLiteral("ex_gera_pagamento_eletronico_itau"), dir_.path() + QLatin1Char('/'));
+        host::TF_Enviar_Pagamento_Banco* p = &janela;
+        try {
+            remittance::gera_pagamento_eletronico_itau(p, &senha_);
+        } catch (const Abort&) {
+            return true;
+        }
+        return false;
+    }
+
+    QString arquivo() const
+    {
+        const QDate h = QDate::currentDate();
+        return dir_.path() + QStringLiteral("/PG%1%2%3.REM").arg(h.day(), 2, 10, QLatin1Char('0')).arg(h.month(), 2, 10, QLatin1Char('0')).arg(0, 2, 10, QLatin1Char('0'));
+    }
+
+    QStringList linhas() const
+    {
+        QFile f(arquivo());
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        QByteArray bytes = f.readAll();
+        EXPECT_TRUE(bytes.endsWith("\r\n"));
+        QStringList r = QString::fromLatin1(bytes).split(QStringLiteral("\r\n"));
+        r.removeLast();
+        return r;
+    }
+
+    QString valor(const QString& sql)
+    {
+        PGresult* r = PQexec(conn_, sql.toUtf8().constData());
+        EXPECT_EQ(PQresultStatus(r), PGRES_TUPLES_OK) << PQresultErrorMessage(r);
+        const QString v = PQntuples(r) > 0 && !PQgetisnull(r, 0, 0) ? QString::fromUtf8(PQgetvalue(r, 0, 0)) : QString();
+        PQclear(r);
+        return v;
+    }
+    QString registro()
+    {
+        return valor(QStringLiteral("SELECT COALESCE(nome_arquivo, '-') || '|' || COALESCE(situacao, '-') FROM korvo_fin.pagamento_eletronico WHERE sequencial_pagamento = 1601"));
+    }
+    QStringList observacoes() const
+    {
+        QStringList r;
+        for (const QStringList& l : relatorio_)
+            r << l.value(0) + QLatin1Char(' ') + l.value(4);
+        return r;
+    }
+
+    QTemporaryDir dir_;
+    PGconn* conn_ = nullptr;
+    host::TF_Enviar_Pagamento_Banco_Senha senha_;
+    std::vector<QStringList> relatorio_;
+};
+
+// A record of the file by its place: "ARQ/H" and "ARQ/T" the file header and trailer, "Lnn/H" and
+// "Lnn/T" a batch's header and trailer, "Lnn/k" its k-th detail.
+QString registroEm(const QStringList& ls, const QString& onde)
+{
+    if (onde == QLatin1String("ARQ/H"))
+        return ls.value(0);
+    if (onde == QLatin1String("ARQ/T"))
+        return ls.value(ls.size() - 1);
+    const QString lote = onde.mid(1, 2).rightJustified(4, QLatin1Char('0'));
+    const QString resto = onde.mid(4);
+    for (const QString& l : ls) {
+        if (l.mid(3, 4) != lote)
+            continue;
+        if ((resto == QLatin1String("H") && l.at(7) == QLatin1Char('1')) || (resto == QLatin1String("T") && l.at(7) == QLatin1Char('5')))
+            return l;
+        if (l.at(7) == QLatin1Char('3') && l.mid(8, 5).toInt() == resto.toInt())
+            return l;
+    }
+    return {};
+}
+
+struct Esperado {
+    const char* onde;
+    int de;
+    int ate;
+    QString texto;
+};
+
+TEST_F(ItauTest, DemoPaymentFileFieldByField)
+{
+    ScriptedDialogs d;
+    ASSERT_FALSE(envia(d));
+    EXPECT_EQ(d.texts(), QStringList{QStringLiteral("Arquivo ") + arquivo() + QStringLiteral(" gerado !")});
+    const QStringList ls = linhas();
+
+    // 13 batches by service type and modality: 20/01 (a credit and a transfer), 20/13, 20/30,
+    // 20/31 (two boletos), 20/41, 20/45, 20/47, then 22/16, 17, 18, 22, 25 and 27.
+    ASSERT_EQ(ls.size(), 62);
+    for (int k = 0; k < ls.size(); ++k)
+        EXPECT_EQ(ls[k].size(), 240) << "linha " << k + 1;
+
+    const QDate hoje = QDate::currentDate();
+    const QString pag = d8(hoje.addDays(1));
+    const QString empresa = x(QStringLiteral("KORVO DISTRIBUICAO LTDA"), 30);
+    const QString conta = QStringLiteral("216161616000184") + brancos(20) + QStringLiteral("01500 000000045678 9");
+    const QString eletrica30 = x(QStringLiteral("DISTRIBUIDORA ELETRICA SUL LTD"), 30);
+    const QString qr = QStringLiteral("00020126360014BR.GOV.BCB.PIX0114165050500001605204000053039865406145.90");
+
+    const std::vector<Esperado> esperado = {
+        // file header
+        {"ARQ/H", 1, 17, QStringLiteral("34100000      080")},
+        {"ARQ/H", 18, 72, conta},
+        {"ARQ/H", 73, 102, empresa},
+        {"ARQ/H", 103, 143, x(QStringLiteral("BANCO ITAU SA"), 40) + QStringLiteral("1")},
+        {"ARQ/H", 144, 151, d8(hoje)},
+        {"ARQ/H", 158, 240, QStringLiteral("00000000000000") + brancos(69)},
+        // batch header of 20/01
+        {"L01/H", 1, 17, QStringLiteral("34100011C2001040 ")},
+        {"L01/H", 18, 72, conta},
+        {"L01/H", 73, 142, empresa + brancos(40)},
+        {"L01/H", 143, 192, x(QStringLiteral("RUA BRAULIO GOMES, 25"), 30) + QStringLiteral("00000") + brancos(15)},
+        {"L01/H", 193, 240, x(QStringLiteral("SAO PAULO"), 20) + QStringLiteral("01047020SP") + brancos(18)},
+        // segment A: credit in an Itaú account
+        {"L01/1", 1, 20, QStringLiteral("3410001300001A000000")},
+        {"L01/1", 21, 43, QStringLiteral("34100445 000000055123 4")},
+        {"L01/1", 44, 73, x(QStringLiteral("ATACADAO PAULISTA LTDA"), 30)},
+        {"L01/1", 74, 104, x(QStringLiteral("16001"), 20) + pag + QStringLiteral("009")},
+        {"L01/1", 105, 134, zeros(15) + QStringLiteral("000000000152040")},
+        {"L01/1", 135, 203, brancos(20) + zeros(23) + brancos(20) + zeros(6)},
+        {"L01/1", 204, 240, QStringLiteral("16171717000136") + brancos(12) + QStringLiteral("0") + brancos(10)},
+        // segment B after A
+        {"L01/2", 9, 32, QStringLiteral("00002B   216171717000136")},
+        {"L01/2", 33, 127, x(QStringLiteral("AVENIDA DO ESTADO, 4000"), 30) + brancos(20) + x(QStringLiteral("CAMBUCI"), 15)
+                              + x(QStringLiteral("SAO PAULO"), 20) + QStringLiteral("01516000SP")},
+        {"L01/2", 128, 240, x(QStringLiteral("PAGAMENTOS@ATACADAOPAULISTA.COM.BR"), 100) + brancos(13)},
+        // the transfer to the company's other account, in the same batch
+        {"L01/3", 21, 93, QStringLiteral("34101500 000000045999 1") + empresa + x(QStringLiteral("16501"), 20)},
+        {"L01/3", 120, 134, QStringLiteral("000000000500000")},
+        {"L01/T", 1, 59, QStringLiteral("34100015") + brancos(9) + QStringLiteral("000006") + QStringLiteral("000000000000652040") + zeros(18)},
+        {"L01/T", 60, 240, brancos(181)},
+        // segment A to another bank: a two-character account digit
+        {"L05/1", 21, 73, QStringLiteral("23703381 00000044556607") + x(QStringLiteral("INDUSTRIA GRAFICA OMEGA S.A."), 30)},
+        // PIX transfer: no account, the ISPB and the key
+        {"L06/1", 18, 43, QStringLiteral("009") + brancos(23)},
+        {"L06/1", 105, 134, QStringLiteral("90400888") + QStringLiteral("04") + zeros(5) + QStringLiteral("000000000031000")},
+        {"L06/1", 204, 217, QStringLiteral("00016262626247")},
+        {"L06/2", 15, 32, QStringLiteral("02 100016262626247")},
+        {"L06/2", 33, 127, x(QStringLiteral("RUA DAS PALMEIRAS, 12"), 30) + brancos(20) + x(QStringLiteral("JARDIM AMERICA"), 15)
+                              + x(QStringLiteral("RIBEIRAO PRETO"), 20) + QStringLiteral("14020260SP")},
+        {"L06/2", 128, 227, x(QStringLiteral("MARCIA.DIAS@EXEMPLO.COM.BR"), 100)},
+        // PIX QR code: A, B, J with no barcode, J-52 with the code and the key
+        {"L07/1", 21, 43, QStringLiteral("00103100 000000778899 1")},
+        {"L07/1", 105, 134, zeros(8) + QStringLiteral("04") + zeros(5) + QStringLiteral("000000000014590")},
+        {"L07/2", 14, 14, QStringLiteral("B")},
+        {"L07/3", 14, 61, QStringLiteral("J000") + zeros(44)},
+        {"L07/3", 62, 114, eletrica30 + d8(hoje.addDays(1)) + QStringLiteral("000000000014590")},
+        {"L07/3", 115, 182, zeros(30) + pag + QStringLiteral("000000000014590") + zeros(15)},
+        {"L07/3", 183, 240, x(QStringLiteral("16004"), 20) + brancos(38)},
+        {"L07/4", 14, 35, QStringLiteral("J00052") + QStringLiteral("2016161616000184")},
+        {"L07/4", 36, 131, x(QStringLiteral("KORVO DISTRIBUICAO LTDA"), 40) + QStringLiteral("2016505050000160")
+                               + x(QStringLiteral("DISTRIBUIDORA ELETRICA SUL LTDA"), 40)},
+        {"L07/4", 132, 240, x(qr, 77) + x(QStringLiteral("16505050000160"), 32)},
+        {"L07/T", 18, 41, QStringLiteral("000006") + QStringLiteral("000000000000014590")},
+        // boleto of another bank paid late: the barcode rebuilt, the face amount twice, fine plus interest
+        {"L04/1", 14, 36, QStringLiteral("J0000019") + QStringLiteral("3") + z(QString::number(FatorVencimento(hoje.addDays(1))), 4) + QStringLiteral("0000231075")},
+        {"L04/1", 37, 99, QStringLiteral("0000001234567800012345617") + eletrica30 + d8(hoje.addDays(-9))},
+        {"L04/1", 100, 167, QStringLiteral("000000000231075") + zeros(15) + QStringLiteral("000000000005392") + pag + QStringLiteral("000000000231075")},
+        {"L04/1", 168, 240, zeros(15) + x(QStringLiteral("16005"), 20) + brancos(38)},
+        {"L04/2", 14, 35, QStringLiteral("J00052") + QStringLiteral("2016161616000184")},
+        {"L04/2", 132, 240, QStringLiteral("2016505050000160") + x(QStringLiteral("DISTRIBUIDORA ELETRICA SUL LTDA"), 40) + brancos(53)},
+        {"L04/3", 14, 32, QStringLiteral("B   216505050000160")},
+        {"L04/3", 33, 62, QStringLiteral("RUA VOLUNTARIOS DA PATRIA, 150")},
+        {"L04/3", 128, 227, x(QStringLiteral("COBRANCA@ELETRICASUL.COM.BR"), 100)},
+        // the next boleto of the batch, on time: nothing of the first one's fine and interest
+        {"L04/4", 22, 22, QStringLiteral("8")},
+        {"L04/4", 100, 167, QStringLiteral("000000000098000") + zeros(30) + pag + QStringLiteral("000000000098000")},
+        {"L04/T", 18, 59, QStringLiteral("000008") + QStringLiteral("000000000000329075") + zeros(18)},
+        // Itaú boleto with a rebate and a discount: face 1050.00 for 1000.00 paid
+        {"L03/1", 18, 22, QStringLiteral("34195")},
+        {"L03/1", 100, 144, QStringLiteral("000000000105000") + QStringLiteral("000000000005000") + zeros(15)},
+        {"L03/T", 18, 59, QStringLiteral("000005") + QStringLiteral("000000000000105000") + zeros(18)},
+        // segment O and the utility trailer
+        {"L02/1", 14, 65, QStringLiteral("O000826100000037891201380202405150001234567890123456")},
+        {"L02/1", 66, 106, QStringLiteral("Companhia de Saneamento Básico") + d8(hoje.addDays(1)) + QStringLiteral("REA")},
+        {"L02/1", 107, 240, QStringLiteral("000000000038912000000000038912") + pag + zeros(15) + brancos(15) + x(QStringLiteral("16008"), 20) + brancos(46)},
+        {"L02/T", 18, 59, QStringLiteral("000003") + QStringLiteral("000000000000038912") + QStringLiteral("000000000038912") + brancos(3)},
+        // DARF paid late
+        {"L08/H", 10, 13, QStringLiteral("2216")},
+        {"L08/1", 14, 63, QStringLiteral("N00002056121616161600018430042025") + QStringLiteral("12345678901234567")},
+        {"L08/1", 64, 135, QStringLiteral("00000000126425") + zeros(14) + QStringLiteral("00000000002969") + QStringLiteral("00000000123456")
+                               + d8(hoje.addDays(-4)) + pag},
+        {"L08/1", 136, 240, brancos(30) + empresa + x(QStringLiteral("16009"), 20) + brancos(25)},
+        {"L08/2", 14, 127, QStringLiteral("B") + brancos(18) + x(QStringLiteral("AVENIDA RANGEL PESTANA, 300"), 30) + brancos(20)
+                               + x(QStringLiteral("SE"), 15) + x(QStringLiteral("SAO PAULO"), 20) + QStringLiteral("01017911SP")},
+        {"L08/2", 128, 240, brancos(113)},
+        {"L08/T", 18, 79, QStringLiteral("000004") + QStringLiteral("00000000123456") + zeros(14) + QStringLiteral("00000000002969") + QStringLiteral("00000000123456")},
+        // GPS: its trailer repeats the batch total
+        {"L09/1", 14, 107, QStringLiteral("N0000121000420251616161600018400000000098765") + zeros(28) + QStringLiteral("00000000098765") + pag},
+        {"L09/1", 108, 165, brancos(58)},
+        {"L09/T", 24, 79, QStringLiteral("00000000098765") + QStringLiteral("00000000098765") + zeros(14) + QStringLiteral("00000000098765")},
+        // DARF Simples: 562.50 of 250,000.00 is 22.5 per ten thousand, rounded to the even 22
+        {"L10/1", 14, 63, QStringLiteral("N00003610621616161600018430042025") + QStringLiteral("025000000") + QStringLiteral("0022") + brancos(4)},
+        {"L10/1", 64, 135, QStringLiteral("00000000056250") + zeros(28) + QStringLiteral("00000000056250") + d8(hoje.addDays(1)) + pag},
+        // GARE-SP ICMS paid late, its B with telephone, surcharges and fee
+        {"L11/1", 14, 96, QStringLiteral("N00005046221616161600018411004249011412345678901230420250000000000001") + QStringLiteral("00000000077371")},
+        {"L11/1", 97, 165, QStringLiteral("00000000000150") + QStringLiteral("00000000001491") + QStringLiteral("00000000075730")
+                               + d8(hoje.addDays(-2)) + pag + brancos(11)},
+        {"L11/2", 128, 240, QStringLiteral("1132433400 ") + QStringLiteral("00000000001641") + QStringLiteral("00000000001200") + brancos(74)},
+        {"L11/T", 24, 79, QStringLiteral("00000000075730") + zeros(14) + QStringLiteral("00000000001641") + QStringLiteral("00000000075730")},
+        // IPVA with its rebate, the plate's digits only; DPVAT
+        {"L12/1", 14, 66, QStringLiteral("N00007    2") + QStringLiteral("16161616000184") + QStringLiteral("2025009876543SP3550300001231")},
+        {"L12/1", 67, 165, QStringLiteral("00000000183040") + QStringLiteral("00000000009152") + QStringLiteral("00000000183040")
+                               + d8(hoje.addDays(1)) + pag + brancos(41)},
+        {"L12/T", 24, 79, QStringLiteral("00000000183040") + QStringLiteral("00000000009152") + zeros(14) + QStringLiteral("00000000183040")},
+        {"L13/1", 14, 19, QStringLiteral("N00008")},
+        {"L13/1", 66, 94, QStringLiteral("U") + QStringLiteral("00000000010565") + zeros(14)},
+        {"L13/T", 24, 79, QStringLiteral("00000000010565") + zeros(28) + QStringLiteral("00000000010565")},
+        // file trailer: 13 batches, 62 records
+        {"ARQ/T", 1, 240, QStringLiteral("34199999") + brancos(9) + QStringLiteral("000013000062") + brancos(211)},
+    };
+    for (const Esperado& e : esperado) {
+        const QString r = registroEm(ls, QString::fromLatin1(e.onde));
+        ASSERT_FALSE(r.isEmpty()) << e.onde;
+        EXPECT_EQ(r.mid(e.de - 1, e.ate - e.de + 1).toStdString(), e.texto.toStdString()) << e.onde << " " << e.de << "-" << e.ate;
+    }
+
+    // Every detail carries its batch's number and its sequence in the batch.
+    int lote = 0, seq = 0;
+    for (const QString& l : ls) {
+        if (l.at(7) == QLatin1Char('1')) {
+            lote = l.mid(3, 4).toInt();
+            seq = 0;
+        } else if (l.at(7) == QLatin1Char('3')) {
+            EXPECT_EQ(l.mid(3, 4).toInt(), lote);
+            EXPECT_EQ(l.mid(8, 5).toInt(), ++seq) << l.left(14).toStdString();
+        }
+    }
+
+    // 62 records, 28 of them frame, 34 details; the gross amounts of all items reach the total.
+    EXPECT_EQ(senha_.QtdeRegistrosDetalhe, 62);
+    EXPECT_EQ(senha_.QtdeRegistrosComplementares, 28);
+    EXPECT_EQ(remittance::QtdeTitulosRemessa, 34);
+    EXPECT_DOUBLE_EQ(senha_.ValorTotalPagar, 17992.73);
+    EXPECT_DOUBLE_EQ(senha_.ValorGravado, 17992.73);
+    EXPECT_EQ(registro(), QFileInfo(arquivo()).completeBaseName() + QStringLiteral("|E"));
+}
+
+TEST_F(ItauTest, ItemsThatWouldBeLeftOutAreLoggedAndNothingIsWritten)
+{
+    // A bill under a code Itaú does not take, a transfer without service type, a title without
+    // modality (both messages), and a bill without its typed line.
+    exec(conn_, QStringLiteral(
+        "UPDATE korvo_fin.titulo_pagar_modalidade SET modalidade_pagamento = '11' WHERE id_titulo_pagar_modalidade = 16008;"
+        "UPDATE korvo_fin.item_pagamento_transferencia SET finalidade_doc = NULL WHERE id_item_pagamento_transf = 16501;"
+        "UPDATE korvo_fin.titulo_pagar_modalidade SET modalidade_pagamento = NULL WHERE id_titulo_pagar_modalidade = 16002;"
+        "UPDATE korvo_fin.titulo_pagar_modalidade SET linha_digitavel_boleto = '  ', modalidade_pagamento = '19'"
+        " WHERE id_titulo_pagar_modalidade = 16001;"));
+    ScriptedDialogs d;
+    EXPECT_TRUE(envia(d));
+    EXPECT_EQ(d.texts(), QStringList{QStringLiteral("Envio do arquivo cancelado !")});
+    // The report lists the problems by title; the transfer has none.
+    const QStringList esperado = {
+        QStringLiteral("0 \"Tipo de Serviço\" inválido ou não preenchido!"),
+        QStringLiteral("16001 \"Pagamento\" obriga que seja informado a linha digitável do boleto!"),
+        QStringLiteral("16002 Modalidade/Lançamento de pagamento inválida ou não preenchida!"),
+        QStringLiteral("16002 Modalidade de pagamento inválida ou não preenchida!"),
+        QStringLiteral("16008 Modalidade de pagamento inválida ou não preenchida!"),
+    };
+    EXPECT_EQ(observacoes(), esperado);
+    EXPECT_TRUE(QDir(dir_.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(registro(), QStringLiteral("-|-"));
+}
+
+TEST_F(ItauTest, FailedWritingIsNeverRecorded)
+{
+    // A DARF Simples without accumulated revenue has no percentage: the writing stops there.
+    exec(conn_, QStringLiteral("UPDATE korvo_fin.titulo_pagar_modalidade SET valor_receita_bruta_acumulada = 0 WHERE id_titulo_pagar_modalidade = 16011"));
+    ScriptedDialogs d;
+    EXPECT_TRUE(envia(d));
+    ASSERT_EQ(d.shown.size(), 1u);
+    EXPECT_TRUE(d.shown[0].text.startsWith(QStringLiteral("Erro ao gravar o arquivo ") + arquivo())) << d.shown[0].text.toStdString();
+    EXPECT_TRUE(d.shown[0].text.contains(QStringLiteral("DARF Simples do item 16011"))) << d.shown[0].text.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(arquivo()));
+    EXPECT_EQ(registro(), QStringLiteral("-|-"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT string_agg(sequencial_paga_eletronico::text, ',') FROM korvo_fin.parametro_pagamento_eletronico")),
+              QStringLiteral("0,0"));
+}
+
+TEST_F(ItauTest, ValueThatOverflowsItsFieldFailsTheCheck)
+{
+    // The payee's bank is written whole: four digits widen segment A and the file is refused.
+    exec(conn_, QStringLiteral("UPDATE korvo_fin.titulo_pagar_modalidade SET codigo_banco_fornecedor = 1234 WHERE id_titulo_pagar_modalidade = 16002;"
+                               "INSERT INTO korvo_fin.banco (codigo_banco, nome) VALUES (1234, 'Banco X')"));
+    ScriptedDialogs d;
+    EXPECT_FALSE(envia(d));
+    ASSERT_FALSE(d.texts().isEmpty());
+    EXPECT_TRUE(d.texts()[0].startsWith(QStringLiteral("Arquivo com erro na linha "))) << d.texts()[0].toStdString();
+    EXPECT_TRUE(QFileInfo::exists(arquivo()));
+    EXPECT_EQ(registro(), QStringLiteral("-|-"));
+}
+
+// The amounts of a payable title, with the payment on 10/06 and today 05/06.
+TEST(ItauEncargos, SurchargesAndReductions)
+{
+    const QDate pagamento(2030, 6, 10), hoje(2030, 6, 5);
+    struct Caso {
+        const char* nome;
+        remittance::proprios::DadosEncargos d;
+        double acrescimos;
+        double reducoes;
+    };
+    auto dados = [](auto ajusta) {
+        remittance::proprios::DadosEncargos d;
+        d.ValorBruto = 1000;
+        ajusta(d);
+        return d;
+    };
+    using D = remittance::proprios::DadosEncargos;
+    const std::vector<Caso> casos = {
+        {"em dia, só despesas", dados([](D& d) { d.Despesas = 7; d.Multa = 20; d.ValorMora = 3; }), 7, 0},
+        {"atrasado sem despesas: multa e mora", dados([](D& d) { d.DiasAtraso = 3; d.Multa = 20; d.ValorMora = 3; }), 23, 0},
+        {"atrasado com despesas: mais a multa", dados([](D& d) { d.DiasAtraso = 3; d.Despesas = 7; d.Multa = 20; d.ValorMora = 3; d.MoraDiaria = 1; }), 27, 0},
+        {"atrasado com despesas, sem multa: mais a mora", dados([](D& d) { d.DiasAtraso = 3; d.Despesas = 7; d.ValorMora = 3; d.MoraDiaria = 1; }), 10, 0},
+        {"abatimento e desconto até o pagamento", dados([](D& d) { d.Abatimento = 30; d.Desconto = 20; d.DataDesconto1 = QDate(2030, 6, 10); }), 0, 50},
+        {"abatimento e desconto percentual", dados([](D& d) { d.Abatimento = 30; d.Desconto = 2; d.TipoDesconto = QStringLiteral("P"); d.DataDesconto1 = QDate(2030, 6, 12); }), 0, 50},
+        {"abatimento e desconto diário", dados([](D& d) { d.Abatimento = 30; d.DescontoDiario = 1.5; d.DataVencimentoOriginal = QDate(2030, 6, 15); }), 0, 45},
+        {"desconto vencido não vale", dados([](D& d) { d.Desconto = 20; d.DataDesconto1 = QDate(2030, 6, 9); }), 0, 0},
+        {"sem abatimento: desconto e diário juntos", dados([](D& d) { d.Desconto = 20; d.DataDesconto1 = QDate(2030, 6, 10); d.DescontoDiario = 1; d.DataVencimentoOriginal = QDate(2030, 6, 15); }), 0, 30},
+        {"sem abatimento: diário só antes do vencimento", dados([](D& d) { d.DescontoDiario = 1; d.DataVencimentoOriginal = QDate(2030, 6, 10); }), 0, 5},
+    };
+    for (const Caso& c : casos) {
+        const auto v = remittance::itau::encargos(c.d, pagamento, hoje);
+        EXPECT_DOUBLE_EQ(v.Acrescimos, c.acrescimos) << c.nome;
+        EXPECT_DOUBLE_EQ(v.Reducoes, c.reducoes) << c.nome;
+    }
+    // Paid after the original due date: the daily discount would be negative and does not apply.
+    remittance::proprios::DadosEncargos d = dados([](D& d) { d.DescontoDiario = 1; d.DataVencimentoOriginal = QDate(2030, 6, 3); });
+    EXPECT_DOUBLE_EQ(remittance::itau::encargos(d, QDate(2030, 6, 1), hoje).Reducoes, 0);
+}
+
+} // namespace

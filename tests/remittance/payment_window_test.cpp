@@ -1,0 +1,150 @@
+// The host's payment window: the columns its queries give the writers.
+#include "fixture.h"
+
+using namespace korvo;
+using namespace korvo::test;
+
+namespace {
+
+class JanelaTest : public RemessaTest {
+protected:
+    db::Query& abreItens(const QString& exportName, const QStringList& extras = {})
+    {
+        janela_->abrePagamento(1, exportName);
+        db::Query& q = janela_->Q_Arquivo;
+        q.Close();
+        q.setSQL(janela_->SQL_Arquivo);
+        for (const QString& l : extras)
+            q.Add(l);
+        q.ParamByName(QStringLiteral("SEQUENCIAL_PAGAMENTO")).setAsFloat(1);
+        q.ParamByName(QStringLiteral("DATA_PAGAMENTO")).setAsDateTime(janela_->Q_Pagamento.FieldByName(QStringLiteral("data_pagamento")).AsDateTime());
+        q.Open();
+        return q;
+    }
+};
+
+TEST_F(JanelaTest, ItemsCarryAmountsCountsAndLateInterest)
+{
+    db::Query& q = abreItens(QStringLiteral("ex_gera_pagamento_eletronico_cnab240"));
+    ASSERT_EQ(q.RecordCount(), 3);
+    struct Linha { const char* tipo; double item, titulo, fornecedor, bruto, mora; const char* favorecido; };
+    // Payment on Monday 13/05/2030: the title due on Friday 10/05 is 3 days late, the one due
+    // on Monday 06/05 seven; a transfer has no interest and names the destination company.
+    const Linha esperado[] = {
+        {"D", 7001, 1000, 100, 150.25, 4.5, "11.222.333/0001-81"},
+        {"D", 7002, 2000, 200, 80, 14, "529.982.247-25"},
+        {"T", 8001, 0, 2, 1000, 0, "11.444.777/0001-61"},
+    };
+    for (const Linha& e : esperado) {
+        SCOPED_TRACE(e.item);
+        EXPECT_EQ(q.FieldByName(QStringLiteral("TIPO")).AsString(), QString::fromLatin1(e.tipo));
+        EXPECT_EQ(q.FieldByName(QStringLiteral("sequencial_item_pagamento")).AsFloat(), e.item);
+        EXPECT_EQ(q.FieldByName(QStringLiteral("sequencial_titulo_pagar")).AsFloat(), e.titulo);
+        EXPECT_EQ(q.FieldByName(QStringLiteral("codigo_fornecedor")).AsFloat(), e.fornecedor);
+        EXPECT_DOUBLE_EQ(q.FieldByName(QStringLiteral("VALOR_BRUTO")).AsFloat(), e.bruto);
+        EXPECT_DOUBLE_EQ(q.FieldByName(QStringLiteral("VALOR_MORA")).AsFloat(), e.mora);
+        EXPECT_EQ(q.FieldByName(QStringLiteral("cnpj_favorecido")).AsString(), QString::fromLatin1(e.favorecido));
+        EXPECT_EQ(q.FieldByName(QStringLiteral("QTD_PAGAMENTOS")).AsFloat(), 3);
+        EXPECT_DOUBLE_EQ(q.FieldByName(QStringLiteral("VALOR_TOTAL")).AsFloat(), 1230.25);
+        q.Next();
+    }
+    // A batch condition appended by a writer filters rows but not the payment's count and total.
+    db::Query& lote = abreItens(QStringLiteral("ex_gera_pagamento_eletronico_cnab240"),
+                                {QStringLiteral("WHERE V.MODALIDADE_PAGAMENTO = '03' ")});
+    ASSERT_EQ(lote.RecordCount(), 1);
+    EXPECT_EQ(lote.FieldByName(QStringLiteral("QTD_PAGAMENTOS")).AsFloat(), 3);
+    EXPECT_DOUBLE_EQ(lote.FieldByName(QStringLiteral("VALOR_TOTAL")).AsFloat(), 1230.25);
+}
+
+TEST_F(JanelaTest, MondayPaymentForgivesTheWeekendBefore)
+{
+    exec(conn_, QStringLiteral("UPDATE korvo_fin.titulo_pagar SET data_vencimento = DATE '2030-05-11' WHERE sequencial_titulo_pagar = 1000;"
+                               "UPDATE korvo_fin.titulo_pagar SET data_vencimento = DATE '2030-05-12' WHERE sequencial_titulo_pagar = 2000;"));
+    db::Query& q = abreItens(QStringLiteral("ex_gera_pagamento_eletronico_cnab240"));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("VALOR_MORA")).AsFloat(), 0);
+    q.Next();
+    EXPECT_EQ(q.FieldByName(QStringLiteral("VALOR_MORA")).AsFloat(), 0);
+}
+
+TEST_F(JanelaTest, EachWriterGetsTheFormsItsLayoutReads)
+{
+    struct Forma { const char* exportacao; const char* vencimento; const char* cpf; };
+    const Forma formas[] = {
+        {"ex_gera_pagamento_eletronico_bradesco", "20300506", "529982247000025"},
+        {"ex_gera_pagamento_eletronico_hsbc", "06052030", "529.982.247-25"},
+        {"ex_gera_pagamento_eletronico_safra", "06052030", "529.982.247-25"},
+    };
+    for (const Forma& f : formas) {
+        SCOPED_TRACE(f.exportacao);
+        db::Query& q = abreItens(QString::fromLatin1(f.exportacao));
+        q.Next();
+        EXPECT_EQ(q.FieldByName(QStringLiteral("DATA_VENCIMENTO")).AsString(), QString::fromLatin1(f.vencimento));
+        EXPECT_EQ(q.FieldByName(QStringLiteral("cpf_fornecedor")).AsString(), QString::fromLatin1(f.cpf));
+        EXPECT_EQ(q.FieldByName(QStringLiteral("cgc_fornecedor")).AsString(), QStringLiteral("529.982.247-25"));
+    }
+}
+
+TEST_F(JanelaTest, PaymentParameterAndBatches)
+{
+    janela_->abrePagamento(1, QStringLiteral("ex_gera_pagamento_eletronico_brasil"), QStringLiteral("/tmp/saida"));
+    db::Query& p = janela_->Q_Pagamento;
+    EXPECT_EQ(p.FieldByName(QStringLiteral("codigo_banco")).AsInteger(), 1);
+    EXPECT_EQ(p.FieldByName(QStringLiteral("LEIAUTE_PAGFOR")).AsString(), QStringLiteral("CNAB 240"));
+    EXPECT_EQ(p.FieldByName(QStringLiteral("REMESSA_PIX")).AsInteger(), 0);
+    EXPECT_EQ(p.FieldByName(QStringLiteral("razao_social_empresa")).AsString(), QStringLiteral("Indústria Korvo Ltda"));
+    db::Query& par = janela_->Q_Parametro;
+    EXPECT_EQ(par.FieldByName(QStringLiteral("diretorio_arquivo_remessa")).AsString(), QStringLiteral("/tmp/saida"));
+    EXPECT_EQ(par.FieldByName(QStringLiteral("tipo_inscricao_empresa")).AsString(), QStringLiteral("02"));
+    EXPECT_EQ(par.FieldByName(QStringLiteral("cep")).AsString() + QLatin1Char('|') + par.FieldByName(QStringLiteral("complemento_cep")).AsString(),
+              QStringLiteral("01234|567"));
+    EXPECT_EQ(par.FieldByName(QStringLiteral("endereco")).AsString(), QStringLiteral("Rua das Flores, 100"));
+
+    exec(conn_, QStringLiteral("UPDATE korvo_fin.titulo_pagar_modalidade SET modalidade_pagamento = '45', finalidade_doc = 10 WHERE id_titulo_pagar_modalidade = 6000;"
+                               "INSERT INTO korvo_fin.titulo_pagar_modalidade (id_titulo_pagar_modalidade, sequencial_titulo_pagar, modalidade_pagamento) VALUES (9000, 2000, '31');"
+                               "INSERT INTO korvo_fin.item_pagamento_eletronico VALUES (7003, 1, 2000, 9000, 1, NULL);"));
+    janela_->abrePagamento(1, QStringLiteral("ex_gera_pagamento_eletronico_brasil"));
+    EXPECT_EQ(janela_->Q_Pagamento.FieldByName(QStringLiteral("REMESSA_PIX")).AsInteger(), 1);
+    db::Query& l = janela_->Q_Lote;
+    l.Close();
+    l.ParamByName(QStringLiteral("sequencial_pagamento")).setAsFloat(1);
+    l.Open();
+    QStringList lotes;
+    for (; !l.Eof(); l.Next())
+        lotes << QStringLiteral("%1:%2/%3 de %4").arg(l.FieldByName(QStringLiteral("numero_lote")).AsString(),
+                                                     l.FieldByName(QStringLiteral("finalidade_doc")).AsString(),
+                                                     l.FieldByName(QStringLiteral("modalidade_pagamento")).AsString(),
+                                                     l.FieldByName(QStringLiteral("qtde_lotes")).AsString());
+    // The pair without a service type is left out; the transfer and the title of "01" share a batch.
+    EXPECT_EQ(lotes, (QStringList{QStringLiteral("1:10/45 de 2"), QStringLiteral("2:20/01 de 2")}));
+}
+
+TEST_F(JanelaTest, RemittanceNumberSkipsNamesThatEndInNoNumber)
+{
+    struct C { const char* nomes; int remessa; };
+    const C casos[] = {
+        {"", 0},
+        {"PG010100", 1},
+        {"PG010100,PG010107", 8},
+        {"PG010100,ESCOLHIDO", 1},
+        {"PG0101100", 1},           // the three-digit name reads as "00"
+        {"PG01010A,X", 0},
+    };
+    for (const C& c : casos) {
+        SCOPED_TRACE(c.nomes);
+        exec(conn_, QStringLiteral("DELETE FROM korvo_fin.pagamento_eletronico WHERE sequencial_pagamento > 1"));
+        int seq = 100;
+        for (const QString& n : QString::fromLatin1(c.nomes).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            exec(conn_, QStringLiteral("INSERT INTO korvo_fin.pagamento_eletronico (sequencial_pagamento, codigo_empresa, sequencial_conta_corrente, data_pagamento, nome_arquivo)"
+                                       " VALUES (%1, 1, 10, TIMESTAMP '2030-05-13 15:00', '%2')").arg(seq++).arg(n));
+        // Another date does not count.
+        exec(conn_, QStringLiteral("INSERT INTO korvo_fin.pagamento_eletronico (sequencial_pagamento, codigo_empresa, sequencial_conta_corrente, data_pagamento, nome_arquivo)"
+                                   " VALUES (%1, 1, 10, DATE '2030-05-14', 'PG010150')").arg(seq));
+        db::Query& r = janela_->Q_Remessa;
+        r.Close();
+        r.ParamByName(QStringLiteral("data")).setAsDateTime(QDateTime(QDate(2030, 5, 13), QTime(9, 0)));
+        r.Open();
+        EXPECT_EQ(r.FieldByName(QStringLiteral("remessa")).AsInteger(), c.remessa);
+    }
+}
+
+} // namespace

@@ -1,0 +1,170 @@
+#pragma once
+// Return files for the readers' tests, built field by field at the layout's positions.
+#include "host/text/cp1252.h"
+#include "platform/host/objects/return_window.h"
+#include "support/testdb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+
+namespace korvo::test::ret {
+
+// A 240-character record, blank, written at 1-based positions.
+class Registro {
+public:
+    Registro() : t_(240, QLatin1Char(' ')) {}
+    Registro& em(int pos, const QString& texto)
+    {
+        t_.replace(pos - 1, texto.size(), texto);
+        return *this;
+    }
+    Registro& num(int pos, int tam, qlonglong v) { return em(pos, QStringLiteral("%1").arg(v, tam, 10, QLatin1Char('0'))); }
+    Registro& alf(int pos, int tam, const QString& s) { return em(pos, s.leftJustified(tam, QLatin1Char(' '), true)); }
+    operator QString() const { return t_; }
+
+private:
+    QString t_;
+};
+
+inline Registro comum(const QString& banco, char tipo, char segmento = ' ')
+{
+    Registro r;
+    r.em(1, banco).em(4, QStringLiteral("0001")).em(8, QString(QLatin1Char(tipo)));
+    if (segmento != ' ')
+        r.em(14, QString(QLatin1Char(segmento)));
+    return r;
+}
+
+// File header: 143 "2" return ("1" remittance), 181 the kind digit of some banks.
+inline QString cabecalhoArquivo(const QString& banco = QStringLiteral("001"), char remessaRetorno = '2', char tipo = '0')
+{
+    Registro r;
+    r.em(1, banco).em(4, QStringLiteral("0000")).em(8, QStringLiteral("0"));
+    r.alf(73, 30, QStringLiteral("EMPRESA PAGADORA LTDA"));
+    r.em(143, QString(QLatin1Char(remessaRetorno))).em(181, QString(QLatin1Char(tipo)));
+    return r;
+}
+inline QString cabecalhoLote(const QString& forma, const QString& servico = QStringLiteral("20"),
+                             const QString& banco = QStringLiteral("001"))
+{
+    return comum(banco, '1').em(9, QStringLiteral("C")).em(10, servico).em(12, forma);
+}
+inline QString trailerLote(const QString& banco = QStringLiteral("001")) { return comum(banco, '5'); }
+inline QString trailerArquivo(const QString& banco = QStringLiteral("001"))
+{
+    return Registro().em(1, banco).em(4, QStringLiteral("9999")).em(8, QStringLiteral("9"));
+}
+
+// What a detail carries; each builder puts it where its segment keeps it.
+struct Detalhe {
+    QString ref;
+    QString ocorrencias = QStringLiteral("00");     // up to five codes from 231
+    QString nome = QStringLiteral("FAVORECIDO DE TESTE");
+    QString banco = QStringLiteral("341");
+    QString agencia = QStringLiteral("01234");
+    QString dvAgencia = QStringLiteral("5");
+    QString conta = QStringLiteral("000000012345");
+    QString dvConta = QStringLiteral("6");
+    qlonglong pedido = 12345;                        // cents asked for
+    qlonglong pago = 12345;                          // cents paid
+    QString vencimento = QStringLiteral("10032024");
+    QString pagamento = QStringLiteral("11032024");
+    QString banco1a3 = QStringLiteral("001");        // the bank that writes the file
+};
+
+// FEBRABAN segment A: payee's bank data, the amount and date asked for (94, 120) and the real
+// ones (155, 163).
+inline QString segA(const Detalhe& d)
+{
+    return comum(d.banco1a3, '3', 'A')
+        .em(18, QStringLiteral("000")).em(21, d.banco).em(24, d.agencia).em(29, d.dvAgencia)
+        .em(30, d.conta).em(42, d.dvConta).alf(44, 30, d.nome).alf(74, 20, d.ref)
+        .em(94, d.vencimento).em(102, QStringLiteral("BRL")).num(120, 15, d.pedido)
+        .em(155, d.pagamento).num(163, 15, d.pago).alf(231, 10, d.ocorrencias);
+}
+inline QString segB(const QString& banco1a3 = QStringLiteral("001"))
+{
+    return comum(banco1a3, '3', 'B').em(18, QStringLiteral("2")).em(19, QStringLiteral("12345678000195"));
+}
+// FEBRABAN segment J: the barcode from 18 (its first three digits the bank), the due date 92,
+// nominal amount 100, payment date 145, amount paid 153, reference 183.
+inline QString segJ(const Detalhe& d, const QString& codigoBarras = QString())
+{
+    const QString cb = codigoBarras.isEmpty() ? d.banco + QStringLiteral("98765432109876543210987654321098765432") : codigoBarras;
+    return comum(d.banco1a3, '3', 'J')
+        .em(15, QStringLiteral("0")).alf(18, 44, cb).alf(62, 30, d.nome).em(92, d.vencimento)
+        .num(100, 15, d.pedido).em(145, d.pagamento).num(153, 15, d.pago).alf(183, 20, d.ref)
+        .alf(231, 10, d.ocorrencias);
+}
+// The J-52 complement: blank movement at 15, "52" at 18.
+inline QString segJ52(bool posicao15Branca = true, const QString& banco1a3 = QStringLiteral("001"))
+{
+    Registro r = comum(banco1a3, '3', 'J');
+    if (!posicao15Branca)
+        r.em(15, QStringLiteral("0"));
+    return r.em(18, QStringLiteral("52")).em(20, QStringLiteral("2")).em(21, QStringLiteral("012345678000195"));
+}
+// FEBRABAN segment O: barcode 18, company name 62, due date 92, payment date 100, amount 108, reference 123.
+inline QString segO(const Detalhe& d, const QString& codigoBarras)
+{
+    return comum(d.banco1a3, '3', 'O')
+        .alf(18, 44, codigoBarras).alf(62, 30, d.nome).em(92, d.vencimento).em(100, d.pagamento)
+        .num(108, 15, d.pago).alf(123, 20, d.ref).alf(231, 10, d.ocorrencias);
+}
+// FEBRABAN segment N: reference 18, taxpayer 58, payment date 88, amount 96.
+inline QString segN(const Detalhe& d)
+{
+    return comum(d.banco1a3, '3', 'N')
+        .alf(18, 20, d.ref).alf(58, 30, d.nome).em(88, d.pagamento).num(96, 15, d.pago)
+        .alf(231, 10, d.ocorrencias);
+}
+// Santander segment I: name 33 (40), amount 113, date 128, reference 136.
+inline QString segI_Santander(const Detalhe& d)
+{
+    return comum(d.banco1a3, '3', 'I')
+        .alf(33, 40, d.nome).num(113, 15, d.pago).em(128, d.pagamento).alf(136, 20, d.ref)
+        .alf(231, 10, d.ocorrencias);
+}
+// Itaú segment O: barcode 18, name 66, due date 96, amount 122, payment date 137, reference 175.
+inline QString segO_Itau(const Detalhe& d, const QString& codigoBarras)
+{
+    return comum(d.banco1a3, '3', 'O')
+        .alf(18, 44, codigoBarras).alf(66, 30, d.nome).em(96, d.vencimento).num(122, 15, d.pago)
+        .em(137, d.pagamento).alf(175, 20, d.ref).alf(231, 10, d.ocorrencias);
+}
+// Itaú segment N: amount asked 44, amount paid 86, payment date 100, name 166, reference 196.
+inline QString segN_Itau(const Detalhe& d)
+{
+    return comum(d.banco1a3, '3', 'N')
+        .num(44, 15, d.pedido).num(86, 15, d.pago).em(100, d.pagamento).alf(166, 30, d.nome)
+        .alf(196, 20, d.ref).alf(231, 10, d.ocorrencias);
+}
+
+// The records as a file of the artifact folder, in Windows-1252 with CR LF.
+inline QString gravaArquivo(const QString& nome, const QStringList& registros)
+{
+    const QString caminho = QDir(artifactDir(QStringLiteral("returns"))).filePath(nome);
+    QFile f(caminho);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error("cannot write " + caminho.toStdString());
+    f.write(cp1252Records(registros));
+    return caminho;
+}
+
+// The chosen columns of every row, "|"-joined, in the table's order.
+inline QStringList linhas(const host::TabelaRetorno& q, const QStringList& colunas)
+{
+    QStringList r;
+    for (int i = 0; i < q.RecordCount(); ++i) {
+        QStringList v;
+        for (const QString& c : colunas)
+            v << q.texto(i, q.FieldIndex(c));
+        r << v.join(QLatin1Char('|'));
+    }
+    return r;
+}
+
+} // namespace korvo::test::ret

@@ -1,0 +1,112 @@
+#include "fixture.h"
+#include "host/text/banktext.h"
+#include "returns/return_frame.h"
+
+#include <gtest/gtest.h>
+
+using namespace korvo;
+using namespace korvo::returns;
+using korvo::host::TabelaRetorno;
+
+TEST(ReturnFields, SubstringNeverFailsBeyondTheLine)
+{
+    struct Case { const char* texto; int ini, tam; const char* esperado; } cases[] = {
+        {"ABCDEF", 2, 3, "BCD"},
+        {"ABCDEF", 5, 10, "EF"},     // short
+        {"ABCDEF", 7, 1, ""},        // just beyond
+        {"ABCDEF", 300, 2, ""},
+        {"", 1, 5, ""},
+        {"ABC", 0, 2, "AB"},         // a start before the text counts from its first character
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Copy(QString::fromLatin1(c.texto), c.ini, c.tam), QString::fromLatin1(c.esperado)) << c.texto << " " << c.ini;
+    EXPECT_EQ(campo(QStringLiteral("  12 34  "), 1, 9), QStringLiteral("12 34"));
+}
+
+TEST(ReturnFields, AmountsAreWholeCentsAndStrict)
+{
+    EXPECT_EQ(centavos(QStringLiteral("000000000012345")), 12345);
+    EXPECT_EQ(centavos(QStringLiteral("999999999999999")), 999999999999999LL);
+    EXPECT_EQ(centavos(QStringLiteral("  0042 ")), 42);
+    for (const char* mau : {"", "   ", "12A45", "12,45", "-12", "1 2"})
+        EXPECT_THROW(centavos(QString::fromLatin1(mau)), ConvertError) << mau;
+}
+
+TEST(ReturnFields, DatesAreStrict)
+{
+    EXPECT_EQ(dataObrigatoria(QStringLiteral("29022024")), QDate(2024, 2, 29));
+    for (const char* mau : {"", "00000000", "29022023", "32012024", "0101202", "01-12024", "1A012024"})
+        EXPECT_THROW(dataObrigatoria(QString::fromLatin1(mau)), ConvertError) << mau;
+    EXPECT_EQ(dataOpcional(QStringLiteral("31122023")), QDate(2023, 12, 31));
+    for (const char* vazia : {"", "00000000", "31022024", "ABCDEFGH"})
+        EXPECT_FALSE(dataOpcional(QString::fromLatin1(vazia)).isValid()) << vazia;
+}
+
+TEST(ReturnFile, LinesEndAtCrLfLfOrCrAndAreDecodedFromWindows1252)
+{
+    const QString caminho = QDir(test::artifactDir(QStringLiteral("returns"))).filePath(QStringLiteral("linhas.txt"));
+    struct Case { QByteArray bytes; QStringList linhas; } cases[] = {
+        {"", {}},
+        {"A\r\nB\r\n", {"A", "B"}},
+        {"A\r\nB", {"A", "B"}},
+        {"A\nB\n\r\nC", {"A", "B", "", "C"}},
+        {"A\rB\r\n", {"A", "B"}},
+        {"JOS\xC9 \x80", {QStringLiteral("JOSÉ €")}},
+    };
+    for (const auto& c : cases) {
+        QFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes);
+        f.close();
+        ArquivoRetorno a(caminho);
+        EXPECT_EQ(a.contaLinhas(), c.linhas.size()) << c.bytes.toStdString();
+        a.reabre();
+        QStringList lidas;
+        while (!a.Eof())
+            lidas << a.leLinha();
+        EXPECT_EQ(lidas, c.linhas) << c.bytes.toStdString();
+        EXPECT_EQ(a.leLinha(), QString());   // reading past the end gives an empty line
+    }
+    EXPECT_THROW(ArquivoRetorno(caminho + QStringLiteral(".nao-existe")), Error);
+    EXPECT_THROW(ArquivoRetorno{QString()}, Error);
+}
+
+TEST(ResultTable, ColumnsConvertByTypeAndCutTexts)
+{
+    TabelaRetorno q(TabelaRetorno::colunasRetorno());
+    esvaziaRetorno(q);
+    EXPECT_TRUE(q.IsEmpty());
+
+    q.Insert();
+    q.FieldByName(QStringLiteral("FORNECEDOR")).setAsString(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ1234"));
+    q.FieldByName(QStringLiteral("TIPO")).setAsString(QStringLiteral("DX"));
+    q.FieldByName(QStringLiteral("CONTA_CORRENTE")).setAsString(QStringLiteral("000000012345"));
+    q.FieldByName(QStringLiteral("BANCO")).setAsString(QString());
+    q.FieldByName(QStringLiteral("VALOR_PAGAMENTO")).setCentavos(12350);
+    q.FieldByName(QStringLiteral("DATA_VENCIMENTO")).setAsString(QStringLiteral("05/01/2024"));
+    EXPECT_THROW(q.FieldByName(QStringLiteral("CODIGO_BANCO")).setAsString(QStringLiteral("1A")), ConvertError);
+    EXPECT_THROW(q.FieldByName(QStringLiteral("DATA_PAGAMENTO")).setAsString(QStringLiteral("31/02/2024")), ConvertError);
+    EXPECT_THROW(q.FieldByName(QStringLiteral("NAO_EXISTE")), Error);
+    q.Post();
+
+    ASSERT_EQ(q.RecordCount(), 1);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("FORNECEDOR")).AsString(), QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ"));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("TIPO")).AsString(), QStringLiteral("D"));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("CONTA_CORRENTE")).AsInteger(), 12345);
+    EXPECT_TRUE(q.FieldByName(QStringLiteral("BANCO")).IsNull());
+    EXPECT_TRUE(q.FieldByName(QStringLiteral("CODIGO_BANCO")).IsNull());
+    EXPECT_EQ(q.FieldByName(QStringLiteral("VALOR_PAGAMENTO")).AsString(), QStringLiteral("123,5"));
+    EXPECT_DOUBLE_EQ(q.FieldByName(QStringLiteral("VALOR_PAGAMENTO")).AsFloat(), 123.5);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("DATA_VENCIMENTO")).AsDate(), QDate(2024, 1, 5));
+
+    // A row that is cancelled never joins the table; writing needs a row being inserted.
+    q.Insert();
+    q.FieldByName(QStringLiteral("ID")).setAsInteger(2);
+    q.Cancel();
+    EXPECT_EQ(q.RecordCount(), 1);
+    EXPECT_THROW(q.FieldByName(QStringLiteral("ID")).setAsInteger(3), Error);
+
+    // Emptying brings the template row back and deletes it.
+    esvaziaRetorno(q);
+    EXPECT_TRUE(q.IsEmpty());
+}
