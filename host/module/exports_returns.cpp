@@ -1,6 +1,9 @@
 // The payment return readers behind their entry points.
 #include "host/module/exports.h"
+#include "returns/bradesco500_returns.h"
 #include "returns/cnab240_returns.h"
+#include "returns/safra_returns.h"
+#include "returns/unibanco_returns.h"
 
 extern "C" {
 
@@ -11,5 +14,8 @@ KORVO_EXPORT void ex_processar_retorno_real(KORVO_RETORNO_ARGS) { korvo::returns
 KORVO_EXPORT void ex_processar_retorno_santander(KORVO_RETORNO_ARGS) { korvo::returns::processar_retorno_santander(Form); }
 KORVO_EXPORT void ex_processar_retorno_itau(KORVO_RETORNO_ARGS) { korvo::returns::processar_retorno_itau(Form); }
 KORVO_EXPORT void ex_processar_retorno_hsbc(KORVO_RETORNO_ARGS) { korvo::returns::processar_retorno_hsbc(Form); }
+KORVO_EXPORT void ex_processar_retorno_bradesco(KORVO_RETORNO_ARGS) { korvo::returns::processar_retorno_bradesco(Form); }
+KORVO_EXPORT void ex_processar_retorno_unibanco(KORVO_RETORNO_ARGS) { korvo::returns::processar_retorno_unibanco(Form); }
+KORVO_EXPORT void ex_processar_retorno_safra(KORVO_RETORNO_ARGS) { korvo::returns::processar_retorno_safra(Form); }
 
 }

@@ -1,0 +1,485 @@
+#include "remittance/cnab240.h"
+
+#include "host/text/banktext.h"
+#include "host/text/checkdigits.h"
+#include "host/text/numfmt.h"
+
+#include <QRegularExpression>
+
+namespace korvo::remittance {
+
+namespace cnab240 {
+
+// ------------------------------------------------------------------ text and value rules
+
+QString maiusculas(const QString& texto)
+{
+    QString r = texto;
+    for (QChar& ch : r)
+        if (ch >= QLatin1Char('a') && ch <= QLatin1Char('z'))
+            ch = QChar(ch.unicode() - 'a' + 'A');
+    return r;
+}
+
+QString semAcentosMaiusculas(const QString& texto) { return maiusculas(RemoveAcentos(texto)); }
+QString maiusculasSemAcentos(const QString& texto) { return maiusculas(RemoveAcentos(texto)); }
+QString so_numeros(const QString& texto) { return SomenteNumeros(texto); }
+QString centavosTexto(double valor) { return QString::number(centavos(valor)); }
+QString dataTexto(const QDateTime& data) { return FormatDateTime(QStringLiteral("ddmmyyyy"), data); }
+
+bool lidoComoNumero(const QString& texto)
+{
+    static const QRegularExpression numero(QStringLiteral("^\\s*[+-]?(\\d+(,\\d*)?|,\\d+)([eE][+-]?\\d+)?\\s*$"));
+    return numero.match(texto).hasMatch();
+}
+
+namespace {
+
+bool noOuDepois(const QDate& data, const QDate& referencia)
+{
+    return data.isValid() && referencia.isValid() && data >= referencia;
+}
+
+} // namespace
+
+ValoresItem calculaValores(const DadosValores& d, const QDate& pagamento, const QDate& hoje)
+{
+    ValoresItem v;
+    v.Bruto = d.ValorBruto;
+    if (!d.Titulo)
+        return v;
+    v.Acrescimos = d.Despesas + d.TaxaBoleto + d.ValorMora + d.Multa;
+    v.Reducoes = d.Abatimento;
+    if (noOuDepois(d.DataDesconto1, pagamento))
+        v.Reducoes += d.TipoDesconto == QLatin1String("P") ? d.ValorBruto * d.Desconto / 100 : d.Desconto;
+    if (noOuDepois(d.DataVencimentoOriginal, pagamento) && hoje.isValid() && hoje < d.DataVencimentoOriginal)
+        v.Reducoes += d.DescontoDiario * double(hoje.daysTo(d.DataVencimentoOriginal));
+    return v;
+}
+
+ValoresItem valoresDoItem(const ContextoRemessa& c, const QDate& pagamento, const QDate& hoje)
+{
+    auto num = [&c](const char* col) { return c.numero(QString::fromLatin1(col)).value_or(0); };
+    auto data = [&c](const char* col) { return c.F.Q_Arquivo.FieldByName(QString::fromLatin1(col)).AsDateTime().date(); };
+    DadosValores d;
+    d.ValorBruto = num("VALOR_BRUTO");
+    d.Titulo = c.aparado(QStringLiteral("TIPO")) == QLatin1String("D");
+    if (d.Titulo) {
+        d.Despesas = num("DESPESAS");
+        d.TaxaBoleto = num("TAXA_BOLETO");
+        d.ValorMora = num("VALOR_MORA");
+        d.Multa = num("MULTA");
+        d.Abatimento = num("ABATIMENTO");
+        d.Desconto = num("DESCONTO");
+        d.DescontoDiario = num("DESCONTO_DIARIO");
+        d.TipoDesconto = c.aparado(QStringLiteral("TIPO_DESCONTO"));
+        d.DataDesconto1 = data("DATA_DESCONTO1");
+        d.DataVencimentoOriginal = data("DATA_VENCIMENTO_ORIGINAL");
+    }
+    return calculaValores(d, pagamento, hoje);
+}
+
+QString codigoBarrasBoleto(const DadosCodigoBarras& d)
+{
+    const QString banco = zeros_esquerda(nullptr, d.Banco, 3);
+    const QString livre = espacos_direita(nullptr, maiusculasSemAcentos(d.CampoLivre), 25);
+    QString codigo;
+    if (d.ValorDocumento != 0) {
+        codigo = banco + QLatin1Char('9') + zeros_esquerda(nullptr, d.Digito.left(1), 1) + zeros_esquerda(nullptr, d.Fator, 4)
+            + zeros_esquerda(nullptr, centavosTexto(d.ValorDocumento), 10) + livre;
+    } else {
+        // The factor follows the standard's rollover, so it stays at four digits after 21/02/2025.
+        codigo = banco + QStringLiteral("90") + zeros_esquerda(nullptr, QString::number(FatorVencimento(d.Vencimento)), 4)
+            + zeros_esquerda(nullptr, centavosTexto(d.ValorBruto), 10) + livre;
+    }
+    codigo = zeros_esquerda(nullptr, maiusculas(RemoveAcentos(codigo)), 44);
+    if (d.ValorDocumento == 0)
+        codigo = codigo.left(4) + QString::number(DigitoCodigoBarras(codigo)) + codigo.mid(5);
+    return codigo;
+}
+
+// ------------------------------------------------------------------ the writer
+
+EscritorCnab240::EscritorCnab240()
+{
+    pol_.Programa = QStringLiteral("/*PRG #7863*/");
+    pol_.Extensao = QStringLiteral(".REM");
+    pol_.VerificaLiquidado = true;
+    pol_.ValidaCnpjCpf = false;
+    pol_.Total = TotalAPagar::Zero;
+}
+
+namespace {
+
+bool em(const QString& valor, std::initializer_list<const char*> lista)
+{
+    for (const char* l : lista)
+        if (valor == QLatin1String(l))
+            return true;
+    return false;
+}
+
+} // namespace
+
+void EscritorCnab240::validaItem(ContextoRemessa& c)
+{
+    c_ = &c;
+    validaPadrao(c);
+    validaRoteamento(c);
+}
+
+void EscritorCnab240::validaPadrao(ContextoRemessa& c)
+{
+    const QString tipo = c.aparado(QStringLiteral("TIPO"));
+    const QString mod = c.aparado(QStringLiteral("modalidade_pagamento"));
+    auto vazio = [&c](const char* col) { return c.vazio(QString::fromLatin1(col)); };
+
+    if (mod.isEmpty())
+        c.problema(QStringLiteral("Modalidade de pagamento inválida ou não preenchida!"));
+    if (em(mod, {"01", "03", "05", "41", "43", "30", "31"}) && vazio("codigo_banco_fornecedor"))
+        c.problema(QStringLiteral("Código banco fornecedor incorreto!"));
+    if (mod == QLatin1String("02") && (vazio("codigo_agencia_fornecedor") || vazio("digito_agencia_fornecedor")))
+        c.problema(QStringLiteral("Verifique a Agencia e dígito da Agência!"));
+    if (em(mod, {"01", "03", "05", "41", "43"})
+        && (vazio("codigo_agencia_fornecedor") || vazio("digito_agencia_fornecedor") || vazio("conta_corrente") || vazio("digito_conta_corrente")))
+        c.problema(QStringLiteral("Verifique a Agencia, dígito da Agência, Conta corrente e dígito da Conta_Corrente!"));
+    if (mod == QLatin1String("31")) {
+        const bool bradesco = c.numero(QStringLiteral("codigo_banco_fornecedor")) == std::optional<double>(237);
+        if (bradesco && vazio("carteira"))
+            c.problema(QStringLiteral("O campo \"carteira\" não pode ser zero, para títulos com modalidade pagamento 31!"));
+        const QString dados = c.texto(QStringLiteral("CODIGO_BANCO_FORNECEDOR")) == QLatin1String("237")
+            ? c.aparado(QStringLiteral("nosso_numero")) : c.aparado(QStringLiteral("campo_livre"));
+        if (dados.size() < 5 || vazio("DIGITO_CODIGO_BARRA") || vazio("CODIGO_INDICE"))
+            c.problema(QStringLiteral("A leitura do código de barras ou o preenchimento da linha digitável não ficou correto!"));
+        if (vazio("fator_vencimento"))
+            c.problema(QStringLiteral("O campo \"Fator Vencimento\" não pode ser zero, para títulos com modalidade pagamento 31!"));
+    }
+    if (tipo == QLatin1String("D") && mod == QLatin1String("01") && em(c.aparado(QStringLiteral("tipo_documento")), {"01", "03"})) {
+        QString numero = c.texto(QStringLiteral("numero_titulo")).left(10);
+        for (QChar sinal : {QLatin1Char('-'), QLatin1Char('/')}) {
+            const qsizetype i = numero.indexOf(sinal);
+            if (i >= 0)
+                numero.remove(i, 1);
+        }
+        if (!lidoComoNumero(numero))
+            c.problema(QStringLiteral("Para a modalidade de pagamento 01 e tipo de documento 01 ou 03, este número de título não é válido!"));
+    }
+    const db::Query& p = c.F.Q_Parametro;
+    if (p.IsEmpty() || p.FieldByName(QStringLiteral("VERSAO_LEIAUTE_ARQUIVO_PAGFOR")).AsString().isEmpty()
+        || p.FieldByName(QStringLiteral("DENSIDADE_GRAVACAO_PAGFOR")).AsString().isEmpty())
+        c.problema(QStringLiteral("Os campos \"Versão Layout Arquivo\" e \"Densidade Gravação Remessa\" não estão preenchidos corretamente no Cadastro do Banco ")
+                   + (p.IsEmpty() ? QString() : p.FieldByName(QStringLiteral("codigo_banco")).AsString()));
+}
+
+void EscritorCnab240::validaRoteamento(ContextoRemessa& c)
+{
+    const QString mod = c.aparado(QStringLiteral("modalidade_pagamento"));
+    // Items without service type belong to no batch and would silently stay out of the file.
+    if (c.vazio(QStringLiteral("finalidade_doc")))
+        c.problema(QStringLiteral("Finalidade do documento (tipo de serviço) não preenchida!"));
+    if (!mod.isEmpty() && !temRegistro(mod))
+        c.problema(QStringLiteral("A modalidade de pagamento ") + mod + QStringLiteral(" não pode ser enviada neste arquivo!"));
+    if (mod == QLatin1String("18") && c.numero(QStringLiteral("valor_receita_bruta_acumulada")).value_or(0) == 0)
+        c.problema(QStringLiteral("DARF Simples sem o valor da receita bruta acumulada!"));
+}
+
+bool EscritorCnab240::temRegistro(const QString& modalidade)
+{
+    auto it = temRegistro_.find(modalidade);
+    if (it == temRegistro_.end())
+        it = temRegistro_.insert(modalidade, !roteamento(modalidade).empty());
+    return *it;
+}
+
+void EscritorCnab240::abreItensDoLote()
+{
+    QStringList linhas{QStringLiteral("WHERE V.MODALIDADE_PAGAMENTO = :MODALIDADE_PAGAMENTO ")};
+    const bool comFinalidade = !finalidadeLote_.trimmed().isEmpty();
+    linhas << (comFinalidade ? QStringLiteral("  AND V.FINALIDADE_DOC = :FINALIDADE_DOC ") : QStringLiteral("  AND V.FINALIDADE_DOC is null "));
+    c_->abreItens(linhas, [this, comFinalidade](db::Query& q) {
+        q.ParamByName(QStringLiteral("MODALIDADE_PAGAMENTO")).setAsString(modalidadeLote_);
+        if (comFinalidade)
+            q.ParamByName(QStringLiteral("FINALIDADE_DOC")).setAsString(finalidadeLote_);
+    });
+}
+
+void EscritorCnab240::gravaRegistros(ContextoRemessa& c)
+{
+    c_ = &c;
+    hoje_ = QDate::currentDate();
+    agora_ = QDateTime::currentDateTime();
+    auto& S = c.S;
+
+    const Registro hArquivo = headerArquivo();
+    const Registro hLote = headerLote();
+    const Registro tLote = trailerLote();
+    const Registro tArquivo = trailerArquivo();
+    for (const Registro* r : {&hArquivo, &hLote, &tLote, &tArquivo})
+        r->verifica();
+
+    QtdeTitulosRemessa = 0;
+    registrosLote_ = 1;
+    totalLote_ = 0;
+    S.QtdeRegistrosDetalhe = 0;
+    S.ValorGravado = 0;
+    qtdeLotes_.clear();
+    ultimoItemFgts_ = false;
+    bool headerGravado = false;
+    auto complementar = [&S] {
+        S.QtdeRegistrosDetalhe += 1;
+        S.QtdeRegistrosComplementares += 1;
+    };
+
+    db::Query& lotes = c.F.Q_Lote;
+    lotes.Close();
+    lotes.ParamByName(QStringLiteral("sequencial_pagamento"))
+        .setAsFloat(c.F.Q_Pagamento.FieldByName(QStringLiteral("sequencial_pagamento")).AsFloat());
+    lotes.Open();
+    for (lotes.First(); !lotes.Eof(); lotes.Next()) {
+        numeroLote_ = lotes.FieldByName(QStringLiteral("numero_lote")).AsString();
+        finalidadeLote_ = lotes.FieldByName(QStringLiteral("finalidade_doc")).AsString();
+        modalidadeLote_ = lotes.FieldByName(QStringLiteral("modalidade_pagamento")).AsString();
+        qtdeLotes_ = lotes.FieldByName(QStringLiteral("qtde_lotes")).AsString();
+        if (versaoLote(modalidadeLote_).isEmpty())
+            throw Error(QStringLiteral("O lote da modalidade %1 não tem versão de leiaute.").arg(modalidadeLote_));
+        const std::vector<Segmento> segmentos = roteamento(modalidadeLote_);
+        for (const Segmento& s : segmentos)
+            s.registro.verifica();
+
+        if (!headerGravado) {
+            c.grava(hArquivo);
+            complementar();
+            headerGravado = true;
+        }
+        c.grava(hLote);
+        registrosLote_ += 1;
+        complementar();
+
+        abreItensDoLote();
+        db::Query& itens = c.F.Q_Arquivo;
+        sequenciaLote_ = 0;
+        for (itens.First(); !itens.Eof(); itens.Next()) {
+            valores_ = valoresDoItem(c, dataPagamento().date(), hoje_);
+            ultimoItemFgts_ = c.ligado(QStringLiteral("pagamento_fgts"));
+            int gravados = 0;
+            for (const Segmento& s : segmentos) {
+                if (s.quando && !s.quando())
+                    continue;
+                sequenciaLote_ += 1;
+                c.grava(s.registro);
+                gravados += 1;
+                QtdeTitulosRemessa += 1;
+                registrosLote_ += 1;
+                S.QtdeRegistrosDetalhe += 1;
+            }
+            // The validation refuses such items; the trailers never count an item the file lacks.
+            if (gravados == 0)
+                throw Error(QStringLiteral("O item %1 não tem registro na modalidade %2.").arg(referenciaEmpresa(), modalidadeLote_));
+            totalLote_ += centavos(valores_.Bruto);
+        }
+
+        c.grava(tLote);
+        complementar();
+        registrosLote_ = 1;
+        totalLote_ = 0;
+    }
+
+    complementar();
+    c.grava(tArquivo);
+}
+
+// ------------------------------------------------------------------ values
+
+QString EscritorCnab240::item(const QString& coluna) const { return c_->texto(coluna); }
+double EscritorCnab240::itemValor(const QString& coluna) const { return c_->numero(coluna).value_or(0); }
+QDateTime EscritorCnab240::itemData(const QString& coluna) const { return c_->F.Q_Arquivo.FieldByName(coluna).AsDateTime(); }
+
+QString EscritorCnab240::parametro(const QString& coluna) const
+{
+    return c_->F.Q_Parametro.IsEmpty() ? QString() : c_->F.Q_Parametro.FieldByName(coluna).AsString();
+}
+
+QString EscritorCnab240::pagamento(const QString& coluna) const { return c_->F.Q_Pagamento.FieldByName(coluna).AsString(); }
+
+QDateTime EscritorCnab240::dataPagamento() const
+{
+    return c_->F.Q_Pagamento.FieldByName(QStringLiteral("data_pagamento")).AsDateTime();
+}
+
+QString EscritorCnab240::referenciaEmpresa() const
+{
+    return (item(QStringLiteral("TIPO")) + item(QStringLiteral("SEQUENCIAL_ITEM_PAGAMENTO"))).trimmed();
+}
+
+Campo::Conteudo EscritorCnab240::col(const QString& coluna) const
+{
+    return [this, coluna] { return item(coluna); };
+}
+
+Campo::Conteudo EscritorCnab240::valor(std::function<double()> v) const
+{
+    return [v = std::move(v)] { return centavosTexto(v()); };
+}
+
+Campo::Conteudo EscritorCnab240::valorCol(const QString& coluna) const
+{
+    return [this, coluna] { return centavosTexto(itemValor(coluna)); };
+}
+
+Campo::Conteudo EscritorCnab240::dataCol(const QString& coluna) const
+{
+    return [this, coluna] { return dataTexto(itemData(coluna)); };
+}
+
+Campo::Conteudo EscritorCnab240::bancoParametro() const
+{
+    return [this] { return parametro(QStringLiteral("codigo_banco")); };
+}
+
+Campo::Conteudo EscritorCnab240::numeroLote() const
+{
+    return [this] { return numeroLote_; };
+}
+
+Campo::Conteudo EscritorCnab240::sequencia() const
+{
+    return [this] { return QString::number(sequenciaLote_); };
+}
+
+// ------------------------------------------------------------------ the frame
+
+QString EscritorCnab240::versaoLote(const QString& modalidade) const
+{
+    if (em(modalidade, {"01", "02", "03", "05", "41", "43", "44", "45", "47"})) {
+        if (parametro(QStringLiteral("codigo_banco")) == QLatin1String("41"))
+            return zeros_esquerda(nullptr, parametro(QStringLiteral("VERSAO_LEIAUTE_ARQUIVO_PAGFOR")), 3);
+        return QStringLiteral("045");
+    }
+    if (em(modalidade, {"30", "31"}))
+        return QStringLiteral("040");
+    if (modalidade == QLatin1String("11") || ultimoItemFgts_)
+        return QStringLiteral("012");
+    if (em(modalidade, {"16", "17", "18", "21", "22", "23", "24"}))
+        return QStringLiteral("012");
+    return {};
+}
+
+namespace {
+
+// The company's fields that the file and batch headers share (18-32, 53-102).
+std::vector<Campo> contaEmpresa(const std::function<QString(const QString&)>& par)
+{
+    auto p = [par](const char* c) { return par(QString::fromLatin1(c)); };
+    return {
+        Campo(18, 18, 1, '9', [p] { return QString::number(p("tipo_inscricao_empresa").trimmed().toInt()); }),
+        Campo(19, 32, 14, '9', [p] { return so_numeros(p("cnpj_empresa")); }).primeiros(14),
+        Campo(53, 57, 5, '9', [p] { return p("codigo_agencia"); }).primeiros(5),
+        Campo(58, 58, 1, 'X', [p] { return p("digito_agencia"); }).primeiros(1),
+        Campo(59, 70, 12, '9', [p] { return p("numero_conta"); }).primeiros(12),
+        Campo(71, 71, 1, 'X', [p] { return maiusculas(p("digito_conta").left(1)); }),
+        Campo(72, 72, 1, 'X', [p] { return maiusculas(p("digito_conta").mid(1, 1)); }),
+        Campo(73, 102, 30, 'X', [p] { return semAcentosMaiusculas(p("razao_social_empresa").left(30)); }),
+    };
+}
+
+} // namespace
+
+Registro EscritorCnab240::headerArquivo() const
+{
+    auto par = [this](const QString& c) { return parametro(c); };
+    std::vector<Campo> campos{
+        Campo(1, 3, 3, '9', bancoParametro()),
+        Campo(4, 7, 4, '9', "0000"),
+        Campo(8, 8, 1, '9', "0"),
+        Campo(9, 17, 9, 'X'),
+        Campo(33, 52, 20, 'X', [this] { return parametro(QStringLiteral("codigo_convenio_pagamento")); }),
+        Campo(103, 132, 30, 'X', [this] { return semAcentosMaiusculas(parametro(QStringLiteral("BANCO")).left(30)); }),
+        Campo(133, 142, 10, 'X'),
+        Campo(143, 143, 1, '9', "1"),
+        Campo(144, 151, 8, '9', [this] { return dataTexto(QDateTime(hoje_, QTime())); }),
+        Campo(152, 157, 6, '9', [this] { return FormatDateTime(QStringLiteral("hhnnss"), agora_); }),
+        Campo(158, 163, 6, '9', [this] { return pagamento(QStringLiteral("numero_pagamento")); }),
+        Campo(164, 166, 3, '9', [this] { return parametro(QStringLiteral("VERSAO_LEIAUTE_ARQUIVO_PAGFOR")); }),
+        Campo(167, 171, 5, '9', [this] { return parametro(QStringLiteral("DENSIDADE_GRAVACAO_PAGFOR")); }),
+        Campo(172, 191, 20, 'X', [this] {
+            return c_->F.Q_Pagamento.FieldByName(QStringLiteral("REMESSA_PIX")).AsString().trimmed() == QLatin1String("1")
+                ? QStringLiteral("PIX") : QString();
+        }),
+        Campo(192, 211, 20, 'X'),
+        Campo(212, 240, 29, 'X'),
+    };
+    for (Campo& c : contaEmpresa(par))
+        campos.push_back(std::move(c));
+    return Registro(QStringLiteral("CNAB 240 header de arquivo"), 240, std::move(campos));
+}
+
+Registro EscritorCnab240::headerLote() const
+{
+    auto par = [this](const QString& c) { return parametro(c); };
+    std::vector<Campo> campos{
+        Campo(1, 3, 3, '9', bancoParametro()),
+        Campo(4, 7, 4, '9', numeroLote()),
+        Campo(8, 8, 1, '9', "1"),
+        Campo(9, 9, 1, 'X', "C"),
+        Campo(10, 11, 2, '9', [this] { return finalidadeLote_; }),
+        Campo(12, 13, 2, '9', [this] { return modalidadeLote_; }),
+        Campo(14, 16, 3, '9', [this] { return versaoLote(modalidadeLote_); }),
+        Campo(17, 17, 1, 'X'),
+        Campo(33, 52, 20, 'X', [this] { return zeros_esquerda(nullptr, parametro(QStringLiteral("codigo_convenio_pagamento")).left(9), 9); }),
+        Campo(103, 142, 40, 'X'),
+        Campo(143, 172, 30, 'X', [this] { return semAcentosMaiusculas(parametro(QStringLiteral("endereco")).left(30)); }),
+        Campo(173, 177, 5, 'X'),
+        Campo(178, 192, 15, 'X'),
+        Campo(193, 212, 20, 'X', [this] { return semAcentosMaiusculas(parametro(QStringLiteral("cidade")).left(20)); }),
+        Campo(213, 217, 5, '9', [this] { return parametro(QStringLiteral("cep")); }),
+        Campo(218, 220, 3, '9', [this] { return parametro(QStringLiteral("complemento_cep")); }),
+        Campo(221, 222, 2, 'X', [this] { return semAcentosMaiusculas(parametro(QStringLiteral("uf")).left(2)); }),
+        Campo(223, 224, 2, 'X', [this] {
+            return em(modalidadeLote_, {"01", "02", "03", "05", "41", "43", "44", "45", "47"}) ? QStringLiteral("01") : QString();
+        }),
+        Campo(225, 240, 16, 'X'),
+    };
+    for (Campo& c : contaEmpresa(par))
+        campos.push_back(std::move(c));
+    return Registro(QStringLiteral("CNAB 240 header de lote"), 240, std::move(campos));
+}
+
+Registro EscritorCnab240::trailerLote() const
+{
+    return Registro(QStringLiteral("CNAB 240 trailer de lote"), 240, {
+        Campo(1, 3, 3, '9', bancoParametro()),
+        Campo(4, 7, 4, '9', numeroLote()),
+        Campo(8, 8, 1, '9', "5"),
+        Campo(9, 17, 9, 'X'),
+        Campo(18, 23, 6, '9', [this] { return QString::number(registrosLote_); }),
+        Campo(24, 41, 18, '9', [this] { return QString::number(totalLote_); }),
+        Campo(42, 59, 18, '9'),
+        Campo(60, 65, 6, '9', "000000"),
+        Campo(66, 230, 165, 'X'),
+        Campo(231, 240, 10, 'X'),
+    });
+}
+
+Registro EscritorCnab240::trailerArquivo() const
+{
+    return Registro(QStringLiteral("CNAB 240 trailer de arquivo"), 240, {
+        Campo(1, 3, 3, '9', bancoParametro()),
+        Campo(4, 7, 4, '9', "9999"),
+        Campo(8, 8, 1, '9', "9"),
+        Campo(9, 17, 9, 'X'),
+        Campo(18, 23, 6, '9', [this] { return qtdeLotes_; }),
+        Campo(24, 29, 6, '9', [this] { return QString::number(qlonglong(c_->S.QtdeRegistrosDetalhe)); }),
+        Campo(30, 35, 6, '9', "000000"),
+        Campo(36, 240, 205, 'X'),
+    });
+}
+
+} // namespace cnab240
+
+void gera_pagamento_eletronico_cnab240(host::TF_Enviar_Pagamento_Banco*& janela, host::TF_Enviar_Pagamento_Banco_Senha* senha)
+{
+    cnab240::EscritorCnab240 escritor;
+    executaRemessa(janela, senha, escritor);
+}
+
+} // namespace korvo::remittance

@@ -1,0 +1,181 @@
+#pragma once
+// The FEBRABAN CNAB 240 supplier-payment file for any bank: a file header, one batch per service
+// type and modality (batch header, the items' segments, batch trailer) and a file trailer. Credits
+// go as segments A and B, boletos as J and J-52, bills with a barcode as O (and W for FGTS), taxes
+// without one as N.
+//
+// This is the reference arrangement the banks' CNAB 240 writers derive from. Every record is a
+// Registro built once per run whose fields read the writer's current state (the payment, the
+// account, the batch, the item, the batch sequence) when the record is written, so a bank writer
+// overrides a record by taking the base one and replacing field ranges with com(), and changes
+// the routing, the batch layout version or the validation by overriding the virtual functions.
+#include "platform/host/objects/payment_window.h"
+#include "remittance/run.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <functional>
+#include <vector>
+
+namespace korvo::remittance {
+
+void gera_pagamento_eletronico_cnab240(host::TF_Enviar_Pagamento_Banco*& janela, host::TF_Enviar_Pagamento_Banco_Senha* senha);
+
+namespace cnab240 {
+
+// ------------------------------------------------------------------ text and value rules
+
+// Only the letters a to z made capitals; accented letters change only through RemoveAcentos.
+QString maiusculas(const QString& texto);
+// Capitals without accents. Upper-casing first would leave "São" as "SaO" in a field the bank
+// reads as capitals, so the accents always go first, whichever order a field names.
+QString semAcentosMaiusculas(const QString& texto);
+// upper(plain(x)): accents out first, then upper-cased.
+QString maiusculasSemAcentos(const QString& texto);
+// The digits of a text, in order.
+QString so_numeros(const QString& texto);
+// An amount in whole cents as digits, without fill (the field fills it).
+QString centavosTexto(double valor);
+// A date as DDMMYYYY; a null date is the platform's zero date, 30121899.
+QString dataTexto(const QDateTime& data);
+// Whether a text reads as a number with the workstation's decimal comma; an empty text does not.
+bool lidoComoNumero(const QString& texto);
+
+// The amounts of an item, worked out before its first record.
+struct ValoresItem {
+    double Bruto = 0;        // VALOR_BRUTO, the amount paid
+    double Acrescimos = 0;   // surcharges of a payable title
+    double Reducoes = 0;     // reductions of a payable title
+    double Face() const { return Bruto - Acrescimos + Reducoes; }
+};
+
+// The columns an item's amounts come from.
+struct DadosValores {
+    bool Titulo = false;     // TIPO "D"; anything else has no surcharges or reductions
+    double ValorBruto = 0, Despesas = 0, TaxaBoleto = 0, ValorMora = 0, Multa = 0;
+    double Abatimento = 0, Desconto = 0, DescontoDiario = 0;
+    QString TipoDesconto;
+    QDate DataDesconto1;            // null: no discount date
+    QDate DataVencimentoOriginal;   // null: none
+};
+
+// The CNAB 240 amounts of an item paid on pagamento, the daily discount counted from hoje.
+ValoresItem calculaValores(const DadosValores& d, const QDate& pagamento, const QDate& hoje);
+// The same for the current Q_Arquivo row.
+ValoresItem valoresDoItem(const ContextoRemessa& c, const QDate& pagamento, const QDate& hoje);
+
+// The 44-character boleto barcode of segment J. With an amount it is assembled from the barcode
+// data read off the boleto; without one the due-date factor comes from the due date and the
+// general check digit is recomputed.
+struct DadosCodigoBarras {
+    QString Banco;            // codigo_banco_fornecedor
+    QString Digito;           // DIGITO_CODIGO_BARRA
+    QString Fator;            // fator_vencimento
+    double ValorDocumento = 0;
+    QString CampoLivre;
+    QDate Vencimento;         // the due date that gives the factor of a boleto without amount
+    double ValorBruto = 0;    // the amount written into a boleto without amount
+};
+QString codigoBarrasBoleto(const DadosCodigoBarras& d);
+
+// ------------------------------------------------------------------ the writer
+
+// A record of an item and when it is written (always, when quando is empty).
+struct Segmento {
+    Registro registro;
+    std::function<bool()> quando;
+};
+
+class EscritorCnab240 : public EscritorRemessa {
+public:
+    EscritorCnab240();
+
+    const PoliticaRemessa& politica() const override { return pol_; }
+    // validaPadrao, then validaRoteamento.
+    void validaItem(ContextoRemessa& c) override;
+    void gravaRegistros(ContextoRemessa& c) override;
+
+    // The frame.
+    virtual Registro headerArquivo() const;
+    virtual Registro headerLote() const;
+    virtual Registro trailerLote() const;
+    virtual Registro trailerArquivo() const;
+    // The segments.
+    virtual Registro segmentoA() const;
+    virtual Registro segmentoB() const;
+    virtual Registro segmentoJ() const;
+    virtual Registro segmentoJ52() const;
+    virtual Registro segmentoO() const;
+    virtual Registro segmentoW() const;
+    // Segment N: the common part, with a blank field at 111-230 that the block replaces.
+    virtual Registro segmentoNComum() const;
+    // The block of positions 111-230 for a tax modality ("16", "17", "18"); empty for any other.
+    virtual std::vector<Campo> blocoN(const QString& modalidade) const;
+    Registro segmentoN(const QString& modalidade) const { return segmentoNComum().com(blocoN(modalidade)); }
+
+    // The records of every item of a batch of this modality, in writing order; empty when the
+    // layout writes no record for it (such items are refused by the validation).
+    virtual std::vector<Segmento> roteamento(const QString& modalidade) const;
+    // The batch layout version (batch header 14-16); empty when the modality has none.
+    virtual QString versaoLote(const QString& modalidade) const;
+
+    // The item's barcode for segment J.
+    virtual QString codigoBarras() const;
+
+protected:
+    // The checks of the generic layout, in their order.
+    void validaPadrao(ContextoRemessa& c);
+    // Items the file cannot carry: a modality without records, an empty service type, a DARF
+    // Simples without accumulated gross revenue.
+    void validaRoteamento(ContextoRemessa& c);
+
+    // Whether the routing gives the modality any record (asked once per modality).
+    bool temRegistro(const QString& modalidade);
+
+    // Opens the current batch's items on Q_Arquivo.
+    virtual void abreItensDoLote();
+
+    // Values for the fields, read when a record is written.
+    QString item(const QString& coluna) const;
+    double itemValor(const QString& coluna) const;
+    QDateTime itemData(const QString& coluna) const;
+    QString parametro(const QString& coluna) const;
+    QString pagamento(const QString& coluna) const;
+    QDateTime dataPagamento() const;
+    // The item's TIPO and SEQUENCIAL_ITEM_PAGAMENTO, trimmed ("D123", "T45").
+    QString referenciaEmpresa() const;
+
+    // Field contents.
+    Campo::Conteudo col(const QString& coluna) const;
+    Campo::Conteudo valor(std::function<double()> v) const;
+    Campo::Conteudo valorCol(const QString& coluna) const;
+    Campo::Conteudo dataCol(const QString& coluna) const;
+    Campo::Conteudo bancoParametro() const;
+    Campo::Conteudo numeroLote() const;
+    Campo::Conteudo sequencia() const;
+
+    PoliticaRemessa pol_;
+
+    // The run's state, as the records read it.
+    ContextoRemessa* c_ = nullptr;
+    QDate hoje_;
+    QDateTime agora_;
+    QString numeroLote_;      // Q_Lote numero_lote
+    QString finalidadeLote_;  // Q_Lote finalidade_doc
+    QString modalidadeLote_;  // Q_Lote modalidade_pagamento
+    QString qtdeLotes_;       // Q_Lote qtde_lotes of the last batch; empty without batches
+    int sequenciaLote_ = 0;   // the record's number in its batch
+    int registrosLote_ = 1;   // the batch trailer's count: header, details and itself
+    qint64 totalLote_ = 0;    // the batch's gross amounts, in cents
+    bool ultimoItemFgts_ = false;
+    ValoresItem valores_;     // the current item's amounts
+
+private:
+    QHash<QString, bool> temRegistro_;
+};
+
+} // namespace cnab240
+
+} // namespace korvo::remittance

@@ -1,0 +1,217 @@
+#include "returns/bradesco500_returns.h"
+
+#include "returns/own_layout_common.h"
+#include "returns/return_frame.h"
+
+namespace korvo::returns {
+
+namespace {
+
+using namespace proprio;
+
+const QString kTag = QStringLiteral("/*PRG# 7327*/");
+const QString kRastreado = QStringLiteral("30");   // the boleto paid through the bank's tracking code
+
+QString sqlRastreamento()
+{
+    return QStringLiteral("SELECT /*PRG# 7327*/ id_titulo_pagar_modalidade\n"
+                          "  FROM korvo_fin.titulo_pagar_modalidade\n"
+                          " WHERE codigo_rastreamento = :codigo_rastreamento");
+}
+
+// The company's reference of a record: after a kind letter in 120, or all of 120-135.
+struct Referencia {
+    QString tipo;        // "T", "D" or "X"
+    QString texto;
+    static Referencia de(const QString& linha)
+    {
+        const QString letra = Copy(linha, 120, 1);
+        if (letra == QLatin1String("T") || letra == QLatin1String("D"))
+            return {letra, campo(linha, 121, 15)};
+        return {QStringLiteral("X"), campo(linha, 120, 16)};
+    }
+};
+
+class Leitura {
+public:
+    explicit Leitura(TF_Processar_Retorno& janela) : J(janela), loc(kTag, kTag)
+    {
+        rastreamento_.setSQL(sqlRastreamento());
+    }
+
+    void executa()
+    {
+        esvaziaRetorno(J.Q_Retorno);
+        ArquivoRetorno arquivo(J.Edit2.Text);
+        const int linhas = arquivo.contaLinhas();
+        J.Repaint();
+        arquivo.reabre();
+
+        const QString cabecalho = arquivo.leLinha();
+        if (Copy(cabecalho, 106, 1) == QLatin1String("0"))
+            recusaRemessa();
+        const QString digito = campo(cabecalho, 68, 1);
+        if (!ehInteiro(digito))
+            throw ConvertError(QStringLiteral("'%1' não é um valor inteiro válido").arg(digito));
+        J.ConfirmacaoAgendamento = digito.toInt();
+        J.Label8.Caption = J.ConfirmacaoAgendamento == 1 ? kAgendamento : kPagamentos;
+
+        antecipaBuscas(arquivo);
+        int contador = 0;
+        while (!arquivo.Eof() && contador < linhas - 2) {
+            detalhe(arquivo.leLinha(), contador + 1);
+            ++contador;
+        }
+
+        J.Q_Retorno.First();
+        J.b_processa.Enabled = !(J.ConfirmacaoAgendamento == 1 && !rejeicaoAgendamento_);
+    }
+
+private:
+    void antecipaBuscas(ArquivoRetorno& arquivo)
+    {
+        const qsizetype inicio = arquivo.posicao();
+        QStringList pagamentos, transferencias;
+        while (!arquivo.Eof()) {
+            const QString linha = arquivo.leLinha();
+            const Referencia r = Referencia::de(linha);
+            if (r.tipo == QLatin1String("T"))
+                transferencias << r.texto;
+            else if (campo(linha, 264, 2) != kRastreado)
+                pagamentos << r.texto;
+        }
+        arquivo.posiciona(inicio);
+        loc.antecipaPagamentos(pagamentos);
+        loc.antecipaTransferencias(transferencias);
+    }
+
+    // The modality that holds the tracking code; any failure is no match.
+    std::optional<QVariant> modalidadeRastreada(const QString& codigo)
+    {
+        if (codigo.isEmpty())
+            return std::nullopt;
+        try {
+            rastreamento_.ParamByName(QStringLiteral("codigo_rastreamento")).setAsString(codigo);
+            rastreamento_.Open();
+            std::optional<QVariant> r;
+            if (!rastreamento_.Eof())
+                r = rastreamento_.cell(0, 0);
+            rastreamento_.Close();
+            return r;
+        } catch (const std::exception&) {
+            rastreamento_.Close();
+            return std::nullopt;
+        }
+    }
+
+    // The remittance item of a tracked boleto's modality, "0" when it has none.
+    QString itemDaModalidade(const QVariant& modalidade)
+    {
+        db::Query& q = J.Q_LocalizaPagamento;
+        q.Close();
+        q.ParamByName(QStringLiteral("id_titulo_pagar_modalidade")).setAsString(chaveTexto(modalidade));
+        q.Open();
+        const QString item = q.Eof() ? QStringLiteral("0") : chaveTexto(q.cell(0, q.FieldIndex(QStringLiteral("sequencial_item_pagamento"))));
+        q.Close();
+        return item.isEmpty() ? QStringLiteral("0") : item;
+    }
+
+    void detalhe(const QString& linha, int id)
+    {
+        const Referencia ref = Referencia::de(linha);
+        const QString forma = campo(linha, 264, 2);
+        const bool rastreado = ref.tipo != QLatin1String("T") && forma == kRastreado;
+
+        QVariant modalidade;
+        if (ref.tipo == QLatin1String("T")) {
+            if (!loc.transferencia(ref.texto))
+                return;
+            modalidade = qlonglong(0);
+        } else if (!rastreado) {
+            const std::optional<ItemRetorno> item = loc.pagamento(ref.texto);
+            if (!item)
+                return;
+            modalidade = item->modalidade;
+        } else {
+            const std::optional<QVariant> m = modalidadeRastreada(ref.texto);
+            if (!m)
+                return;
+            modalidade = *m;
+        }
+
+        NovaLinha r(J.Q_Retorno);
+        r.inteiro("ID", id);
+        r.texto("CGC", campo(linha, 3, 15));
+        r.texto("FORNECEDOR", campo(linha, 18, 30));
+        r.texto("BANCO", campo(linha, 96, 3));
+        r.texto("AGENCIA", campo(linha, 99, 5));
+        r.texto("DIGITO_AGENCIA", campo(linha, 104, 1));
+        r.texto("CONTA_CORRENTE", campo(linha, 105, 13));
+        r.texto("DIGITO_CONTA_CORRENTE", campo(linha, 118, 2));
+        r.texto("CAMPO_TOTAL", r.como("BANCO") + QLatin1Char('/') + r.como("AGENCIA") + QLatin1Char('-') + r.como("DIGITO_AGENCIA") +
+                                   QLatin1Char('/') + r.como("CONTA_CORRENTE") + QLatin1Char('-') + r.como("DIGITO_CONTA_CORRENTE"));
+        r.texto("NUMERO_PAGAMENTO", rastreado ? itemDaModalidade(modalidade) : ref.texto);
+        r.texto("TIPO", ref.tipo);
+        r.centavos("VALOR_DOCUMENTO", centavos(Copy(linha, 195, 8)) * 100 + centavos(Copy(linha, 203, 2)));
+        r.centavos("VALOR_PAGAMENTO", centavos(Copy(linha, 205, 13)) * 100 + centavos(Copy(linha, 218, 2)));
+        r.texto("TIPO_DOCUMENTO", campo(linha, 250, 2));
+        r.texto("FORMA_PAGAMENTO", forma);
+        QString ir[5];
+        static const char* const kIr[5] = {"IR1", "IR2", "IR3", "IR4", "IR5"};
+        for (int k = 0; k < 5; ++k) {
+            ir[k] = campo(linha, 279 + 2 * k, 2);
+            r.texto(kIr[k], ir[k]);
+        }
+        r.texto("NUMERO_TITULO", campo(linha, 416, 35));
+        if (!modalidade.isNull())
+            r.inteiro("ID_TITULO_PAGAR_MODALIDADE", chaveNumero(modalidade));
+        const QString vencimento = campo(linha, 166, 8);
+        if (vencimento != QLatin1String("00000000"))
+            r.data("DATA_VENCIMENTO", dataOpcional(deAAAAMMDD(vencimento)));
+        classifica(r, campo(linha, 266, 8), ir);
+        r.post();
+    }
+
+    void classifica(NovaLinha& r, const QString& data, const QString (&ir)[5])
+    {
+        if (data == QLatin1String("00000000"))
+            return;
+        auto algum = [&](std::initializer_list<const char*> codigos) {
+            for (const QString& k : ir)
+                for (const char* c : codigos)
+                    if (k == QLatin1String(c))
+                        return true;
+            return false;
+        };
+        bool ok;
+        // "HF" is a payment made, whatever the file says it confirms.
+        if (J.ConfirmacaoAgendamento != 1 || algum({"HF"})) {
+            ok = algum({"BW", "HF"});
+        } else {
+            ok = algum({"BD", "HA"});
+            if (!ok)
+                rejeicaoAgendamento_ = true;
+        }
+        if (ok) {
+            r.texto("SITUACAO", QStringLiteral("OK"));
+            r.data("DATA_PAGAMENTO", dataObrigatoria(deAAAAMMDD(data)));
+        } else {
+            r.texto("SITUACAO", QStringLiteral("REJEITADO"));
+            r["DATA_PAGAMENTO"].Clear();
+        }
+    }
+
+    TF_Processar_Retorno& J;
+    Localizador loc;
+    db::Query rastreamento_;
+    bool rejeicaoAgendamento_ = false;
+};
+
+} // namespace
+
+void processar_retorno_bradesco(host::TF_Processar_Retorno*& Form)
+{
+    proprio::executa(Form, [](TF_Processar_Retorno& janela) { Leitura(janela).executa(); });
+}
+
+} // namespace korvo::returns

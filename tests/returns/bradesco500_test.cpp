@@ -1,0 +1,251 @@
+// Bradesco's 500-character answer to a PAGFOR remittance: header tests, the three ways a record is
+// tied to an item, the classification by the file's kind, and the PAGFOR demo file read back.
+#include "own_fixture.h"
+#include "remittance/pagfor.h"
+#include "returns/bradesco500_returns.h"
+
+using namespace korvo;
+using namespace korvo::test::ret;
+
+namespace {
+
+// A detail as the bank answers it, at the layout's positions.
+struct Pagfor {
+    QString ref;                                   // 120-135 as written: "D1101", "T2101", a tracking code
+    QString codigos = QStringLiteral("BW");        // 279-288
+    QString forma = QStringLiteral("01");          // 264
+    QString pagamento = QStringLiteral("20240311");
+    QString vencimento = QStringLiteral("20240310");
+    QString documento = QStringLiteral("0000012345");        // 195-204: units and cents
+    QString pago = QStringLiteral("000000000012000");        // 205-219
+    QString titulo = QStringLiteral("NF-1/2024");
+};
+
+QString detalhe(const Pagfor& d)
+{
+    return Linha(500)
+        .em(1, QStringLiteral("1")).em(2, QStringLiteral("2")).em(3, QStringLiteral("011222333000181"))
+        .alf(18, 30, QStringLiteral("DISTRIBUIDORA SAO BENTO LTDA"))
+        .em(96, QStringLiteral("237")).em(99, QStringLiteral("03381")).em(104, QStringLiteral("2"))
+        .em(105, QStringLiteral("0000000012345")).em(118, QStringLiteral("6 ")).alf(120, 16, d.ref)
+        .em(166, d.vencimento).em(195, d.documento).em(205, d.pago).em(250, QStringLiteral("01")).em(264, d.forma)
+        .em(266, d.pagamento).alf(279, 10, d.codigos).alf(416, 35, d.titulo);
+}
+
+Pagfor pg(const QString& ref, const QString& codigos = QStringLiteral("BW"), const QString& forma = QStringLiteral("01"))
+{
+    Pagfor d;
+    d.ref = ref;
+    d.codigos = codigos;
+    d.forma = forma;
+    return d;
+}
+
+// Header: 68 the kind of the file ("1" schedulings), 106 "0" for a remittance.
+QString cabecalho(char tipo, char posicao106 = '2')
+{
+    return Linha(500).em(1, QStringLiteral("0")).em(68, QString(QLatin1Char(tipo))).em(106, QString(QLatin1Char(posicao106)));
+}
+QString trailer() { return Linha(500).em(1, QStringLiteral("9")); }
+
+struct Estado {
+    const char* label;
+    int flag;
+    bool botao;
+};
+
+const char* const P = "Confirmação de Pagamentos";
+const char* const A = "Confirmação de Agendamento";
+const char* const X = "legenda anterior";
+
+class Bradesco500 : public LeitorProprio {};
+
+} // namespace
+
+TEST_F(Bradesco500, EveryRouteAndClassification)
+{
+    struct Caso {
+        const char* nome;
+        QStringList registros;
+        Estado antes;
+        QStringList esperado;   // ID|SITUACAO|NUMERO_PAGAMENTO|TIPO|NUMERO_TITULO|ID_TITULO_PAGAR_MODALIDADE|DATA_PAGAMENTO|IR1|IR2
+        Estado depois;
+        bool recusado = false;
+    };
+    Pagfor semData = pg(QStringLiteral("D1101"));
+    semData.pagamento = QStringLiteral("00000000");
+    Pagfor valorQuebrado = pg(QStringLiteral("D9999"));
+    valorQuebrado.pago = QStringLiteral("00000000000AB00");   // never read: the record matches nothing
+    const Caso casos[] = {
+        {"payment confirmation: transfer, payment item, tracking code and a reference without kind",
+         {cabecalho('0'),
+          detalhe(pg(QStringLiteral("D1101"))),
+          detalhe(pg(QStringLiteral("T2101"))),
+          detalhe(pg(QStringLiteral("T2102"))),                                    // transfer already confirmed
+          detalhe(pg(QStringLiteral("RAST0001"), QStringLiteral("HF"), QStringLiteral("30"))),
+          detalhe(pg(QStringLiteral("RAST0002"), QStringLiteral("BW"), QStringLiteral("30"))),   // no remittance item
+          detalhe(pg(QStringLiteral("1234567890123456"), QStringLiteral("AB"))),
+          detalhe(pg(QStringLiteral("D1102"), QStringLiteral("BD"))),              // scheduled is no payment
+          detalhe(pg(QStringLiteral("D1103"))),                                    // already confirmed
+          detalhe(semData),
+          detalhe(valorQuebrado),
+          detalhe(pg(QStringLiteral("DABC"))),
+          detalhe(pg(QStringLiteral("RAST9999"), QStringLiteral("BW"), QStringLiteral("30"))),
+          detalhe(pg(QStringLiteral("1101"), QStringLiteral("BW"), QStringLiteral("30"))),     // a form-30 reference is a code
+          trailer()},
+         {X, 1, false},
+         {"1|OK|1101|D|NF-1/2024|9101|11/03/2024|BW|", "2|OK|2101|T|NF-1/2024|0|11/03/2024|BW|",
+          "4|OK|1104|X|NF-1/2024|9104|11/03/2024|HF|", "5|OK|0|X|NF-1/2024|9105|11/03/2024|BW|",
+          "6|REJEITADO|1234567890123456|X|NF-1/2024|9106||AB|", "7|REJEITADO|1102|D|NF-1/2024|9102||BD|",
+          "9||1101|D|NF-1/2024|9101||BW|"},
+         {P, 0, true}},
+        {"scheduling confirmation with nothing refused: nothing to process",
+         {cabecalho('1'), detalhe(pg(QStringLiteral("D1101"), QStringLiteral("BD"))),
+          detalhe(pg(QStringLiteral("D1102"), QStringLiteral("XXHA"))),
+          detalhe(pg(QStringLiteral("T2101"), QStringLiteral("HF"))),              // a payment made, even here
+          trailer()},
+         {P, 0, true},
+         {"1|OK|1101|D|NF-1/2024|9101|11/03/2024|BD|", "2|OK|1102|D|NF-1/2024|9102|11/03/2024|XX|HA",
+          "3|OK|2101|T|NF-1/2024|0|11/03/2024|HF|"},
+         {A, 1, false}},
+        {"scheduling confirmation with a refusal",
+         {cabecalho('1'), detalhe(pg(QStringLiteral("D1101"), QStringLiteral("BD"))),
+          detalhe(pg(QStringLiteral("D1104"), QStringLiteral("BW"))), trailer()},
+         {P, 0, false},
+         {"1|OK|1101|D|NF-1/2024|9101|11/03/2024|BD|", "2|REJEITADO|1104|D|NF-1/2024|9104||BW|"},
+         {A, 1, true}},
+        {"the loop stops two lines short of the count: without a trailer the last record is not read",
+         {cabecalho('0'), detalhe(pg(QStringLiteral("D1101"))), detalhe(pg(QStringLiteral("D1104")))},
+         {P, 0, true},
+         {"1|OK|1101|D|NF-1/2024|9101|11/03/2024|BW|"},
+         {P, 0, true}},
+        {"a remittance is refused and nothing changes",
+         {cabecalho('1', '0'), detalhe(pg(QStringLiteral("D1101"))), trailer()},
+         {X, 1, true}, {}, {X, 1, true}, true},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        janela.Label8.Caption = QString::fromUtf8(c.antes.label);
+        janela.ConfirmacaoAgendamento = c.antes.flag;
+        janela.b_processa.Enabled = c.antes.botao;
+        dlg.shown.clear();
+        const QString arquivo = QStringLiteral("bradesco500_%1.ret").arg(++n);
+        if (c.recusado) {
+            EXPECT_THROW(le(returns::processar_retorno_bradesco, arquivo, c.registros), Abort);
+            EXPECT_EQ(dlg.texts(), QStringList{QStringLiteral("Atenção! Não pode ser processado no Retorno um arquivo de Remessa!")});
+        } else {
+            le(returns::processar_retorno_bradesco, arquivo, c.registros);
+            EXPECT_TRUE(dlg.shown.empty());
+        }
+        EXPECT_EQ(linhas({"ID", "SITUACAO", "NUMERO_PAGAMENTO", "TIPO", "NUMERO_TITULO", "ID_TITULO_PAGAR_MODALIDADE",
+                          "DATA_PAGAMENTO", "IR1", "IR2"}),
+                  c.esperado);
+        EXPECT_EQ(janela.Label8.Caption, QString::fromUtf8(c.depois.label));
+        EXPECT_EQ(janela.ConfirmacaoAgendamento, c.depois.flag);
+        EXPECT_EQ(janela.b_processa.Enabled, c.depois.botao);
+        EXPECT_EQ(janela.Q_Retorno.RecNo(), 1);
+    }
+}
+
+TEST_F(Bradesco500, EveryColumnOfARow)
+{
+    Pagfor d = pg(QStringLiteral("D1101"), QStringLiteral("BWAB01CDEF"));
+    d.titulo = QStringLiteral("TITULO DE NUMERO MUITO LONGO 1234567");
+    Pagfor vencimentoRuim = pg(QStringLiteral("T2101"));
+    vencimentoRuim.vencimento = QStringLiteral("20240231");
+    Pagfor vencimentoZero = pg(QStringLiteral("T2101"));
+    vencimentoZero.vencimento = QStringLiteral("00000000");
+    le(returns::processar_retorno_bradesco, QStringLiteral("bradesco500_colunas.ret"),
+       {cabecalho('0'), detalhe(d), detalhe(vencimentoRuim), detalhe(vencimentoZero), trailer()});
+    EXPECT_EQ(linhas({"CGC", "FORNECEDOR", "BANCO", "AGENCIA", "DIGITO_AGENCIA", "CONTA_CORRENTE", "DIGITO_CONTA_CORRENTE",
+                      "CAMPO_TOTAL", "VALOR_DOCUMENTO", "VALOR_PAGAMENTO", "TIPO_DOCUMENTO", "FORMA_PAGAMENTO",
+                      "DATA_VENCIMENTO", "IR1", "IR2", "IR3", "IR4", "IR5", "NUMERO_TITULO", "CODIGO_BANCO", "PROCESSAR",
+                      "AGENDAMENTO"}),
+              QStringList({"011222333000181|DISTRIBUIDORA SAO BENTO LT|237|03381|2|12345|6|237/03381-2/12345-6|123,45|120|1|1|"
+                           "10/03/2024|BW|AB|01|CD|EF|TITULO DE NUMERO MUITO LON|||",
+                           "011222333000181|DISTRIBUIDORA SAO BENTO LT|237|03381|2|12345|6|237/03381-2/12345-6|123,45|120|1|1|"
+                           "|BW|||||NF-1/2024|||",
+                           "011222333000181|DISTRIBUIDORA SAO BENTO LT|237|03381|2|12345|6|237/03381-2/12345-6|123,45|120|1|1|"
+                           "|BW|||||NF-1/2024|||"}));
+}
+
+TEST_F(Bradesco500, WhatDoesNotConvertStopsTheReading)
+{
+    Pagfor valor = pg(QStringLiteral("D1104"));
+    valor.documento = QStringLiteral("00000123X5");
+    Pagfor data = pg(QStringLiteral("D1104"));
+    data.pagamento = QStringLiteral("20240231");
+    Pagfor branca = pg(QStringLiteral("D1104"));
+    branca.pagamento = QStringLiteral("        ");
+    const QString ok = detalhe(pg(QStringLiteral("D1101")));
+    struct Caso {
+        const char* nome;
+        QStringList registros;
+        QStringList esperado;   // ID|NUMERO_PAGAMENTO
+    } casos[] = {
+        {"an empty file: no header digit", {}, {}},
+        {"a header digit that is no number", {cabecalho('X'), ok, trailer()}, {}},
+        {"an amount that is no number", {cabecalho('0'), ok, detalhe(valor), ok, trailer()}, {"1|1101"}},
+        {"an accepted payment on a day that does not exist", {cabecalho('0'), ok, detalhe(data), trailer()}, {"1|1101"}},
+        {"an accepted payment without a date", {cabecalho('0'), ok, detalhe(branca), trailer()}, {"1|1101"}},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        janela.b_processa.Enabled = true;
+        EXPECT_THROW(le(returns::processar_retorno_bradesco, QStringLiteral("bradesco500_erro%1.ret").arg(++n), c.registros), ConvertError);
+        EXPECT_FALSE(janela.b_processa.Enabled);
+        EXPECT_FALSE(janela.Q_Retorno.Inserindo());
+        EXPECT_EQ(linhas({"ID", "NUMERO_PAGAMENTO"}), c.esperado);
+    }
+}
+
+// The PAGFOR writer's demo file, answered by the bank as a payment confirmation, comes back one
+// row per item with its reference and amounts.
+TEST_F(Bradesco500, PagforDemoFileReadBack)
+{
+    const QStringList remessa = escreve(remittance::gera_pagamento_eletronico_bradesco, 1703,
+                                        QStringLiteral("ex_gera_pagamento_eletronico_bradesco"));
+    ASSERT_EQ(remessa.size(), 11);
+    EXPECT_EQ(remessa.first().mid(105, 1), QStringLiteral("0"));
+
+    // The bank's answer: the records as sent (the first item's rebate is the difference between
+    // its document and the amount paid), with the occurrences and the day they were paid.
+    const QDate pago(2030, 4, 2);
+    auto resposta = [&](char tipo, const QStringList& codigos) {
+        QStringList r{Linha(remessa.first()).em(68, QString(QLatin1Char(tipo))).em(106, QStringLiteral("2"))};
+        for (int i = 1; i + 1 < remessa.size(); ++i)
+            r << Linha(remessa[i]).em(266, aaaammdd(pago)).alf(279, 10, codigos.value(i - 1));
+        r << remessa.last();
+        return r;
+    };
+    const QStringList colunas = {"ID", "SITUACAO", "NUMERO_PAGAMENTO", "TIPO", "VALOR_DOCUMENTO", "VALOR_PAGAMENTO",
+                                 "FORMA_PAGAMENTO", "ID_TITULO_PAGAR_MODALIDADE", "NUMERO_TITULO", "DATA_PAGAMENTO"};
+
+    le(returns::processar_retorno_bradesco, QStringLiteral("pagfor_demo.ret"),
+       resposta('0', {"BW", "BW", "AB", "BW", "BW", "BW", "HF", "BW", "BW"}));
+    EXPECT_EQ(linhas(colunas), QStringList({
+        "1|OK|170301|D|650|640|1|170301|12-3/4567|02/04/2030",
+        "2|OK|170302|D|300|300|2|170302|OP-1702|02/04/2030",
+        "3|REJEITADO|170303|D|420|420|3|170303|NF-1703|",
+        "4|OK|170304|D|150,25|150,25|5|170304|RPA-1704|02/04/2030",
+        "5|OK|170305|D|3120|3120|7|170305|NF-1705|02/04/2030",
+        "6|OK|170306|D|5300|5300|8|170306|NF-1706|02/04/2030",
+        "7|OK|170307|X|1800|1800|30|170307|DP-1707|02/04/2030",
+        "8|OK|170308|D|990,3|990,3|31|170308|DP-1708|02/04/2030",
+        "9|OK|170309|D|2310,75|2310,75|31|170309|DP-1709|02/04/2030",
+    }));
+    EXPECT_EQ(janela.Label8.Caption, QString::fromUtf8(P));
+    EXPECT_TRUE(janela.b_processa.Enabled);
+
+    // The same file confirming its schedulings, all accepted: nothing to process yet.
+    le(returns::processar_retorno_bradesco, QStringLiteral("pagfor_demo_agendamento.ret"),
+       resposta('1', QStringList(9, QStringLiteral("BD"))));
+    ASSERT_EQ(janela.Q_Retorno.RecordCount(), 9);
+    for (const QString& l : linhas({"SITUACAO", "DATA_PAGAMENTO"}))
+        EXPECT_EQ(l, QStringLiteral("OK|02/04/2030"));
+    EXPECT_EQ(janela.Label8.Caption, QString::fromUtf8(A));
+    EXPECT_EQ(janela.ConfirmacaoAgendamento, 1);
+    EXPECT_FALSE(janela.b_processa.Enabled);
+}

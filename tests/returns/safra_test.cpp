@@ -1,0 +1,212 @@
+// Safra's 400-character answer: the remittance refusal, the kinds of record, the occurrences that
+// refuse an item, transfers named where the writer names them, and the Safra demo file read back.
+#include "own_fixture.h"
+#include "remittance/safra.h"
+#include "returns/safra_returns.h"
+
+using namespace korvo;
+using namespace korvo::test::ret;
+
+namespace {
+
+struct Sf {
+    char tipo = 'L';                               // 108
+    QString ocorrencia = QStringLiteral("00");     // 109-110
+    char marca = 'D';                              // 38
+    QString ref;                                   // 39-62, zero-filled when it is a number
+    QString motivo;                                // 166-168
+    QString motivos;                               // 169-273
+    QString pagamento = QStringLiteral("110324");
+    qlonglong documento = 12345;
+    qlonglong pago = 12000;
+};
+
+Sf sf(char tipo, const QString& ref, const QString& ocorrencia = QStringLiteral("00"), char marca = 'D')
+{
+    Sf s;
+    s.tipo = tipo;
+    s.ref = ref;
+    s.ocorrencia = ocorrencia;
+    s.marca = marca;
+    return s;
+}
+
+QString detalhe(const Sf& s)
+{
+    Linha l(400);
+    bool numero = !s.ref.isEmpty();
+    for (QChar c : s.ref)
+        numero = numero && c.isDigit();
+    l.em(1, QStringLiteral("1")).em(38, QString(QLatin1Char(s.marca)))
+        .em(39, numero ? s.ref.rightJustified(24, QLatin1Char('0')) : s.ref.leftJustified(24, QLatin1Char(' ')))
+        .em(63, QStringLiteral("11222333000181")).alf(80, 10, QStringLiteral("NF1701"))
+        .em(108, QString(QLatin1Char(s.tipo))).em(109, s.ocorrencia).em(147, QStringLiteral("100324"))
+        .alf(166, 3, s.motivo).alf(169, 105, s.motivos).alf(296, 30, QStringLiteral("DISTRIBUIDORA SAO BENTO LTDA"));
+    switch (s.tipo) {
+    case 'C':
+        l.em(127, QStringLiteral("422")).num(153, 13, s.documento).em(346, QStringLiteral("0000041")).num(353, 10, 556677);
+        break;
+    case 'L':
+        l.num(153, 13, s.documento).num(218, 13, s.pago).em(247, QStringLiteral("237")).em(250, QStringLiteral("0003381"))
+            .num(260, 10, 12345).em(385, s.pagamento);
+        break;
+    case 'K':
+        l.num(358, 13, s.pago).em(371, s.pagamento);
+        break;
+    default:
+        l.num(153, 13, s.documento).em(385, s.pagamento);
+        break;
+    }
+    return l;
+}
+
+QString cabecalho(char posicao2 = '2') { return Linha(400).em(1, QStringLiteral("0")).em(2, QString(QLatin1Char(posicao2))).em(3, QStringLiteral("RETORNO")); }
+QString trailer() { return Linha(400).em(1, QStringLiteral("9")); }
+
+class Safra : public LeitorProprio {};
+
+} // namespace
+
+TEST_F(Safra, KindsOccurrencesAndTransfers)
+{
+    Sf transferencia = sf('L', QStringLiteral("2101"), QStringLiteral("00"), 'T');
+    QString outraReferencia = detalhe(transferencia);
+    outraReferencia.replace(120, 15, QStringLiteral("000000000002102"));   // 121-135 name nothing
+    // A boleto record keeps 169-273 free; in a paid record they hold its amount and account.
+    Sf recusa = sf('K', QStringLiteral("1101"), QStringLiteral("14"));
+    recusa.motivo = QStringLiteral("AB");
+    Sf recusas = sf('K', QStringLiteral("1102"), QStringLiteral("12"));
+    recusas.motivo = QStringLiteral("XY");
+    recusas.motivos = QStringLiteral("ABCDEFGHI");
+    Sf recusaCom00 = sf('L', QStringLiteral("1104"), QStringLiteral("13"));
+    recusaCom00.motivo = QStringLiteral("00");
+    recusaCom00.motivos = QStringLiteral("00 00");
+    Sf valorRuim = sf('L', QStringLiteral("1104"));
+    valorRuim.pago = 0;
+    QString valorLetra = detalhe(valorRuim);
+    valorLetra.replace(217, 13, QStringLiteral("00000000012X5"));          // 218-230: no number
+
+    janela.Label8.Caption = QStringLiteral("legenda anterior");
+    janela.ConfirmacaoAgendamento = 0;
+    janela.b_processa.Enabled = false;
+    le(returns::processar_retorno_safra, QStringLiteral("safra.ret"),
+       {cabecalho(),
+        detalhe(sf('L', QStringLiteral("1101"))),
+        detalhe(sf('C', QStringLiteral("1104"))),                      // no payment date: unclassified
+        detalhe(sf('K', QStringLiteral("1101"), QStringLiteral("30"))),   // not a refusal
+        outraReferencia,
+        detalhe(sf('L', QStringLiteral("2102"), QStringLiteral("00"), 'T')),   // transfer already confirmed
+        detalhe(sf('A', QStringLiteral("1101"))),
+        detalhe(sf('K', QStringLiteral("1101"), QStringLiteral("11"))),
+        detalhe(recusa),
+        detalhe(recusas),
+        detalhe(recusaCom00),
+        detalhe(sf('Z', QStringLiteral("1104"))),
+        detalhe(sf('L', QStringLiteral("0"))),
+        detalhe(sf('L', QStringLiteral("11A1"))),
+        detalhe(sf('L', QStringLiteral("1103"))),                      // already confirmed
+        valorLetra,
+        trailer()});
+
+    EXPECT_EQ(linhas({"ID", "SITUACAO", "NUMERO_PAGAMENTO", "TIPO", "ID_TITULO_PAGAR_MODALIDADE", "CGC", "FORNECEDOR",
+                      "BANCO", "AGENCIA", "CONTA_CORRENTE", "CAMPO_TOTAL", "VALOR_DOCUMENTO", "VALOR_PAGAMENTO",
+                      "DATA_VENCIMENTO", "DATA_PAGAMENTO", "IR1", "IR2", "IR3", "IR4", "IR5", "NUMERO_TITULO",
+                      "TIPO_DOCUMENTO", "FORMA_PAGAMENTO", "CODIGO_BANCO"}),
+              QStringList({
+                  "1|OK|1101|D|9101|11222333000181|DISTRIBUIDORA SAO BENTO LT|237|0003381|12345|237/0003381/12345|123,45|120|10/03/2024|11/03/2024|00|00|00|00|00|NF1701|0|0|",
+                  "2||1104|D|9104|11222333000181|DISTRIBUIDORA SAO BENTO LT|422|0000041|556677|422/0000041/556677|123,45|123,45|10/03/2024||00|00|00|00|00|NF1701|0|0|",
+                  "3|OK|1101|D|9101|11222333000181|DISTRIBUIDORA SAO BENTO LT||||/DISTRIBUIDORA SAO BENTO LT|120|120|10/03/2024|11/03/2024|00|00|00|00|00|NF1701|0|0|",
+                  "4|OK|2101|X|0|11222333000181|DISTRIBUIDORA SAO BENTO LT|237|0003381|12345|237/0003381/12345|123,45|120|10/03/2024|11/03/2024|00|00|00|00|00|NF1701|0|0|",
+                  "8|REJEITADO|1101|D|9101|11222333000181|DISTRIBUIDORA SAO BENTO LT||||/DISTRIBUIDORA SAO BENTO LT|120|120|10/03/2024||14|AB||||NF1701|0|0|",
+                  "9|REJEITADO|1102|D|9102|11222333000181|DISTRIBUIDORA SAO BENTO LT||||/DISTRIBUIDORA SAO BENTO LT|120|120|10/03/2024||12|XY|ABC|DEF|GHI|NF1701|0|0|",
+                  "10|REJEITADO|1104|D|9104|11222333000181|DISTRIBUIDORA SAO BENTO LT|237|0003381|12345|237/0003381/12345|123,45|120|10/03/2024||13|00|00|00||NF1701|0|0|",
+                  "11||1104|D|9104|11222333000181|DISTRIBUIDORA SAO BENTO LT|||||0|0|10/03/2024||00|00|00|00|00|NF1701|0|0|",
+                  "15|OK|1104|D|9104|11222333000181|DISTRIBUIDORA SAO BENTO LT|237|0003381|12345|237/0003381/12345|123,45|0|10/03/2024|11/03/2024|00|00|00|00|00|NF1701|0|0|",
+              }));
+    EXPECT_EQ(janela.Label8.Caption, QStringLiteral("legenda anterior"));
+    EXPECT_EQ(janela.ConfirmacaoAgendamento, 0);
+    EXPECT_TRUE(janela.b_processa.Enabled);
+    EXPECT_EQ(janela.Q_Retorno.RecNo(), 1);
+    EXPECT_TRUE(dlg.shown.empty());
+}
+
+TEST_F(Safra, EndRulesRefusalAndErrors)
+{
+    // The host's flag stands: a scheduling confirmation leaves nothing to process.
+    janela.ConfirmacaoAgendamento = 1;
+    janela.b_processa.Enabled = true;
+    le(returns::processar_retorno_safra, QStringLiteral("safra_flag.ret"), {cabecalho(), detalhe(sf('L', QStringLiteral("1101"))), trailer()});
+    EXPECT_EQ(janela.Q_Retorno.RecordCount(), 1);
+    EXPECT_EQ(janela.ConfirmacaoAgendamento, 1);
+    EXPECT_FALSE(janela.b_processa.Enabled);
+
+    // A remittance: the warning, no rows, nothing else changed.
+    janela.ConfirmacaoAgendamento = 0;
+    janela.b_processa.Enabled = false;
+    EXPECT_THROW(le(returns::processar_retorno_safra, QStringLiteral("safra_remessa.ret"),
+                    {cabecalho('1'), detalhe(sf('L', QStringLiteral("1101"))), trailer()}),
+                 Abort);
+    EXPECT_EQ(dlg.texts(), QStringList{QStringLiteral("Atenção! Não pode ser processado no Retorno um arquivo de Remessa!")});
+    EXPECT_TRUE(janela.Q_Retorno.IsEmpty());
+    EXPECT_FALSE(janela.b_processa.Enabled);
+
+    // Without a trailer the last record is not read.
+    le(returns::processar_retorno_safra, QStringLiteral("safra_sem_trailer.ret"),
+       {cabecalho(), detalhe(sf('L', QStringLiteral("1101"))), detalhe(sf('L', QStringLiteral("1104")))});
+    EXPECT_EQ(linhas({"ID", "NUMERO_PAGAMENTO"}), QStringList{QStringLiteral("1|1101")});
+
+    // An accepted payment without a date stops the reading; what was read stays, not to be processed.
+    Sf branca = sf('L', QStringLiteral("1104"));
+    branca.pagamento = QStringLiteral("      ");
+    Sf inexistente = sf('K', QStringLiteral("1104"));
+    inexistente.pagamento = QStringLiteral("310224");
+    for (const Sf& s : {branca, inexistente}) {
+        janela.b_processa.Enabled = true;
+        EXPECT_THROW(le(returns::processar_retorno_safra, QStringLiteral("safra_erro.ret"),
+                        {cabecalho(), detalhe(sf('L', QStringLiteral("1101"))), detalhe(s), trailer()}),
+                     ConvertError);
+        EXPECT_FALSE(janela.b_processa.Enabled);
+        EXPECT_EQ(linhas({"ID", "NUMERO_PAGAMENTO"}), QStringList{QStringLiteral("1|1101")});
+    }
+}
+
+// The Safra writer's demo file, answered by the bank: credits and the cheque as paid records,
+// the boleto as a boleto record, one item refused.
+TEST_F(Safra, DemoFileReadBack)
+{
+    const QStringList remessa = escreve(remittance::gera_pagamento_eletronico_safra, 1701,
+                                        QStringLiteral("ex_gera_pagamento_eletronico_safra"));
+    ASSERT_EQ(remessa.size(), 7);
+    EXPECT_EQ(remessa.first().mid(1, 1), QStringLiteral("1"));
+
+    const QDate pago(2030, 4, 2);
+    const QStringList ocorrencias = {"00", "15", "00", "00", "00"};
+    QStringList resposta{cabecalho()};
+    for (int i = 1; i + 1 < remessa.size(); ++i) {
+        const Linha rem(remessa[i]);
+        const bool boleto = rem.de(140, 3) == QLatin1String("COB");
+        Linha r(400);
+        r.em(1, rem.de(1, 107)).em(108, boleto ? QStringLiteral("K") : QStringLiteral("L")).em(109, ocorrencias[i - 1])
+            .em(147, rem.de(121, 6)).em(153, rem.de(127, 13)).alf(296, 30, rem.de(264, 30));
+        if (ocorrencias[i - 1] != QLatin1String("00"))
+            r.em(166, QStringLiteral("AB"));
+        if (boleto)
+            r.em(358, rem.de(367, 13)).em(371, ddmmaa(pago));
+        else
+            r.em(218, rem.de(367, 13)).em(247, rem.de(143, 3)).em(250, rem.de(146, 7)).em(260, rem.de(156, 10)).em(385, ddmmaa(pago));
+        resposta << r;
+    }
+    resposta << Linha(400).em(1, QStringLiteral("9"));
+
+    le(returns::processar_retorno_safra, QStringLiteral("safra_demo.ret"), resposta);
+    EXPECT_EQ(linhas({"ID", "SITUACAO", "NUMERO_PAGAMENTO", "TIPO", "ID_TITULO_PAGAR_MODALIDADE", "VALOR_DOCUMENTO",
+                      "VALOR_PAGAMENTO", "DATA_PAGAMENTO", "NUMERO_TITULO", "IR1", "IR2"}),
+              QStringList({
+                  "1|OK|170101|D|170101|700|700|02/04/2030|NF1701|00|00",
+                  "2|REJEITADO|170102|D|170102|350|350||REC1702|15|AB",
+                  "3|OK|170103|D|170103|2750|2750|02/04/2030|DUP1703|00|00",
+                  "4|OK|170104|D|170104|480|480|02/04/2030|CH1704|00|00",
+                  "5|OK|170105|D|170105|1210|1210|02/04/2030|BLQ1705|00|00",
+              }));
+    EXPECT_TRUE(janela.b_processa.Enabled);
+}
