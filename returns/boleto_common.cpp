@@ -1,0 +1,62 @@
+#include "returns/boleto_common.h"
+
+#include "host/text/numfmt.h"
+
+namespace korvo::returns {
+
+QString TextoValor(double Valor)
+{
+    return FormatFloat(QStringLiteral("#,##0.00"), Valor);
+}
+
+QString TextoMoeda(double Valor)
+{
+    return QStringLiteral("R$ ") + TextoValor(Valor);
+}
+
+QString TextoNumero(qlonglong Numero)
+{
+    return FormatFloat(QStringLiteral("#,##0"), double(Numero));
+}
+
+QString MaiusculasAZ(const QString& Texto)
+{
+    QString r = Texto;
+    for (QChar& c : r)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 'a' + 'A');
+    return r;
+}
+
+void GravaEmTransacaoPropria(db::Database& Database, const std::function<void()>& Trabalho)
+{
+    if (Database.InTransaction()) {
+        Database.execRaw(QStringLiteral("SAVEPOINT korvo_impressao"));
+        try {
+            Trabalho();
+        } catch (...) {
+            try {
+                Database.execRaw(QStringLiteral("ROLLBACK TO SAVEPOINT korvo_impressao"));
+                Database.execRaw(QStringLiteral("RELEASE SAVEPOINT korvo_impressao"));
+            } catch (...) {
+            }
+            throw;
+        }
+        Database.execRaw(QStringLiteral("RELEASE SAVEPOINT korvo_impressao"));
+        return;
+    }
+    Database.StartTransaction();
+    try {
+        Trabalho();
+        Database.Commit();
+    } catch (...) {
+        try {
+            if (Database.InTransaction())
+                Database.Rollback();
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+} // namespace korvo::returns
