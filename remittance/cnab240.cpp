@@ -229,6 +229,11 @@ void EscritorCnab240::gravaRegistros(ContextoRemessa& c)
         S.QtdeRegistrosDetalhe += 1;
         S.QtdeRegistrosComplementares += 1;
     };
+    if (headerArquivoPrimeiro()) {
+        c.grava(hArquivo);
+        complementar();
+        headerGravado = true;
+    }
 
     db::Query& lotes = c.F.Q_Lote;
     lotes.Close();
@@ -259,13 +264,14 @@ void EscritorCnab240::gravaRegistros(ContextoRemessa& c)
         db::Query& itens = c.F.Q_Arquivo;
         sequenciaLote_ = 0;
         for (itens.First(); !itens.Eof(); itens.Next()) {
-            valores_ = valoresDoItem(c, dataPagamento().date(), hoje_);
+            valores_ = valoresItem();
             ultimoItemFgts_ = c.ligado(QStringLiteral("pagamento_fgts"));
             int gravados = 0;
             for (const Segmento& s : segmentos) {
                 if (s.quando && !s.quando())
                     continue;
-                sequenciaLote_ += 1;
+                if (!s.mesmaSequencia || gravados == 0)
+                    sequenciaLote_ += 1;
                 c.grava(s.registro);
                 gravados += 1;
                 QtdeTitulosRemessa += 1;
@@ -275,7 +281,9 @@ void EscritorCnab240::gravaRegistros(ContextoRemessa& c)
             // The validation refuses such items; the trailers never count an item the file lacks.
             if (gravados == 0)
                 throw Error(QStringLiteral("O item %1 não tem registro na modalidade %2.").arg(referenciaEmpresa(), modalidadeLote_));
-            totalLote_ += centavos(valores_.Bruto);
+            totalLote_ += centavos(totalLoteItem());
+            if (pol_.Total != TotalAPagar::Zero)
+                S.ValorGravado += valores_.Bruto;
         }
 
         c.grava(tLote);
@@ -289,6 +297,8 @@ void EscritorCnab240::gravaRegistros(ContextoRemessa& c)
 }
 
 // ------------------------------------------------------------------ values
+
+ValoresItem EscritorCnab240::valoresItem() const { return valoresDoItem(*c_, dataPagamento().date(), hoje_); }
 
 QString EscritorCnab240::item(const QString& coluna) const { return c_->texto(coluna); }
 double EscritorCnab240::itemValor(const QString& coluna) const { return c_->numero(coluna).value_or(0); }

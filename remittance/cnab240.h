@@ -86,6 +86,8 @@ QString codigoBarrasBoleto(const DadosCodigoBarras& d);
 struct Segmento {
     Registro registro;
     std::function<bool()> quando;
+    // Carries the batch sequence of the item's previous record instead of the next one.
+    bool mesmaSequencia = false;
 };
 
 class EscritorCnab240 : public EscritorRemessa {
@@ -123,6 +125,13 @@ public:
 
     // The item's barcode for segment J.
     virtual QString codigoBarras() const;
+
+    // The current item's amounts, worked out before its first record.
+    virtual ValoresItem valoresItem() const;
+    // What the current item adds to its batch trailer's total.
+    virtual double totalLoteItem() const { return valores_.Bruto; }
+    // Whether the file header is written before the batches, also for a payment without any.
+    virtual bool headerArquivoPrimeiro() const { return false; }
 
 protected:
     // The checks of the generic layout, in their order.

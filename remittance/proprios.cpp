@@ -19,7 +19,7 @@ QString mostraValor(double valor)
 
 } // namespace
 
-ValoresItem calculaEncargos(const DadosEncargos& d, const QDate& pagamento, const QDate& hoje)
+ValoresItem calculaEncargos(const DadosEncargos& d, const QDate& pagamento, const QDate& hoje, const OpcoesEncargos& o)
 {
     ValoresItem v;
     v.Bruto = d.ValorBruto;
@@ -39,8 +39,10 @@ ValoresItem calculaEncargos(const DadosEncargos& d, const QDate& pagamento, cons
     v.Acrescimos = acrescimo1 + acrescimo2;
 
     const double desconto = d.TipoDesconto == QLatin1String("P") ? d.ValorBruto * d.Desconto / 100 : d.Desconto;
-    const double descontoDiario = d.DataVencimentoOriginal.isValid()
+    double descontoDiario = d.DataVencimentoOriginal.isValid()
         ? double(hoje.daysTo(d.DataVencimentoOriginal)) * d.DescontoDiario : 0;
+    if (o.DescontoDiarioNegativoZero && descontoDiario < 0)
+        descontoDiario = 0;
     const bool diarioVale = noOuDepois(d.DataVencimentoOriginal, pagamento) && d.DescontoDiario > 0;
 
     double reducao1 = d.Abatimento > 0 ? d.Abatimento : 0;
@@ -60,7 +62,7 @@ ValoresItem calculaEncargos(const DadosEncargos& d, const QDate& pagamento, cons
     return v;
 }
 
-ValoresItem valoresDoItem(const ContextoRemessa& c, const QDate& hoje)
+ValoresItem valoresDoItem(const ContextoRemessa& c, const QDate& hoje, const OpcoesEncargos& o)
 {
     if (c.aparado(QStringLiteral("tipo")) != QLatin1String("D")) {
         ValoresItem v;
@@ -81,7 +83,7 @@ ValoresItem valoresDoItem(const ContextoRemessa& c, const QDate& hoje)
     d.DataDesconto1 = dataDe(c, QStringLiteral("DATA_DESCONTO1")).date();
     d.DataVencimentoOriginal = dataDe(c, QStringLiteral("DATA_VENCIMENTO_ORIGINAL")).date();
     const QDate pagamento = c.F.Q_Pagamento.FieldByName(QStringLiteral("data_pagamento")).AsDateTime().date();
-    return calculaEncargos(d, pagamento, hoje);
+    return calculaEncargos(d, pagamento, hoje, o);
 }
 
 QString centavosCampo(double valor, int largura, const QString& descricao)

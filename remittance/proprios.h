@@ -42,13 +42,20 @@ struct ValoresItem {
     double Face() const { return Bruto - Acrescimos + Reducoes; }
 };
 
+// Where the writers that share these rules part.
+struct OpcoesEncargos {
+    // A daily discount counted from a day after the original due date is negative; with this it
+    // gives nothing instead of lowering the reductions.
+    bool DescontoDiarioNegativoZero = false;
+};
+
 // The surcharges and reductions of a payable title paid on dia, the daily discount counted from hoje.
 // A missing date never counts as on or after the payment date.
-ValoresItem calculaEncargos(const DadosEncargos& d, const QDate& pagamento, const QDate& hoje);
+ValoresItem calculaEncargos(const DadosEncargos& d, const QDate& pagamento, const QDate& hoje, const OpcoesEncargos& o = {});
 
 // The current Q_Arquivo row's amounts: for a title (tipo "D") with its surcharges and reductions,
 // for anything else the gross amount alone.
-ValoresItem valoresDoItem(const ContextoRemessa& c, const QDate& hoje);
+ValoresItem valoresDoItem(const ContextoRemessa& c, const QDate& hoje, const OpcoesEncargos& o = {});
 
 // The amount in whole cents as digits, zero-filled to largura. A negative amount or one with more
 // digits than the field raises ProblemaItem naming descricao: a bank field is never cut.

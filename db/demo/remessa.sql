@@ -257,6 +257,11 @@ SELECT pg_temp.cnab240(12, false, false);
 UPDATE korvo_fin.titulo_pagar SET data_baixa = current_date - 1
  WHERE sequencial_titulo_pagar = (SELECT min(sequencial_titulo_pagar) FROM korvo_fin.item_pagamento_eletronico WHERE sequencial_pagamento = 12);
 
+-- Bradesco PAGFOR, Itaú and Unibanco have full demo payments of their own (1703, 1601, 1702), whose
+-- items follow those layouts' rules; the first sketches above would only stop with the problem report.
+DELETE FROM korvo_fin.item_pagamento_eletronico WHERE sequencial_pagamento IN (1, 6, 8);
+DELETE FROM korvo_fin.pagamento_eletronico WHERE sequencial_pagamento IN (1, 6, 8);
+
 SELECT setval('korvo_fin.sq_pagamento_eletronico', 100);
 SELECT setval('korvo_fin.sq_conta_corrente', 100);
 
@@ -281,4 +286,60 @@ UPDATE korvo_fin.titulo_pagar_modalidade m
   FROM korvo_fin.titulo_pagar t, korvo_mat.fornecedor f, korvo_fin.item_pagamento_eletronico i
  WHERE t.sequencial_titulo_pagar = m.sequencial_titulo_pagar AND f.codigo_fornecedor = t.codigo_fornecedor
    AND i.id_titulo_pagar_modalidade = m.id_titulo_pagar_modalidade AND i.sequencial_pagamento = 11
+   AND m.razao_social_favorecido IS NULL;
+
+-- The Bradesco CNAB 240 and Banco do Brasil payments also hold the state taxes without a barcode
+-- (DARJ, GARE-SP ICMS) and an FGTS bill (segment W). Bradesco's credit title carries a numeric
+-- number, its PIX items a message to the payee and its QR-code item the charge's identifier;
+-- Banco do Brasil pays its boleto as a sundry payment (service type 98) and adds a TED.
+CREATE FUNCTION pg_temp.estaduais(pagamento integer) RETURNS void LANGUAGE plpgsql AS $$
+BEGIN
+  PERFORM pg_temp.item(pagamento, 108, 'DARJ-' || pagamento || '21', 432.10,
+    '{"modalidade_pagamento": "21", "descricao_modalidade": "Tributo - DARJ", "finalidade_doc": 22,
+      "codigo_receita_tributo": "0310", "tipo_contribuinte": 1, "id_contribuinte": "04.552.513/0001-66",
+      "nome_contribuinte": "Korvo Alimentos Ltda", "inscricao_estadual": "12.345.678", "exercicio": "052024"}',
+    '{"multa": 4.32}');
+  PERFORM pg_temp.item(pagamento, 108, 'GARE-' || pagamento || '22', 1876.54,
+    '{"modalidade_pagamento": "22", "descricao_modalidade": "Tributo - GARE-SP ICMS", "finalidade_doc": 22,
+      "codigo_receita_tributo": "0462", "tipo_contribuinte": 1, "id_contribuinte": "04.552.513/0001-66",
+      "nome_contribuinte": "Korvo Alimentos Ltda", "inscricao_estadual": "123.456.789.012", "codigo_divida_ativa": "1234567890123",
+      "exercicio": "052024", "numero_parcela_notificacao": "0000000000123", "valor_outras_entidades": 1.50}',
+    '{"multa": 18.77}');
+  PERFORM pg_temp.item(pagamento, 108, 'FGTS-' || pagamento || '23', 731.40,
+    jsonb_build_object('modalidade_pagamento', '11', 'descricao_modalidade', 'Pagamento de Contas e Tributos com Código de Barras',
+                       'finalidade_doc', 22, 'pagamento_fgts', 1, 'codigo_receita_tributo', '0115', 'tipo_contribuinte', 1,
+                       'id_contribuinte', '04.552.513/0001-66', 'id_fgts', '2024051500012345',
+                       'numero_lacre_conect_social', '7654321', 'digito_lacre_conect_social', '3',
+                       'codigo_barra_boleto', (SELECT substr(s, 1, 3) || pg_temp.dv_modulo10(s) || substr(s, 4)
+                                                 FROM (SELECT '858' || lpad('73140', 11, '0') || '0179' || '2024051500012345000000001' AS s) x),
+                       'data_vencimento_boleto', current_date + 1, 'data_pagamento_boleto', current_date + 1, 'nosso_numero', '000555666777'));
+END $$;
+
+SELECT pg_temp.estaduais(10);
+SELECT pg_temp.estaduais(3);
+SELECT pg_temp.item(3, 104, 'RPA-324', 6200.00,
+  '{"modalidade_pagamento": "03", "descricao_modalidade": "DOC/TED - Documento de Crédito", "finalidade_doc": 20,
+    "codigo_compensacao": "018", "tipo_conta": "01"}');
+
+UPDATE korvo_fin.titulo_pagar SET numero_titulo = '1001-1/1'
+ WHERE numero_titulo = 'NF-1001'
+   AND sequencial_titulo_pagar IN (SELECT sequencial_titulo_pagar FROM korvo_fin.item_pagamento_eletronico WHERE sequencial_pagamento = 10);
+UPDATE korvo_fin.titulo_pagar SET observacao_pagfor = 'Pagamento ' || numero_titulo
+ WHERE numero_titulo IN ('PIX-1007', 'PIX-1008')
+   AND sequencial_titulo_pagar IN (SELECT sequencial_titulo_pagar FROM korvo_fin.item_pagamento_eletronico WHERE sequencial_pagamento = 10);
+UPDATE korvo_fin.titulo_pagar_modalidade m
+   SET pix_qrcode = 'KORVO2024051500000000000001008', chave_pix = 'graficahorizonte@email.com'
+  FROM korvo_fin.titulo_pagar t, korvo_fin.item_pagamento_eletronico i
+ WHERE t.sequencial_titulo_pagar = m.sequencial_titulo_pagar AND i.id_titulo_pagar_modalidade = m.id_titulo_pagar_modalidade
+   AND i.sequencial_pagamento = 10 AND t.numero_titulo = 'PIX-1008';
+UPDATE korvo_fin.titulo_pagar_modalidade m
+   SET finalidade_doc = 98
+  FROM korvo_fin.titulo_pagar t, korvo_fin.item_pagamento_eletronico i
+ WHERE t.sequencial_titulo_pagar = m.sequencial_titulo_pagar AND i.id_titulo_pagar_modalidade = m.id_titulo_pagar_modalidade
+   AND i.sequencial_pagamento = 3 AND t.numero_titulo = 'DP-303';
+UPDATE korvo_fin.titulo_pagar_modalidade m
+   SET razao_social_favorecido = f.razao_social
+  FROM korvo_fin.titulo_pagar t, korvo_mat.fornecedor f, korvo_fin.item_pagamento_eletronico i
+ WHERE t.sequencial_titulo_pagar = m.sequencial_titulo_pagar AND f.codigo_fornecedor = t.codigo_fornecedor
+   AND i.id_titulo_pagar_modalidade = m.id_titulo_pagar_modalidade AND i.sequencial_pagamento IN (3, 10)
    AND m.razao_social_favorecido IS NULL;

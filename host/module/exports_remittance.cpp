@@ -1,9 +1,14 @@
 // The remittance writers behind their entry points.
 #include "host/module/exports.h"
+#include "remittance/bancobrasil.h"
+#include "remittance/bradesco240.h"
 #include "remittance/citibank.h"
+#include "remittance/hsbc.h"
 #include "remittance/itau.h"
 #include "remittance/pagfor.h"
+#include "remittance/real.h"
 #include "remittance/safra.h"
+#include "remittance/santander.h"
 #include "remittance/unibanco.h"
 
 extern "C" {
@@ -13,5 +18,11 @@ KORVO_EXPORT void ex_gera_pagamento_eletronico_safra(KORVO_REMESSA_ARGS) { korvo
 KORVO_EXPORT void ex_gera_pagamento_eletronico_unibanco(KORVO_REMESSA_ARGS) { korvo::remittance::gera_pagamento_eletronico_unibanco(Form, Senha); }
 KORVO_EXPORT void ex_gera_pagamento_eletronico_itau(KORVO_REMESSA_ARGS) { korvo::remittance::gera_pagamento_eletronico_itau(Form, Senha); }
 KORVO_EXPORT void ex_gera_pagamento_eletronico_citibank(KORVO_REMESSA_ARGS) { korvo::remittance::gera_pagamento_eletronico_citibank(Form, Senha); }
+KORVO_EXPORT void ex_gera_pagamento_eletronico_hsbc(KORVO_REMESSA_ARGS) { korvo::remittance::gera_pagamento_eletronico_hsbc(Form, Senha); }
+KORVO_EXPORT void ex_gera_pagamento_eletronico_real(KORVO_REMESSA_ARGS) { korvo::remittance::gera_pagamento_eletronico_real(Form, Senha); }
+KORVO_EXPORT void ex_gera_pagamento_eletronico_santander(KORVO_REMESSA_ARGS) { korvo::remittance::gera_pagamento_eletronico_santander(Form, Senha); }
+
+KORVO_EXPORT void ex_gera_pagamento_eletronico_bradescocnab240(KORVO_REMESSA_ARGS) { korvo::remittance::gera_pagamento_eletronico_bradescocnab240(Form, Senha); }
+KORVO_EXPORT void ex_gera_pagamento_eletronico_brasil(KORVO_REMESSA_ARGS) { korvo::remittance::gera_pagamento_eletronico_brasil(Form, Senha); }
 
 }

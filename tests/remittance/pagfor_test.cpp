@@ -1,11 +1,6 @@
 // Bradesco PAGFOR 500: the demo payment's records by modality, totals, names and the mended cases.
-#include "host/dialogs.h"
-#include "host/text/cp1252.h"
-#include "platform/host/objects/payment_window.h"
-#include "remittance/problem_report.h"
-#include "remittance/run.h"
+#include "own_layout_fixture.h"
 #include "remittance/pagfor.h"
-#include "support/testdb.h"
 
 #include <QDate>
 #include <QTime>
@@ -19,98 +14,16 @@
 using namespace korvo;
 
 namespace {
+using namespace korvo::test_own_layouts;
 
-struct CampoEsperado {
-    int de;
-    int ate;
-    QString valor;
-};
-
-// Every field of a record, in order and covering the whole record, against the line as written.
-void confereRegistro(const QString& linha, int tamanho, const std::vector<CampoEsperado>& campos, const char* nome)
-{
-    SCOPED_TRACE(nome);
-    ASSERT_EQ(linha.size(), tamanho);
-    int proxima = 1;
-    for (const CampoEsperado& c : campos) {
-        ASSERT_EQ(c.de, proxima) << "table gap or overlap at " << c.de;
-        ASSERT_EQ(c.valor.size(), c.ate - c.de + 1) << "expected value of " << c.de << "-" << c.ate;
-        EXPECT_EQ(linha.mid(c.de - 1, c.ate - c.de + 1), c.valor) << "positions " << c.de << "-" << c.ate;
-        proxima = c.ate + 1;
-    }
-    EXPECT_EQ(proxima, tamanho + 1);
-}
-
-QString b(int n) { return QString(n, QLatin1Char(' ')); }
-QString z(int n) { return QString(n, QLatin1Char('0')); }
-QString x(const QString& v, int n) { return v + b(n - v.size()); }
-QString ddmmaa(const QDate& d) { return d.toString(QStringLiteral("ddMMyy")); }
-
-class PagforTest : public ::testing::Test {
+class PagforTest : public OwnLayoutTest {
 protected:
-    void SetUp() override
+    double pagamentoDemo() const override { return 1703; }
+    QString nomeExport() const override { return QStringLiteral("ex_gera_pagamento_eletronico_bradesco"); }
+    void escreve(host::TF_Enviar_Pagamento_Banco*& janela, host::TF_Enviar_Pagamento_Banco_Senha* senha) override
     {
-        info_ = test::freshDatabase();
-        PGconn* c = test::connect(info_);
-        QFile f(test::sourcePath(QStringLiteral("db/demo/safra_unibanco_pagfor.sql")));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        test::exec(c, QString::fromUtf8(f.readAll()));
-        conn_ = c;
-        test::bindSharedDatabase(info_);
-        ASSERT_TRUE(dir_.isValid());
-        anterior_ = remittance::setApresentacaoRelatorio([this](remittance::TF_Relatorio_Log_Remessa_Pagfor& r, const QString&) {
-            for (const QStringList& l : r.linhas())
-                problemas_ << l.join(QLatin1Char('|'));
-        });
+        remittance::gera_pagamento_eletronico_bradesco(janela, senha);
     }
-    void TearDown() override
-    {
-        remittance::setApresentacaoRelatorio(anterior_);
-        PQfinish(conn_);
-        test::bindSharedDatabase();
-    }
-
-    void sql(const QString& s) { test::exec(conn_, s); }
-
-    // Runs the writer on the payment as the host would; true when it ended normally.
-    bool executa(double pagamento = 1703)
-    {
-        host::TF_Enviar_Pagamento_Banco janela;
-        janela.abrePagamento(pagamento, QStringLiteral("ex_gera_pagamento_eletronico_bradesco"), dir_.path() + QLatin1Char('/'));
-        host::TF_Enviar_Pagamento_Banco_Senha senha;
-        host::TF_Enviar_Pagamento_Banco* p = &janela;
-        ScopedDialogs escopo(&dialogos_);
-        try {
-            remittance::gera_pagamento_eletronico_bradesco(p, &senha);
-        } catch (const Abort&) {
-            return false;
-        }
-        return true;
-    }
-
-    QString nomeProposto() const
-    {
-        const QDate hoje = QDate::currentDate();
-        return dir_.path() + QStringLiteral("/PG") + hoje.toString(QStringLiteral("ddMM")) + QStringLiteral("00.REM");
-    }
-
-    QStringList linhas(const QString& caminho) const
-    {
-        QFile f(caminho);
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << caminho.toStdString();
-        const QByteArray bytes = f.readAll();
-        EXPECT_TRUE(bytes.endsWith("\r\n"));
-        QStringList l = fromCp1252(bytes).split(QStringLiteral("\r\n"));
-        l.removeLast();
-        return l;
-    }
-
-    QString info_;
-    PGconn* conn_ = nullptr;
-    QTemporaryDir dir_;
-    ScriptedDialogs dialogos_;
-    QStringList problemas_;
-    remittance::ApresentacaoRelatorio anterior_;
 };
 
 

@@ -1,0 +1,327 @@
+#include "remittance/bancobrasil.h"
+
+#include "host/text/banktext.h"
+#include "host/text/numfmt.h"
+
+#include <cmath>
+
+namespace korvo::remittance {
+
+namespace bancobrasil {
+
+using cnab240::Segmento;
+using cnab240::semAcentosMaiusculas;
+using cnab240::so_numeros;
+
+namespace {
+
+const char* const kBanco = "001";
+
+bool em(const QString& valor, std::initializer_list<const char*> lista)
+{
+    for (const char* l : lista)
+        if (valor == QLatin1String(l))
+            return true;
+    return false;
+}
+
+QString alfanumericos(const QString& texto)
+{
+    QString r;
+    for (QChar ch : texto)
+        if ((ch >= QLatin1Char('0') && ch <= QLatin1Char('9')) || (ch >= QLatin1Char('A') && ch <= QLatin1Char('Z'))
+            || (ch >= QLatin1Char('a') && ch <= QLatin1Char('z')))
+            r += ch;
+    return r;
+}
+
+} // namespace
+
+QString camaraCompensacao(const DadosCompensacao& d)
+{
+    // A blank or non-numeric supplier bank is not Banco do Brasil.
+    if (d.BancoFornecedor == std::optional<double>(1))
+        return QStringLiteral("000");
+    if (em(d.Modalidade, {"02", "04", "05"}))
+        return QStringLiteral("000");
+    if (d.Compensacao != QLatin1String("018"))
+        return zeros_esquerda(nullptr, semAcentosMaiusculas(d.Compensacao.left(3)), 3);
+    // A TED from 5000.00 up; a DOC below.
+    return d.ValorDocumento >= 5000 || d.ValorBruto >= 5000 ? QStringLiteral("018") : QStringLiteral("700");
+}
+
+// ------------------------------------------------------------------ validation
+
+void EscritorBancoBrasil::validaItem(ContextoRemessa& c)
+{
+    c_ = &c;
+    // Modality and service type as stored.
+    const QString mod = c.texto(QStringLiteral("modalidade_pagamento"));
+    const QString servico = c.texto(QStringLiteral("finalidade_doc"));
+    if (c.aparado(QStringLiteral("tipo")) == QLatin1String("D")) {
+        if (mod == QLatin1String("04") && servico != QLatin1String("30"))
+            c.problema(QStringLiteral("Modalidade (cartão salário) deve ser utilizada apenas com o seviço (pagamento de salários)!"));
+        if (mod == QLatin1String("05") && servico == QLatin1String("20"))
+            c.problema(QStringLiteral("Modalidade (credito em conta poupança) não deve ser utilizada com o seviço (pagamento de fornecedor)!"));
+        if (em(mod, {"30", "31"})) {
+            if (servico != QLatin1String("98"))
+                c.problema(QStringLiteral("Modalidade (pagamento título BB/Outros) deve ser utilizada com o seviço (pagamento diversos)!"));
+            else if (c.vazio(QStringLiteral("CAMPO_LIVRE")))
+                c.problema(QStringLiteral("Na Modalidade (pagamento título BB/Outros) deve ser informado os dados do Boleto (Campo Livre)!"));
+        }
+    }
+    if (mod.trimmed().isEmpty())
+        c.problema(QStringLiteral("Modalidade de pagamento inválida ou não preenchida!"));
+    validaRoteamento(c);
+}
+
+// ------------------------------------------------------------------ routing
+
+std::vector<Segmento> EscritorBancoBrasil::roteamento(const QString& modalidade) const
+{
+    if (em(modalidade, {"01", "02", "03", "04", "05"}))
+        return {{segmentoA(), {}}, {segmentoB(), {}}};
+    if (modalidade == QLatin1String("10"))
+        return {{segmentoAOrdem(), {}}, {segmentoB(), {}}};
+    if (em(modalidade, {"30", "31"}))
+        return {{segmentoJ(), {}}, {segmentoJ52(), {}}};
+    if (modalidade == QLatin1String("11"))
+        return {{segmentoO(), {}}, {segmentoW(), [this] { return c_->ligado(QStringLiteral("pagamento_fgts")); }}};
+    if (em(modalidade, {"16", "17", "18", "21", "22", "23", "24"}))
+        return {{segmentoN(modalidade), {}}};
+    return {};
+}
+
+QString EscritorBancoBrasil::versaoLote(const QString&) const { return QStringLiteral("020"); }
+
+QString EscritorBancoBrasil::codigoBarras() const
+{
+    cnab240::DadosCodigoBarras d;
+    d.Banco = item(QStringLiteral("codigo_banco_fornecedor"));
+    d.Digito = item(QStringLiteral("DIGITO_CODIGO_BARRA"));
+    d.Fator = item(QStringLiteral("fator_vencimento"));
+    d.ValorDocumento = itemValor(QStringLiteral("valor_documento"));
+    d.CampoLivre = item(QStringLiteral("campo_livre"));
+    d.Vencimento = itemData(QStringLiteral("data_vencimento_sem_formato")).date();
+    d.ValorBruto = valores_.Bruto;
+    return cnab240::codigoBarrasBoleto(d);
+}
+
+Campo::Conteudo EscritorBancoBrasil::numeroItem() const
+{
+    return [this] { return semAcentosMaiusculas(item(QStringLiteral("sequencial_item_pagamento")).left(20)); };
+}
+
+// ------------------------------------------------------------------ the frame
+
+namespace {
+
+// The agreement number and the product code of the payments service.
+QString convenio(const QString& codigo) { return zeros_esquerda(nullptr, codigo.left(9), 9) + QStringLiteral("0126"); }
+
+} // namespace
+
+Registro EscritorBancoBrasil::headerArquivo() const
+{
+    return EscritorCnab240::headerArquivo().com({
+        Campo(1, 3, 3, '9', kBanco),
+        Campo(33, 52, 20, 'X', [this] { return convenio(parametro(QStringLiteral("codigo_convenio_pagamento"))); }),
+        Campo(103, 132, 30, 'X', "BANCO DO BRASIL"),
+        Campo(164, 166, 3, '9', "030"),
+        Campo(167, 171, 5, '9', "00000"),
+        Campo(172, 191, 20, 'X'),
+        Campo(212, 225, 14, 'X'),
+        Campo(226, 228, 3, '9', "000"),
+        Campo(229, 240, 12, 'X'),
+    });
+}
+
+Registro EscritorBancoBrasil::headerLote() const
+{
+    return EscritorCnab240::headerLote().com({
+        Campo(1, 3, 3, '9', kBanco),
+        Campo(14, 16, 3, '9', "020"),
+        Campo(33, 52, 20, 'X', [this] { return convenio(parametro(QStringLiteral("codigo_convenio_pagamento"))); }),
+        Campo(223, 240, 18, 'X'),
+    });
+}
+
+Registro EscritorBancoBrasil::trailerLote() const
+{
+    return EscritorCnab240::trailerLote().com({
+        Campo(1, 3, 3, '9', kBanco),
+        Campo(60, 65, 6, 'X', [this] { return em(modalidadeLote_, {"30", "31"}) ? QStringLiteral("000000") : QString(); }),
+    });
+}
+
+Registro EscritorBancoBrasil::trailerArquivo() const
+{
+    return EscritorCnab240::trailerArquivo().com({Campo(1, 3, 3, '9', kBanco)});
+}
+
+// ------------------------------------------------------------------ credits
+
+Registro EscritorBancoBrasil::segmentoA() const
+{
+    return EscritorCnab240::segmentoA().com({
+        Campo(1, 3, 3, '9', kBanco),
+        Campo(18, 20, 3, '9', [this] {
+            DadosCompensacao d;
+            d.BancoFornecedor = c_->numero(QStringLiteral("codigo_banco_fornecedor"));
+            d.Modalidade = item(QStringLiteral("modalidade_pagamento"));
+            d.Compensacao = item(QStringLiteral("codigo_compensacao"));
+            d.ValorDocumento = itemValor(QStringLiteral("valor_documento"));
+            d.ValorBruto = itemValor(QStringLiteral("valor_bruto"));
+            return camaraCompensacao(d);
+        }),
+        Campo(29, 29, 1, 'X', [this] {
+            return modalidadeLote_ == QLatin1String("03") ? QString() : item(QStringLiteral("digito_agencia_fornecedor")).left(1);
+        }),
+        Campo(74, 93, 20, 'X', [this] { return item(QStringLiteral("sequencial_item_pagamento")).trimmed(); }),
+        Campo(218, 229, 12, 'X'),
+    });
+}
+
+Registro EscritorBancoBrasil::segmentoAOrdem() const
+{
+    return segmentoA().com(QStringLiteral("CNAB 240 segmento A OP"), {Campo(21, 43, 23, 'X')});
+}
+
+Registro EscritorBancoBrasil::segmentoB() const
+{
+    return EscritorCnab240::segmentoB().com({
+        Campo(1, 3, 3, '9', kBanco),
+        Campo(226, 240, 15, 'X'),
+    });
+}
+
+// ------------------------------------------------------------------ boletos
+
+Registro EscritorBancoBrasil::segmentoJ() const
+{
+    return EscritorCnab240::segmentoJ().com({
+        Campo(1, 3, 3, '9', kBanco),
+        Campo(92, 99, 8, '9', dataCol(QStringLiteral("data_vencimento_sem_formato"))),
+        Campo(183, 202, 20, 'X', numeroItem()),
+        Campo(203, 222, 20, 'X', col(QStringLiteral("nosso_numero"))).primeiros(20),
+    });
+}
+
+// ------------------------------------------------------------------ bills and taxes
+
+Registro EscritorBancoBrasil::segmentoO() const
+{
+    return EscritorCnab240::segmentoO().com({
+        Campo(1, 3, 3, '9', kBanco),
+        Campo(92, 99, 8, '9', dataCol(QStringLiteral("data_vencimento_sem_formato"))),
+        Campo(100, 107, 8, '9', [this] { return cnab240::dataTexto(dataPagamento()); }),
+        Campo(123, 142, 20, 'X', numeroItem()),
+    });
+}
+
+Registro EscritorBancoBrasil::segmentoW() const
+{
+    return Registro(QStringLiteral("CNAB 240 segmento W"), 240, {
+        Campo(1, 3, 3, '9', kBanco),
+        Campo(4, 7, 4, '9', numeroLote()),
+        Campo(8, 8, 1, '9', "3"),
+        Campo(9, 13, 5, '9', sequencia()),
+        Campo(14, 14, 1, 'X', "W"),
+        Campo(15, 15, 1, '9', "1"),
+        Campo(16, 16, 1, '9', "1"),
+        Campo(17, 96, 80, 'X'),
+        Campo(97, 176, 80, 'X'),
+        Campo(177, 178, 2, '9', "01"),
+        Campo(179, 184, 6, 'X', col(QStringLiteral("codigo_receita_tributo"))).primeiros(6),
+        Campo(185, 186, 2, 'X', col(QStringLiteral("tipo_contribuinte"))).primeiros(2),
+        Campo(187, 200, 14, 'X', [this] { return alfanumericos(item(QStringLiteral("id_contribuinte"))); }).primeiros(14),
+        Campo(201, 216, 16, 'X', col(QStringLiteral("id_fgts"))).primeiros(16),
+        Campo(217, 225, 9, '9', col(QStringLiteral("numero_lacre_conect_social"))).primeiros(9),
+        Campo(226, 227, 2, '9', col(QStringLiteral("digito_lacre_conect_social"))).primeiros(2),
+        Campo(228, 230, 3, 'X'),
+        Campo(231, 240, 10, 'X'),
+    });
+}
+
+Registro EscritorBancoBrasil::segmentoNComum() const
+{
+    return EscritorCnab240::segmentoNComum().com({
+        Campo(1, 3, 3, '9', kBanco),
+        Campo(18, 37, 20, 'X', numeroItem()),
+    });
+}
+
+std::vector<Campo> EscritorBancoBrasil::blocoN(const QString& modalidade) const
+{
+    const Campo receita = Campo(111, 116, 6, '9', col(QStringLiteral("codigo_receita_tributo"))).primeiros(6);
+    if (em(modalidade, {"16", "17", "18"})) {
+        std::vector<Campo> bloco = EscritorCnab240::blocoN(modalidade);
+        for (Campo& c : bloco) {
+            if (c.De == 111)
+                c = receita;
+            else if (modalidade == QLatin1String("16") && c.De == 143)
+                c = Campo(143, 159, 17, '9', col(QStringLiteral("numero_referencia_tributo"))).primeiros(17);
+            else if (modalidade == QLatin1String("18") && c.De == 158)
+                // The share of the gross revenue in hundredths of a percent, halves to even.
+                c = Campo(158, 164, 7, '9', [this] {
+                    const double receitaBruta = itemValor(QStringLiteral("valor_receita_bruta_acumulada"));
+                    if (receitaBruta == 0)
+                        throw Error(QStringLiteral("DARF Simples sem o valor da receita bruta acumulada!"));
+                    return QString::number(qint64(std::nearbyint(valores_.Bruto / receitaBruta * 10000)));
+                });
+        }
+        return bloco;
+    }
+    const bool darj = modalidade == QLatin1String("21");
+    if (!darj && !em(modalidade, {"22", "23", "24"}))
+        return {};
+
+    auto digitos = [this](const char* coluna) { return [this, coluna] { return so_numeros(item(QString::fromLatin1(coluna))); }; };
+    auto bruto = valor([this] { return valores_.Bruto; });
+    std::vector<Campo> bloco{
+        receita,
+        Campo(117, 118, 2, '9', col(QStringLiteral("tipo_contribuinte"))).primeiros(2),
+        Campo(119, 132, 14, '9', digitos("id_contribuinte")).primeiros(14),
+    };
+    std::vector<Campo> resto;
+    if (darj) {
+        resto = {
+            Campo(133, 140, 8, '9', digitos("inscricao_estadual_tributo")).primeiros(8),
+            Campo(141, 156, 16, '9', digitos("numero_titulo")).primeiros(16),
+            Campo(157, 171, 15, '9', bruto),
+            Campo(172, 186, 15, '9'),
+            Campo(187, 201, 15, '9', valorCol(QStringLiteral("VALOR_MORA"))),
+            Campo(202, 216, 15, '9', valorCol(QStringLiteral("MULTA"))),
+            Campo(217, 224, 8, '9', dataCol(QStringLiteral("data_vencimento_sem_formato"))),
+            Campo(225, 230, 6, '9', col(QStringLiteral("exercicio"))).primeiros(6),
+        };
+    } else {
+        resto = {
+            Campo(133, 134, 2, '9', [this] { return modalidadeLote_; }).primeiros(2),
+            Campo(135, 142, 8, '9', dataCol(QStringLiteral("data_vencimento_sem_formato"))),
+            Campo(143, 154, 12, '9', digitos("inscricao_estadual_tributo")).primeiros(12),
+            Campo(155, 167, 13, '9', digitos("codigo_divida_ativa")).primeiros(13),
+            Campo(168, 173, 6, '9', col(QStringLiteral("exercicio"))).primeiros(6),
+            Campo(174, 186, 13, '9', digitos("numero_parcela_notificacao")).primeiros(13),
+            Campo(187, 201, 15, '9', bruto),
+            Campo(202, 215, 14, '9', [this] {
+                return QString::number(centavos(itemValor(QStringLiteral("VALOR_MORA"))) + centavos(itemValor(QStringLiteral("valor_outras_entidades"))));
+            }),
+            Campo(216, 229, 14, '9', valorCol(QStringLiteral("MULTA"))),
+            Campo(230, 230, 1, 'X'),
+        };
+    }
+    for (Campo& c : resto)
+        bloco.push_back(std::move(c));
+    return bloco;
+}
+
+} // namespace bancobrasil
+
+void gera_pagamento_eletronico_brasil(host::TF_Enviar_Pagamento_Banco*& janela, host::TF_Enviar_Pagamento_Banco_Senha* senha)
+{
+    bancobrasil::EscritorBancoBrasil escritor;
+    executaRemessa(janela, senha, escritor);
+}
+
+} // namespace korvo::remittance

@@ -1,0 +1,345 @@
+#include "remittance/bradesco240.h"
+
+#include "host/text/banktext.h"
+#include "host/text/numfmt.h"
+
+namespace korvo::remittance {
+
+namespace bradesco240 {
+
+using cnab240::maiusculas;
+using cnab240::Segmento;
+using cnab240::semAcentosMaiusculas;
+using cnab240::so_numeros;
+
+namespace {
+
+const char* const kBanco = "237";
+
+bool em(const QString& valor, std::initializer_list<const char*> lista)
+{
+    for (const char* l : lista)
+        if (valor == QLatin1String(l))
+            return true;
+    return false;
+}
+
+bool pix(const QString& modalidade) { return em(modalidade, {"45", "47"}); }
+
+} // namespace
+
+QString so_alfanumericos(const QString& texto)
+{
+    QString r;
+    for (QChar ch : texto)
+        if ((ch >= QLatin1Char('0') && ch <= QLatin1Char('9')) || (ch >= QLatin1Char('A') && ch <= QLatin1Char('Z'))
+            || (ch >= QLatin1Char('a') && ch <= QLatin1Char('z')))
+            r += ch;
+    return r;
+}
+
+// ------------------------------------------------------------------ validation
+
+void EscritorBradesco240::validaItem(ContextoRemessa& c)
+{
+    c_ = &c;
+    const QString tipo = c.aparado(QStringLiteral("TIPO"));
+    const QString mod = c.aparado(QStringLiteral("modalidade_pagamento"));
+    auto vazio = [&c](const char* col) { return c.vazio(QString::fromLatin1(col)); };
+    const bool contaIncompleta = vazio("codigo_agencia_fornecedor") || vazio("digito_agencia_fornecedor") || vazio("conta_corrente")
+        || vazio("digito_conta_corrente");
+    // A blank or non-numeric supplier bank is simply not Bradesco.
+    const bool bradesco = c.numero(QStringLiteral("codigo_banco_fornecedor")) == std::optional<double>(237);
+    const QString contaMsg = QStringLiteral("Verifique a Agencia, dígito da Agência, Conta corrente e dígito da Conta_Corrente!");
+
+    if (mod.isEmpty())
+        c.problema(QStringLiteral("Modalidade de pagamento inválida ou não preenchida!"));
+    if (em(mod, {"03", "41", "43", "44", "31"}) && vazio("codigo_banco_fornecedor"))
+        c.problema(QStringLiteral("Código banco fornecedor incorreto!"));
+    if (mod == QLatin1String("31") && bradesco && contaIncompleta)
+        c.problema(contaMsg);
+    if (mod == QLatin1String("02") && (vazio("codigo_agencia_fornecedor") || vazio("digito_agencia_fornecedor")))
+        c.problema(QStringLiteral("Verifique a Agencia e dígito da Agência!"));
+    if (em(mod, {"01", "05"}) && contaIncompleta)
+        c.problema(contaMsg);
+    if (em(mod, {"03", "41", "43", "44"}) && (vazio("codigo_agencia_fornecedor") || vazio("conta_corrente") || vazio("digito_conta_corrente")))
+        c.problema(QStringLiteral("Verifique a Agencia, Conta corrente e dígito da Conta_Corrente!"));
+    if (mod == QLatin1String("31") && bradesco) {
+        if (vazio("carteira"))
+            c.problema(QStringLiteral("O campo \"carteira\" não pode ser zero, para títulos com modalidade pagamento 31!"));
+        if (vazio("nosso_numero"))
+            c.problema(QStringLiteral("O campo \"Nosso Número\" não pode ser zero, para títulos com modalidade pagamento 31!"));
+    }
+    if (tipo == QLatin1String("D") && mod == QLatin1String("01") && em(c.aparado(QStringLiteral("tipo_documento")), {"01", "03"})) {
+        QString numero = c.texto(QStringLiteral("numero_titulo")).left(10);
+        for (QChar sinal : {QLatin1Char('-'), QLatin1Char('/')}) {
+            const qsizetype i = numero.indexOf(sinal);
+            if (i >= 0)
+                numero.remove(i, 1);
+        }
+        if (!cnab240::lidoComoNumero(numero))
+            c.problema(QStringLiteral("Para a modalidade de pagamento 01 e tipo de documento 01 ou 03, este número de título não é válido!"));
+    }
+    if (mod == QLatin1String("31")) {
+        const QString dados = c.texto(QStringLiteral("CODIGO_BANCO_FORNECEDOR")) == QLatin1String("237")
+            ? c.aparado(QStringLiteral("nosso_numero")) : c.aparado(QStringLiteral("campo_livre"));
+        if (dados.size() < 5 || vazio("DIGITO_CODIGO_BARRA") || vazio("CODIGO_INDICE"))
+            c.problema(QStringLiteral("A leitura do código de barras ou o preenchimento da linha digitável não ficou correto!"));
+        if (vazio("fator_vencimento"))
+            c.problema(QStringLiteral("O campo \"Fator Vencimento\" não pode ser zero, para títulos com modalidade pagamento 31!"));
+    }
+    validaRoteamento(c);
+}
+
+// ------------------------------------------------------------------ routing
+
+std::vector<Segmento> EscritorBradesco240::roteamento(const QString& modalidade) const
+{
+    if (em(modalidade, {"01", "02", "03", "41", "43", "44"}))
+        return {{segmentoA(), {}}, {segmentoB(), {}}};
+    if (pix(modalidade))
+        return {{segmentoAPix(), {}}, {segmentoBPix(), {}}, {segmentoJPix(), {}}, {segmentoJ52Pix(), {}}};
+    if (em(modalidade, {"30", "31"}))
+        return {{segmentoJ(), {}}, {segmentoJ52(), {}}};
+    if (modalidade == QLatin1String("11"))
+        return {{segmentoO(), {}}, {segmentoW(), [this] { return c_->ligado(QStringLiteral("pagamento_fgts")); }}};
+    if (em(modalidade, {"16", "17", "18", "21", "22", "23", "24"}))
+        return {{segmentoN(modalidade), {}}};
+    return {};
+}
+
+QString EscritorBradesco240::versaoLote(const QString& modalidade) const
+{
+    if (em(modalidade, {"01", "02", "03", "41", "43", "44", "45", "47"}))
+        return QStringLiteral("045");
+    if (em(modalidade, {"30", "31"}))
+        return QStringLiteral("040");
+    if (em(modalidade, {"11", "16", "17", "18", "21", "22", "23", "24"}) || ultimoItemFgts_)
+        return QStringLiteral("012");
+    return {};
+}
+
+bool EscritorBradesco240::fornecedorBradesco() const
+{
+    return c_->numero(QStringLiteral("codigo_banco_fornecedor")) == std::optional<double>(237);
+}
+
+QString EscritorBradesco240::camaraCompensacao() const
+{
+    const QString mod = modalidadeLote_;
+    if (pix(mod))
+        return QStringLiteral("009");
+    if (fornecedorBradesco())
+        return QStringLiteral("000");
+    if (mod == QLatin1String("03"))
+        return QStringLiteral("700");
+    if (em(mod, {"41", "43", "44"}))
+        return QStringLiteral("018");
+    return QStringLiteral("000");
+}
+
+// ------------------------------------------------------------------ the frame
+
+Registro EscritorBradesco240::headerArquivo() const
+{
+    return EscritorCnab240::headerArquivo().com({
+        Campo(1, 3, 3, 'X', kBanco),
+        Campo(103, 132, 30, 'X', "BANCO BRADESCO"),
+        Campo(164, 166, 3, 'X', "089"),
+        Campo(167, 171, 5, 'X', "01600"),
+    });
+}
+
+Registro EscritorBradesco240::headerLote() const
+{
+    return EscritorCnab240::headerLote().com({
+        Campo(1, 3, 3, 'X', kBanco),
+        Campo(14, 16, 3, 'X', [this] { return versaoLote(modalidadeLote_); }),
+        Campo(33, 52, 20, 'X', [this] { return parametro(QStringLiteral("codigo_convenio_pagamento")).left(9); }),
+        Campo(223, 224, 2, 'X', "01"),
+    });
+}
+
+Registro EscritorBradesco240::trailerLote() const
+{
+    return EscritorCnab240::trailerLote().com({Campo(1, 3, 3, 'X', kBanco)});
+}
+
+Registro EscritorBradesco240::trailerArquivo() const
+{
+    return EscritorCnab240::trailerArquivo().com({Campo(1, 3, 3, 'X', kBanco)});
+}
+
+// ------------------------------------------------------------------ credits and PIX
+
+Registro EscritorBradesco240::segmentoA() const
+{
+    // The purpose of a DOC (218-219) or of a TED (220-224); blanks for the other modalities.
+    auto finalidade = [this](bool escreve, int largura) {
+        return escreve ? zeros_esquerda(nullptr, item(QStringLiteral("finalidade_doc")), largura) : QString();
+    };
+    return EscritorCnab240::segmentoA().com({
+        Campo(1, 3, 3, 'X', kBanco),
+        Campo(18, 20, 3, 'X', [this] { return camaraCompensacao(); }),
+        Campo(218, 219, 2, 'X', [this, finalidade] { return finalidade(modalidadeLote_ == QLatin1String("03"), 2); }),
+        Campo(220, 224, 5, 'X', [this, finalidade] { return finalidade(em(modalidadeLote_, {"41", "43", "44"}), 5); }),
+        Campo(225, 226, 2, 'X', [this] {
+            if (!em(modalidadeLote_, {"03", "41", "43", "44"}))
+                return QString();
+            return em(item(QStringLiteral("tipo_conta_titulo_pagar")), {"02", "12"}) ? QStringLiteral("PP") : QStringLiteral("CC");
+        }),
+    });
+}
+
+Registro EscritorBradesco240::segmentoAPix() const
+{
+    return segmentoA().com(QStringLiteral("CNAB 240 segmento A PIX"), {
+        Campo(21, 43, 23, 'X'),
+        Campo(178, 217, 40, 'X', col(QStringLiteral("INFORMACAO_PIX"))),
+    });
+}
+
+Registro EscritorBradesco240::segmentoB() const
+{
+    return EscritorCnab240::segmentoB().com({
+        Campo(1, 3, 3, 'X', kBanco),
+        Campo(227, 240, 14, 'X'),
+    });
+}
+
+Registro EscritorBradesco240::segmentoBPix() const
+{
+    return segmentoB().com(QStringLiteral("CNAB 240 segmento B PIX"), {
+        Campo(15, 17, 3, 'X', col(QStringLiteral("TIPO_CHAVE"))),
+        Campo(33, 62, 30, 'X', [this] {
+            if (modalidadeLote_ == QLatin1String("47"))
+                return item(QStringLiteral("PIX_QRCODE"));
+            return maiusculas(RemoveAcentos(item(QStringLiteral("endereco_fornecedor"))).left(30));
+        }),
+        Campo(63, 127, 65, 'X', col(QStringLiteral("INFORMACAO_PIX"))),
+        Campo(128, 226, 99, 'X', col(QStringLiteral("CHAVE_PIX"))),
+    });
+}
+
+// ------------------------------------------------------------------ boletos and the PIX J
+
+Registro EscritorBradesco240::segmentoJ() const
+{
+    return EscritorCnab240::segmentoJ().com({Campo(1, 3, 3, 'X', kBanco)});
+}
+
+Registro EscritorBradesco240::segmentoJPix() const
+{
+    // A PIX payment has no barcode.
+    return segmentoJ().com(QStringLiteral("CNAB 240 segmento J PIX"), {Campo(18, 61, 44, 'X', QString(44, QLatin1Char('0')))});
+}
+
+Registro EscritorBradesco240::segmentoJ52() const
+{
+    return EscritorCnab240::segmentoJ52().com({Campo(1, 3, 3, 'X', kBanco)});
+}
+
+Registro EscritorBradesco240::segmentoJ52Pix() const
+{
+    auto soQrCode = [this](const char* coluna) {
+        return [this, coluna] { return modalidadeLote_ == QLatin1String("47") ? item(QString::fromLatin1(coluna)) : QString(); };
+    };
+    return segmentoJ52().com(QStringLiteral("CNAB 240 segmento J-52 PIX"), {
+        Campo(16, 17, 2, 'X', "01"),
+        Campo(132, 210, 79, 'X', soQrCode("PIX_QRCODE")),
+        Campo(211, 240, 30, 'X', soQrCode("CHAVE_PIX")),
+    });
+}
+
+// ------------------------------------------------------------------ bills and taxes
+
+Registro EscritorBradesco240::segmentoO() const
+{
+    return EscritorCnab240::segmentoO().com({Campo(1, 3, 3, 'X', kBanco)});
+}
+
+Registro EscritorBradesco240::segmentoW() const
+{
+    return Registro(QStringLiteral("CNAB 240 segmento W"), 240, {
+        Campo(1, 3, 3, 'X', kBanco),
+        Campo(4, 7, 4, '9', numeroLote()),
+        Campo(8, 8, 1, 'X', "3"),
+        Campo(9, 13, 5, '9', sequencia()),
+        Campo(14, 14, 1, 'X', "W"),
+        Campo(15, 15, 1, 'X', "1"),
+        Campo(16, 16, 1, 'X', "1"),
+        Campo(17, 96, 80, 'X'),
+        Campo(97, 176, 80, 'X'),
+        Campo(177, 178, 2, 'X', "01"),
+        Campo(179, 184, 6, 'X', col(QStringLiteral("codigo_receita_tributo"))).primeiros(6),
+        Campo(185, 186, 2, 'X', col(QStringLiteral("tipo_contribuinte"))).primeiros(2),
+        Campo(187, 200, 14, 'X', [this] { return so_alfanumericos(item(QStringLiteral("id_contribuinte"))); }).primeiros(14),
+        Campo(201, 216, 16, 'X', col(QStringLiteral("id_fgts"))).primeiros(16),
+        Campo(217, 225, 9, '9', col(QStringLiteral("numero_lacre_conect_social"))).primeiros(9),
+        Campo(226, 227, 2, '9', col(QStringLiteral("digito_lacre_conect_social"))).primeiros(2),
+        Campo(228, 240, 13, 'X'),
+    });
+}
+
+Registro EscritorBradesco240::segmentoNComum() const
+{
+    return EscritorCnab240::segmentoNComum().com({Campo(1, 3, 3, 'X', kBanco)});
+}
+
+std::vector<Campo> EscritorBradesco240::blocoN(const QString& modalidade) const
+{
+    const bool darj = modalidade == QLatin1String("21");
+    const bool gare = em(modalidade, {"22", "23", "24"});
+    if (!darj && !gare)
+        return EscritorCnab240::blocoN(modalidade);
+
+    auto digitos = [this](const char* coluna) { return [this, coluna] { return so_numeros(item(QString::fromLatin1(coluna))); }; };
+    auto bruto = valor([this] { return valores_.Bruto; });
+    std::vector<Campo> bloco{
+        Campo(111, 116, 6, 'X', col(QStringLiteral("codigo_receita_tributo"))).primeiros(6),
+        Campo(117, 118, 2, '9', col(QStringLiteral("tipo_contribuinte"))).primeiros(2),
+        Campo(119, 132, 14, '9', digitos("id_contribuinte")).primeiros(14),
+    };
+    std::vector<Campo> resto;
+    if (darj) {
+        resto = {
+            Campo(133, 140, 8, '9', digitos("inscricao_estadual_tributo")).primeiros(8),
+            Campo(141, 156, 16, '9', digitos("numero_titulo")).primeiros(16),
+            Campo(157, 171, 15, '9', bruto),
+            Campo(172, 186, 15, '9'),
+            Campo(187, 201, 15, '9', valorCol(QStringLiteral("VALOR_MORA"))),
+            Campo(202, 216, 15, '9', valorCol(QStringLiteral("MULTA"))),
+            Campo(217, 224, 8, '9', dataCol(QStringLiteral("data_vencimento_sem_formato"))),
+            Campo(225, 230, 6, '9', col(QStringLiteral("exercicio"))).primeiros(6),
+        };
+    } else {
+        resto = {
+            Campo(133, 134, 2, '9', [this] { return modalidadeLote_; }).primeiros(2),
+            Campo(135, 142, 8, '9', dataCol(QStringLiteral("data_vencimento_sem_formato"))),
+            Campo(143, 154, 12, '9', digitos("inscricao_estadual_tributo")).primeiros(12),
+            Campo(155, 167, 13, '9', digitos("codigo_divida_ativa")).primeiros(13),
+            Campo(168, 173, 6, '9', col(QStringLiteral("exercicio"))).primeiros(6),
+            Campo(174, 186, 13, '9', digitos("numero_parcela_notificacao")).primeiros(13),
+            Campo(187, 201, 15, '9', bruto),
+            // Interest and other entities' share: the two amounts in cents, added.
+            Campo(202, 215, 14, '9', [this] {
+                return QString::number(centavos(itemValor(QStringLiteral("VALOR_MORA"))) + centavos(itemValor(QStringLiteral("valor_outras_entidades"))));
+            }),
+            Campo(216, 229, 14, '9', valorCol(QStringLiteral("MULTA"))),
+            Campo(230, 230, 1, 'X'),
+        };
+    }
+    for (Campo& c : resto)
+        bloco.push_back(std::move(c));
+    return bloco;
+}
+
+} // namespace bradesco240
+
+void gera_pagamento_eletronico_bradescocnab240(host::TF_Enviar_Pagamento_Banco*& janela, host::TF_Enviar_Pagamento_Banco_Senha* senha)
+{
+    bradesco240::EscritorBradesco240 escritor;
+    executaRemessa(janela, senha, escritor);
+}
+
+} // namespace korvo::remittance

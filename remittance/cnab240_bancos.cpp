@@ -1,0 +1,105 @@
+#include "remittance/cnab240_bancos.h"
+
+#include "host/text/banktext.h"
+#include "remittance/proprios.h"
+
+#include <cmath>
+
+namespace korvo::remittance::cnab240 {
+
+ValoresItem EscritorBanco240::valoresItem() const
+{
+    proprios::OpcoesEncargos o;
+    o.DescontoDiarioNegativoZero = true;
+    const proprios::ValoresItem p = proprios::valoresDoItem(*c_, hoje_, o);
+    ValoresItem v;
+    v.Bruto = p.Bruto;
+    v.Acrescimos = p.Acrescimos;
+    v.Reducoes = p.Reducoes;
+    return v;
+}
+
+void EscritorBanco240::preparaValidacao(ContextoRemessa& c)
+{
+    c_ = &c;
+    if (!hoje_.isValid()) {
+        hoje_ = QDate::currentDate();
+        agora_ = QDateTime::currentDateTime();
+    }
+    modalidadeLote_ = c.aparado(QStringLiteral("modalidade_pagamento"));
+    finalidadeLote_ = c.texto(QStringLiteral("finalidade_doc"));
+    numeroLote_ = QStringLiteral("1");
+    sequenciaLote_ = 1;
+    ultimoItemFgts_ = c.ligado(QStringLiteral("pagamento_fgts"));
+    valores_ = valoresItem();
+}
+
+void EscritorBanco240::validaRotas(ContextoRemessa& c, const QString& semFinalidade, bool darfSimples)
+{
+    const QString mod = c.aparado(QStringLiteral("modalidade_pagamento"));
+    if (!semFinalidade.isEmpty() && c.vazio(QStringLiteral("finalidade_doc")))
+        c.problema(semFinalidade);
+    if (!mod.isEmpty() && !temRegistro(mod))
+        c.problema(QStringLiteral("A modalidade de pagamento ") + mod + QStringLiteral(" não pode ser enviada neste arquivo!"));
+    if (darfSimples && mod == QLatin1String("18") && c.numero(QStringLiteral("valor_receita_bruta_acumulada")).value_or(0) == 0)
+        c.problema(QStringLiteral("DARF Simples sem o valor da receita bruta acumulada!"));
+}
+
+void EscritorBanco240::validaNegativos(ContextoRemessa& c)
+{
+    const QString mod = c.aparado(QStringLiteral("modalidade_pagamento"));
+    if (mod.isEmpty() || !temRegistro(mod))
+        return;
+    for (const Segmento& s : roteamento(mod)) {
+        if (s.quando && !s.quando())
+            continue;
+        for (const Campo& f : s.registro.campos()) {
+            if (f.Picture != '9')
+                continue;
+            QString t;
+            try {
+                t = f.formata();
+            } catch (const Error&) {
+                continue;   // a value the other checks refuse
+            }
+            if (t.contains(QLatin1Char('-'))) {
+                const QString nome = s.registro.nome().mid(qMax(qsizetype(0), s.registro.nome().indexOf(QStringLiteral("segmento"))));
+                c.problema(QStringLiteral("Valor negativo no %1 (posições %2 a %3): não pode ser enviado ao banco!")
+                               .arg(nome).arg(f.De).arg(f.Ate));
+                break;
+            }
+        }
+    }
+}
+
+Campo::Conteudo EscritorBanco240::primeiros(const QString& coluna, int n) const
+{
+    return [this, coluna, n] { return item(coluna).left(n); };
+}
+
+Campo::Conteudo EscritorBanco240::semAcentos(const QString& coluna, int n) const
+{
+    return [this, coluna, n] { return semAcentosMaiusculas(item(coluna).left(n)); };
+}
+
+Campo::Conteudo EscritorBanco240::digitos(const QString& coluna, int n) const
+{
+    return [this, coluna, n] { return so_numeros(item(coluna)).left(n); };
+}
+
+Campo::Conteudo EscritorBanco240::dataPagamentoCampo() const
+{
+    return [this] { return dataTexto(dataPagamento()); };
+}
+
+Campo::Conteudo EscritorBanco240::percentualReceita() const
+{
+    return [this] {
+        const double receita = itemValor(QStringLiteral("valor_receita_bruta_acumulada"));
+        if (receita == 0)
+            throw Error(QStringLiteral("DARF Simples sem o valor da receita bruta acumulada!"));
+        return QString::number(qint64(std::nearbyint(valores_.Face() / receita * 10000)));
+    };
+}
+
+} // namespace korvo::remittance::cnab240

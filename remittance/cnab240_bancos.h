@@ -1,0 +1,37 @@
+#pragma once
+// What the HSBC, Banco Real and Santander CNAB 240 writers share over the generic one: the item
+// amounts of the banks' own layouts (those of a payable title, a daily discount never below zero),
+// the refusal of items their file cannot carry, and of any record that would carry a negative
+// amount, which a bank field cannot hold.
+#include "remittance/cnab240.h"
+
+namespace korvo::remittance::cnab240 {
+
+class EscritorBanco240 : public EscritorCnab240 {
+public:
+    ValoresItem valoresItem() const override;
+
+protected:
+    // Sets the state the item's records read, so that the validation can build them.
+    void preparaValidacao(ContextoRemessa& c);
+    // An item without service type belongs to no batch; a modality the layout has no records for
+    // cannot be written; a DARF Simples needs the accumulated gross revenue for its share.
+    void validaRotas(ContextoRemessa& c, const QString& semFinalidade, bool darfSimples);
+    // One problem per record of the item that would carry a negative amount.
+    void validaNegativos(ContextoRemessa& c);
+
+    // Field contents.
+    Campo::Conteudo texto(std::function<QString()> f) const { return f; }
+    Campo::Conteudo primeiros(const QString& coluna, int n) const;
+    // plain(upper(the first n characters)).
+    Campo::Conteudo semAcentos(const QString& coluna, int n) const;
+    // The first n digits of the column.
+    Campo::Conteudo digitos(const QString& coluna, int n) const;
+    Campo::Conteudo centavosDe(std::function<double()> v) const { return valor(std::move(v)); }
+    Campo::Conteudo dataPagamentoCampo() const;
+    // The share of the face amount in the accumulated gross revenue, in hundredths of a percent,
+    // halves to even.
+    Campo::Conteudo percentualReceita() const;
+};
+
+} // namespace korvo::remittance::cnab240

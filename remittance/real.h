@@ -1,0 +1,46 @@
+#pragma once
+// The Banco Real (bank 356) arrangement of the CNAB 240 supplier-payment file.
+#include "remittance/cnab240_bancos.h"
+
+namespace korvo::remittance {
+
+void gera_pagamento_eletronico_real(host::TF_Enviar_Pagamento_Banco*& janela, host::TF_Enviar_Pagamento_Banco_Senha* senha);
+
+namespace real {
+
+// The letters and digits of a text, in order.
+QString so_alfanumericos(const QString& texto);
+
+// File layout "040", batch layouts "010" (bills and taxes) and "030"; the agreement field built
+// from the agency and account; boletos as segment J alone, bills as O (and W for FGTS), taxes as
+// N with the block of each tax, everything else as A and B. Batches total their face amounts.
+class EscritorReal : public cnab240::EscritorBanco240 {
+public:
+    EscritorReal();
+
+    void validaItem(ContextoRemessa& c) override;
+
+    Registro headerArquivo() const override;
+    Registro headerLote() const override;
+    Registro trailerLote() const override;
+    Registro trailerArquivo() const override;
+    Registro segmentoA() const override;
+    Registro segmentoB() const override;
+    Registro segmentoJ() const override;
+    Registro segmentoO() const override;
+    Registro segmentoW() const override;
+    Registro segmentoNComum() const override;
+    std::vector<Campo> blocoN(const QString& modalidade) const override;
+
+    std::vector<cnab240::Segmento> roteamento(const QString& modalidade) const override;
+    QString versaoLote(const QString& modalidade) const override;
+    QString codigoBarras() const override;
+    double totalLoteItem() const override { return valores_.Face(); }
+
+private:
+    Campo::Conteudo convenio() const;
+};
+
+} // namespace real
+
+} // namespace korvo::remittance
