@@ -23,6 +23,7 @@ QWidget* F_PesquisaGlobal2 = nullptr;
 QWidget* F_PesquisaGlobal5 = nullptr;
 QWidget* F_PesquisaGlobal5Report = nullptr;
 QWidget* F_Erro = nullptr;
+void (*CriaDialogosPesquisa)(QWidget* owner) = nullptr;
 TDataModule_Library* DataModule_Library = nullptr;
 QString ShortDateFormat = QStringLiteral("dd/MM/yyyy");
 
@@ -88,8 +89,8 @@ void Load()
     // Errors raised while a data-aware control writes to its field reach the error window too.
     db::setControlErrorHandler([](std::exception_ptr e) { reportException(e); });
     QWidget* owner = Application();
-    // The search dialogs come first, in the order of their slots, as their windows enter the
-    // build; their slots stay empty until then.
+    if (CriaDialogosPesquisa && !F_PesquisaGlobal)
+        CriaDialogosPesquisa(owner);
     if (!F_Erro)
         F_Erro = new TF_Erro(owner);
     if (!DataModule_Library)

@@ -31,6 +31,9 @@ QWidget* Application();
 
 // The library's main block: instances, date format, and the dialog service the host asks for
 // through the environment (KORVO_DIALOGS=terminal, KORVO_ASSUME_YES=1).
+// The search dialogs live in the window library above this one; the module hands Load the
+// routine that creates them, so they are created first, as the host expects.
+extern void (*CriaDialogosPesquisa)(QWidget* owner);
 void Load();
 // Frees the instances in order and takes back the exception handler of DBSync.
 void LibExit();

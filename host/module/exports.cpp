@@ -1,5 +1,7 @@
 #include "host/module/exports.h"
 #include "forms/inconsistencia_contabil.h"
+#include "forms/pesquisa.h"
+#include "forms/pesquisa_multi.h"
 
 #include "host/datamodule_library.h"
 #include "host/module_entry.h"
@@ -17,6 +19,12 @@ struct ModuleLifetime {
     ModuleLifetime()
     {
         try {
+            korvo::CriaDialogosPesquisa = [](QWidget* owner) {
+                korvo::F_PesquisaGlobal = new korvo::TF_PesquisaGlobal(owner);
+                korvo::F_PesquisaGlobal2 = new korvo::TF_PesquisaGlobal2(owner);
+                korvo::F_PesquisaGlobal5 = new korvo::TF_PesquisaGlobal5(owner);
+                korvo::F_PesquisaGlobal5Report = new korvo::TF_PesquisaGlobal5Report(owner);
+            };
             korvo::Load();
             korvo::InstalaListaInconsistencias();
         } catch (const std::exception& e) {
