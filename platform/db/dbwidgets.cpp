@@ -47,6 +47,22 @@ bool FieldBinding::edit()
     return canModify() && src_->edit();
 }
 
+bool FieldBinding::writeField(const std::function<void(DataField&)>& set)
+{
+    DataField* f = field();
+    if (!f)
+        return false;
+    writing = true;
+    try {
+        set(*f);
+    } catch (...) {
+        writing = false;
+        throw;
+    }
+    writing = false;
+    return true;
+}
+
 void FieldBinding::dataEvent(DataEvent event, DataField* f)
 {
     switch (event) {
@@ -128,20 +144,14 @@ void LineEditLink::write()
 {
     if (!modified_)
         return;
-    DataField* f = binding_.field();
-    if (!f)
-        return;
-    binding_.writing = true;
-    try {
+    const bool written = binding_.writeField([this](DataField& f) {
         if (codec_.fromText)
-            codec_.fromText(*f, edit_->text());
+            codec_.fromText(f, edit_->text());
         else
-            f->setAsString(edit_->text());
-    } catch (...) {
-        binding_.writing = false;
-        throw;
-    }
-    binding_.writing = false;
+            f.setAsString(edit_->text());
+    });
+    if (!written)
+        return;
     modified_ = false;
 }
 
@@ -254,17 +264,8 @@ void DBMemo::write()
 {
     if (!modified_)
         return;
-    DataField* f = binding_.field();
-    if (!f)
+    if (!binding_.writeField([this](DataField& f) { f.setAsString(toPlainText()); }))
         return;
-    binding_.writing = true;
-    try {
-        f->setAsString(toPlainText());
-    } catch (...) {
-        binding_.writing = false;
-        throw;
-    }
-    binding_.writing = false;
     modified_ = false;
 }
 
@@ -392,17 +393,8 @@ void DBComboBox::write()
 {
     if (!modified_)
         return;
-    DataField* f = binding_.field();
-    if (!f)
+    if (!binding_.writeField([this](DataField& f) { f.setAsString(currentText()); }))
         return;
-    binding_.writing = true;
-    try {
-        f->setAsString(currentText());
-    } catch (...) {
-        binding_.writing = false;
-        throw;
-    }
-    binding_.writing = false;
     modified_ = false;
 }
 

@@ -37,6 +37,9 @@ public:
     std::function<void()> onRefresh;
     std::function<void()> onWrite;
     bool writing = false;             // the control's own write is under way
+    // Runs set on the bound field with writing raised, so the field's change event does not
+    // refresh the control mid-write; false when there is no field. Errors pass on.
+    bool writeField(const std::function<void(DataField&)>& set);
 
     void dataEvent(DataEvent event, DataField* f) override;
     void refresh() { if (onRefresh) onRefresh(); }

@@ -1,0 +1,435 @@
+#include "forms/entrygrid.h"
+#include "forms/filtro.h"
+#include "forms/preview.h"
+#include "host/dbroutines.h"
+#include "host/dialogs.h"
+#include "platform/db/datasource.h"
+#include "platform/db/errors.h"
+#include "support.h"
+
+#include <libpq-fe.h>
+
+#include <QAction>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+
+namespace korvo {
+namespace {
+
+void execSql(const QString& sql)
+{
+    db::Query q;
+    q.setSQL(sql);
+    q.ExecSQL();
+}
+
+// A browse window as the module's windows build one: a grid over its own dataset.
+struct Browse : TF_EntryGrid2 {
+    db::DataSet ds;
+    db::DataSource src{&ds};
+    QTableView* view;
+    db::GridModel* model;
+    int novo = 0, altera = 0, exclui = 0, opens = 0;
+
+    explicit Browse(const QString& sql = QStringLiteral("select codigo, nome, valor from eg_item order by codigo"))
+    {
+        setWindowTitle(QStringLiteral("Itens"));
+        view = new QTableView(this);
+        model = new db::GridModel(&src, this);
+        model->attach(view);
+        alignClient(view);
+        ds.query().setSQL(sql);
+        ds.AfterOpen = [this](db::DataSet&) { ++opens; };
+        MainTable = &ds;
+        Grid = view;
+        B_Print->setEnabled(true);
+        bindTitleClick(*model);
+    }
+    void B_NovoClick() override { ++novo; }
+    void B_AlteraClick() override { ++altera; }
+    void B_ExcluiClick() override { ++exclui; }
+
+    QList<int> codigos() const
+    {
+        QList<int> out;
+        for (int r = 0; r < ds.RecordCount(); ++r)
+            out << ds.valueAt(r, 0).toInt();
+        return out;
+    }
+    void clickTitle(const QString& field) { model->titleClicked(model->sectionOf(field)); }
+};
+
+// Runs fn on the modal window of type W once it is up; fn must close it.
+template <class W>
+void onModal(std::function<void(W&)> fn, bool* seen = nullptr)
+{
+    auto* poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [poll, fn, seen] {
+        auto* w = qobject_cast<W*>(QApplication::activeModalWidget());
+        if (!w || !w->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        if (seen)
+            *seen = true;
+        fn(*w);
+        if (w->isVisible()) {
+            ADD_FAILURE() << "the window was left open";
+            static_cast<QDialog*>(w)->done(mrCancel);
+        }
+    });
+    poll->start();
+}
+
+TEST(EntryGridSql, SortReplacesOnlyTheOuterOrdering)
+{
+    const QString m = QStringLiteral("/* Clausula ORDER BY */");
+    const QStringList cols{QStringLiteral("CODIGO"), QStringLiteral("NOME")};
+    struct Case {
+        QString sql;
+        bool direction;
+        QString result;
+    };
+    const Case cases[] = {
+        {"select * from t", true,
+         "SELECT * FROM ( select * from t\n) X (\"codigo\", \"nome\")\n" + m + "\nORDER BY \"nome\" ASC /* ORDER ASC */"},
+        {"select * from t\n" + m + "\nORDER BY \"nome\" ASC /* ORDER ASC */", true,
+         "select * from t\n" + m + "\nORDER BY \"nome\" DESC /* ORDER DESC */"},
+        {"select * from t\n" + m + "\nORDER BY \"nome\" DESC /* ORDER DESC */", true,
+         "select * from t\n" + m + "\nORDER BY \"nome\" ASC /* ORDER ASC */"},
+        {"select * from t\n" + m + "\nORDER BY \"nome\" ASC /* ORDER ASC */", false, "select * from t\n" + m + "\nORDER BY \"nome\""},
+        // A marker inside a subquery or a literal is not the outer select's.
+        {"select * from (select 1\n" + m + " order by 1) s", true,
+         "SELECT * FROM ( select * from (select 1\n" + m + " order by 1) s\n) X (\"codigo\", \"nome\")\n" + m
+             + "\nORDER BY \"nome\" ASC /* ORDER ASC */"},
+        {"select '" + m + "' as x from t", false,
+         "SELECT * FROM ( select '" + m + "' as x from t\n) X (\"codigo\", \"nome\")\n" + m + "\nORDER BY \"nome\""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SQLOrdenadoPorColuna(c.sql, cols, QStringLiteral("NOME"), c.direction), c.result) << c.sql.toStdString();
+}
+
+class EntryGridTest : public ::testing::Test {
+protected:
+    ScriptedDialogs dlg;
+    ScopedDialogs scoped{&dlg};
+
+    void SetUp() override
+    {
+        test::bindSharedDatabase();
+        execSql(QStringLiteral("drop table if exists eg_item"));
+        execSql(QStringLiteral("create table eg_item (codigo integer primary key, nome varchar(30), valor numeric(12,2))"));
+        execSql(QStringLiteral("insert into eg_item values (1, 'BETA', 10), (2, 'ALFA', 30), (3, 'GAMA', 20)"));
+        execSql(QStringLiteral("delete from korvo.usuario_restricao where lower(usuario) = lower(current_user)"));
+    }
+    void TearDown() override
+    {
+        execSql(QStringLiteral("delete from korvo.usuario_restricao where lower(usuario) = lower(current_user)"));
+    }
+    QStringList errors() const
+    {
+        QStringList out;
+        for (const ShownDialog& s : dlg.shown)
+            if (s.kind == QLatin1String("message") && s.msgKind == MsgKind::Error)
+                out << s.text;
+        return out;
+    }
+    // A filter through the dialog: the criterion typed, then OK.
+    static void filterWith(Browse& w, const QString& criterion, QString* shownCriterion = nullptr)
+    {
+        onModal<TF_FiltroGlobal>([&](TF_FiltroGlobal& d) {
+            if (shownCriterion)
+                *shownCriterion = d.criterio();
+            d.setCriterio(criterion);
+            d.B_OK->click();
+        });
+        w.B_Filtro->click();
+    }
+};
+
+TEST_F(EntryGridTest, ButtonsAndMenuUnderTheBans)
+{
+    struct Case {
+        int noInsert, noUpdate, noDelete;
+        bool novo;
+        const char* altera;
+        bool exclui;
+    };
+    const Case cases[] = {
+        {0, 0, 0, true, "&Altera", true},
+        {1, 0, 0, false, "&Altera", true},
+        {0, 1, 0, true, "&Visualiza", true},
+        {0, 0, 1, true, "&Altera", false},
+        {1, 1, 1, false, "&Visualiza", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1%2%3").arg(c.noInsert).arg(c.noUpdate).arg(c.noDelete).toStdString());
+        execSql(QStringLiteral("delete from korvo.usuario_restricao where lower(usuario) = lower(current_user)"));
+        execSql(QStringLiteral("insert into korvo.usuario_restricao values (current_user, %1, %2, %3)")
+                    .arg(c.noInsert).arg(c.noUpdate).arg(c.noDelete));
+        LogAuditoriaAtivo = false;
+        Browse w;
+        EXPECT_TRUE(LogAuditoriaAtivo);
+        test::activate(w);
+        EXPECT_TRUE(w.ds.Active());
+        EXPECT_EQ(w.B_Novo->isEnabled(), c.novo);
+        EXPECT_EQ(w.Novo1->isEnabled(), c.novo);
+        EXPECT_EQ(w.B_Altera->text(), QString::fromUtf8(c.altera));
+        EXPECT_TRUE(w.B_Altera->isEnabled());
+        EXPECT_TRUE(w.Altera1->isEnabled());
+        EXPECT_EQ(w.B_Exclui->isEnabled(), c.exclui);
+        EXPECT_EQ(w.Exclui1->isEnabled(), c.exclui);
+
+        // Buttons, then the menu's shortcuts.
+        w.B_Novo->click();
+        w.B_Altera->click();
+        w.B_Exclui->click();
+        QTest::keyClick(&w, Qt::Key_Insert);
+        QTest::keyClick(&w, Qt::Key_Return, Qt::AltModifier);
+        QTest::keyClick(&w, Qt::Key_Delete, Qt::ControlModifier);
+        EXPECT_EQ(w.novo, c.novo ? 2 : 0);
+        EXPECT_EQ(w.altera, 2);
+        EXPECT_EQ(w.exclui, c.exclui ? 2 : 0);
+        w.Sair1->trigger();
+        EXPECT_FALSE(w.isVisible());
+    }
+}
+
+TEST_F(EntryGridTest, TitleClicksToggleTheDirectionAndTheFilterKeepsTheSort)
+{
+    Browse w;
+    test::activate(w);
+    ASSERT_EQ(w.codigos(), (QList<int>{1, 2, 3}));
+    w.clickTitle(QStringLiteral("NOME"));
+    EXPECT_EQ(w.codigos(), (QList<int>{2, 1, 3}));
+    EXPECT_TRUE(w.ds.query().text().endsWith(QStringLiteral("/* Clausula ORDER BY */\nORDER BY \"nome\" ASC /* ORDER ASC */")));
+    w.clickTitle(QStringLiteral("NOME"));
+    EXPECT_EQ(w.codigos(), (QList<int>{3, 1, 2}));
+    EXPECT_TRUE(w.ds.query().text().endsWith(QStringLiteral("ORDER BY \"nome\" DESC /* ORDER DESC */")));
+    w.clickTitle(QStringLiteral("NOME"));
+    EXPECT_EQ(w.codigos(), (QList<int>{2, 1, 3}));
+    w.clickTitle(QStringLiteral("VALOR"));
+    EXPECT_EQ(w.codigos(), (QList<int>{1, 3, 2}));
+    EXPECT_EQ(w.ds.query().text().count(QStringLiteral("/* Clausula ORDER BY */")), 1);
+    EXPECT_EQ(w.ULTIMO_ORDER_BY_Filtro, QStringLiteral("\"VALOR\""));
+
+    QStringList chosen, available;
+    onModal<TF_FiltroGlobal>([&](TF_FiltroGlobal& d) {
+        for (int i = 0; i < d.ListFieldOrderSelect->count(); ++i)
+            chosen << d.ListFieldOrderSelect->item(i)->text();
+        for (int i = 0; i < d.ListFieldOrder->count(); ++i)
+            available << d.ListFieldOrder->item(i)->text();
+        d.setCriterio(QStringLiteral("\"codigo\" <> 1"));
+        d.B_OK->click();
+    });
+    w.B_Filtro->click();
+    EXPECT_EQ(chosen, QStringList{QStringLiteral("VALOR")});
+    EXPECT_EQ(available, (QStringList{QStringLiteral("CODIGO"), QStringLiteral("NOME")}));
+    EXPECT_EQ(w.codigos(), (QList<int>{3, 2}));
+
+    // A sort after the filter keeps its where clause and replaces only the ordering.
+    w.clickTitle(QStringLiteral("VALOR"));
+    EXPECT_EQ(w.codigos(), (QList<int>{3, 2}));
+    w.clickTitle(QStringLiteral("VALOR"));
+    EXPECT_EQ(w.codigos(), (QList<int>{2, 3}));
+    EXPECT_EQ(w.ds.query().text().count(QStringLiteral("/* Clausula ORDER BY */")), 1);
+    EXPECT_TRUE(w.ds.query().text().contains(QStringLiteral("where (\"codigo\" <> 1)")));
+}
+
+TEST_F(EntryGridTest, SortCutsAtTheLastMarker)
+{
+    // The main SQL carries an ordering of its own behind the marker; the filter wraps it.
+    Browse w(QStringLiteral("select codigo, nome, valor from eg_item\n/* Clausula ORDER BY */\norder by codigo desc"));
+    test::activate(w);
+    ASSERT_EQ(w.codigos(), (QList<int>{3, 2, 1}));
+    filterWith(w, QStringLiteral("\"codigo\" < 3"));
+    ASSERT_EQ(w.codigos(), (QList<int>{2, 1}));
+    w.clickTitle(QStringLiteral("NOME"));
+    EXPECT_EQ(w.codigos(), (QList<int>{2, 1}));
+    w.clickTitle(QStringLiteral("NOME"));
+    EXPECT_EQ(w.codigos(), (QList<int>{1, 2}));
+    EXPECT_TRUE(w.ds.query().text().contains(QStringLiteral("order by codigo desc")));
+    EXPECT_EQ(w.ds.query().text().count(QStringLiteral("/* Clausula ORDER BY */")), 2);
+}
+
+TEST_F(EntryGridTest, RefusedSortPutsThePreviousSqlBack)
+{
+    Browse w;
+    test::activate(w);
+    w.clickTitle(QStringLiteral("NOME"));
+    const QString before = w.ds.query().text();
+    db::GridColumn missing;
+    missing.fieldName = QStringLiteral("NAOEXISTE");
+    EXPECT_THROW(w.OnCliqueTitulo(*w.model, missing), DbError);
+    EXPECT_EQ(w.ds.query().text(), before);
+    EXPECT_TRUE(w.ds.Active());
+    EXPECT_EQ(w.codigos(), (QList<int>{2, 1, 3}));
+    EXPECT_EQ(w.ULTIMO_ORDER_BY_Filtro, QStringLiteral("\"NOME\""));
+}
+
+TEST_F(EntryGridTest, PlainSortIsAlwaysAscending)
+{
+    Browse w;
+    w.model->onTitleClick = [&w](const db::GridColumn& c) { OrdenaConsultaPorColuna(*w.model, c); };
+    test::activate(w);
+    w.clickTitle(QStringLiteral("VALOR"));
+    w.clickTitle(QStringLiteral("VALOR"));
+    EXPECT_EQ(w.codigos(), (QList<int>{1, 3, 2}));
+    EXPECT_TRUE(w.ds.query().text().endsWith(QStringLiteral("/* Clausula ORDER BY */\nORDER BY \"valor\"")));
+    EXPECT_EQ(w.ULTIMO_ORDER_BY_Filtro, QStringLiteral("\"VALOR\""));
+}
+
+TEST_F(EntryGridTest, FilterRoundTripReopensOnlyOnAChange)
+{
+    Browse w;
+    test::activate(w);
+    const int opened = w.opens;
+    filterWith(w, QStringLiteral("\"nome\" = 'ALFA' OR \"nome\" = 'GAMA'"));
+    EXPECT_EQ(w.codigos(), (QList<int>{2, 3}));
+    EXPECT_EQ(w.GetCriterioFiltro(), QStringLiteral("\"nome\" = 'ALFA' OR \"nome\" = 'GAMA'"));
+    EXPECT_EQ(w.opens, opened + 1);
+    EXPECT_EQ(w.GetSQLPrincipal(), QStringLiteral("select codigo, nome, valor from eg_item order by codigo"));
+
+    // The same filter again: the dialog shows it, and nothing is reopened.
+    QString shown;
+    filterWith(w, QStringLiteral("\"nome\" = 'ALFA' OR \"nome\" = 'GAMA'"), &shown);
+    EXPECT_EQ(shown, QStringLiteral("\"nome\" = 'ALFA' OR \"nome\" = 'GAMA'"));
+    EXPECT_EQ(w.opens, opened + 1);
+
+    // Only the case of a value differs: another filter.
+    filterWith(w, QStringLiteral("\"nome\" = 'alfa' OR \"nome\" = 'GAMA'"));
+    EXPECT_EQ(w.codigos(), (QList<int>{3}));
+    EXPECT_EQ(w.opens, opened + 2);
+
+    // Cancel leaves everything as it was.
+    onModal<TF_FiltroGlobal>([](TF_FiltroGlobal& d) {
+        d.setCriterio(QStringLiteral("\"codigo\" = 1"));
+        d.B_Cancela->click();
+    });
+    w.Filtro1->trigger();
+    EXPECT_EQ(w.codigos(), (QList<int>{3}));
+    EXPECT_EQ(w.opens, opened + 2);
+
+    // The filter always builds on the SQL of the showing, never on the filtered text.
+    filterWith(w, QString());
+    EXPECT_EQ(w.codigos(), (QList<int>{1, 2, 3}));
+}
+
+TEST_F(EntryGridTest, FilterBindsTheQuerysParametersAgain)
+{
+    Browse w(QStringLiteral("select codigo, nome, valor from eg_item where valor >= :minimo order by codigo"));
+    w.ds.ParamByName(QStringLiteral("minimo")).setAsFloat(15);
+    test::activate(w);
+    ASSERT_EQ(w.codigos(), (QList<int>{2, 3}));
+    filterWith(w, QStringLiteral("\"codigo\" > 2"));
+    EXPECT_TRUE(errors().isEmpty()) << errors().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(w.codigos(), (QList<int>{3}));
+}
+
+TEST_F(EntryGridTest, SilentFilterAddsTheConditionAndRefusesABadCriterion)
+{
+    Browse w;
+    test::activate(w);
+    w.ULTIMO_CRITERIO_Filtro = QStringLiteral("\"nome\" <> 'BETA'");
+    w.AplicaFiltro(QStringLiteral("valor > 25"));
+    EXPECT_EQ(w.codigos(), (QList<int>{2}));
+    EXPECT_EQ(w.ULTIMA_CONDICAO_EXTRA, QStringLiteral("valor > 25"));
+
+    // The interactive filter keeps the window's extra condition.
+    filterWith(w, QString());
+    EXPECT_EQ(w.codigos(), (QList<int>{2}));
+
+    const QString before = w.ds.query().text();
+    w.ULTIMO_CRITERIO_Filtro = QStringLiteral("\"codigo\" = 1; delete from eg_item");
+    EXPECT_THROW(w.AplicaFiltro(QString()), Abort);
+    ASSERT_EQ(errors().size(), 1);
+    EXPECT_TRUE(errors()[0].startsWith(QStringLiteral("Erro no filtro!")));
+    EXPECT_EQ(w.ds.query().text(), before);
+    EXPECT_EQ(w.ULTIMA_CONDICAO_EXTRA, QStringLiteral("valor > 25"));
+    db::Query n;
+    n.setSQL(QStringLiteral("select count(*) from eg_item"));
+    n.Open();
+    EXPECT_EQ(n.FieldAt(0).AsInteger(), 3);
+}
+
+TEST_F(EntryGridTest, ListingOfTheGridToPdfAndOnScreen)
+{
+    Browse w;
+    test::activate(w);
+    w.clickTitle(QStringLiteral("NOME"));
+    std::unique_ptr<ListagemGrid> l = w.CriaListagem();
+    ASSERT_TRUE(l);
+    EXPECT_EQ(l->titulo(), QStringLiteral("Listagem Itens"));
+    const report::Document doc = l->report().prepare();
+    QStringList texts;
+    for (const report::Page& p : doc.pages)
+        for (const report::Primitive& item : p.items)
+            texts << item.text;
+    EXPECT_TRUE(texts.contains(QStringLiteral("NOME")));
+    EXPECT_LT(texts.indexOf(QStringLiteral("ALFA")), texts.indexOf(QStringLiteral("BETA")));
+    EXPECT_LT(texts.indexOf(QStringLiteral("BETA")), texts.indexOf(QStringLiteral("GAMA")));
+    const QString pdf = test::artifactDir(QStringLiteral("entrygrid")) + QStringLiteral("/listagem.pdf");
+    QFile::remove(pdf);
+    ASSERT_TRUE(l->report().exportPdf(pdf));
+    EXPECT_GT(QFileInfo(pdf).size(), 0);
+
+    bool previewed = false;
+    onModal<TF_Preview>([](TF_Preview& p) { p.B_Sair->click(); }, &previewed);
+    w.Imprime1->trigger();
+    EXPECT_TRUE(previewed);
+}
+
+TEST_F(EntryGridTest, PrintWithoutPrintFieldsDoesNothing)
+{
+    Browse w;
+    w.Grid = nullptr;
+    test::activate(w);
+    EXPECT_FALSE(w.CriaListagem());
+    w.B_Print->click();   // no preview comes up to block the test
+    EXPECT_TRUE(dlg.shown.empty());
+}
+
+TEST_F(EntryGridTest, RowRefreshTakesTheServersValuesWithoutWriting)
+{
+    Browse w;
+    db::UpdateSQL upd;
+    upd.ModifySQL = QStringList{QStringLiteral("update eg_item set nome = :nome where codigo = :OLD_codigo")};
+    w.ds.CachedUpdates = true;
+    w.ds.UpdateObject = &upd;
+    test::activate(w);
+    ASSERT_TRUE(w.ds.Locate(QStringLiteral("CODIGO"), 2));
+    PGconn* other = test::connect();
+    test::exec(other, QStringLiteral("update eg_item set nome = 'ALFA NOVO', valor = 31 where codigo = 2"));
+    w.AtualizaValueFields(QStringLiteral("codigo"));
+    EXPECT_EQ(w.ds.FieldByName(QStringLiteral("NOME")).AsString(), QStringLiteral("ALFA NOVO"));
+    EXPECT_EQ(w.ds.FieldByName(QStringLiteral("VALOR")).AsFloat(), 31);
+    EXPECT_FALSE(w.ds.UpdatesPending());
+    EXPECT_EQ(w.ds.updateStatus(), db::UpdateStatus::Unmodified);
+    EXPECT_EQ(w.ds.RecNo(), 2);
+
+    // A row that is gone leaves the record alone.
+    test::exec(other, QStringLiteral("delete from eg_item where codigo = 2"));
+    w.AtualizaValueFields(QStringLiteral("codigo"));
+    EXPECT_EQ(w.ds.FieldByName(QStringLiteral("NOME")).AsString(), QStringLiteral("ALFA NOVO"));
+    PQfinish(other);
+}
+
+TEST_F(EntryGridTest, EnterMovesToTheNextControlEvenInTheGrid)
+{
+    Browse w;
+    auto* edit = new QLineEdit(&w);
+    edit->setGeometry(400, 5, 80, 22);
+    test::activate(w);
+    w.view->setFocus();
+    QTest::keyClick(w.view, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), edit);
+}
+
+} // namespace
+} // namespace korvo
