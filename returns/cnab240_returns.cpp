@@ -44,6 +44,13 @@ struct Segmento {
     Pos vencimento, dataPagamento;
 };
 
+// A segment whose amounts and dates move with the kind code at 18-19 (the Itaú N, by tax kind).
+struct Variante {
+    const char* tipo;
+    Segmento segmento;
+};
+constexpr Pos kTipoVariante{18, 2};
+
 enum class Cabecalho {
     NoLaco,             // the first line goes through the loop like any other
     Ignorado,           // read before the loop and passed over
@@ -82,6 +89,7 @@ struct Leitor {
     int bancoDoCodigo;          // the bank whose barcode carries branch and account (Contas::DoCodigo)
     bool lotesTransferencia;    // a batch of service type "50" holds transfers
     std::vector<Segmento> segmentos;
+    std::vector<Variante> variantes{};
 };
 
 // --- The position tables ----------------------------------------------------------------------
@@ -103,6 +111,22 @@ const Segmento kJ_Itau{'J', {183, 20}, {62, 30}, {18, 3}, Contas::Nome, {{100, 1
 const Segmento kO_Itau{'O', {175, 20}, {66, 30}, {18, 3}, Contas::DoCodigo, {{122, 15}}, {{122, 15}}, {96, 8}, {137, 8}};
 const Segmento kN_Itau{'N', {196, 20}, {166, 30}, {1, 3}, Contas::Vazias, {{44, 15}}, {{86, 15}}, {100, 8}, {100, 8}};
 
+constexpr Segmento nItau(Pos documento, Pos pagamento, Pos vencimento, Pos dataPagamento)
+{
+    return {'N', {196, 20}, {166, 30}, {1, 3}, Contas::Vazias, {documento}, {pagamento}, vencimento, dataPagamento};
+}
+// The bank echoes the remittance's N, whose blocks the tax kind lays out. Each block holds the gross
+// amount, the one paid, in its first amount field and the face amount, the document's worth, in its
+// last (IPVA and DPVAT: the face amount in both). A kind not listed is read at kN_Itau's positions.
+const std::vector<Variante> kN_ItauPorTributo = {
+    {"01", nItau({86, 14}, {44, 14}, {100, 8}, {100, 8})},     // GPS: no due date of its own
+    {"02", nItau({106, 14}, {64, 14}, {120, 8}, {128, 8})},    // DARF
+    {"03", nItau({106, 14}, {64, 14}, {120, 8}, {128, 8})},    // DARF Simples
+    {"05", nItau({125, 14}, {83, 14}, {139, 8}, {147, 8})},    // GARE-SP ICMS
+    {"07", nItau({67, 14}, {95, 14}, {109, 8}, {117, 8})},     // IPVA
+    {"08", nItau({67, 14}, {95, 14}, {109, 8}, {117, 8})},     // DPVAT
+};
+
 const Segmento kA_Hsbc{'A', {74, 16}, {44, 30}, {21, 3}, Contas::SemDigitoAgencia,
                        {{122, 11}, {133, 2}}, {{122, 11}, {133, 2}}, {94, 8}, {94, 8}};
 const Segmento kJ_Hsbc{'J', {183, 20}, {62, 30}, {18, 3}, Contas::Nome,
@@ -119,7 +143,7 @@ const Leitor kSantander{"", Cabecalho::RecusaRemessa, Referencia::Digitos, J52::
                         {kA_Santander, kI_Santander, kJ_Santander, kO_Santander, kN}};
 const Leitor kItau{"/*PRG# 7327*/", Cabecalho::Ignorado, Referencia::Texto, J52::Nenhum,
                    Classificacao::Itau, Inicio::Agendamento, Fim::PorPagamento, 5, 341, false,
-                   {kA_Santander, kJ_Itau, kO_Itau, kN_Itau}};
+                   {kA_Santander, kJ_Itau, kO_Itau, kN_Itau}, kN_ItauPorTributo};
 const Leitor kHsbc{"/*PRG# 7328*/", Cabecalho::DigitoConsistencia, Referencia::Texto, J52::Nenhum,
                    Classificacao::Hsbc, Inicio::Cabecalho, Fim::PorConsistencia, 1, 0, true, {kA_Hsbc, kJ_Hsbc}};
 
@@ -250,9 +274,17 @@ const Segmento* Leitura::segmento(const QString& linha) const
     const QString letra = campo(linha, 14, 1);
     if (letra.size() != 1)
         return nullptr;
-    for (const Segmento& s : L.segmentos)
-        if (letra.at(0) == QLatin1Char(s.letra))
-            return &s;
+    for (const Segmento& s : L.segmentos) {
+        if (letra.at(0) != QLatin1Char(s.letra))
+            continue;
+        if (!L.variantes.empty()) {
+            const QString tipo = Copy(linha, kTipoVariante.ini, kTipoVariante.tam);
+            for (const Variante& v : L.variantes)
+                if (v.segmento.letra == s.letra && tipo == QLatin1String(v.tipo))
+                    return &v.segmento;
+        }
+        return &s;
+    }
     return nullptr;
 }
 

@@ -135,12 +135,28 @@ inline QString segO_Itau(const Detalhe& d, const QString& codigoBarras)
         .alf(18, 44, codigoBarras).alf(66, 30, d.nome).em(96, d.vencimento).num(122, 15, d.pago)
         .em(137, d.pagamento).alf(175, 20, d.ref).alf(231, 10, d.ocorrencias);
 }
-// Itaú segment N: amount asked 44, amount paid 86, payment date 100, name 166, reference 196.
-inline QString segN_Itau(const Detalhe& d)
+// Itaú segment N as that bank's remittance lays it out: the tax kind at 18-19 places the amount
+// asked (the face amount), the amount paid (the gross amount), the due date (GPS: none) and the
+// payment date; name 166, reference 196. The rest of 20-165 holds nines, so a field read off its
+// place shows.
+inline QString segN_Itau(const Detalhe& d, const QString& tipo)
 {
-    return comum(d.banco1a3, '3', 'N')
-        .num(44, 15, d.pedido).num(86, 15, d.pago).em(100, d.pagamento).alf(166, 30, d.nome)
-        .alf(196, 20, d.ref).alf(231, 10, d.ocorrencias);
+    struct Bloco {
+        const char* tipo;
+        int pedido, pago, vencimento, pagamento;
+    };
+    static const Bloco blocos[] = {{"01", 86, 44, 0, 100},   {"02", 106, 64, 120, 128}, {"03", 106, 64, 120, 128},
+                                   {"05", 125, 83, 139, 147}, {"07", 67, 95, 109, 117},  {"08", 67, 95, 109, 117}};
+    Registro r = comum(d.banco1a3, '3', 'N');
+    r.em(15, QStringLiteral("000")).em(18, tipo).em(20, QString(146, QLatin1Char('9')));
+    for (const Bloco& b : blocos) {
+        if (tipo != QLatin1String(b.tipo))
+            continue;
+        r.num(b.pedido, 14, d.pedido).num(b.pago, 14, d.pago).em(b.pagamento, d.pagamento);
+        if (b.vencimento)
+            r.em(b.vencimento, d.vencimento);
+    }
+    return r.alf(166, 30, d.nome).alf(196, 20, d.ref).alf(231, 10, d.ocorrencias);
 }
 
 // The records as a file of the artifact folder, in Windows-1252 with CR LF.

@@ -12,9 +12,6 @@ using namespace korvo;
 using namespace korvo::test::ret;
 using korvo::host::TF_Processar_Retorno;
 
-// The round trip (a file written by each CNAB 240 writer from the demo payment, answered by the
-// bank and read back) joins these tests once the writers are in the build.
-
 namespace {
 
 using Leitor = void (*)(TF_Processar_Retorno*&);
@@ -240,11 +237,11 @@ std::vector<CasoLeitor> casos()
              Detalhe n = com(det(QStringLiteral("7"), QStringLiteral("BD")), s341);
              n.pedido = 30000;
              n.pago = 25000;
-             n.pagamento = QStringLiteral("05042024");   // its first digit is the amount's last
+             n.pagamento = QStringLiteral("05042024");
              return QStringList{cabecalhoArquivo(s341), lote(s341),
                                 segO_Itau(com(det(QStringLiteral("101"), QStringLiteral("ABBD")), s341),
                                           barrasComConta(s341)),
-                                segN_Itau(n), segJ(com(det(QStringLiteral("123"), QStringLiteral("BD")), s341)), segJ52(true, s341),
+                                segN_Itau(n, QStringLiteral("01")), segJ(com(det(QStringLiteral("123"), QStringLiteral("BD")), s341)), segJ52(true, s341),
                                 trailerLote(s341), trailerArquivo(s341)};
          },
          {P, 0, true},
@@ -335,6 +332,41 @@ TEST_F(ReturnReaders, EachReaderByItsLayoutAndEndRule)
         EXPECT_EQ(janela.Label8.Caption, QString::fromUtf8(c.depois.label));
         EXPECT_EQ(janela.ConfirmacaoAgendamento, c.depois.flag);
         EXPECT_EQ(janela.b_processa.Enabled, c.depois.botao);
+    }
+}
+
+TEST_F(ReturnReaders, ItauReadsSegmentNByItsTaxKind)
+{
+    struct Tributo {
+        const char* tipo;
+        const char* nome;
+        const char* linha;   // VALOR_DOCUMENTO|VALOR_PAGAMENTO|DATA_VENCIMENTO|DATA_PAGAMENTO
+    };
+    // GPS has no due date: the payment date stands for it.
+    const Tributo tributos[] = {
+        {"01", "GPS", "300|250|05/04/2024|05/04/2024"},
+        {"02", "DARF", "300|250|20/03/2024|05/04/2024"},
+        {"03", "DARF Simples", "300|250|20/03/2024|05/04/2024"},
+        {"05", "GARE-SP ICMS", "300|250|20/03/2024|05/04/2024"},
+        {"07", "IPVA", "300|250|20/03/2024|05/04/2024"},
+        {"08", "DPVAT", "300|250|20/03/2024|05/04/2024"},
+    };
+    const QString s341 = QStringLiteral("341");
+    Detalhe d = det(QStringLiteral("101"));
+    d.banco1a3 = s341;
+    d.pedido = 30000;
+    d.pago = 25000;
+    d.vencimento = QStringLiteral("20032024");
+    d.pagamento = QStringLiteral("05042024");
+    int n = 0;
+    for (const Tributo& t : tributos) {
+        SCOPED_TRACE(t.nome);
+        le(returns::processar_retorno_itau, QStringLiteral("itau_n%1.ret").arg(++n),
+           {cabecalhoArquivo(s341), cabecalhoLote(QStringLiteral("41"), QStringLiteral("22"), s341),
+            segN_Itau(d, QString::fromLatin1(t.tipo)), segB(s341), trailerLote(s341), trailerArquivo(s341)});
+        EXPECT_EQ(linhas({"SITUACAO", "NUMERO_TITULO", "VALOR_DOCUMENTO", "VALOR_PAGAMENTO", "DATA_VENCIMENTO", "DATA_PAGAMENTO"}),
+                  QStringList{QStringLiteral("OK|501|") + QLatin1String(t.linha)});
+        EXPECT_TRUE(dlg.shown.empty());
     }
 }
 

@@ -80,7 +80,6 @@ struct Leiaute {
     const char* legenda;              // Label8
     // The rows in the file's order, "title|VALOR_DOCUMENTO|VALOR_PAGAMENTO"; "!" marks the refused item.
     std::vector<const char*> itens;
-    const char* pendente = nullptr;   // why the layout cannot be read back yet
 };
 
 void PrintTo(const Leiaute& l, std::ostream* os) { *os << l.nome; }
@@ -148,10 +147,7 @@ const std::vector<Leiaute>& leiautes()
         {"itau_tributos", gera_pagamento_eletronico_itau, 1601, "ex_gera_pagamento_eletronico_itau", processar_retorno_itau,
          resposta("00", 9, 1, {}, "N"), false, 0, kPagamentos,
          {"DARF 1601/09|1234,56|1264,25", "!GPS 1601/10|987,65|987,65", "DAS 1601/11|562,5|562,5", "GARE 1601/12|757,3|773,71",
-          "IPVA 1601/13|1830,4|1830,4", "DPVAT 1601/14|105,65|105,65"},
-         "the Itaú reader reads every segment N at 44-58 (amount asked), 86-100 (amount paid) and 100-107 "
-         "(payment date), while the Itaú writer's N holds its amounts and dates by tax kind (GPS 44-57, 86-99, "
-         "100-107; DARF and DARF Simples 64-77, 106-119, 128-135; ...): the DARF's date 00296900 stops the reading"},
+          "IPVA 1601/13|1830,4|1830,4", "DPVAT 1601/14|105,65|105,65"}},
     };
     return t;
 }
@@ -199,8 +195,6 @@ protected:
 TEST_P(RoundTrip240, DemoFileAnsweredReadsBackItemByItem)
 {
     const Leiaute& t = GetParam();
-    if (t.pendente)
-        GTEST_SKIP() << t.pendente;
 
     const QStringList remessa = escreve(t.escritor, t.pagamento, QString::fromLatin1(t.exportacao));
     ASSERT_FALSE(remessa.isEmpty());
