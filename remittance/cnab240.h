@@ -146,6 +146,10 @@ protected:
     // Opens the current batch's items on Q_Arquivo.
     virtual void abreItensDoLote();
 
+    // The state-tax block of segment N from position 117 on, for the banks that write DARJ ("21",
+    // darj) and GARE ("22" to "24"); each bank writes its own revenue code at 111-116.
+    std::vector<Campo> blocoTributoEstadual(bool darj) const;
+
     // Values for the fields, read when a record is written.
     QString item(const QString& coluna) const;
     double itemValor(const QString& coluna) const;

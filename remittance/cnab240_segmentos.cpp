@@ -242,6 +242,47 @@ Registro EscritorCnab240::segmentoNComum() const
     });
 }
 
+std::vector<Campo> EscritorCnab240::blocoTributoEstadual(bool darj) const
+{
+    auto digitos = [this](const char* coluna) { return [this, coluna] { return so_numeros(item(QString::fromLatin1(coluna))); }; };
+    auto bruto = valor([this] { return valores_.Bruto; });
+    std::vector<Campo> bloco{
+        Campo(117, 118, 2, '9', col(QStringLiteral("tipo_contribuinte"))).primeiros(2),
+        Campo(119, 132, 14, '9', digitos("id_contribuinte")).primeiros(14),
+    };
+    std::vector<Campo> resto;
+    if (darj) {
+        resto = {
+            Campo(133, 140, 8, '9', digitos("inscricao_estadual_tributo")).primeiros(8),
+            Campo(141, 156, 16, '9', digitos("numero_titulo")).primeiros(16),
+            Campo(157, 171, 15, '9', bruto),
+            Campo(172, 186, 15, '9'),
+            Campo(187, 201, 15, '9', valorCol(QStringLiteral("VALOR_MORA"))),
+            Campo(202, 216, 15, '9', valorCol(QStringLiteral("MULTA"))),
+            Campo(217, 224, 8, '9', dataCol(QStringLiteral("data_vencimento_sem_formato"))),
+            Campo(225, 230, 6, '9', col(QStringLiteral("exercicio"))).primeiros(6),
+        };
+    } else {
+        resto = {
+            Campo(133, 134, 2, '9', [this] { return modalidadeLote_; }).primeiros(2),
+            Campo(135, 142, 8, '9', dataCol(QStringLiteral("data_vencimento_sem_formato"))),
+            Campo(143, 154, 12, '9', digitos("inscricao_estadual_tributo")).primeiros(12),
+            Campo(155, 167, 13, '9', digitos("codigo_divida_ativa")).primeiros(13),
+            Campo(168, 173, 6, '9', col(QStringLiteral("exercicio"))).primeiros(6),
+            Campo(174, 186, 13, '9', digitos("numero_parcela_notificacao")).primeiros(13),
+            Campo(187, 201, 15, '9', bruto),
+            Campo(202, 215, 14, '9', [this] {
+                return QString::number(centavos(itemValor(QStringLiteral("VALOR_MORA"))) + centavos(itemValor(QStringLiteral("valor_outras_entidades"))));
+            }),
+            Campo(216, 229, 14, '9', valorCol(QStringLiteral("MULTA"))),
+            Campo(230, 230, 1, 'X'),
+        };
+    }
+    for (Campo& c : resto)
+        bloco.push_back(std::move(c));
+    return bloco;
+}
+
 std::vector<Campo> EscritorCnab240::blocoN(const QString& modalidade) const
 {
     // Positions 111-134 are alike in the three blocks.
