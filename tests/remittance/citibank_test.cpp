@@ -1,10 +1,6 @@
 // The Citibank file of the demo payment, field by field, its totals and its stops.
-#include "host/dialogs.h"
-#include "platform/host/objects/payment_window.h"
+#include "itau_citibank_fixture.h"
 #include "remittance/citibank.h"
-#include "remittance/problem_report.h"
-#include "remittance/run.h"
-#include "support/testdb.h"
 
 #include <QDate>
 #include <QDir>
@@ -18,87 +14,18 @@ using namespace korvo::test;
 
 namespace {
 
-const char* kLimpa = R"SQL(
-TRUNCATE korvo_fin.log_remessa_pagfor, korvo_fin.item_pagamento_eletronico, korvo_fin.item_pagamento_transferencia,
-         korvo_fin.pagamento_eletronico, korvo_fin.titulo_pagar_modalidade, korvo_fin.titulo_pagar,
-         korvo_fin.parametro_pagamento_eletronico, korvo_fin.conta_corrente, korvo_fin.banco,
-         korvo_mat.fornecedor, korvo_fis.empresa, korvo_rh.parametro_pagamento_inss CASCADE;
-UPDATE korvo.config_korvo SET validar_cnpj_cpf = 1;
-)SQL";
-
 QString x(const QString& t, int n) { return t.leftJustified(n, QLatin1Char(' ')); }
 QString brancos(int n) { return QString(n, QLatin1Char(' ')); }
 QString zeros(int n) { return QString(n, QLatin1Char('0')); }
 
-class CitibankTest : public ::testing::Test {
+class CitibankTest : public test_itau_citibank::DemoPaymentTest {
 protected:
-    static void SetUpTestSuite() { bindSharedDatabase(); }
-
-    void SetUp() override
+    int pagamento() const override { return 1602; }
+    QString nomeExport() const override { return QStringLiteral("ex_gera_pagamento_eletronico_citibank"); }
+    void escreve(host::TF_Enviar_Pagamento_Banco*& janela, host::TF_Enviar_Pagamento_Banco_Senha* senha) override
     {
-        ASSERT_TRUE(dir_.isValid());
-        conn_ = connect();
-        exec(conn_, QString::fromUtf8(kLimpa));
-        QFile demo(sourcePath(QStringLiteral("db/demo/z16_itau_citibank.sql")));
-        ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
-        exec(conn_, QString::fromUtf8(demo.readAll()));
-        remittance::setApresentacaoRelatorio([this](remittance::TF_Relatorio_Log_Remessa_Pagfor& r, const QString&) {
-            relatorio_ = r.linhas();
-        });
+        remittance::gera_pagamento_eletronico_citibank(janela, senha);
     }
-
-    void TearDown() override
-    {
-        remittance::setApresentacaoRelatorio({});
-        PQfinish(conn_);
-    }
-
-    bool envia(ScriptedDialogs& d)
-    {
-        ScopedDialogs s(&d);
-        host::TF_Enviar_Pagamento_Banco janela;
-        janela.abrePagamento(1602, QStringLiteral("ex_gera_pagamento_eletronico_citibank"), dir_.path() + QLatin1Char('/'));
-        host::TF_Enviar_Pagamento_Banco* p = &janela;
-        try {
-            remittance::gera_pagamento_eletronico_citibank(p, &senha_);
-        } catch (const Abort&) {
-            return true;
-        }
-        return false;
-    }
-
-    QString arquivo() const
-    {
-        const QDate h = QDate::currentDate();
-        return dir_.path() + QStringLiteral("/PG%1%2").arg(h.day(), 2, 10, QLatin1Char('0')).arg(h.month(), 2, 10, QLatin1Char('0'))
-            + QStringLiteral("00.REM");
-    }
-
-    QStringList linhas() const
-    {
-        QFile f(arquivo());
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        const QByteArray bytes = f.readAll();
-        EXPECT_TRUE(bytes.endsWith("\r\n"));
-        QStringList r = QString::fromLatin1(bytes).split(QStringLiteral("\r\n"));
-        r.removeLast();
-        return r;
-    }
-
-    QString registro()
-    {
-        PGresult* r = PQexec(conn_, "SELECT COALESCE(nome_arquivo, '-') || '|' || COALESCE(situacao, '-') FROM korvo_fin.pagamento_eletronico WHERE sequencial_pagamento = 1602");
-        EXPECT_EQ(PQresultStatus(r), PGRES_TUPLES_OK) << PQresultErrorMessage(r);
-        const QString v = QString::fromUtf8(PQgetvalue(r, 0, 0));
-        PQclear(r);
-        return v;
-    }
-
-    QTemporaryDir dir_;
-    PGconn* conn_ = nullptr;
-    host::TF_Enviar_Pagamento_Banco_Senha senha_;
-    std::vector<QStringList> relatorio_;
 };
 
 struct Esperado {

@@ -1,11 +1,7 @@
 // The Itaú CNAB 240 file of the demo payment, field by field, and the cases that must not reach it.
-#include "host/dialogs.h"
 #include "host/text/checkdigits.h"
-#include "platform/host/objects/payment_window.h"
+#include "itau_citibank_fixture.h"
 #include "remittance/itau.h"
-#include "remittance/problem_report.h"
-#include "remittance/run.h"
-#include "support/testdb.h"
 
 #include <QDate>
 #include <QDir>
@@ -19,87 +15,19 @@ using namespace korvo::test;
 
 namespace {
 
-const char* kLimpa = R"SQL(
-TRUNCATE korvo_fin.log_remessa_pagfor, korvo_fin.item_pagamento_eletronico, korvo_fin.item_pagamento_transferencia,
-         korvo_fin.pagamento_eletronico, korvo_fin.titulo_pagar_modalidade, korvo_fin.titulo_pagar,
-         korvo_fin.parametro_pagamento_eletronico, korvo_fin.conta_corrente, korvo_fin.banco,
-         korvo_mat.fornecedor, korvo_fis.empresa, korvo_rh.parametro_pagamento_inss CASCADE;
-UPDATE korvo.config_korvo SET validar_cnpj_cpf = 1;
-)SQL";
-
 QString x(const QString& t, int n) { return t.leftJustified(n, QLatin1Char(' ')); }
 QString z(const QString& t, int n) { return t.rightJustified(n, QLatin1Char('0')); }
 QString brancos(int n) { return QString(n, QLatin1Char(' ')); }
 QString zeros(int n) { return QString(n, QLatin1Char('0')); }
 QString d8(const QDate& d) { return d.toString(QStringLiteral("ddMMyyyy")); }
 
-class ItauTest : public ::testing::Test {
+class ItauTest : public test_itau_citibank::DemoPaymentTest {
 protected:
-    static void SetUpTestSuite() { bindSharedDatabase(); }
-
-    void SetUp() override
+    int pagamento() const override { return 1601; }
+    QString nomeExport() const override { return QStringLiteral("ex_gera_pagamento_eletronico_itau"); }
+    void escreve(host::TF_Enviar_Pagamento_Banco*& janela, host::TF_Enviar_Pagamento_Banco_Senha* senha) override
     {
-        ASSERT_TRUE(dir_.isValid());
-        conn_ = connect();
-        exec(conn_, QString::fromUtf8(kLimpa));
-        QFile demo(sourcePath(QStringLiteral("db/demo/z16_itau_citibank.sql")));
-        ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
-        exec(conn_, QString::fromUtf8(demo.readAll()));
-        remittance::setApresentacaoRelatorio([this](remittance::TF_Relatorio_Log_Remessa_Pagfor& r, const QString&) {
-            relatorio_ = r.linhas();
-        });
-    }
-
-    void TearDown() override
-    {
-        remittance::setApresentacaoRelatorio({});
-        PQfinish(conn_);
-    }
-
-    // Sends the demo payment; true when the run left through the silent abort.
-    bool envia(ScriptedDialogs& d)
-    {
-        ScopedDialogs s(&d);
-        host::TF_Enviar_Pagamento_Banco janela;
-        janela.abrePagamento(1601, QStringLiteral("ex_gera_pagamento_eletronico_itau"), dir_.path() + QLatin1Char('/'));
-        host::TF_Enviar_Pagamento_Banco* p = &janela;
-        try {
-            remittance::gera_pagamento_eletronico_itau(p, &senha_);
-        } catch (const Abort&) {
-            return true;
-        }
-        return false;
-    }
-
-    QString arquivo() const
-    {
-        const QDate h = QDate::currentDate();
-        return dir_.path() + QStringLiteral("/PG%1%2%3.REM").arg(h.day(), 2, 10, QLatin1Char('0')).arg(h.month(), 2, 10, QLatin1Char('0')).arg(0, 2, 10, QLatin1Char('0'));
-    }
-
-    QStringList linhas() const
-    {
-        QFile f(arquivo());
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        QByteArray bytes = f.readAll();
-        EXPECT_TRUE(bytes.endsWith("\r\n"));
-        QStringList r = QString::fromLatin1(bytes).split(QStringLiteral("\r\n"));
-        r.removeLast();
-        return r;
-    }
-
-    QString valor(const QString& sql)
-    {
-        PGresult* r = PQexec(conn_, sql.toUtf8().constData());
-        EXPECT_EQ(PQresultStatus(r), PGRES_TUPLES_OK) << PQresultErrorMessage(r);
-        const QString v = PQntuples(r) > 0 && !PQgetisnull(r, 0, 0) ? QString::fromUtf8(PQgetvalue(r, 0, 0)) : QString();
-        PQclear(r);
-        return v;
-    }
-    QString registro()
-    {
-        return valor(QStringLiteral("SELECT COALESCE(nome_arquivo, '-') || '|' || COALESCE(situacao, '-') FROM korvo_fin.pagamento_eletronico WHERE sequencial_pagamento = 1601"));
+        remittance::gera_pagamento_eletronico_itau(janela, senha);
     }
     QStringList observacoes() const
     {
@@ -108,11 +36,6 @@ protected:
             r << l.value(0) + QLatin1Char(' ') + l.value(4);
         return r;
     }
-
-    QTemporaryDir dir_;
-    PGconn* conn_ = nullptr;
-    host::TF_Enviar_Pagamento_Banco_Senha senha_;
-    std::vector<QStringList> relatorio_;
 };
 
 // A record of the file by its place: "ARQ/H" and "ARQ/T" the file header and trailer, "Lnn/H" and
