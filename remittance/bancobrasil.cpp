@@ -10,7 +10,6 @@ namespace korvo::remittance {
 namespace bancobrasil {
 
 using cnab240::Segmento;
-using cnab240::semAcentosMaiusculas;
 using cnab240::so_numeros;
 
 namespace {
@@ -25,15 +24,6 @@ bool em(const QString& valor, std::initializer_list<const char*> lista)
     return false;
 }
 
-QString alfanumericos(const QString& texto)
-{
-    QString r;
-    for (QChar ch : texto)
-        if ((ch >= QLatin1Char('0') && ch <= QLatin1Char('9')) || (ch >= QLatin1Char('A') && ch <= QLatin1Char('Z'))
-            || (ch >= QLatin1Char('a') && ch <= QLatin1Char('z')))
-            r += ch;
-    return r;
-}
 
 } // namespace
 
@@ -45,7 +35,7 @@ QString camaraCompensacao(const DadosCompensacao& d)
     if (em(d.Modalidade, {"02", "04", "05"}))
         return QStringLiteral("000");
     if (d.Compensacao != QLatin1String("018"))
-        return zeros_esquerda(nullptr, semAcentosMaiusculas(d.Compensacao.left(3)), 3);
+        return zeros_esquerda(nullptr, MaiusculasSemAcentos(d.Compensacao.left(3)), 3);
     // A TED from 5000.00 up; a DOC below.
     return d.ValorDocumento >= 5000 || d.ValorBruto >= 5000 ? QStringLiteral("018") : QStringLiteral("700");
 }
@@ -109,7 +99,7 @@ QString EscritorBancoBrasil::codigoBarras() const
 
 Campo::Conteudo EscritorBancoBrasil::numeroItem() const
 {
-    return [this] { return semAcentosMaiusculas(item(QStringLiteral("sequencial_item_pagamento")).left(20)); };
+    return [this] { return MaiusculasSemAcentos(item(QStringLiteral("sequencial_item_pagamento")).left(20)); };
 }
 
 // ------------------------------------------------------------------ the frame
@@ -234,7 +224,7 @@ Registro EscritorBancoBrasil::segmentoW() const
         Campo(177, 178, 2, '9', "01"),
         Campo(179, 184, 6, 'X', col(QStringLiteral("codigo_receita_tributo"))).primeiros(6),
         Campo(185, 186, 2, 'X', col(QStringLiteral("tipo_contribuinte"))).primeiros(2),
-        Campo(187, 200, 14, 'X', [this] { return alfanumericos(item(QStringLiteral("id_contribuinte"))); }).primeiros(14),
+        Campo(187, 200, 14, 'X', [this] { return cnab240::so_alfanumericos(item(QStringLiteral("id_contribuinte"))); }).primeiros(14),
         Campo(201, 216, 16, 'X', col(QStringLiteral("id_fgts"))).primeiros(16),
         Campo(217, 225, 9, '9', col(QStringLiteral("numero_lacre_conect_social"))).primeiros(9),
         Campo(226, 227, 2, '9', col(QStringLiteral("digito_lacre_conect_social"))).primeiros(2),

@@ -7,9 +7,7 @@ namespace korvo::remittance {
 
 namespace bradesco240 {
 
-using cnab240::maiusculas;
 using cnab240::Segmento;
-using cnab240::semAcentosMaiusculas;
 using cnab240::so_numeros;
 
 namespace {
@@ -28,15 +26,6 @@ bool pix(const QString& modalidade) { return em(modalidade, {"45", "47"}); }
 
 } // namespace
 
-QString so_alfanumericos(const QString& texto)
-{
-    QString r;
-    for (QChar ch : texto)
-        if ((ch >= QLatin1Char('0') && ch <= QLatin1Char('9')) || (ch >= QLatin1Char('A') && ch <= QLatin1Char('Z'))
-            || (ch >= QLatin1Char('a') && ch <= QLatin1Char('z')))
-            r += ch;
-    return r;
-}
 
 // ------------------------------------------------------------------ validation
 
@@ -214,7 +203,7 @@ Registro EscritorBradesco240::segmentoBPix() const
         Campo(33, 62, 30, 'X', [this] {
             if (modalidadeLote_ == QLatin1String("47"))
                 return item(QStringLiteral("PIX_QRCODE"));
-            return maiusculas(RemoveAcentos(item(QStringLiteral("endereco_fornecedor"))).left(30));
+            return MaiusculasAZ(RemoveAcentos(item(QStringLiteral("endereco_fornecedor"))).left(30));
         }),
         Campo(63, 127, 65, 'X', col(QStringLiteral("INFORMACAO_PIX"))),
         Campo(128, 226, 99, 'X', col(QStringLiteral("CHAVE_PIX"))),
@@ -273,7 +262,7 @@ Registro EscritorBradesco240::segmentoW() const
         Campo(177, 178, 2, 'X', "01"),
         Campo(179, 184, 6, 'X', col(QStringLiteral("codigo_receita_tributo"))).primeiros(6),
         Campo(185, 186, 2, 'X', col(QStringLiteral("tipo_contribuinte"))).primeiros(2),
-        Campo(187, 200, 14, 'X', [this] { return so_alfanumericos(item(QStringLiteral("id_contribuinte"))); }).primeiros(14),
+        Campo(187, 200, 14, 'X', [this] { return cnab240::so_alfanumericos(item(QStringLiteral("id_contribuinte"))); }).primeiros(14),
         Campo(201, 216, 16, 'X', col(QStringLiteral("id_fgts"))).primeiros(16),
         Campo(217, 225, 9, '9', col(QStringLiteral("numero_lacre_conect_social"))).primeiros(9),
         Campo(226, 227, 2, '9', col(QStringLiteral("digito_lacre_conect_social"))).primeiros(2),

@@ -10,9 +10,6 @@ void gera_pagamento_eletronico_bradescocnab240(host::TF_Enviar_Pagamento_Banco*&
 
 namespace bradesco240 {
 
-// The letters a-z, A-Z and the digits of a text, in order.
-QString so_alfanumericos(const QString& texto);
-
 class EscritorBradesco240 : public cnab240::EscritorCnab240 {
 public:
     void validaItem(ContextoRemessa& c) override;

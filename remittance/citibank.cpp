@@ -13,16 +13,8 @@ namespace {
 constexpr int kTamanhoPay = 600;
 constexpr int kTamanhoTrl = 100;
 
-// Upper case without accents. Capitals change only a to z, so the accents go first: otherwise
-// "Conceição" would reach the bank as "CONCEIcaO".
-QString maiusculoSemAcento(const QString& t, int n)
-{
-    QString r = RemoveAcentos(t.left(n));
-    for (QChar& ch : r)
-        if (ch >= QLatin1Char('a') && ch <= QLatin1Char('z'))
-            ch = QChar(ch.unicode() - 'a' + 'A');
-    return r;
-}
+// The first n characters in capitals without accents.
+QString maiusculoSemAcento(const QString& t, int n) { return MaiusculasSemAcentos(t.left(n)); }
 
 class EscritorCitibank : public EscritorRemessa {
 public:

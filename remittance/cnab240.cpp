@@ -12,18 +12,17 @@ namespace cnab240 {
 
 // ------------------------------------------------------------------ text and value rules
 
-QString maiusculas(const QString& texto)
+QString so_numeros(const QString& texto) { return SomenteNumeros(texto); }
+
+QString so_alfanumericos(const QString& texto)
 {
-    QString r = texto;
-    for (QChar& ch : r)
-        if (ch >= QLatin1Char('a') && ch <= QLatin1Char('z'))
-            ch = QChar(ch.unicode() - 'a' + 'A');
+    QString r;
+    for (QChar ch : texto)
+        if ((ch >= QLatin1Char('0') && ch <= QLatin1Char('9')) || (ch >= QLatin1Char('A') && ch <= QLatin1Char('Z'))
+            || (ch >= QLatin1Char('a') && ch <= QLatin1Char('z')))
+            r += ch;
     return r;
 }
-
-QString semAcentosMaiusculas(const QString& texto) { return maiusculas(RemoveAcentos(texto)); }
-QString maiusculasSemAcentos(const QString& texto) { return maiusculas(RemoveAcentos(texto)); }
-QString so_numeros(const QString& texto) { return SomenteNumeros(texto); }
 QString centavosTexto(double valor) { return QString::number(centavos(valor)); }
 QString dataTexto(const QDateTime& data) { return FormatDateTime(QStringLiteral("ddmmyyyy"), data); }
 
@@ -82,7 +81,7 @@ ValoresItem valoresDoItem(const ContextoRemessa& c, const QDate& pagamento, cons
 QString codigoBarrasBoleto(const DadosCodigoBarras& d)
 {
     const QString banco = zeros_esquerda(nullptr, d.Banco, 3);
-    const QString livre = espacos_direita(nullptr, maiusculasSemAcentos(d.CampoLivre), 25);
+    const QString livre = espacos_direita(nullptr, MaiusculasSemAcentos(d.CampoLivre), 25);
     QString codigo;
     if (d.ValorDocumento != 0) {
         codigo = banco + QLatin1Char('9') + zeros_esquerda(nullptr, d.Digito.left(1), 1) + zeros_esquerda(nullptr, d.Fator, 4)
@@ -92,7 +91,7 @@ QString codigoBarrasBoleto(const DadosCodigoBarras& d)
         codigo = banco + QStringLiteral("90") + zeros_esquerda(nullptr, QString::number(FatorVencimento(d.Vencimento)), 4)
             + zeros_esquerda(nullptr, centavosTexto(d.ValorBruto), 10) + livre;
     }
-    codigo = zeros_esquerda(nullptr, maiusculas(RemoveAcentos(codigo)), 44);
+    codigo = zeros_esquerda(nullptr, MaiusculasAZ(RemoveAcentos(codigo)), 44);
     if (d.ValorDocumento == 0)
         codigo = codigo.left(4) + QString::number(DigitoCodigoBarras(codigo)) + codigo.mid(5);
     return codigo;
@@ -386,9 +385,9 @@ std::vector<Campo> contaEmpresa(const std::function<QString(const QString&)>& pa
         Campo(53, 57, 5, '9', [p] { return p("codigo_agencia"); }).primeiros(5),
         Campo(58, 58, 1, 'X', [p] { return p("digito_agencia"); }).primeiros(1),
         Campo(59, 70, 12, '9', [p] { return p("numero_conta"); }).primeiros(12),
-        Campo(71, 71, 1, 'X', [p] { return maiusculas(p("digito_conta").left(1)); }),
-        Campo(72, 72, 1, 'X', [p] { return maiusculas(p("digito_conta").mid(1, 1)); }),
-        Campo(73, 102, 30, 'X', [p] { return semAcentosMaiusculas(p("razao_social_empresa").left(30)); }),
+        Campo(71, 71, 1, 'X', [p] { return MaiusculasAZ(p("digito_conta").left(1)); }),
+        Campo(72, 72, 1, 'X', [p] { return MaiusculasAZ(p("digito_conta").mid(1, 1)); }),
+        Campo(73, 102, 30, 'X', [p] { return MaiusculasSemAcentos(p("razao_social_empresa").left(30)); }),
     };
 }
 
@@ -403,7 +402,7 @@ Registro EscritorCnab240::headerArquivo() const
         Campo(8, 8, 1, '9', "0"),
         Campo(9, 17, 9, 'X'),
         Campo(33, 52, 20, 'X', [this] { return parametro(QStringLiteral("codigo_convenio_pagamento")); }),
-        Campo(103, 132, 30, 'X', [this] { return semAcentosMaiusculas(parametro(QStringLiteral("BANCO")).left(30)); }),
+        Campo(103, 132, 30, 'X', [this] { return MaiusculasSemAcentos(parametro(QStringLiteral("BANCO")).left(30)); }),
         Campo(133, 142, 10, 'X'),
         Campo(143, 143, 1, '9', "1"),
         Campo(144, 151, 8, '9', [this] { return dataTexto(QDateTime(hoje_, QTime())); }),
@@ -437,13 +436,13 @@ Registro EscritorCnab240::headerLote() const
         Campo(17, 17, 1, 'X'),
         Campo(33, 52, 20, 'X', [this] { return zeros_esquerda(nullptr, parametro(QStringLiteral("codigo_convenio_pagamento")).left(9), 9); }),
         Campo(103, 142, 40, 'X'),
-        Campo(143, 172, 30, 'X', [this] { return semAcentosMaiusculas(parametro(QStringLiteral("endereco")).left(30)); }),
+        Campo(143, 172, 30, 'X', [this] { return MaiusculasSemAcentos(parametro(QStringLiteral("endereco")).left(30)); }),
         Campo(173, 177, 5, 'X'),
         Campo(178, 192, 15, 'X'),
-        Campo(193, 212, 20, 'X', [this] { return semAcentosMaiusculas(parametro(QStringLiteral("cidade")).left(20)); }),
+        Campo(193, 212, 20, 'X', [this] { return MaiusculasSemAcentos(parametro(QStringLiteral("cidade")).left(20)); }),
         Campo(213, 217, 5, '9', [this] { return parametro(QStringLiteral("cep")); }),
         Campo(218, 220, 3, '9', [this] { return parametro(QStringLiteral("complemento_cep")); }),
-        Campo(221, 222, 2, 'X', [this] { return semAcentosMaiusculas(parametro(QStringLiteral("uf")).left(2)); }),
+        Campo(221, 222, 2, 'X', [this] { return MaiusculasSemAcentos(parametro(QStringLiteral("uf")).left(2)); }),
         Campo(223, 224, 2, 'X', [this] {
             return em(modalidadeLote_, {"01", "02", "03", "05", "41", "43", "44", "45", "47"}) ? QStringLiteral("01") : QString();
         }),

@@ -9,6 +9,7 @@
 // account, the batch, the item, the batch sequence) when the record is written, so a bank writer
 // overrides a record by taking the base one and replacing field ranges with com(), and changes
 // the routing, the batch layout version or the validation by overriding the virtual functions.
+#include "host/text/banktext.h"
 #include "platform/host/objects/payment_window.h"
 #include "remittance/run.h"
 
@@ -27,15 +28,13 @@ namespace cnab240 {
 
 // ------------------------------------------------------------------ text and value rules
 
-// Only the letters a to z made capitals; accented letters change only through RemoveAcentos.
-QString maiusculas(const QString& texto);
-// Capitals without accents. Upper-casing first would leave "São" as "SaO" in a field the bank
-// reads as capitals, so the accents always go first, whichever order a field names.
-QString semAcentosMaiusculas(const QString& texto);
-// upper(plain(x)): accents out first, then upper-cased.
-QString maiusculasSemAcentos(const QString& texto);
+// Capitals: MaiusculasAZ and MaiusculasSemAcentos of the text rules. Upper-casing first would leave
+// "São" as "SaO" in a field the bank reads as capitals, so the accents always go first, whichever
+// order a field names.
 // The digits of a text, in order.
 QString so_numeros(const QString& texto);
+// The letters a-z, A-Z and the digits of a text, in order.
+QString so_alfanumericos(const QString& texto);
 // An amount in whole cents as digits, without fill (the field fills it).
 QString centavosTexto(double valor);
 // A date as DDMMYYYY; a null date is the platform's zero date, 30121899.

@@ -79,7 +79,7 @@ Campo::Conteudo EscritorBanco240::primeiros(const QString& coluna, int n) const
 
 Campo::Conteudo EscritorBanco240::semAcentos(const QString& coluna, int n) const
 {
-    return [this, coluna, n] { return semAcentosMaiusculas(item(coluna).left(n)); };
+    return [this, coluna, n] { return MaiusculasSemAcentos(item(coluna).left(n)); };
 }
 
 Campo::Conteudo EscritorBanco240::digitos(const QString& coluna, int n) const

@@ -7,8 +7,6 @@ namespace korvo::remittance {
 namespace hsbc {
 
 using cnab240::Segmento;
-using cnab240::maiusculas;
-using cnab240::semAcentosMaiusculas;
 
 namespace {
 
@@ -94,7 +92,7 @@ Registro EscritorHsbc::headerArquivo() const
         Campo(53, 57, 5, '9', [this] { return parametro(QStringLiteral("codigo_agencia")); }),
         Campo(58, 58, 1, 'X'),
         Campo(59, 70, 12, '9', [this] { return parametro(QStringLiteral("numero_conta_HSBC")); }),
-        Campo(71, 71, 1, 'X', [this] { return maiusculas(parametro(QStringLiteral("digito_conta_HSBC"))); }),
+        Campo(71, 71, 1, 'X', [this] { return MaiusculasAZ(parametro(QStringLiteral("digito_conta_HSBC"))); }),
         Campo(72, 72, 1, 'X'),
         Campo(164, 166, 3, '9', "020"),
         Campo(167, 171, 5, '9', "01600"),
@@ -116,7 +114,7 @@ Registro EscritorHsbc::headerLote() const
         Campo(53, 57, 5, '9', [this] { return parametro(QStringLiteral("codigo_agencia")); }),
         Campo(58, 58, 1, 'X'),
         Campo(59, 70, 12, '9', [this] { return parametro(QStringLiteral("numero_conta_HSBC")); }),
-        Campo(71, 71, 1, 'X', [this] { return maiusculas(parametro(QStringLiteral("digito_conta_HSBC")).left(1)); }),
+        Campo(71, 71, 1, 'X', [this] { return MaiusculasAZ(parametro(QStringLiteral("digito_conta_HSBC")).left(1)); }),
         Campo(72, 72, 1, 'X'),
         Campo(223, 223, 1, 'X', "N"),
         Campo(224, 240, 17, 'X'),
@@ -202,8 +200,8 @@ Registro EscritorHsbc::segmentoB() const
     return EscritorCnab240::segmentoB().com(QStringLiteral("HSBC segmento B"), {
         Campo(1, 3, 3, '9', "399"),
         Campo(19, 32, 14, '9', [this] { return inscricao14(item(QStringLiteral("cnpj_favorecido"))); }),
-        Campo(118, 122, 5, 'X', [cep] { return maiusculas(cep().left(5)); }),
-        Campo(123, 125, 3, 'X', [cep] { return maiusculas(sufixoCep(cep())); }),
+        Campo(118, 122, 5, 'X', [cep] { return MaiusculasAZ(cep().left(5)); }),
+        Campo(123, 125, 3, 'X', [cep] { return MaiusculasAZ(sufixoCep(cep())); }),
         Campo(128, 240, 113, 'X'),
     });
 }
@@ -242,7 +240,7 @@ Registro EscritorHsbc::segmentoJ() const
         Campo(22, 22, 1, '9', [this] { return item(QStringLiteral("DIGITO_CODIGO_BARRA")).left(1); }),
         Campo(23, 26, 4, '9', col(QStringLiteral("fator_vencimento"))),
         Campo(27, 36, 10, '9', valorCol(QStringLiteral("valor_documento"))),
-        Campo(37, 61, 25, 'X', [this] { return semAcentosMaiusculas(item(QStringLiteral("campo_livre"))); }),
+        Campo(37, 61, 25, 'X', [this] { return MaiusculasSemAcentos(item(QStringLiteral("campo_livre"))); }),
         Campo(62, 91, 30, 'X', semAcentos(QStringLiteral("razao_social_favorecido"), 30)),
         Campo(92, 99, 8, '9', col(QStringLiteral("data_vencimento"))),
         Campo(100, 101, 2, 'X'),

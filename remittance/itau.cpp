@@ -51,12 +51,9 @@ Rota rotaDe(const QString& modalidade)
 // The kind of the last detail written, which picks the layout of the batch trailer.
 enum class Ultimo { Nenhum, Outro, Conta, Gps, IpvaDpvat, Tributo };
 
-QString maiusculas(const QString& t) { return proprios::maiusculas(t); }
-// "accents removed, first n characters, upper case"
-QString semAcentoMaiusculo(const QString& t, int n) { return maiusculas(RemoveAcentos(t).left(n)); }
-// The first n characters in upper case without accents. Capitals change only a to z, so the
-// accents go first: otherwise "Distribuição" would reach the bank as "DISTRIBUIcaO".
-QString maiusculoSemAcento(const QString& t, int n) { return maiusculas(RemoveAcentos(t.left(n))); }
+// The first n characters in capitals without accents (accent removal keeps the length, so where
+// the cut falls does not matter).
+QString maiusculoSemAcento(const QString& t, int n) { return MaiusculasSemAcentos(t.left(n)); }
 
 QString data8(const QDateTime& d) { return FormatDateTime(QStringLiteral("ddmmyyyy"), d); }
 QString emCentavos(double valor) { return QString::number(centavos(valor)); }
@@ -303,7 +300,7 @@ private:
             Campo(58, 58, 1, 'X'),
             Campo(59, 70, 12, '9', parametro(QStringLiteral("numero_conta"))).primeiros(12),
             Campo(71, 71, 1, 'X'),
-            Campo(72, 72, 1, '9', maiusculas(parametro(QStringLiteral("digito_conta")).left(1))),
+            Campo(72, 72, 1, '9', MaiusculasAZ(parametro(QStringLiteral("digito_conta")).left(1))),
         };
     }
 
@@ -479,12 +476,12 @@ private:
     std::vector<Campo> endereco() const
     {
         return {
-            Campo(33, 62, 30, 'X', semAcentoMaiusculo(texto(QStringLiteral("endereco_fornecedor")), 30)),
+            Campo(33, 62, 30, 'X', maiusculoSemAcento(texto(QStringLiteral("endereco_fornecedor")), 30)),
             Campo(63, 82, 20, 'X'),
-            Campo(83, 97, 15, 'X', semAcentoMaiusculo(texto(QStringLiteral("BAIRRO_FORNECEDOR")), 15)),
-            Campo(98, 117, 20, 'X', semAcentoMaiusculo(texto(QStringLiteral("CIDADE_FORNECEDOR")), 20)),
+            Campo(83, 97, 15, 'X', maiusculoSemAcento(texto(QStringLiteral("BAIRRO_FORNECEDOR")), 15)),
+            Campo(98, 117, 20, 'X', maiusculoSemAcento(texto(QStringLiteral("CIDADE_FORNECEDOR")), 20)),
             Campo(118, 125, 8, '9', FormataDigitos8(texto(QStringLiteral("CEP_FORNECEDOR"))).left(8)),
-            Campo(126, 127, 2, 'X', maiusculas(texto(QStringLiteral("UF_FORNECEDOR")))),
+            Campo(126, 127, 2, 'X', MaiusculasAZ(texto(QStringLiteral("UF_FORNECEDOR")))),
         };
     }
 
@@ -498,8 +495,8 @@ private:
         };
         acrescenta(campos, endereco());
         acrescenta(campos, {
-            Campo(128, 227, 100, 'X', pix ? maiusculas(texto(QStringLiteral("CHAVE_PIX")))
-                                          : semAcentoMaiusculo(texto(QStringLiteral("EMAIL_FORNECEDOR")), 100)),
+            Campo(128, 227, 100, 'X', pix ? MaiusculasAZ(texto(QStringLiteral("CHAVE_PIX")))
+                                          : maiusculoSemAcento(texto(QStringLiteral("EMAIL_FORNECEDOR")), 100)),
             Campo(228, 240, 13, 'X'),
         });
         return campos;
@@ -538,7 +535,7 @@ private:
                 Campo(22, 22, 1, '9', texto(QStringLiteral("DIGITO_CODIGO_BARRA")).left(1)),
                 Campo(23, 26, 4, '9', fator),
                 Campo(27, 36, 10, '9', emCentavos(valor(QStringLiteral("VALOR_DOCUMENTO")))),
-                Campo(37, 61, 25, 'X', maiusculas(RemoveAcentos(texto(QStringLiteral("campo_livre"))))),
+                Campo(37, 61, 25, 'X', MaiusculasAZ(RemoveAcentos(texto(QStringLiteral("campo_livre"))))),
             });
         }
         acrescenta(campos, {
@@ -563,10 +560,10 @@ private:
             Campo(18, 19, 2, '9', "52"),
             Campo(20, 20, 1, '9', umOuDois(texto(QStringLiteral("TIPO_PESSOA_PAGADOR")))),
             Campo(21, 35, 15, '9', digitos(QStringLiteral("CNPJ_CPF_PAGADOR"), 15)),
-            Campo(36, 75, 40, 'X', semAcentoMaiusculo(texto(QStringLiteral("RAZAO_SOCIAL_PAGADOR")), 40)),
+            Campo(36, 75, 40, 'X', maiusculoSemAcento(texto(QStringLiteral("RAZAO_SOCIAL_PAGADOR")), 40)),
             Campo(76, 76, 1, '9', umOuDois(texto(QStringLiteral("TIPO_PESSOA_FAVORECIDO")))),
             Campo(77, 91, 15, '9', digitos(QStringLiteral("CNPJ_FAVORECIDO"), 15)),
-            Campo(92, 131, 40, 'X', semAcentoMaiusculo(texto(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO")), 40)),
+            Campo(92, 131, 40, 'X', maiusculoSemAcento(texto(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO")), 40)),
         };
         if (qrCode)
             acrescenta(campos, {
@@ -577,7 +574,7 @@ private:
             acrescenta(campos, {
                 Campo(132, 132, 1, '9', umOuDois(texto(QStringLiteral("TIPO_PESSOA_SACADOR")))),
                 Campo(133, 147, 15, '9', digitos(QStringLiteral("CNPJ_CPF_SACADOR"), 15)),
-                Campo(148, 187, 40, 'X', semAcentoMaiusculo(texto(QStringLiteral("RAZAO_SOCIAL_SACADOR")), 40)),
+                Campo(148, 187, 40, 'X', maiusculoSemAcento(texto(QStringLiteral("RAZAO_SOCIAL_SACADOR")), 40)),
                 Campo(188, 240, 53, 'X'),
             });
         return campos;

@@ -167,7 +167,7 @@ private:
             Campo(2, 9, 8, '9', parametro(c, QStringLiteral("identificacao_empresa"))),
             Campo(10, 10, 1, '9', "2"),
             Campo(11, 25, 15, '9', FormataDigitos15(parametro(c, QStringLiteral("cnpj_empresa")))),
-            Campo(26, 65, 40, 'X', textoBanco(parametro(c, QStringLiteral("razao_social_empresa")).left(40))),
+            Campo(26, 65, 40, 'X', MaiusculasSemAcentos(parametro(c, QStringLiteral("razao_social_empresa")).left(40))),
             Campo(66, 67, 2, '9', "20"),
             Campo(68, 68, 1, '9', "1"),
             Campo(69, 73, 5, '9', c.F.Q_Pagamento.FieldByName(QStringLiteral("numero_pagamento")).AsString()),
@@ -215,7 +215,7 @@ private:
         const QString inscricao = pessoaFisica
             ? c.texto(nomeado ? QStringLiteral("cpf_favorecido") : QStringLiteral("cpf_fornecedor"))
             : FormataDigitos15(c.texto(nomeado ? QStringLiteral("cnpj_favorecido") : QStringLiteral("cgc_fornecedor")));
-        const QString nome = textoBanco(c.texto(nomeado ? QStringLiteral("razao_social_favorecido") : QStringLiteral("razao_social_fornecedor")).left(30));
+        const QString nome = MaiusculasSemAcentos(c.texto(nomeado ? QStringLiteral("razao_social_favorecido") : QStringLiteral("razao_social_fornecedor")).left(30));
 
         const QString dataDesconto = c.aparado(QStringLiteral("data_desconto"));
         QString limiteDesconto = dataDesconto;
@@ -229,7 +229,7 @@ private:
             Campo(2, 2, 1, '9', pessoaFisica ? "1" : "2"),
             Campo(3, 17, 15, '9', inscricao),
             Campo(18, 47, 30, 'X', nome),
-            Campo(48, 87, 40, 'X', nomeado ? QString() : textoBanco(c.texto(QStringLiteral("endereco_fornecedor"))).left(40)),
+            Campo(48, 87, 40, 'X', nomeado ? QString() : MaiusculasSemAcentos(c.texto(QStringLiteral("endereco_fornecedor"))).left(40)),
             Campo(88, 95, 8, '9', nomeado ? QStringLiteral("00000000") : FormataDigitos8(c.texto(QStringLiteral("cep_fornecedor"))).left(8)),
             Campo(120, 135, 16, 'X', m30 ? c.aparado(QStringLiteral("codigo_rastreamento"))
                                          : QString(c.texto(QStringLiteral("tipo")) + c.texto(QStringLiteral("sequencial_item_pagamento"))).trimmed()),
@@ -301,15 +301,15 @@ private:
         const auto nove = [](const QString& v, int n) { return zeros_esquerda(nullptr, v, n); };
         const QString livre = c.texto(QStringLiteral("campo_livre"));
         if (mod == QLatin1String("02"))
-            return x(textoBanco(c.texto(QStringLiteral("Instrucao"))).left(40), 40);
+            return x(MaiusculasSemAcentos(c.texto(QStringLiteral("Instrucao"))).left(40), 40);
         if (mod == QLatin1String("03") || mod == QLatin1String("07") || mod == QLatin1String("08"))
-            return x(textoBanco(livre.left(1)), 1) + QStringLiteral("000000") + nove(c.texto(QStringLiteral("finalidade_doc")), 2)
+            return x(MaiusculasSemAcentos(livre.left(1)), 1) + QStringLiteral("000000") + nove(c.texto(QStringLiteral("finalidade_doc")), 2)
                 + nove(c.texto(QStringLiteral("tipo_conta_titulo_pagar")), 2) + GeraBrancos(29);
         if (mod == QLatin1String("31"))
-            return x(textoBanco(livre.left(25)), 25) + x(c.texto(QStringLiteral("DIGITO_CODIGO_BARRA")).left(1), 1)
+            return x(MaiusculasSemAcentos(livre.left(25)), 25) + x(c.texto(QStringLiteral("DIGITO_CODIGO_BARRA")).left(1), 1)
                 + x(c.texto(QStringLiteral("CODIGO_INDICE")).left(1), 1) + GeraBrancos(13);
         if (mod == QLatin1String("30") && !b237)
-            return x(textoBanco(livre).left(25), 25) + x(c.texto(QStringLiteral("DIGITO_CODIGO_BARRA")).left(1), 1)
+            return x(MaiusculasSemAcentos(livre).left(25), 25) + x(c.texto(QStringLiteral("DIGITO_CODIGO_BARRA")).left(1), 1)
                 + x(c.texto(QStringLiteral("MOEDA")).left(1), 1) + x(c.texto(QStringLiteral("RECONHECIMENTO_DIVIDA")), 2)
                 + x(c.texto(QStringLiteral("CODIGO_MOTIVO_ALEGACAO")), 4) + GeraBrancos(7);
         return QString();

@@ -112,20 +112,6 @@ QString centavosCampo(qint64 cents, int largura, const QString& descricao)
     return QString(largura - t.size(), QLatin1Char('0')) + t;
 }
 
-QString maiusculas(const QString& texto)
-{
-    QString r = texto;
-    for (QChar& ch : r)
-        if (ch >= QLatin1Char('a') && ch <= QLatin1Char('z'))
-            ch = QChar(ch.unicode() - 'a' + 'A');
-    return r;
-}
-
-QString textoBanco(const QString& texto)
-{
-    return maiusculas(RemoveAcentos(texto));
-}
-
 bool contidoEm(const QString& modalidade, const QString& lista)
 {
     return !modalidade.isEmpty() && lista.contains(modalidade);

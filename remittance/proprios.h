@@ -2,6 +2,7 @@
 // What the banks' own layouts (Safra 400, Unibanco 320, Bradesco PAGFOR 500) share: the surcharges
 // and reductions of a payable title, amounts as integer cents that must fit their field, and the
 // text rules of their fields.
+#include "host/text/banktext.h"
 #include "platform/db/errors.h"
 #include "remittance/run.h"
 
@@ -62,10 +63,6 @@ ValoresItem valoresDoItem(const ContextoRemessa& c, const QDate& hoje, const Opc
 QString centavosCampo(double valor, int largura, const QString& descricao);
 QString centavosCampo(qint64 centavos, int largura, const QString& descricao);
 
-// Only the letters a to z made capitals.
-QString maiusculas(const QString& texto);
-// Accents out, then capitals, so that "José" is written "JOSE".
-QString textoBanco(const QString& texto);
 
 // Whether "found in" holds for the modality text: a non-empty part of lista.
 bool contidoEm(const QString& modalidade, const QString& lista);

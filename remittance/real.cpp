@@ -23,15 +23,6 @@ bool tributoN(const QString& m) { return em(m, {"16", "17", "18", "22", "23", "2
 
 } // namespace
 
-QString so_alfanumericos(const QString& texto)
-{
-    QString r;
-    for (QChar ch : texto)
-        if ((ch >= QLatin1Char('0') && ch <= QLatin1Char('9')) || (ch >= QLatin1Char('A') && ch <= QLatin1Char('Z'))
-            || (ch >= QLatin1Char('a') && ch <= QLatin1Char('z')))
-            r += ch;
-    return r;
-}
 
 EscritorReal::EscritorReal()
 {
@@ -189,7 +180,7 @@ Registro EscritorReal::segmentoW() const
         Campo(177, 178, 2, '9', "01"),
         Campo(179, 184, 6, 'X', primeiros(QStringLiteral("codigo_receita_tributo"), 6)),
         Campo(185, 186, 2, 'X', primeiros(QStringLiteral("tipo_contribuinte"), 2)),
-        Campo(187, 200, 14, 'X', [this] { return so_alfanumericos(item(QStringLiteral("id_contribuinte"))).left(14); }),
+        Campo(187, 200, 14, 'X', [this] { return cnab240::so_alfanumericos(item(QStringLiteral("id_contribuinte"))).left(14); }),
         Campo(201, 216, 16, 'X', primeiros(QStringLiteral("id_fgts"), 16)),
         Campo(217, 225, 9, '9', primeiros(QStringLiteral("numero_lacre_conect_social"), 9)),
         Campo(226, 227, 2, '9', primeiros(QStringLiteral("digito_lacre_conect_social"), 2)),

@@ -8,9 +8,6 @@ void gera_pagamento_eletronico_real(host::TF_Enviar_Pagamento_Banco*& janela, ho
 
 namespace real {
 
-// The letters and digits of a text, in order.
-QString so_alfanumericos(const QString& texto);
-
 // File layout "040", batch layouts "010" (bills and taxes) and "030"; the agreement field built
 // from the agency and account; boletos as segment J alone, bills as O (and W for FGTS), taxes as
 // N with the block of each tax, everything else as A and B. Batches total their face amounts.

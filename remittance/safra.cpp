@@ -117,9 +117,9 @@ private:
             Campo(36, 37, 2, 'X'),
             Campo(38, 44, 7, '9', parametro(c, QStringLiteral("codigo_agencia"))).primeiros(7),
             Campo(45, 46, 2, 'X'),
-            Campo(47, 76, 30, 'X', textoBanco(parametro(c, QStringLiteral("razao_social_empresa")).left(30))),
+            Campo(47, 76, 30, 'X', MaiusculasSemAcentos(parametro(c, QStringLiteral("razao_social_empresa")).left(30))),
             Campo(77, 79, 3, '9', parametro(c, QStringLiteral("codigo_banco"))).primeiros(3),
-            Campo(80, 94, 15, 'X', textoBanco(parametro(c, QStringLiteral("BANCO")).left(15))),
+            Campo(80, 94, 15, 'X', MaiusculasSemAcentos(parametro(c, QStringLiteral("BANCO")).left(15))),
             Campo(95, 100, 6, '9', ddmmaa(QDateTime(hoje_, QTime()))),
             Campo(101, 387, 287, 'X'),
             Campo(388, 388, 1, 'X', "S"),
@@ -147,7 +147,7 @@ private:
         item.bruto = bruto.toLongLong();
 
         const bool semFavorecido = c.vazio(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO"));
-        const QString nome = textoBanco(c.texto(semFavorecido ? QStringLiteral("razao_social_fornecedor")
+        const QString nome = MaiusculasSemAcentos(c.texto(semFavorecido ? QStringLiteral("razao_social_fornecedor")
                                                               : QStringLiteral("razao_social_favorecido")).left(30));
         // Tax numbers travel as digits: punctuation in a numeric field would corrupt the record.
         const QString cpf = SomenteNumeros(c.texto(semFavorecido ? QStringLiteral("cpf_fornecedor") : QStringLiteral("cpf_favorecido")));
@@ -165,7 +165,7 @@ private:
             Campo(36, 37, 2, 'X'),
             Campo(38, 62, 25, 'X', c.texto(QStringLiteral("tipo")) + zeros_esquerda(nullptr, c.aparado(QStringLiteral("sequencial_item_pagamento")), 24)),
             Campo(63, 76, 14, '9', cpf).primeiros(14),
-            Campo(77, 79, 3, 'X', textoBanco(c.texto(QStringLiteral("TIPO_DOCUMENTO")))),
+            Campo(77, 79, 3, 'X', MaiusculasSemAcentos(c.texto(QStringLiteral("TIPO_DOCUMENTO")))),
             Campo(80, 89, 10, 'X', semHifenBarra(c.texto(QStringLiteral("numero_titulo")), 10)),
             Campo(90, 90, 1, '9', "1"),
             Campo(91, 106, 16, 'X'),

@@ -205,7 +205,7 @@ private:
             Campo(26, 29, 4, '9', parametro(c, QStringLiteral("codigo_agencia"))).primeiros(4),
             Campo(30, 35, 6, '9', parametro(c, QStringLiteral("numero_conta"))).primeiros(6),
             Campo(36, 36, 1, '9', parametro(c, QStringLiteral("digito_conta"))).primeiros(1),
-            Campo(37, 66, 30, 'X', textoBanco(parametro(c, QStringLiteral("razao_social_empresa")).left(30))),
+            Campo(37, 66, 30, 'X', MaiusculasSemAcentos(parametro(c, QStringLiteral("razao_social_empresa")).left(30))),
             Campo(67, 84, 18, 'X', "409UNIBANCO"),
             Campo(85, 90, 6, '9', ddmmaa(QDateTime(hoje_, QTime()))),
             Campo(91, 314, 224, 'X'),
@@ -284,11 +284,11 @@ private:
         // The supplier is the payee when the modality names none.
         const QString favorecido = c.vazio(QStringLiteral("razao_social_favorecido"))
             ? c.texto(QStringLiteral("razao_social_fornecedor")) : c.texto(QStringLiteral("razao_social_favorecido"));
-        const QString nomeFavorecido = textoBanco(favorecido.left(30));
+        const QString nomeFavorecido = MaiusculasSemAcentos(favorecido.left(30));
         const QString tipoInscricao = c.aparado(QStringLiteral("tipo_pessoa_favorecido")) == QLatin1String("F") ? QStringLiteral("01") : QStringLiteral("02");
         const QString inscricao = SomenteNumeros(c.texto(QStringLiteral("cnpj_favorecido"))).left(14);
         const QString finalidade = c.texto(QStringLiteral("finalidade_doc")).left(1);
-        const QString numeroTitulo = textoBanco(c.texto(QStringLiteral("numero_titulo"))).left(15);
+        const QString numeroTitulo = MaiusculasSemAcentos(c.texto(QStringLiteral("numero_titulo"))).left(15);
         const QString tipoOperacao = nove(c.texto(QStringLiteral("CODIGO_COMPENSACAO")).left(1), 1);
 
         std::vector<Campo> campos = {
@@ -313,7 +313,7 @@ private:
         if (mod == QLatin1String("01")) {
             const bool digitoDuplo = digitoFav.size() >= 2;
             const QString contaFav = digitoDuplo ? nove(contaCorrente.left(9), 9) + nove(digitoFav.left(1), 1) : nove(contaCorrente.left(10), 10);
-            const QString digito = textoBanco(digitoDuplo ? digitoFav.mid(1, 1) : digitoFav.left(1));
+            const QString digito = MaiusculasSemAcentos(digitoDuplo ? digitoFav.mid(1, 1) : digitoFav.left(1));
             favorecidoControle = banco + agenciaFav + contaFav;
             junta({
                 Campo(13, 29, 17, 'X'),
@@ -324,12 +324,12 @@ private:
                 Campo(54, 54, 1, '9', finalidade),
                 Campo(68, 82, 15, '9', itemPagamento),
                 Campo(95, 124, 30, 'X', nomeFavorecido),
-                Campo(125, 154, 30, 'X', textoBanco(c.texto(QStringLiteral("endereco_fornecedor")).left(30))),
-                Campo(155, 169, 15, 'X', textoBanco(c.texto(QStringLiteral("cidade_fornecedor")).left(15))),
-                Campo(170, 171, 2, 'X', textoBanco(c.texto(QStringLiteral("uf_fornecedor")).left(2))),
+                Campo(125, 154, 30, 'X', MaiusculasSemAcentos(c.texto(QStringLiteral("endereco_fornecedor")).left(30))),
+                Campo(155, 169, 15, 'X', MaiusculasSemAcentos(c.texto(QStringLiteral("cidade_fornecedor")).left(15))),
+                Campo(170, 171, 2, 'X', MaiusculasSemAcentos(c.texto(QStringLiteral("uf_fornecedor")).left(2))),
                 Campo(172, 176, 5, '9', cepInicio),
                 Campo(177, 196, 20, 'X'),
-                Campo(197, 216, 20, 'X', textoBanco(QStringLiteral("AGENCIA ") + c.texto(QStringLiteral("nome_banco_fornecedor"))).left(20)),
+                Campo(197, 216, 20, 'X', MaiusculasSemAcentos(QStringLiteral("AGENCIA ") + c.texto(QStringLiteral("nome_banco_fornecedor"))).left(20)),
                 Campo(217, 219, 3, '9', "000"),
                 Campo(220, 234, 15, 'X', numeroTitulo),
                 Campo(235, 236, 2, '9', "14"),
@@ -342,7 +342,7 @@ private:
                 Campo(297, 306, 10, 'X'),
                 Campo(307, 311, 5, '9', cepInicio),
                 Campo(312, 312, 1, 'X'),
-                Campo(313, 313, 1, 'X', textoBanco(c.texto(QStringLiteral("digito_agencia_fornecedor")).left(1))),
+                Campo(313, 313, 1, 'X', MaiusculasSemAcentos(c.texto(QStringLiteral("digito_agencia_fornecedor")).left(1))),
                 Campo(314, 314, 1, 'X', digito),
             });
         } else if (mod == QLatin1String("02") || mod == QLatin1String("03") || mod == QLatin1String("04")) {
@@ -365,9 +365,9 @@ private:
             });
             if (m04) {
                 junta({
-                    Campo(125, 154, 30, 'X', textoBanco(c.texto(QStringLiteral("endereco_fornecedor")).left(30))),
-                    Campo(155, 169, 15, 'X', textoBanco(c.texto(QStringLiteral("cidade_fornecedor")).left(15))),
-                    Campo(170, 171, 2, 'X', textoBanco(c.texto(QStringLiteral("uf_fornecedor")).left(2))),
+                    Campo(125, 154, 30, 'X', MaiusculasSemAcentos(c.texto(QStringLiteral("endereco_fornecedor")).left(30))),
+                    Campo(155, 169, 15, 'X', MaiusculasSemAcentos(c.texto(QStringLiteral("cidade_fornecedor")).left(15))),
+                    Campo(170, 171, 2, 'X', MaiusculasSemAcentos(c.texto(QStringLiteral("uf_fornecedor")).left(2))),
                     Campo(172, 176, 5, '9', cepInicio),
                 });
             } else {
@@ -384,7 +384,7 @@ private:
                     Campo(261, 262, 2, 'X'),
                     Campo(281, 300, 20, '9', c.texto(QStringLiteral("sequencial_item_pagamento"))).primeiros(20),
                     Campo(301, 313, 13, 'X'),
-                    Campo(314, 314, 1, 'X', textoBanco(digitoFav.left(1))),
+                    Campo(314, 314, 1, 'X', MaiusculasSemAcentos(digitoFav.left(1))),
                 });
             } else {
                 junta({
@@ -409,7 +409,7 @@ private:
                         Campo(297, 306, 10, 'X'),
                         Campo(307, 311, 5, 'X', codigo),
                         Campo(312, 313, 2, 'X'),
-                        Campo(314, 314, 1, 'X', textoBanco(digitoFav.left(1))),
+                        Campo(314, 314, 1, 'X', MaiusculasSemAcentos(digitoFav.left(1))),
                     });
                 } else {
                     junta({Campo(297, 314, 18, 'X')});
@@ -451,7 +451,7 @@ private:
                 Campo(54, 54, 1, '9', finalidade),
                 Campo(68, 68, 1, '9', posicao68),
                 Campo(69, 82, 14, '9', SomenteNumeros(c.texto(QStringLiteral("id_contribuinte"))).left(14)),
-                Campo(95, 124, 30, 'X', textoBanco(c.texto(QStringLiteral("nome_contribuinte")).left(30))),
+                Campo(95, 124, 30, 'X', MaiusculasSemAcentos(c.texto(QStringLiteral("nome_contribuinte")).left(30))),
                 Campo(125, 128, 4, 'X', c.texto(QStringLiteral("codigo_receita_tributo"))).primeiros(4),
                 Campo(235, 236, 2, '9', "14"),
                 Campo(237, 237, 1, '9', m05 || m06 ? "1" : "2"),
@@ -492,7 +492,7 @@ private:
                 Campo(129, 129, 1, '9', c.texto(QStringLiteral("digito_codigo_barra"))).primeiros(1),
                 Campo(130, 133, 4, '9', c.texto(QStringLiteral("fator_vencimento"))),
                 Campo(134, 143, 10, '9', centavosCampo(valorDe(c, QStringLiteral("valor_documento")), 10, QStringLiteral("Valor do documento"))),
-                Campo(144, 168, 25, 'X', textoBanco(c.texto(QStringLiteral("campo_livre")))),
+                Campo(144, 168, 25, 'X', MaiusculasSemAcentos(c.texto(QStringLiteral("campo_livre")))),
                 Campo(169, 196, 28, 'X'),
                 Campo(197, 216, 20, 'X', c.texto(QStringLiteral("nosso_numero"))).primeiros(20),
                 Campo(217, 219, 3, 'X'),

@@ -19,15 +19,6 @@ QString TextoNumero(qlonglong Numero)
     return FormatFloat(QStringLiteral("#,##0"), double(Numero));
 }
 
-QString MaiusculasAZ(const QString& Texto)
-{
-    QString r = Texto;
-    for (QChar& c : r)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 'a' + 'A');
-    return r;
-}
-
 void GravaEmTransacaoPropria(db::Database& Database, const std::function<void()>& Trabalho)
 {
     if (Database.InTransaction()) {

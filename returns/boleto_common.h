@@ -1,6 +1,7 @@
 #pragma once
 // What the boleto and duplicata prints share: how an amount, a currency value and a bank number
 // look on the stationery, the upper-casing of the stationery, and the marking of printed titles.
+#include "host/text/banktext.h"
 #include "platform/db/database.h"
 
 #include <QString>
@@ -14,9 +15,6 @@ QString TextoValor(double Valor);
 QString TextoMoeda(double Valor);
 // "1.000": thousands grouped, no decimals.
 QString TextoNumero(qlonglong Numero);
-
-// Only the letters a to z change: "Março" becomes "MARçO".
-QString MaiusculasAZ(const QString& Texto);
 
 // Runs Trabalho so that its updates are kept together or not at all, without ending a transaction
 // somebody else has open on the connection: with none open it starts, commits or rolls back its own;

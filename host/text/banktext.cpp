@@ -152,6 +152,20 @@ QString RemoveAcentos(const QString& Texto)
     return r;
 }
 
+QString MaiusculasAZ(const QString& Texto)
+{
+    QString r = Texto;
+    for (QChar& c : r)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 'a' + 'A');
+    return r;
+}
+
+QString MaiusculasSemAcentos(const QString& Texto)
+{
+    return MaiusculasAZ(RemoveAcentos(Texto));
+}
+
 QString FormataDigitos15(const QString& Texto)
 {
     return formataDigitos(Texto, 15);

@@ -54,6 +54,11 @@ void DecompoeDataHora(PartesDataHora& Partes, const QDateTime& DataHora);
 // Characters outside the table (the en dash, Ü, ü, «, » among them) stay as they are.
 QString RemoveAcentos(const QString& Texto);
 
+// Capitals of the letters a to z only: "Março" becomes "MARçO".
+QString MaiusculasAZ(const QString& Texto);
+// Accents out, then capitals, so that "São José" is written "SAO JOSE" in a bank's field.
+QString MaiusculasSemAcentos(const QString& Texto);
+
 // The digits of Texto read as one number, written with at least 15 (or 8) digits, zeros on the left;
 // a longer number is written whole. No digit at all gives all zeros.
 QString FormataDigitos15(const QString& Texto);

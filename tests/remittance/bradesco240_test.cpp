@@ -159,7 +159,7 @@ TEST(Bradesco240Registros, EveryRoutedRecordCoversEachPositionOnce)
     for (const Registro& r : registros)
         EXPECT_NO_THROW(r.verifica()) << r.nome().toStdString();
 
-    EXPECT_EQ(bradesco240::so_alfanumericos(QStringLiteral("04.552.513/0001-66 aB")), QStringLiteral("04552513000166aB"));
+    EXPECT_EQ(cnab240::so_alfanumericos(QStringLiteral("04.552.513/0001-66 aB")), QStringLiteral("04552513000166aB"));
 }
 
 } // namespace

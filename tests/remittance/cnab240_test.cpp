@@ -219,7 +219,7 @@ TEST_F(Cnab240Test, DemoPaymentFileFramesCountsAndFields)
                    {172, 240, b(69)}}, "file header");
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{6}$")).match(l[0].mid(151, 6)).hasMatch());
 
-    // The batch header upper-cases before it strips accents: "São Paulo" keeps its "a".
+    // The batch header writes its texts in capitals without accents.
     const std::vector<CampoEsperado> loteComum{
         {17, 17, b(1)}, {18, 32, empresa}, {33, 52, x(QStringLiteral("000554433"), 20)}, {53, 72, conta},
         {73, 102, x(QStringLiteral("KORVO ALIMENTOS LTDA"), 30)}, {103, 142, b(40)},
@@ -501,8 +501,7 @@ TEST(Cnab240Valores, SurchargesAndReductionsOfATitle)
 
 TEST(Cnab240Texto, UpperCasingTouchesOnlyPlainLettersAndNumbersReadWithTheComma)
 {
-    EXPECT_EQ(cnab240::semAcentosMaiusculas(QStringLiteral("São Paulo")), QStringLiteral("SAO PAULO"));
-    EXPECT_EQ(cnab240::maiusculasSemAcentos(QStringLiteral("São Paulo")), QStringLiteral("SAO PAULO"));
+    EXPECT_EQ(MaiusculasSemAcentos(QStringLiteral("São Paulo")), QStringLiteral("SAO PAULO"));
     for (const char* t : {"123", "12345", "123456", "1,5", " 42 "})
         EXPECT_TRUE(cnab240::lidoComoNumero(QString::fromLatin1(t))) << t;
     for (const char* t : {"", "NF1", "12.5", "1-2", "A"})
