@@ -1,4 +1,5 @@
 #include "host/dialogs.h"
+#include "host/text/terminal.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -181,8 +182,8 @@ int TerminalDialogs::message(MsgKind kind, const QString& caption, const QString
 {
     const char* tag = kind == MsgKind::Warning ? "AVISO" : kind == MsgKind::Error ? "ERRO"
                     : kind == MsgKind::Confirmation ? "PERGUNTA" : "INFO";
-    std::fprintf(stderr, "[%s] %s%s\n", tag, caption.isEmpty() ? "" : (caption + QStringLiteral(": ")).toLocal8Bit().constData(),
-                 text.toLocal8Bit().constData());
+    std::fprintf(stderr, "[%s] %s%s\n", tag, caption.isEmpty() ? "" : escapaControles(caption + QStringLiteral(": ")).toLocal8Bit().constData(),
+                 escapaControles(text, true).toLocal8Bit().constData());
     const bool asks = std::find(buttons.begin(), buttons.end(), mrYes) != buttons.end();
     if (!asks)
         return buttons.empty() ? mrOk : buttons.front();

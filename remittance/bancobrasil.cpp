@@ -167,7 +167,7 @@ Registro EscritorBancoBrasil::segmentoA() const
         Campo(29, 29, 1, 'X', [this] {
             return modalidadeLote_ == QLatin1String("03") ? QString() : item(QStringLiteral("digito_agencia_fornecedor")).left(1);
         }),
-        Campo(74, 93, 20, 'X', [this] { return item(QStringLiteral("sequencial_item_pagamento")).trimmed(); }),
+        Campo(74, 93, 20, 'X', [this] { return c_->referenciaItem(); }),
         Campo(218, 229, 12, 'X'),
     });
 }

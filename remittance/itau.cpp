@@ -445,7 +445,7 @@ private:
         acrescenta(campos, contaFavorecido(mod));
         acrescenta(campos, {
             Campo(44, 73, 30, 'X', maiusculoSemAcento(texto(QStringLiteral("razao_social_favorecido")), 30)),
-            Campo(74, 93, 20, 'X', c_->aparado(QStringLiteral("sequencial_item_pagamento"))),
+            Campo(74, 93, 20, 'X', c_->referenciaItem()),
             Campo(94, 101, 8, '9', data8(data(QStringLiteral("data_pagamento_sem_formato")))),
             Campo(102, 104, 3, 'X', "009"),
         });

@@ -161,6 +161,12 @@ std::optional<double> ContextoRemessa::numero(const QString& coluna) const
     return numeroDe(F.Q_Arquivo.FieldByName(coluna));
 }
 
+QString ContextoRemessa::referenciaItem() const
+{
+    const QString numero = aparado(QStringLiteral("sequencial_item_pagamento"));
+    return aparado(QStringLiteral("tipo")) == QLatin1String("T") ? QLatin1Char('T') + numero : numero;
+}
+
 bool ContextoRemessa::ligado(const QString& coluna) const
 {
     return numero(coluna).value_or(0) == 1;

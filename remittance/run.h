@@ -111,6 +111,9 @@ public:
     std::optional<double> numero(const QString& coluna) const;
     // A switch column: on only when it holds the number 1 (null is off).
     bool ligado(const QString& coluna) const;
+    // The item's number as the company's reference of a record, "T" before it for a transfer:
+    // transfer and payment items are numbered apart, and the bank's answer echoes the reference.
+    QString referenciaItem() const;
 
     void grava(const QString& registro) { ArquivoRemessa.grava(registro); }
     void grava(const Registro& registro) { ArquivoRemessa.grava(registro.monta()); }

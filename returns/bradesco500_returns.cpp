@@ -49,7 +49,7 @@ public:
 
         const QString cabecalho = arquivo.leLinha();
         if (Copy(cabecalho, 106, 1) == QLatin1String("0"))
-            recusaRemessa();
+            recusaRemessa(J);
         const QString digito = campo(cabecalho, 68, 1);
         if (!ehInteiro(digito))
             throw ConvertError(QStringLiteral("'%1' não é um valor inteiro válido").arg(digito));

@@ -1,6 +1,5 @@
 #include "returns/cnab240_returns.h"
 
-#include "host/dialogs.h"
 #include "host/text/banktext.h"
 #include "returns/return_frame.h"
 
@@ -13,7 +12,6 @@ namespace {
 const QString kPagamentos = QStringLiteral("Confirmação de Pagamentos");
 const QString kAgendamento = QStringLiteral("Confirmação de Agendamento");
 const QString kConsistencia = QStringLiteral("Consistência de Arquivo");
-const QString kRemessa = QStringLiteral("Atenção! Não pode ser processado no Retorno um arquivo de Remessa!");
 
 // --- What tells the readers apart -------------------------------------------------------------
 
@@ -42,6 +40,9 @@ struct Segmento {
     Contas contas;
     Valor documento, pagamento;
     Pos vencimento, dataPagamento;
+    // Where the bank writes the day it really paid, when it differs from dataPagamento (which then
+    // holds the scheduled day, taken while the bank leaves the effective one unfilled).
+    Pos dataEfetiva{};
 };
 
 // A segment whose amounts and dates move with the kind code at 18-19 (the Itaú N, by tax kind).
@@ -51,10 +52,10 @@ struct Variante {
 };
 constexpr Pos kTipoVariante{18, 2};
 
+// Every reader refuses a file whose header says remittance ("1" at 143) before anything else.
 enum class Cabecalho {
     NoLaco,             // the first line goes through the loop like any other
     Ignorado,           // read before the loop and passed over
-    RecusaRemessa,      // read before the loop; "1" at 143 is a remittance
     DigitoConsistencia, // read before the loop; the digit at 181 is the kind of the file
 };
 enum class Referencia {
@@ -100,7 +101,7 @@ const Segmento kO{'O', {123, 20}, {62, 30}, {18, 3}, Contas::DoCodigo, {{108, 15
 const Segmento kN{'N', {18, 20}, {58, 30}, {1, 3}, Contas::Vazias, {{96, 15}}, {{96, 15}}, {88, 8}, {88, 8}};
 
 // The amount and date the remittance asked for.
-const Segmento kA_Real{'A', {74, 20}, {44, 30}, {21, 3}, Contas::Completas, {{120, 15}}, {{120, 15}}, {94, 8}, {94, 8}};
+const Segmento kA_Real{'A', {74, 20}, {44, 30}, {21, 3}, Contas::Completas, {{120, 15}}, {{120, 15}}, {94, 8}, {94, 8}, {155, 8}};
 
 const Segmento kA_Santander{'A', {74, 20}, {44, 30}, {21, 3}, Contas::Completas, {{120, 15}}, {{163, 15}}, {94, 8}, {155, 8}};
 const Segmento kI_Santander{'I', {136, 20}, {33, 40}, {1, 3}, Contas::Nome, {{113, 15}}, {{113, 15}}, {128, 8}, {128, 8}};
@@ -128,7 +129,7 @@ const std::vector<Variante> kN_ItauPorTributo = {
 };
 
 const Segmento kA_Hsbc{'A', {74, 16}, {44, 30}, {21, 3}, Contas::SemDigitoAgencia,
-                       {{122, 11}, {133, 2}}, {{122, 11}, {133, 2}}, {94, 8}, {94, 8}};
+                       {{122, 11}, {133, 2}}, {{122, 11}, {133, 2}}, {94, 8}, {94, 8}, {155, 8}};
 const Segmento kJ_Hsbc{'J', {183, 20}, {62, 30}, {18, 3}, Contas::Nome,
                        {{155, 11}, {166, 2}}, {{155, 11}, {166, 2}}, {92, 8}, {145, 8}};
 
@@ -138,7 +139,7 @@ const Leitor kBradesco{"/*PRG #8027*/", Cabecalho::NoLaco, Referencia::ValorDigi
                        Classificacao::Febraban, Inicio::Pagamentos, Fim::Habilitado, 5, 356, false, {kA, kJ, kO, kN}};
 const Leitor kReal{"/*PRG #7967*/", Cabecalho::Ignorado, Referencia::Texto, J52::Nenhum,
                    Classificacao::Real, Inicio::Pagamentos, Fim::Habilitado, 5, 356, false, {kA_Real, kJ, kO, kN}};
-const Leitor kSantander{"", Cabecalho::RecusaRemessa, Referencia::Digitos, J52::Febraban,
+const Leitor kSantander{"", Cabecalho::Ignorado, Referencia::Digitos, J52::Febraban,
                         Classificacao::Santander, Inicio::Agendamento, Fim::PorPagamento, 5, 0, false,
                         {kA_Santander, kI_Santander, kJ_Santander, kO_Santander, kN}};
 const Leitor kItau{"/*PRG# 7327*/", Cabecalho::Ignorado, Referencia::Texto, J52::Nenhum,
@@ -196,7 +197,12 @@ private:
     const Segmento* segmento(const QString& linha) const;
     bool ehJ52(const QString& linha) const;
     const Segmento* detalheTratado(const QString& linha) const;
-    QString chave(const Segmento& s, const QString& linha, bool transferencia) const;
+    struct Chave {
+        QString texto;          // as the reader looks it up and shows it
+        bool transferencia;
+    };
+    Chave chave(const Segmento& s, const QString& linha, bool loteTransferencia) const;
+    bool mesmoItem(const Segmento& s, const QString& linha);
     void antecipaBuscas(ArquivoRetorno& arquivo);
     void detalhe(const Segmento& s, const QString& linha);
     void contas(const Segmento& s, const QString& linha);
@@ -212,7 +218,9 @@ private:
     int contador = 0;
     QString forma;              // the batch's forma de lançamento
     QString tipoServico;        // the batch's service type (HSBC)
-    bool transferencia = false;
+    bool transferencia = false; // a transfer batch (HSBC)
+    QString itemAberto;         // the reference of the credit whose records are still being read
+    bool jDoItem = false;       // ... and the PIX J of it was one of them
     bool teve00 = false;
     int rejeitados = 0;
 };
@@ -228,19 +236,18 @@ void Leitura::executa()
     J.Repaint();
     arquivo.reabre();
 
-    if (L.cabecalho != Cabecalho::NoLaco) {
-        const QString cabecalho = arquivo.leLinha();
-        if (L.cabecalho == Cabecalho::RecusaRemessa && Copy(cabecalho, 143, 1) == QLatin1String("1")) {
-            dialogs().warning(kRemessa);
-            throw Abort();
-        }
-        if (L.cabecalho == Cabecalho::DigitoConsistencia) {
-            const QString digito = Copy(cabecalho, 181, 1);
-            if (!ehInteiro(digito))
-                throw ConvertError(QStringLiteral("'%1' não é um valor inteiro válido").arg(digito));
-            J.ConfirmacaoAgendamento = digito.toInt();
-            J.Label8.Caption = J.ConfirmacaoAgendamento == 1 ? kConsistencia : kPagamentos;
-        }
+    // Only the file header says which way the file goes: a remittance answers nothing.
+    const QString cabecalho = arquivo.leLinha();
+    if (Copy(cabecalho, 143, 1) == QLatin1String("1"))
+        recusaRemessa(J);
+    if (L.cabecalho == Cabecalho::NoLaco)
+        arquivo.reabre();
+    if (L.cabecalho == Cabecalho::DigitoConsistencia) {
+        const QString digito = Copy(cabecalho, 181, 1);
+        if (!ehInteiro(digito))
+            throw ConvertError(QStringLiteral("'%1' não é um valor inteiro válido").arg(digito));
+        J.ConfirmacaoAgendamento = digito.toInt();
+        J.Label8.Caption = J.ConfirmacaoAgendamento == 1 ? kConsistencia : kPagamentos;
     }
     if (L.inicio == Inicio::Pagamentos) {
         J.ConfirmacaoAgendamento = 0;
@@ -253,13 +260,15 @@ void Leitura::executa()
         const QString linha = arquivo.leLinha();
         if (campo(linha, 8, 1) == QLatin1String("1")) {
             forma = campo(linha, 12, 2);
+            itemAberto.clear();
             if (L.lotesTransferencia) {
                 tipoServico = campo(linha, 10, 2);
                 transferencia = tipoServico == QLatin1String("50");
             }
             continue;
         }
-        if (const Segmento* s = detalheTratado(linha)) {
+        const Segmento* s = detalheTratado(linha);
+        if (s && !mesmoItem(*s, linha)) {
             detalhe(*s, linha);
             ++contador;
         }
@@ -309,24 +318,55 @@ const Segmento* Leitura::detalheTratado(const QString& linha) const
     return s;
 }
 
-// The company's reference as the reader looks it up and shows it.
-QString Leitura::chave(const Segmento& s, const QString& linha, bool emTransferencia) const
+// The company's reference as the reader looks it up and shows it. The writers mark a transfer's
+// reference with "T" before its item number; the bank only echoes it, so such a reference names a
+// transfer item whatever the reader does with the references of titles.
+Leitura::Chave Leitura::chave(const Segmento& s, const QString& linha, bool loteTransferencia) const
 {
-    const QString referencia = le(linha, emTransferencia ? kReferenciaTransferencia : s.referencia);
+    const QString referencia = le(linha, loteTransferencia ? kReferenciaTransferencia : s.referencia);
+    if (!loteTransferencia && referencia.size() > 1 && referencia.at(0) == QLatin1Char('T')) {
+        const QString numero = referencia.mid(1).trimmed();
+        if (ehInteiro(numero) && numero.at(0).isDigit())
+            return {numero, true};
+    }
     switch (L.referencia) {
     case Referencia::Digitos:
-        return SomenteNumeros(referencia);
+        return {SomenteNumeros(referencia), loteTransferencia};
     case Referencia::ValorDigitos: {
         const QString d = SomenteNumeros(referencia);
         qsizetype z = 0;
         while (z < d.size() - 1 && d.at(z) == QLatin1Char('0'))
             ++z;
-        return d.isEmpty() ? QStringLiteral("0") : d.mid(z);
+        return {d.isEmpty() ? QStringLiteral("0") : d.mid(z), loteTransferencia};
     }
     case Referencia::Texto:
         break;
     }
-    return referencia;
+    return {referencia, loteTransferencia};
+}
+
+// The records of one item are one answer: a credit's A with its B and, for a PIX, the J of zero
+// barcode and its J-52 that follow it under the same reference. Only the A is read.
+bool Leitura::mesmoItem(const Segmento& s, const QString& linha)
+{
+    const QString referencia = le(linha, s.referencia);
+    if (s.letra == 'A') {
+        itemAberto = referencia;
+        jDoItem = false;
+        return false;
+    }
+    if (s.letra == 'J' && !itemAberto.isEmpty()) {
+        if (!jDoItem && referencia == itemAberto) {
+            jDoItem = true;
+            return true;
+        }
+        if (jDoItem && Copy(linha, 18, 2) == QLatin1String("52")) {
+            itemAberto.clear();
+            return true;
+        }
+    }
+    itemAberto.clear();
+    return false;
 }
 
 // The keys of the records still to read, asked of the database in blocks.
@@ -337,10 +377,12 @@ void Leitura::antecipaBuscas(ArquivoRetorno& arquivo)
     bool emTransferencia = false;
     while (!arquivo.Eof()) {
         const QString linha = arquivo.leLinha();
-        if (L.lotesTransferencia && campo(linha, 8, 1) == QLatin1String("1"))
+        if (L.lotesTransferencia && campo(linha, 8, 1) == QLatin1String("1")) {
             emTransferencia = campo(linha, 10, 2) == QLatin1String("50");
-        else if (const Segmento* s = detalheTratado(linha))
-            (emTransferencia ? transferencias : pagamentos) << chave(*s, linha, emTransferencia);
+        } else if (const Segmento* s = detalheTratado(linha)) {
+            const Chave k = chave(*s, linha, emTransferencia);
+            (k.transferencia ? transferencias : pagamentos) << k.texto;
+        }
     }
     arquivo.posiciona(inicio);
     loc.antecipaPagamentos(pagamentos);
@@ -374,8 +416,9 @@ void Leitura::detalhe(const Segmento& s, const QString& linha)
         }
     }
 
-    const QString referencia = chave(s, linha, transferencia);
-    const std::optional<ItemRetorno> item = transferencia ? loc.transferencia(referencia) : loc.pagamento(referencia);
+    const Chave k = chave(s, linha, transferencia);
+    const QString& referencia = k.texto;
+    const std::optional<ItemRetorno> item = k.transferencia ? loc.transferencia(referencia) : loc.pagamento(referencia);
     if (!item)
         return;
 
@@ -390,7 +433,7 @@ void Leitura::detalhe(const Segmento& s, const QString& linha)
     f(c.BANCO).setAsString(le(linha, s.banco));
     contas(s, linha);
     f(c.NUMERO_PAGAMENTO).setAsString(referencia);
-    f(c.TIPO).setAsString(transferencia ? QStringLiteral("T") : QStringLiteral("D"));
+    f(c.TIPO).setAsString(k.transferencia ? QStringLiteral("T") : QStringLiteral("D"));
     f(c.VALOR_DOCUMENTO).setCentavos(valor(linha, s.documento));
     f(c.VALOR_PAGAMENTO).setCentavos(valor(linha, s.pagamento));
     f(c.TIPO_DOCUMENTO).setAsString(L.lotesTransferencia ? tipoServico : QStringLiteral("00"));
@@ -449,7 +492,12 @@ void Leitura::contas(const Segmento& s, const QString& linha)
 
 void Leitura::classifica(const Segmento& s, const QString& linha, const QString (&ir)[5], bool tem00)
 {
-    const QString data = le(linha, s.dataPagamento);
+    QString data = le(linha, s.dataPagamento);
+    if (s.dataEfetiva.tam > 0) {
+        const QString efetiva = le(linha, s.dataEfetiva);
+        if (!efetiva.isEmpty() && efetiva != QLatin1String("00000000"))
+            data = efetiva;
+    }
     if (data == QLatin1String("00000000"))
         return;
     auto ok = [&] {

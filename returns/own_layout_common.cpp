@@ -7,13 +7,6 @@ namespace korvo::returns::proprio {
 
 const QString kPagamentos = QStringLiteral("Confirmação de Pagamentos");
 const QString kAgendamento = QStringLiteral("Confirmação de Agendamento");
-const QString kRemessa = QStringLiteral("Atenção! Não pode ser processado no Retorno um arquivo de Remessa!");
-
-void recusaRemessa()
-{
-    dialogs().warning(kRemessa);
-    throw Abort();
-}
 
 QString deDDMMAA(const QString& ddmmaa)
 {

@@ -15,10 +15,6 @@ namespace korvo::returns::proprio {
 
 extern const QString kPagamentos;     // "Confirmação de Pagamentos"
 extern const QString kAgendamento;    // "Confirmação de Agendamento"
-extern const QString kRemessa;        // the warning on a remittance offered as a return
-
-// The warning on a remittance, then the silent stop.
-[[noreturn]] void recusaRemessa();
 
 // A new row of the result table, its columns by name; the row is dropped unless posted.
 class NovaLinha {

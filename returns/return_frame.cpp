@@ -1,5 +1,6 @@
 #include "returns/return_frame.h"
 
+#include "host/dialogs.h"
 #include "host/text/banktext.h"
 #include "host/text/cp1252.h"
 
@@ -119,6 +120,13 @@ bool ehInteiro(const QString& texto)
     if (!t.isEmpty() && (t.front() == QLatin1Char('+') || t.front() == QLatin1Char('-')))
         t = t.mid(1);
     return soDigitos(t);
+}
+
+void recusaRemessa(TF_Processar_Retorno& janela)
+{
+    janela.b_processa.Enabled = false;
+    dialogs().warning(QStringLiteral("Atenção! Não pode ser processado no Retorno um arquivo de Remessa!\n%1").arg(janela.Edit2.Text));
+    throw Abort();
 }
 
 void esvaziaRetorno(host::TabelaRetorno& Q_Retorno)

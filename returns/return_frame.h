@@ -52,6 +52,10 @@ QDate dataOpcional(const QString& ddmmaaaa);
 // The trimmed text as an integer of any length ("+5", "-12", "0042"), or nothing.
 bool ehInteiro(const QString& texto);
 
+// A remittance offered as a return: the warning, naming the file, then the silent stop. The
+// process button is left disabled.
+[[noreturn]] void recusaRemessa(TF_Processar_Retorno& janela);
+
 // The host's result table emptied: closed, reopened and its template row deleted.
 void esvaziaRetorno(host::TabelaRetorno& Q_Retorno);
 

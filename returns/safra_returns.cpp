@@ -76,11 +76,11 @@ struct Linha {
     explicit Linha(const QString& l)
         : tipo(Copy(l, 108, 1)), ocorrencia(Copy(l, 109, 2)), marca(Copy(l, 38, 1)), referencia(returns::referencia(l)) {}
     bool transferencia() const { return marca == QLatin1String("T"); }
-    // A payment line the bank answers for an item; the others are not looked up.
+    // A payment line the bank answers for an item; the others are not looked up. A boleto the
+    // bank refused (K with occurrence 11) is answered like any other.
     bool pagamento() const
     {
-        return !transferencia() && referencia != QLatin1String("0") && tipo != QLatin1String("A")
-            && !(tipo == QLatin1String("K") && ocorrencia == QLatin1String("11"));
+        return !transferencia() && referencia != QLatin1String("0") && tipo != QLatin1String("A");
     }
 };
 
@@ -97,7 +97,7 @@ public:
         J.Repaint();
         arquivo.reabre();
         if (Copy(arquivo.leLinha(), 2, 1) == QLatin1String("1"))
-            recusaRemessa();
+            recusaRemessa(J);
 
         antecipaBuscas(arquivo);
         int contador = 0;
@@ -187,15 +187,14 @@ private:
         for (int k = 0; k < 5; ++k)
             r.texto(kIr[k], ir[k]);
 
+        // A refusal is one whatever the payment date says: the bank paid nothing.
         const QString pagamento = t.pagamento.tam > 0 ? campo(linha, t.pagamento.ini, t.pagamento.tam) : QStringLiteral("000000");
-        if (pagamento != QLatin1String("000000")) {
-            if (rejeitado) {
-                r.texto("SITUACAO", QStringLiteral("REJEITADO"));
-                r["DATA_PAGAMENTO"].Clear();
-            } else {
-                r.texto("SITUACAO", QStringLiteral("OK"));
-                r.data("DATA_PAGAMENTO", dataObrigatoria(deDDMMAA(pagamento)));
-            }
+        if (rejeitado) {
+            r.texto("SITUACAO", QStringLiteral("REJEITADO"));
+            r["DATA_PAGAMENTO"].Clear();
+        } else if (pagamento != QLatin1String("000000")) {
+            r.texto("SITUACAO", QStringLiteral("OK"));
+            r.data("DATA_PAGAMENTO", dataObrigatoria(deDDMMAA(pagamento)));
         }
         r.post();
     }

@@ -189,6 +189,10 @@ private:
                 r.data("DATA_PAGAMENTO", dataObrigatoria(data(l.pagamento)));
             }
         }
+        // The boleto record carries no occurrence codes: one the bank did not process may have been
+        // refused, and an empty status would pass for a record still to come.
+        if (l.ir[0] == 0 && !processar)
+            r.texto("SITUACAO", QStringLiteral("sem ocorrência no retorno"));
         r.post();
     }
 

@@ -2,6 +2,7 @@
 // calls the export and lists the rows it was left with, tab-separated under a header line, then
 // the caption, the scheduling flag and the process button.
 #include "host/module/exports.h"
+#include "host/text/terminal.h"
 #include "platform/db/errors.h"
 #include "platform/host/commands.h"
 #include "platform/host/objects/return_window.h"
@@ -28,15 +29,15 @@ void lista(const TF_Processar_Retorno& janela)
     const TabelaRetorno& q = janela.Q_Retorno;
     QStringList cabecalho;
     for (const ColunaRetorno& c : q.colunas())
-        cabecalho << c.Nome;
+        cabecalho << escapaControles(c.Nome);
     std::printf("%s\n", qPrintable(cabecalho.join(QLatin1Char('\t'))));
     for (int i = 0; i < q.RecordCount(); ++i) {
         QStringList v;
         for (int c = 0; c < q.FieldCount(); ++c)
-            v << q.texto(i, c);
+            v << escapaControles(q.texto(i, c));
         std::printf("%s\n", qPrintable(v.join(QLatin1Char('\t'))));
     }
-    std::printf("Label8\t%s\n", qPrintable(janela.Label8.Caption));
+    std::printf("Label8\t%s\n", qPrintable(escapaControles(janela.Label8.Caption)));
     std::printf("ConfirmacaoAgendamento\t%d\n", janela.ConfirmacaoAgendamento);
     std::printf("b_processa\t%s\n", janela.b_processa.Enabled ? "habilitado" : "desabilitado");
 }
@@ -59,7 +60,7 @@ int processa(HostContext& ctx, const char* exportacao)
     } catch (const Abort&) {
         status = 3;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "korvo-host: %s: %s\n", exportacao, e.what());
+        std::fprintf(stderr, "korvo-host: %s: %s\n", exportacao, qPrintable(escapaControles(QString::fromUtf8(e.what()), true)));
         status = 1;
     } catch (...) {
         std::fprintf(stderr, "korvo-host: %s: erro\n", exportacao);

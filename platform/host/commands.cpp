@@ -1,5 +1,6 @@
 #include "platform/host/commands.h"
 
+#include "host/text/terminal.h"
 #include "platform/db/errors.h"
 
 #include <cstdio>
@@ -68,7 +69,7 @@ int runCommand(HostContext& ctx, const QString& name, QString* message)
     if (message)
         *message = text;
     else if (!text.isEmpty())
-        std::fprintf(stderr, "korvo-host: %s\n", text.toLocal8Bit().constData());
+        std::fprintf(stderr, "korvo-host: %s\n", escapaControles(text, true).toLocal8Bit().constData());
     return status;
 }
 

@@ -6,9 +6,11 @@
 #include <libpq-fe.h>
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <map>
@@ -286,6 +288,38 @@ TEST(HostStandIn, HandsItsRowsOverAndBindsTheModuleToItsConnection)
                                QStringLiteral("session")});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, QStringLiteral("LANGUAGE=2\nDEFAULT COMPANY=1\nUSER NAME=maria\nidioma=2\nconexao=host\n"));
+}
+
+// A field of a return may hold any byte: a TAB or a NUL in it must neither shift nor cut the row.
+TEST(HostStandIn, ReturnListingEscapesControlCharacters)
+{
+    const QString info = korvo::test::freshDatabase();
+    PGconn* c = korvo::test::connect(info);
+    korvo::test::exec(c, QStringLiteral("INSERT INTO korvo_fin.item_pagamento_transferencia (id_item_pagamento_transf) VALUES (2101);"));
+    PQfinish(c);
+
+    // A Safra return: a transfer record whose payee name holds a TAB and a NUL.
+    auto linha = [] { return QByteArray(400, ' '); };
+    QByteArray cabecalho = linha(), detalhe = linha(), trailer = linha();
+    cabecalho.replace(0, 2, "02");
+    detalhe.replace(0, 1, "1").replace(37, 1, "T").replace(38, 24, "000000000000000000002101").replace(120, 15, "000000000002101").replace(107, 3, "L00");
+    detalhe.replace(146, 6, "100324").replace(152, 13, "0000000012345").replace(217, 13, "0000000012345");
+    detalhe.replace(384, 6, "110324").replace(295, 10, QByteArray("ANA\tBEL\0X!", 10));
+    trailer.replace(0, 1, "9");
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("safra.ret")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(cabecalho + "\r\n" + detalhe + "\r\n" + trailer + "\r\n");
+    f.close();
+
+    const HostRun r = runHost({QStringLiteral("--db"), info, QStringLiteral("ex_processar_retorno_safra"), QStringLiteral("--file"), f.fileName()});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QStringList l = r.out.split(QLatin1Char('\n'));
+    ASSERT_GE(l.size(), 2) << r.out.toStdString();
+    const QStringList cabecalhos = l[0].split(QLatin1Char('\t')), campos = l[1].split(QLatin1Char('\t'));
+    ASSERT_EQ(campos.size(), cabecalhos.size()) << l[1].toStdString();
+    EXPECT_EQ(campos[cabecalhos.indexOf(QStringLiteral("FORNECEDOR"))], QStringLiteral("ANA\\tBEL\\0X!"));
+    EXPECT_EQ(campos[cabecalhos.indexOf(QStringLiteral("NUMERO_PAGAMENTO"))], QStringLiteral("2101"));
 }
 
 TEST(HostStandIn, ReportsUnknownCommandsAndAMissingDatabase)

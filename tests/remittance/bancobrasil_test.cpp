@@ -45,8 +45,8 @@ TEST_F(BancoBrasilTest, DemoPaymentCarriesTheBanksFields)
             EXPECT_EQ(r.mid(59, 6), r.mid(3, 4) == QLatin1String("0008") ? z(6) : b(6)) << r.left(8).toStdString();
     }
 
-    // Segment A: the clearing chamber, no agency digit on a DOC, the bare item number, no purpose.
-    // Titles and transfers number their items apart, so the payee's bank (21-23) tells them apart.
+    // Segment A: the clearing chamber, no agency digit on a DOC, the bare item number of a title and
+    // "T" before a transfer's (the two are numbered apart), no purpose.
     auto segmentoA = [&l](const QString& numero, const QString& banco) {
         for (const QString& r : l)
             if (r.at(13) == QLatin1Char('A') && r.mid(73, 20) == x(numero, 20) && r.mid(20, 3) == banco)
@@ -68,7 +68,8 @@ TEST_F(BancoBrasilTest, DemoPaymentCarriesTheBanksFields)
     }
     // A transfer to the group's account at the bank itself.
     const QString transferencia = valor(QStringLiteral("SELECT id_item_pagamento_transf FROM korvo_fin.item_pagamento_transferencia WHERE sequencial_pagamento = 3"));
-    confere(segmentoA(transferencia, QStringLiteral("001")), {{18, 20, QStringLiteral("000")}, {29, 29, QStringLiteral("9")}}, "transfer A");
+    confere(segmentoA(QLatin1Char('T') + transferencia, QStringLiteral("001")), {{18, 20, QStringLiteral("000")}, {29, 29, QStringLiteral("9")}},
+            "transfer A");
 
     // The boleto: due date, item number and own number in J; J-52 as the reference.
     const QString j = detalhe(l, QLatin1Char('J'), x(item(QStringLiteral("DP-303")), 20), 183);

@@ -114,7 +114,7 @@ TEST_F(ItauTest, DemoPaymentFileFieldByField)
                               + x(QStringLiteral("SAO PAULO"), 20) + QStringLiteral("01516000SP")},
         {"L01/2", 128, 240, x(QStringLiteral("PAGAMENTOS@ATACADAOPAULISTA.COM.BR"), 100) + brancos(13)},
         // the transfer to the company's other account, in the same batch
-        {"L01/3", 21, 93, QStringLiteral("34101500 000000045999 1") + empresa + x(QStringLiteral("16501"), 20)},
+        {"L01/3", 21, 93, QStringLiteral("34101500 000000045999 1") + empresa + x(QStringLiteral("T16501"), 20)},   // a transfer
         {"L01/3", 120, 134, QStringLiteral("000000000500000")},
         {"L01/T", 1, 59, QStringLiteral("34100015") + brancos(9) + QStringLiteral("000006") + QStringLiteral("000000000000652040") + zeros(18)},
         {"L01/T", 60, 240, brancos(181)},

@@ -119,9 +119,9 @@ TEST_F(Bradesco500, EveryRouteAndClassification)
          {P, 0, true},
          {"1|OK|1101|D|NF-1/2024|9101|11/03/2024|BW|"},
          {P, 0, true}},
-        {"a remittance is refused and nothing changes",
+        {"a remittance is refused: nothing to process, nothing else changes",
          {cabecalho('1', '0'), detalhe(pg(QStringLiteral("D1101"))), trailer()},
-         {X, 1, true}, {}, {X, 1, true}, true},
+         {X, 1, true}, {}, {X, 1, false}, true},
     };
     int n = 0;
     for (const Caso& c : casos) {
@@ -133,7 +133,7 @@ TEST_F(Bradesco500, EveryRouteAndClassification)
         const QString arquivo = QStringLiteral("bradesco500_%1.ret").arg(++n);
         if (c.recusado) {
             EXPECT_THROW(le(returns::processar_retorno_bradesco, arquivo, c.registros), Abort);
-            EXPECT_EQ(dlg.texts(), QStringList{QStringLiteral("Atenção! Não pode ser processado no Retorno um arquivo de Remessa!")});
+            EXPECT_EQ(dlg.texts(), avisoRemessa(janela));
         } else {
             le(returns::processar_retorno_bradesco, arquivo, c.registros);
             EXPECT_TRUE(dlg.shown.empty());

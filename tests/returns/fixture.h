@@ -160,6 +160,12 @@ inline QString segN_Itau(const Detalhe& d, const QString& tipo)
 }
 
 // The records as a file of the artifact folder, in Windows-1252 with CR LF.
+// The warning on a remittance offered as a return, naming the file the window holds.
+inline QStringList avisoRemessa(const host::TF_Processar_Retorno& janela)
+{
+    return {QStringLiteral("Atenção! Não pode ser processado no Retorno um arquivo de Remessa!\n") + janela.Edit2.Text};
+}
+
 inline QString gravaArquivo(const QString& nome, const QStringList& registros)
 {
     const QString caminho = QDir(artifactDir(QStringLiteral("returns"))).filePath(nome);

@@ -176,7 +176,7 @@ std::vector<CasoLeitor> casos()
          {X, 1, false},
          {"1|OK|123|504|123,45|123,45|11/03/2024|0|00|", "3|OK|101|501|123,45|123,45|11/03/2024|1|BD|"},
          {P, 0, true}},
-        {"real: the amount and date asked for; a J-52 is read as a J; scheduling without the flag",
+        {"real: the amount asked for and the day paid; a J-52 is read as a J; scheduling without the flag",
          returns::processar_retorno_real,
          [=] {
              return QStringList{cabecalhoArquivo(), cabecalhoLote(QStringLiteral("01")),
@@ -186,7 +186,7 @@ std::vector<CasoLeitor> casos()
                                 trailerLote(), trailerArquivo()};
          },
          {A, 1, false},
-         {"1|OK|101|501|200|200|10/03/2024||BD|", "2|OK|123|504|123,45|123,45|11/03/2024||00|",
+         {"1|OK|101|501|200|200|11/03/2024||BD|", "2|OK|123|504|123,45|123,45|11/03/2024||00|",
           "5|REJEITADO|0101|501|123,45|123,45|||XX|"},
          {P, 0, true}},
         {"santander: scheduling only: accepted as OK, flag 1, nothing to process",
@@ -224,13 +224,13 @@ std::vector<CasoLeitor> casos()
          {P, 0, false},
          {"1|OK|101|501|123,45|123,45|11/03/2024||BD|", "2|REJEITADO|123|504|123,45|123,45|||ZZ|"},
          {A, 1, true}},
-        {"santander: a remittance is refused and nothing changes but the flag",
+        {"santander: a remittance is refused, nothing to process, nothing changes but the flag",
          returns::processar_retorno_santander,
          [=] {
              return QStringList{cabecalhoArquivo(s033, '1'), lote(s033), segA(com(det(QStringLiteral("101")), s033)),
                                 trailerLote(s033), trailerArquivo(s033)};
          },
-         {X, 0, true}, {}, {X, 1, true}, true},
+         {X, 0, true}, {}, {X, 1, false}, true},
         {"itau: scheduling only, with the bank's own O and N",
          returns::processar_retorno_itau,
          [=] {
@@ -273,11 +273,12 @@ std::vector<CasoLeitor> casos()
          {"1|OK|101|501|123,45|123,45|11/03/2024||00|", "2|OK|123|504|123,45|123,45|11/03/2024||BD|",
           "4|OK|7|505|123,45|123,45|11/03/2024||BD|"},
          {P, 0, true}},
-        {"hsbc: a consistency file of schedulings only",
+        {"hsbc: a consistency file of schedulings only; no day paid yet: the scheduled day",
          returns::processar_retorno_hsbc,
          [=] {
-             return QStringList{cabecalhoArquivo(s399, '2', '1'), lote(s399),
-                                segA(com(det(QStringLiteral("101"), QStringLiteral("BD00")), s399)),
+             Detalhe agendado = com(det(QStringLiteral("101"), QStringLiteral("BD00")), s399);
+             agendado.pagamento = QStringLiteral("00000000");
+             return QStringList{cabecalhoArquivo(s399, '2', '1'), lote(s399), segA(agendado),
                                 segJ(com(det(QStringLiteral("123"), QStringLiteral("BD")), s399)),
                                 trailerLote(s399), trailerArquivo(s399)};
          },
@@ -304,7 +305,7 @@ std::vector<CasoLeitor> casos()
                                 trailerLote(s399), trailerArquivo(s399)};
          },
          {C, 1, false},
-         {"1|OK|101|501|12345678901,01|12345678901,01|10/03/2024||00|", "2|REJEITADO|123|504|123,45|123,45|||BD|"},
+         {"1|OK|101|501|12345678901,01|12345678901,01|11/03/2024||00|", "2|REJEITADO|123|504|123,45|123,45|||BD|"},
          {P, 0, true}},
     };
 }
@@ -323,7 +324,7 @@ TEST_F(ReturnReaders, EachReaderByItsLayoutAndEndRule)
         const QString arquivo = QStringLiteral("leitor%1.ret").arg(++n);
         if (c.recusado) {
             EXPECT_THROW(le(c.leitor, arquivo, c.registros()), Abort);
-            EXPECT_EQ(dlg.texts(), QStringList{QStringLiteral("Atenção! Não pode ser processado no Retorno um arquivo de Remessa!")});
+            EXPECT_EQ(dlg.texts(), avisoRemessa(janela));
         } else {
             le(c.leitor, arquivo, c.registros());
             EXPECT_TRUE(dlg.shown.empty());
@@ -434,7 +435,8 @@ TEST_F(ReturnReaders, AnErrorLeavesNothingToProcess)
     QString valorQuebrado = segA(quebrado);
     valorQuebrado.replace(170, 1, QStringLiteral("X"));               // inside the amount 163-177
     Detalhe semData = det(QStringLiteral("123"));
-    semData.vencimento = QStringLiteral("        ");   // the date this reader classifies by
+    semData.vencimento = QStringLiteral("        ");   // the dates this reader classifies by: the
+    semData.pagamento = QStringLiteral("        ");    // scheduled one when the effective one is blank
     Detalhe contaLetra = det(QStringLiteral("123"));
     contaLetra.conta = QStringLiteral("00000001234X");
     const QString ok = segA(det(QStringLiteral("101")));

@@ -81,6 +81,9 @@ TEST_F(Safra, KindsOccurrencesAndTransfers)
     Sf recusaCom00 = sf('L', QStringLiteral("1104"), QStringLiteral("13"));
     recusaCom00.motivo = QStringLiteral("00");
     recusaCom00.motivos = QStringLiteral("00 00");
+    Sf recusaBoleto = sf('K', QStringLiteral("1101"), QStringLiteral("11"));
+    recusaBoleto.motivo = QStringLiteral("BC");
+    recusaBoleto.pagamento = QStringLiteral("000000");
     Sf valorRuim = sf('L', QStringLiteral("1104"));
     valorRuim.pago = 0;
     QString valorLetra = detalhe(valorRuim);
@@ -97,7 +100,7 @@ TEST_F(Safra, KindsOccurrencesAndTransfers)
         outraReferencia,
         detalhe(sf('L', QStringLiteral("2102"), QStringLiteral("00"), 'T')),   // transfer already confirmed
         detalhe(sf('A', QStringLiteral("1101"))),
-        detalhe(sf('K', QStringLiteral("1101"), QStringLiteral("11"))),
+        detalhe(recusaBoleto),                                         // refused, nothing paid: still a row
         detalhe(recusa),
         detalhe(recusas),
         detalhe(recusaCom00),
@@ -117,6 +120,7 @@ TEST_F(Safra, KindsOccurrencesAndTransfers)
                   "2||1104|D|9104|11222333000181|DISTRIBUIDORA SAO BENTO LT|422|0000041|556677|422/0000041/556677|123,45|123,45|10/03/2024||00|00|00|00|00|NF1701|0|0|",
                   "3|OK|1101|D|9101|11222333000181|DISTRIBUIDORA SAO BENTO LT||||/DISTRIBUIDORA SAO BENTO LT|120|120|10/03/2024|11/03/2024|00|00|00|00|00|NF1701|0|0|",
                   "4|OK|2101|X|0|11222333000181|DISTRIBUIDORA SAO BENTO LT|237|0003381|12345|237/0003381/12345|123,45|120|10/03/2024|11/03/2024|00|00|00|00|00|NF1701|0|0|",
+                  "7|REJEITADO|1101|D|9101|11222333000181|DISTRIBUIDORA SAO BENTO LT||||/DISTRIBUIDORA SAO BENTO LT|120|120|10/03/2024||11|BC||||NF1701|0|0|",
                   "8|REJEITADO|1101|D|9101|11222333000181|DISTRIBUIDORA SAO BENTO LT||||/DISTRIBUIDORA SAO BENTO LT|120|120|10/03/2024||14|AB||||NF1701|0|0|",
                   "9|REJEITADO|1102|D|9102|11222333000181|DISTRIBUIDORA SAO BENTO LT||||/DISTRIBUIDORA SAO BENTO LT|120|120|10/03/2024||12|XY|ABC|DEF|GHI|NF1701|0|0|",
                   "10|REJEITADO|1104|D|9104|11222333000181|DISTRIBUIDORA SAO BENTO LT|237|0003381|12345|237/0003381/12345|123,45|120|10/03/2024||13|00|00|00||NF1701|0|0|",
@@ -146,7 +150,7 @@ TEST_F(Safra, EndRulesRefusalAndErrors)
     EXPECT_THROW(le(returns::processar_retorno_safra, QStringLiteral("safra_remessa.ret"),
                     {cabecalho('1'), detalhe(sf('L', QStringLiteral("1101"))), trailer()}),
                  Abort);
-    EXPECT_EQ(dlg.texts(), QStringList{QStringLiteral("Atenção! Não pode ser processado no Retorno um arquivo de Remessa!")});
+    EXPECT_EQ(dlg.texts(), avisoRemessa(janela));
     EXPECT_TRUE(janela.Q_Retorno.IsEmpty());
     EXPECT_FALSE(janela.b_processa.Enabled);
 
@@ -171,7 +175,7 @@ TEST_F(Safra, EndRulesRefusalAndErrors)
 }
 
 // The Safra writer's demo file, answered by the bank: credits and the cheque as paid records,
-// the boleto as a boleto record, one item refused.
+// the boleto as a boleto record; a credit refused, and the boleto refused with occurrence 11.
 TEST_F(Safra, DemoFileReadBack)
 {
     const QStringList remessa = escreve(remittance::gera_pagamento_eletronico_safra, 1701,
@@ -180,7 +184,7 @@ TEST_F(Safra, DemoFileReadBack)
     EXPECT_EQ(remessa.first().mid(1, 1), QStringLiteral("1"));
 
     const QDate pago(2030, 4, 2);
-    const QStringList ocorrencias = {"00", "15", "00", "00", "00"};
+    const QStringList ocorrencias = {"00", "15", "00", "00", "11"};
     QStringList resposta{cabecalho()};
     for (int i = 1; i + 1 < remessa.size(); ++i) {
         const Linha rem(remessa[i]);
@@ -206,7 +210,7 @@ TEST_F(Safra, DemoFileReadBack)
                   "2|REJEITADO|170102|D|170102|350|350||REC1702|15|AB",
                   "3|OK|170103|D|170103|2750|2750|02/04/2030|DUP1703|00|00",
                   "4|OK|170104|D|170104|480|480|02/04/2030|CH1704|00|00",
-                  "5|OK|170105|D|170105|1210|1210|02/04/2030|BLQ1705|00|00",
+                  "5|REJEITADO|170105|D|170105|1210|1210||BLQ1705|11|AB",
               }));
     EXPECT_TRUE(janela.b_processa.Enabled);
 }

@@ -96,7 +96,7 @@ TEST_F(Unibanco, EveryKindAndSubKind)
     le(returns::processar_retorno_unibanco, QStringLiteral("unibanco.ret"),
        {cabecalho(),
         tipo1(un(QStringLiteral("0000001101"), QString(), QStringLiteral("17"))),
-        tipo1(pendente),                                                  // neither paid nor refused
+        tipo1(pendente),                                                  // not processed, and no code says why
         tipo1(un(QStringLiteral("1104"), QString(), QStringLiteral("22"))),
         tipo2('0', un(QStringLiteral("1101"), QStringLiteral("AB"))),     // refused whatever 376 holds
         tipo2('5', un(QStringLiteral("1101"))),                           // no such sub-kind: counted, no row
@@ -118,7 +118,7 @@ TEST_F(Unibanco, EveryKindAndSubKind)
                       "IR1", "IR2", "IR3", "IR4", "IR5", "TIPO", "TIPO_DOCUMENTO", "FORMA_PAGAMENTO", "CODIGO_BANCO"}),
               QStringList({
                   "1|OK|0000001101|601|9101|GRAFICA HORIZONTE LTDA|409|0311||12345|3|409/0311/12345-3/GRAFICA HORIZONTE LTDA|123,45|120|1|10/03/2024|11/03/2024||||||D|0||409",
-                  "2||1104|604|9104|GRAFICA HORIZONTE LTDA|409|0311||12345|3|409/0311/12345-3/GRAFICA HORIZONTE LTDA|123,45|120|0||||||||D|0||409",
+                  "2|sem ocorrência no retorno|1104|604|9104|GRAFICA HORIZONTE LTDA|409|0311||12345|3|409/0311/12345-3/GRAFICA HORIZONTE LTDA|123,45|120|0||||||||D|0||409",
                   "3|OK|1104|604|9104|GRAFICA HORIZONTE LTDA|409|0311||12345|3|409/0311/12345-3/GRAFICA HORIZONTE LTDA|123,45|120|1|10/03/2024|11/03/2024||||||D|0||409",
                   "4|REJEITADO|1101|601|9101|JOSE DA SILVA|237|3381|2|12345|6|237/3381-2/12345-6|120|120|1|10/03/2024||AB|||||D|0||409",
                   "7|OK|1104|604|9104|JOSE DA SILVA|237|||||237/JOSE DA SILVA|120|120|1|10/03/2024|11/03/2024||CD||||D|0||409",
