@@ -31,7 +31,7 @@ INSERT INTO korvo_fin.conta_corrente (sequencial_conta_corrente, codigo_empresa,
 INSERT INTO korvo_fin.parametro_pagamento_eletronico (sequencial_conta_corrente, diretorio_arquivo_remessa) VALUES (1, '%1');
 INSERT INTO korvo_mat.fornecedor (codigo_fornecedor, razao_social, tipo_pessoa, cgc, codigo_banco, codigo_agencia, digito_agencia, conta_corrente_fornecedor, digito_conta_corrente)
   SELECT g, 'Fornecedor ' || g, 'J', '11222333000181', 341, '0445', '0', '5' || g, '1' FROM generate_series(1, 500) g;
-INSERT INTO korvo_fin.titulo_pagar (sequencial_titulo_pagar, codigo_empresa, codigo_fornecedor, numero_titulo, data_vencimento, valor_titulo)
+INSERT INTO korvo_fin.titulo_pagar (sequencial_titulo_pagar, codigo_empresa, codigo_fornecedor, numero_titulo, data_vencimento, valor)
   SELECT g, 1, 1 + g % 500, 'NF' || g, current_date + 1, 10 + g / 100.0 FROM generate_series(1, 10000) g;
 INSERT INTO korvo_fin.titulo_pagar_modalidade (id_titulo_pagar_modalidade, sequencial_titulo_pagar, valor, modalidade_pagamento, finalidade_doc)
   SELECT g, g, 10 + g / 100.0, '01', 20 FROM generate_series(1, 10000) g;

@@ -14,6 +14,12 @@ CREATE SCHEMA IF NOT EXISTS pkg_korvo;
 CREATE SCHEMA IF NOT EXISTS pkg_erro;
 CREATE SCHEMA IF NOT EXISTS pkg_inconsistencia_contabil;
 CREATE SCHEMA IF NOT EXISTS pkg_titulo_pagar;
+CREATE SCHEMA IF NOT EXISTS pkg_titulo_receber;
+CREATE SCHEMA IF NOT EXISTS pkg_ocorrencia_pagar;
+CREATE SCHEMA IF NOT EXISTS pkg_conta_contabil;
+CREATE SCHEMA IF NOT EXISTS pkg_nota_entrada_custo;
+CREATE SCHEMA IF NOT EXISTS pkg_tabela_rateio_item;
+CREATE SCHEMA IF NOT EXISTS pkg_ordem_compra_entregue;
 
 -- The key of the current session for the per-session scratch tables. A fresh random key per
 -- connection, kept in a session setting, so that a reused backend pid never sees old rows.

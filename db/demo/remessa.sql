@@ -151,7 +151,7 @@ BEGIN
     jsonb_build_object('sequencial_titulo_pagar', titulo, 'codigo_empresa', 1, 'codigo_fornecedor', fornecedor,
                        'numero_titulo', numero, 'tipo_documento', '01', 'origem', 'N',
                        'data_emissao', current_date - 20, 'data_vencimento', venc, 'data_vencimento_original', venc,
-                       'valor_titulo', valor, 'valor_atualizado', valor, 'valor_liquido', valor,
+                       'valor', valor,
                        'despesas', 0, 'taxa_boleto', 0, 'multa', 0, 'mora_diaria', 0, 'abatimento', 0,
                        'desconto', 0, 'desconto_diario', 0) || t);
   INSERT INTO korvo_fin.titulo_pagar_modalidade

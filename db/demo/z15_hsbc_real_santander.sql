@@ -4,19 +4,19 @@
 
 INSERT INTO korvo_fin.titulo_pagar
   (sequencial_titulo_pagar, codigo_empresa, codigo_fornecedor, numero_titulo, tipo_documento, origem, data_emissao,
-   data_vencimento, data_vencimento_original, valor_titulo, valor_atualizado, valor_liquido) VALUES
-  (1501, 1, 108, 'TRIB-1501', '01', 'N', current_date - 20, current_date + 1, current_date + 1, 456.78, 456.78, 456.78),
-  (1502, 1, 103, 'DP-1502',   '01', 'N', current_date - 20, current_date + 1, current_date + 1, 300.00, 300.00, 300.00),
-  (1503, 1, 104, 'CHQ-1503',  '01', 'N', current_date - 20, current_date + 1, current_date + 1, 200.00, 200.00, 200.00),
-  (1511, 1, 108, 'DAS-1511',  '01', 'N', current_date - 20, current_date + 1, current_date + 1, 1500.00, 1500.00, 1500.00),
-  (1512, 1, 108, 'GARE-1512', '01', 'N', current_date - 20, current_date + 1, current_date + 1, 720.00, 720.00, 720.00),
-  (1513, 1, 108, 'DPVAT-1513','01', 'N', current_date - 20, current_date + 1, current_date + 1, 105.65, 105.65, 105.65),
-  (1514, 1, 108, 'FGTS-1514', '01', 'N', current_date - 20, current_date + 1, current_date + 1, 642.18, 642.18, 642.18),
-  (1521, 1, 101, 'OCT-1521',  '01', 'N', current_date - 20, current_date + 1, current_date + 1, 2000.00, 2000.00, 2000.00),
-  (1522, 1, 103, 'DP-1522',   '01', 'N', current_date - 20, current_date + 1, current_date + 1, 410.00, 410.00, 410.00),
-  (1523, 1, 108, 'DPVAT-1523','01', 'N', current_date - 20, current_date + 1, current_date + 1, 105.65, 105.65, 105.65),
-  (1524, 1, 108, 'GARE-1524', '01', 'N', current_date - 20, current_date + 1, current_date + 1, 720.00, 720.00, 720.00),
-  (1525, 1, 108, 'DAS-1525',  '01', 'N', current_date - 20, current_date + 1, current_date + 1, 1500.00, 1500.00, 1500.00);
+   data_vencimento, data_vencimento_original, valor) VALUES
+  (1501, 1, 108, 'TRIB-1501', '01', 'N', current_date - 20, current_date + 1, current_date + 1, 456.78),
+  (1502, 1, 103, 'DP-1502',   '01', 'N', current_date - 20, current_date + 1, current_date + 1, 300.00),
+  (1503, 1, 104, 'CHQ-1503',  '01', 'N', current_date - 20, current_date + 1, current_date + 1, 200.00),
+  (1511, 1, 108, 'DAS-1511',  '01', 'N', current_date - 20, current_date + 1, current_date + 1, 1500.00),
+  (1512, 1, 108, 'GARE-1512', '01', 'N', current_date - 20, current_date + 1, current_date + 1, 720.00),
+  (1513, 1, 108, 'DPVAT-1513','01', 'N', current_date - 20, current_date + 1, current_date + 1, 105.65),
+  (1514, 1, 108, 'FGTS-1514', '01', 'N', current_date - 20, current_date + 1, current_date + 1, 642.18),
+  (1521, 1, 101, 'OCT-1521',  '01', 'N', current_date - 20, current_date + 1, current_date + 1, 2000.00),
+  (1522, 1, 103, 'DP-1522',   '01', 'N', current_date - 20, current_date + 1, current_date + 1, 410.00),
+  (1523, 1, 108, 'DPVAT-1523','01', 'N', current_date - 20, current_date + 1, current_date + 1, 105.65),
+  (1524, 1, 108, 'GARE-1524', '01', 'N', current_date - 20, current_date + 1, current_date + 1, 720.00),
+  (1525, 1, 108, 'DAS-1525',  '01', 'N', current_date - 20, current_date + 1, current_date + 1, 1500.00);
 
 INSERT INTO korvo_fin.titulo_pagar_modalidade
   (id_titulo_pagar_modalidade, sequencial_titulo_pagar, valor, codigo_banco_modalidade, modalidade_pagamento, descricao_modalidade,

@@ -64,7 +64,7 @@ BEGIN
     jsonb_build_object('sequencial_titulo_pagar', chave, 'codigo_empresa', 16, 'codigo_fornecedor', fornecedor,
                        'numero_titulo', numero, 'tipo_documento', '01', 'origem', 'N',
                        'data_emissao', current_date - 20, 'data_vencimento', venc, 'data_vencimento_original', venc,
-                       'valor_titulo', valor, 'valor_atualizado', valor, 'valor_liquido', valor,
+                       'valor', valor,
                        'despesas', 0, 'taxa_boleto', 0, 'multa', 0, 'mora_diaria', 0, 'abatimento', 0,
                        'desconto', 0, 'desconto_diario', 0) || t);
   INSERT INTO korvo_fin.titulo_pagar_modalidade
@@ -112,7 +112,7 @@ SELECT pg_temp.boleto16(1601, 16005, 1606, 'DP 1601/05', 2364.67, 2310.75, '31',
                      'multa', 46.22, 'mora_diaria', 0.77));
 SELECT pg_temp.boleto16(1601, 16006, 1606, 'DP 1601/06', 980.00, 980.00, '31', 1, 8, '0000001234567800012345618');
 SELECT pg_temp.boleto16(1601, 16007, 1601, 'DP 1601/07', 1000.00, 1050.00, '30', 341, 5, '1090000123450445551234000',
-  jsonb_build_object('abatimento', 30.00, 'desconto', 20.00, 'tipo_desconto', 'V', 'data_desconto1', current_date + 3));
+  jsonb_build_object('abatimento', 30.00, 'desconto', 20.00, 'tipo_desconto', 'V', 'data_desconto', current_date + 3));
 SELECT pg_temp.item16(1601, 16008, 1604, 'CONTA 1601/08', 389.12,
   '{"modalidade_pagamento": "13", "descricao_modalidade": "PAGAMENTO DE CONCESSIONÁRIAS", "finalidade_doc": 20,
     "linha_digitavel_boleto": "826100000037891201380202405150001234567890123456",

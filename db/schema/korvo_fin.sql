@@ -64,9 +64,7 @@ CREATE TABLE korvo_fin.titulo_pagar (
   data_emissao              timestamp(0),
   data_vencimento           timestamp(0),
   data_vencimento_original  timestamp(0),
-  valor_titulo              numeric(15,2),
-  valor_atualizado          numeric(15,2),
-  valor_liquido             numeric(15,2),
+  valor                     numeric(15,2),
   despesas                  numeric(15,2) DEFAULT 0,
   taxa_boleto               numeric(15,2) DEFAULT 0,
   multa                     numeric(15,2) DEFAULT 0,
@@ -74,7 +72,7 @@ CREATE TABLE korvo_fin.titulo_pagar (
   abatimento                numeric(15,2) DEFAULT 0,
   desconto                  numeric(15,2) DEFAULT 0,
   tipo_desconto             varchar(1),           -- "P" percentage, otherwise an amount
-  data_desconto1            timestamp(0),
+  data_desconto             timestamp(0),
   desconto_diario           numeric(15,2) DEFAULT 0,
   observacao_pagfor         varchar(200),
   data_baixa                timestamp(0)
@@ -155,7 +153,7 @@ CREATE TABLE korvo_fin.titulo_pagar_modalidade (
   cnpj_cpf_sacador               varchar(20),
   tipo_chave                     varchar(2),
   chave_pix                      varchar(77),
-  pix_qrcode                     varchar(500)
+  pix_qrcode                     text
 );
 
 -- An electronic payment: the titles and transfers of one payment date sent from one account.

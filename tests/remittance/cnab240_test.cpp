@@ -143,7 +143,7 @@ TEST_F(Cnab240Test, DemoPaymentFileFramesCountsAndFields)
 {
     // Amounts that show in B and J: a rebate and a discount on the DOC, charges on the boleto, a
     // fine and other entities' share on the DARF.
-    sql(QStringLiteral("UPDATE korvo_fin.titulo_pagar SET abatimento = 10, desconto = 5, data_desconto1 = current_date + 5 WHERE numero_titulo = 'RPA-1102';"
+    sql(QStringLiteral("UPDATE korvo_fin.titulo_pagar SET abatimento = 10, desconto = 5, data_desconto = current_date + 5 WHERE numero_titulo = 'RPA-1102';"
                        "UPDATE korvo_fin.titulo_pagar SET despesas = 2.50, multa = 1, abatimento = 3 WHERE numero_titulo = 'DP-1103';"
                        "UPDATE korvo_fin.titulo_pagar SET multa = 12.34 WHERE numero_titulo = 'DARF-1105';"
                        "UPDATE korvo_fin.titulo_pagar_modalidade m SET valor_outras_entidades = 1 FROM korvo_fin.titulo_pagar t"

@@ -37,7 +37,7 @@ VALUES (10, :'dir', '123456', 4), (11, :'dir', '999', 7);
 INSERT INTO korvo_mat.fornecedor (codigo_fornecedor, razao_social, tipo_pessoa, cgc, endereco, cidade, uf, cep, codigo_banco, codigo_agencia, digito_agencia, conta_corrente_fornecedor, digito_conta_corrente)
 VALUES (100, 'Fornecedor Alfa SA', 'J', '11.222.333/0001-81', 'Rua A', 'Santos', 'SP', '11000-000', 1, '1000', '1', '12345', '6'),
        (200, 'José da Silva', 'F', '529.982.247-25', 'Rua B', 'Osasco', 'SP', '06000-000', 341, '2000', '2', '54321', '0');
-INSERT INTO korvo_fin.titulo_pagar (sequencial_titulo_pagar, codigo_empresa, codigo_fornecedor, numero_titulo, data_vencimento, data_vencimento_original, valor_titulo, mora_diaria)
+INSERT INTO korvo_fin.titulo_pagar (sequencial_titulo_pagar, codigo_empresa, codigo_fornecedor, numero_titulo, data_vencimento, data_vencimento_original, valor, mora_diaria)
 VALUES (1000, 1, 100, 'NF-1/1', DATE '2030-05-10', DATE '2030-05-10', 150.25, 1.5),
        (2000, 1, 200, 'RC 77', DATE '2030-05-06', DATE '2030-05-06', 80, 2);
 INSERT INTO korvo_fin.titulo_pagar_modalidade (id_titulo_pagar_modalidade, sequencial_titulo_pagar, valor, codigo_banco_modalidade, modalidade_pagamento, finalidade_doc)

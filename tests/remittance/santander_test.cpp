@@ -17,7 +17,7 @@ protected:
 
 TEST_F(SantanderTest, DemoPaymentFramesAndFields)
 {
-    titulo(QStringLiteral("RPA-902"), QStringLiteral("desconto = 5, data_desconto1 = current_date + 5, multa = 2"));
+    titulo(QStringLiteral("RPA-902"), QStringLiteral("desconto = 5, data_desconto = current_date + 5, multa = 2"));
     ASSERT_TRUE(executa()) << problemas_.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(dialogos_.texts(), QStringList{QStringLiteral("Arquivo ") + arquivo(".TXT") + QStringLiteral(" gerado!")});
     const QStringList l = linhas(".TXT");
