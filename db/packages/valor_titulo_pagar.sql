@@ -7,7 +7,7 @@ CREATE OR REPLACE FUNCTION korvo_fin.valor_indice(indice numeric, data timestamp
 LANGUAGE sql STABLE PARALLEL SAFE AS $$
   SELECT CASE WHEN indice = (SELECT max(c.moeda_nacional) FROM korvo.config_korvo c) THEN 1
               ELSE (SELECT v.valor FROM korvo_fin.indice_valor v
-                     WHERE v.codigo_indice = indice AND v.data <= CAST(data AS date)
+                     WHERE v.codigo_indice = indice AND v.data <= CAST(valor_indice.data AS date)
                      ORDER BY v.data DESC LIMIT 1) END
 $$;
 
@@ -55,7 +55,7 @@ LANGUAGE sql STABLE PARALLEL SAFE AS $$
                           ELSE g.bruto - d.desconto - d.diario END
                    - pkg_titulo_pagar.valor_liquidado(titulo) END
     FROM korvo_fin.titulo_pagar t
-   CROSS JOIN LATERAL (SELECT CAST(data AS date) AS hoje, CAST(t.data_vencimento_original AS date) AS venc) h
+   CROSS JOIN LATERAL (SELECT CAST(valor_atualizado.data AS date) AS hoje, CAST(t.data_vencimento_original AS date) AS venc) h
    CROSS JOIN LATERAL (SELECT h.hoje - CASE WHEN extract(isodow FROM h.hoje) = 1 AND extract(isodow FROM h.venc) = 6 THEN h.venc + 2
                                             WHEN extract(isodow FROM h.hoje) = 1 AND extract(isodow FROM h.venc) = 7 THEN h.venc + 1
                                             ELSE h.venc END AS atraso) a
