@@ -1,0 +1,66 @@
+// The three valuing functions of payable titles in one select over 100,000 titles with 200,000
+// settlement rows (bank payments and payments without movement), as a title list reads them.
+// Needs the test cluster (scripts/pg-cluster, KORVO_TEMPLATE_DB). Prints the best of three runs.
+#include "support/testdb.h"
+
+#include <QElapsedTimer>
+#include <cstdio>
+#include <libpq-fe.h>
+
+using namespace korvo;
+
+int main()
+{
+    PGconn* c = test::connect(test::conninfo());
+    test::exec(c, QStringLiteral(R"SQL(
+INSERT INTO korvo_fis.empresa (codigo_empresa, razao_social) VALUES (1, 'Korvo');
+INSERT INTO korvo_fin.banco (codigo_banco, nome) VALUES (1, 'Banco do Brasil');
+INSERT INTO korvo_fin.conta_corrente (sequencial_conta_corrente, codigo_empresa, codigo_banco, numero_conta) VALUES (1, 1, 1, '1');
+INSERT INTO korvo_fin.titulo_pagar (sequencial_titulo_pagar, codigo_empresa, numero_titulo, valor, data_emissao, data_vencimento,
+                                    data_vencimento_original, multa, mora_diaria, desconto, tipo_desconto, data_desconto,
+                                    desconto_diario, abatimento, taxa_boleto, data_baixa)
+  SELECT g, 1, 'NF-' || g, 100 + g % 900, current_date - 60, current_date - 30 + g % 60, current_date - 30 + g % 60,
+         CASE WHEN g % 3 = 0 THEN 2 ELSE 0 END, CASE WHEN g % 4 = 0 THEN 0.15 ELSE 0 END,
+         CASE WHEN g % 5 = 0 THEN 3 ELSE 0 END, CASE WHEN g % 10 = 0 THEN 'P' ELSE 'V' END, current_date + g % 7,
+         CASE WHEN g % 6 = 0 THEN 0.05 ELSE 0 END, CASE WHEN g % 11 = 0 THEN 5 ELSE 0 END, CASE WHEN g % 2 = 0 THEN 1.5 ELSE 0 END,
+         CASE WHEN g % 13 = 0 THEN current_date - 1 END
+    FROM generate_series(1, 100000) g;
+INSERT INTO korvo_fin.movimento_bancario (sequencial_movimento_bancario, sequencial_conta_corrente, data, valor)
+  SELECT g, 1, current_date - g % 30, 0 FROM generate_series(1, 150000) g;
+INSERT INTO korvo_fin.pagamento_titulo (sequencial_movimento_bancario, sequencial_titulo_pagar, data, valor_bruto, valor_liquido, valor_cotacao)
+  SELECT g, 1 + (g * 7) % 100000, current_date - g % 30, 10 + g % 40, 10 + g % 40, CASE WHEN g % 9 = 0 THEN 5.1 ELSE 1 END
+    FROM generate_series(1, 150000) g;
+INSERT INTO korvo_fin.pagamento_fatura (sequencial_titulo_pagar, data, valor_bruto, valor_liquido)
+  SELECT 1 + (g * 13) % 100000, current_date - g % 30, 5 + g % 20, 5 + g % 20 FROM generate_series(1, 50000) g;
+ANALYZE;
+)SQL"));
+
+    const char* sql =
+        "SELECT t.sequencial_titulo_pagar,"
+        "       pkg_titulo_pagar.valor_liquidado(t.sequencial_titulo_pagar, current_date, t.codigo_indice),"
+        "       pkg_titulo_pagar.valor_aberto(t.sequencial_titulo_pagar, current_date),"
+        "       pkg_titulo_pagar.valor_atualizado(t.sequencial_titulo_pagar, current_date)"
+        "  FROM korvo_fin.titulo_pagar t";
+    qint64 melhor = -1;
+    int linhas = 0;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer t;
+        t.start();
+        PGresult* r = PQexec(c, sql);
+        const qint64 ms = t.elapsed();
+        if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+            std::fprintf(stderr, "valuing: %s\n", PQresultErrorMessage(r));
+            PQclear(r);
+            PQfinish(c);
+            return 1;
+        }
+        linhas = PQntuples(r);
+        PQclear(r);
+        if (melhor < 0 || ms < melhor)
+            melhor = ms;
+    }
+    PQfinish(c);
+    std::printf("valuing: %d titles, 200000 settlement rows, three functions in one select: %lld ms\n", linhas,
+                static_cast<long long>(melhor));
+    return linhas == 100000 ? 0 : 1;
+}
