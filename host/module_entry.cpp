@@ -169,8 +169,7 @@ LocalClock setLocalClock(LocalClock clock)
     return prev;
 }
 
-namespace {
-void showModal(QWidget* form)
+void MostraModal(QWidget* form)
 {
     if (auto* dlg = qobject_cast<QDialog*>(form)) {
         dlg->exec();
@@ -184,7 +183,6 @@ void showModal(QWidget* form)
     while (guard && guard->isVisible())
         loop.processEvents(QEventLoop::WaitForMoreEvents);
 }
-} // namespace
 
 void MostraFormulario(QWidget* Form, bool Modal)
 {
@@ -204,7 +202,7 @@ void MostraFormulario(QWidget* Form, bool Modal)
         return;
     }
     QPointer<QWidget> guard(Form);
-    showModal(Form);
+    MostraModal(Form);
     if (!guard)
         owned.release();
 }

@@ -50,6 +50,9 @@ int ActiveLanguage();
 // Shows a window of the module. Modal: after the clock check, shown modally and freed when
 // closed (or freed unopened). Not modal: shown at once and left alive.
 void MostraFormulario(QWidget* Form, bool Modal);
+// Shows a window modally, without the clock check: a dialog runs its modal loop, a plain window
+// is modal for the application until it is hidden or gone.
+void MostraModal(QWidget* Form);
 // The local clock that MostraFormulario compares with the server's; returns the previous one.
 using LocalClock = std::function<QDateTime()>;
 LocalClock setLocalClock(LocalClock clock);

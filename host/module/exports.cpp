@@ -4,6 +4,7 @@
 #include "forms/pesquisa_multi.h"
 
 #include "host/datamodule_library.h"
+#include "host/janelas.h"
 #include "host/module_entry.h"
 #include "platform/db/errors.h"
 
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <exception>
 #include <iterator>
+#include <vector>
 
 namespace {
 
@@ -114,6 +116,27 @@ KORVO_EXPORT PGconn* korvo_connection_handle()
     if (!korvo::DataModule_Library || !korvo::DataModule_Library->Database1.connected())
         return nullptr;
     return korvo::DataModule_Library->Database1.handle();
+}
+
+KORVO_EXPORT const char* const* korvo_janelas(int* count)
+{
+    static std::vector<QByteArray> nomes;
+    static std::vector<const char*> ponteiros;
+    nomes.clear();
+    ponteiros.clear();
+    for (const QString& n : korvo::NomesJanelas())
+        nomes.push_back(n.toUtf8());
+    for (const QByteArray& n : nomes)
+        ponteiros.push_back(n.constData());
+    ponteiros.push_back(nullptr);
+    if (count)
+        *count = static_cast<int>(nomes.size());
+    return ponteiros.data();
+}
+
+KORVO_EXPORT void korvo_abre_janela(const char* nome, bool modal)
+{
+    korvo::AbreJanela(QString::fromUtf8(nome ? nome : ""), modal);
 }
 
 } // extern "C"

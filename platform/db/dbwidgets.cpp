@@ -2,6 +2,8 @@
 
 #include <QEvent>
 #include <QFocusEvent>
+#include <QGridLayout>
+#include <QRadioButton>
 
 namespace korvo::db {
 
@@ -492,6 +494,76 @@ void DBText::refresh()
 {
     const DataField* f = binding_.field();
     setText(f ? f->DisplayText() : QString());
+}
+
+// ---------------------------------------------------------------- radio group
+
+DBRadioGroup::DBRadioGroup(QWidget* parent) : QGroupBox(parent)
+{
+    binding_.onRefresh = [this] { refresh(); };
+}
+
+DBRadioGroup::DBRadioGroup(DataSource* src, const QString& field, QWidget* parent) : DBRadioGroup(parent)
+{
+    binding_.setDataField(field);
+    binding_.setDataSource(src);
+}
+
+void DBRadioGroup::setItems(const QStringList& captions, const QStringList& values, int columns)
+{
+    for (QRadioButton* b : buttons_)
+        delete b;
+    buttons_.clear();
+    delete layout();
+    values_ = values;
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(8, 4, 8, 4);
+    columns = qMax(1, columns);
+    const int rows = (int(captions.size()) + columns - 1) / columns;
+    for (int i = 0; i < captions.size(); ++i) {
+        auto* b = new QRadioButton(captions[i], this);
+        // Exclusive by hand: a field with no button's value leaves every button clear.
+        b->setAutoExclusive(false);
+        grid->addWidget(b, i % rows, i / rows);
+        connect(b, &QRadioButton::clicked, this, [this, i] { chosen(i); });
+        buttons_.push_back(b);
+    }
+    refresh();
+}
+
+int DBRadioGroup::ItemIndex() const
+{
+    for (size_t i = 0; i < buttons_.size(); ++i)
+        if (buttons_[i]->isChecked())
+            return int(i);
+    return -1;
+}
+
+void DBRadioGroup::refresh()
+{
+    if (setting_)
+        return;
+    const DataField* f = binding_.field();
+    const int index = f && !f->IsNull() ? int(values_.indexOf(f->AsString())) : -1;
+    setting_ = true;
+    for (size_t i = 0; i < buttons_.size(); ++i)
+        buttons_[i]->setChecked(int(i) == index);
+    setting_ = false;
+}
+
+void DBRadioGroup::chosen(int index)
+{
+    setting_ = true;
+    const bool ok = binding_.edit();
+    setting_ = false;
+    if (ok && index >= 0 && index < values_.size()) {
+        try {
+            binding_.writeField([&](DataField& f) { f.setAsString(values_[index]); });
+        } catch (...) {
+            reportControlError(std::current_exception());
+        }
+    }
+    refresh();
 }
 
 } // namespace korvo::db

@@ -6,11 +6,15 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <functional>
+#include <vector>
+
+class QRadioButton;
 
 namespace korvo::db {
 
@@ -200,6 +204,31 @@ public:
 private:
     void refresh();
     FieldBinding binding_;
+};
+
+// Radio buttons in a titled box, one per stored value: choosing one writes its value (as text,
+// through setAsString); the field's value checks the button of that value, none for any other.
+class DBRadioGroup : public QGroupBox {
+    Q_OBJECT
+public:
+    explicit DBRadioGroup(QWidget* parent = nullptr);
+    DBRadioGroup(DataSource* src, const QString& field, QWidget* parent = nullptr);
+    void setDataSource(DataSource* src) { binding_.setDataSource(src); }
+    void setDataField(const QString& name) { binding_.setDataField(name); }
+    // The buttons' captions and the values they store, in the same order, laid out in `columns`.
+    void setItems(const QStringList& captions, const QStringList& values, int columns = 1);
+    // The checked button, -1 with none.
+    int ItemIndex() const;
+    QRadioButton* button(int i) const { return buttons_.at(i); }
+    int count() const { return int(buttons_.size()); }
+
+private:
+    void refresh();
+    void chosen(int index);
+    FieldBinding binding_;
+    QStringList values_;
+    std::vector<QRadioButton*> buttons_;
+    bool setting_ = false;
 };
 
 } // namespace korvo::db

@@ -39,6 +39,16 @@ int runHostWindow(HostContext& ctx, const QString& initialCommand)
             continue;
         menu->addAction(QStringLiteral("%1  (%2)").arg(name).arg(e[i].ordinal), &window, [run, name] { run(name); });
     }
+    QMenu* janelas = window.menuBar()->addMenu(QStringLiteral("&Janelas"));
+    for (const QString& nome : nomesJanelas(ctx)) {
+        janelas->addAction(nome, &window, [&ctx, &window, nome] {
+            HostContext c = ctx;
+            c.args = QStringList{nome};
+            QString message;
+            if (runCommand(c, QStringLiteral("janela"), &message) != 0 && !message.isEmpty())
+                QMessageBox::warning(&window, QStringLiteral("korvo-host"), message);
+        });
+    }
     window.menuBar()->addAction(QStringLiteral("&Sair"), &window, &QWidget::close);
     window.resize(480, 200);
     window.show();

@@ -64,28 +64,7 @@ struct Browse : TF_EntryGrid2 {
     void clickTitle(const QString& field) { model->titleClicked(model->sectionOf(field)); }
 };
 
-// Runs fn on the modal window of type W once it is up; fn must close it.
-template <class W>
-void onModal(std::function<void(W&)> fn, bool* seen = nullptr)
-{
-    auto* poll = new QTimer;
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, [poll, fn, seen] {
-        auto* w = qobject_cast<W*>(QApplication::activeModalWidget());
-        if (!w || !w->isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        if (seen)
-            *seen = true;
-        fn(*w);
-        if (w->isVisible()) {
-            ADD_FAILURE() << "the window was left open";
-            static_cast<QDialog*>(w)->done(mrCancel);
-        }
-    });
-    poll->start();
-}
+using test::onModal;
 
 TEST(EntryGridSql, SortReplacesOnlyTheOuterOrdering)
 {

@@ -1,13 +1,17 @@
 #pragma once
 // Shared bits of the window tests: an active window, a recorded error handler, pictures.
+#include "host/dialogs.h"
 #include "host/guard.h"
 #include "support/testdb.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QDialog>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <exception>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace korvo::test {
@@ -29,6 +33,34 @@ struct CapturedErrors {
     }
     ~CapturedErrors() { uninstallErrorHandler(); }
 };
+
+// Runs fn on the modal window of type W once it is up and active (so that focus moves run the
+// fields' exits); fn must close it. A window left open is a failure and is closed, so that the
+// test goes on.
+template <class W>
+void onModal(std::function<void(W&)> fn, bool* seen = nullptr)
+{
+    auto* poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [poll, fn, seen] {
+        auto* w = qobject_cast<W*>(QApplication::activeModalWidget());
+        if (!w || !w->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        if (seen)
+            *seen = true;
+        w->activateWindow();
+        QApplication::setActiveWindow(w);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+        fn(*w);
+        if (w->isVisible()) {
+            ADD_FAILURE() << "the window was left open";
+            static_cast<QDialog*>(w)->done(mrCancel);
+        }
+    });
+    poll->start();
+}
 
 inline QString screenshot(QWidget& w, const QString& name)
 {

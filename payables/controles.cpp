@@ -1,0 +1,96 @@
+#include "payables/controles.h"
+
+#include "forms/pesquisa.h"
+#include "host/module_entry.h"
+
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QShortcut>
+#include <QToolButton>
+
+namespace korvo::payables {
+
+namespace {
+bool retomando = false;
+}
+
+QLabel* Rotulo(const QString& texto, QWidget* parent, QWidget* campo)
+{
+    auto* l = new QLabel(texto, parent);
+    if (campo)
+        l->setBuddy(campo);
+    return l;
+}
+
+void SomenteDigitos(QLineEdit* campo, int maxDigitos)
+{
+    campo->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(maxDigitos)), campo));
+    campo->setMaxLength(maxDigitos);
+}
+
+QToolButton* BotaoPesquisa(QWidget* parent, const QString& nome, QLineEdit* campo)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(nome);
+    b->setText(QStringLiteral("..."));
+    b->setToolTip(QStringLiteral("Pesquisa (F3)"));
+    b->setFocusPolicy(Qt::NoFocus);
+    auto* f3 = new QShortcut(QKeySequence(Qt::Key_F3), campo);
+    f3->setContext(Qt::WidgetShortcut);
+    QObject::connect(f3, &QShortcut::activated, b, &QToolButton::click);
+    return b;
+}
+
+void VoltaFoco(QWidget* campo)
+{
+    if (!campo || retomando)
+        return;
+    retomando = true;
+    campo->setFocus(Qt::OtherFocusReason);
+    if (auto* e = qobject_cast<QLineEdit*>(campo))
+        e->selectAll();
+    retomando = false;
+}
+
+bool RetomandoFoco()
+{
+    return retomando;
+}
+
+void ReabreDetalhe(db::DataSet& lista, const QString& parametro, const QVariant& chave)
+{
+    lista.Close();
+    db::Param& p = lista.ParamByName(parametro);
+    if (chave.isNull())
+        p.Clear();
+    else
+        p.setValue(chave);
+    lista.Open();
+}
+
+void ReleDetalhe(db::DataSet& lista, const QString& campo, const QVariant& valor)
+{
+    lista.Close();
+    lista.Open();
+    if (!valor.isNull())
+        lista.Locate(campo, valor);
+}
+
+TF_PesquisaGlobal& PesquisaGlobal()
+{
+    if (!F_PesquisaGlobal)
+        F_PesquisaGlobal = new TF_PesquisaGlobal(Application());
+    return *static_cast<TF_PesquisaGlobal*>(F_PesquisaGlobal);
+}
+
+TF_PesquisaGlobal5& PesquisaGlobal5()
+{
+    if (!F_PesquisaGlobal5)
+        F_PesquisaGlobal5 = new TF_PesquisaGlobal5(Application());
+    return *static_cast<TF_PesquisaGlobal5*>(F_PesquisaGlobal5);
+}
+
+} // namespace korvo::payables

@@ -1,0 +1,45 @@
+#pragma once
+// Small pieces the bank register's windows share: labelled fields, digit-only fields, the F3 key
+// of a code field, the refusal of a field's exit and the reading of a detail list for its key.
+#include "platform/db/dataset.h"
+
+#include <QString>
+#include <QVariant>
+
+class QAbstractButton;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+class QWidget;
+
+namespace korvo::payables {
+
+QLabel* Rotulo(const QString& texto, QWidget* parent, QWidget* campo = nullptr);
+// The field takes the digits 0-9 only, at most maxDigitos of them, typed or pasted.
+void SomenteDigitos(QLineEdit* campo, int maxDigitos);
+// The small button beside a code field that opens its search; F3 in the field presses it.
+QToolButton* BotaoPesquisa(QWidget* parent, const QString& nome, QLineEdit* campo);
+
+// Puts the focus back on a field whose exit refused its value. The exit of the control that the
+// focus leaves on the way is none of the user's: RetomandoFoco is true meanwhile, and exit
+// handlers return at once.
+void VoltaFoco(QWidget* campo);
+bool RetomandoFoco();
+
+// The detail list closed, its key parameter bound and opened again.
+void ReabreDetalhe(db::DataSet& lista, const QString& parametro, const QVariant& chave);
+// The list read again, back on the record whose field holds the value when it is still there.
+void ReleDetalhe(db::DataSet& lista, const QString& campo, const QVariant& valor);
+
+} // namespace korvo::payables
+
+namespace korvo {
+class TF_PesquisaGlobal;
+class TF_PesquisaGlobal5;
+}
+
+namespace korvo::payables {
+// The module's search dialogs (created at load; made here when a window runs without the module).
+TF_PesquisaGlobal& PesquisaGlobal();
+TF_PesquisaGlobal5& PesquisaGlobal5();
+} // namespace korvo::payables

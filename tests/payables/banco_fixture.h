@@ -1,0 +1,141 @@
+#pragma once
+// The bank register's tests: a database with the demo banks of db/demo (remessa.sql, then the
+// register's own z31_bancos.sql), loaded once per program; each test works on banks of its own
+// (codes 900 and up), which SetUp removes again with everything that refers to them.
+#include "forms/support.h"
+#include "host/dialogs.h"
+#include "payables/banco.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "support/testdb.h"
+
+#include <libpq-fe.h>
+
+#include <QFile>
+#include <QLineEdit>
+#include <QTableView>
+#include <QToolButton>
+#include <memory>
+#include <ostream>
+
+namespace korvo::test {
+
+inline QString bancosDemo()
+{
+    static const QString info = [] {
+        const QString db = freshDatabase();
+        PGconn* c = connect(db);
+        for (const char* arquivo : {"db/demo/remessa.sql", "db/demo/z31_bancos.sql"}) {
+            QFile f(sourcePath(QString::fromLatin1(arquivo)));
+            if (!f.open(QIODevice::ReadOnly))
+                throw std::runtime_error(std::string("cannot read ") + arquivo);
+            exec(c, QString::fromUtf8(f.readAll()));
+        }
+        PQfinish(c);
+        return db;
+    }();
+    return info;
+}
+
+class BancoTest : public ::testing::Test {
+public:
+    ScriptedDialogs dlg;
+    ScopedDialogs scoped{&dlg};
+    CapturedErrors errors;
+    PGconn* outra = nullptr;   // what another user sees
+
+    void SetUp() override
+    {
+        bindSharedDatabase(bancosDemo());
+        auto& db = db::Database::dataBase();
+        if (db.InTransaction())
+            db.Rollback();
+        sql(QStringLiteral(
+            "DELETE FROM korvo.usuario_restricao WHERE lower(usuario) = lower(current_user);"
+            "DELETE FROM korvo_fin.config_boleto WHERE codigo_banco >= 900"
+            "   OR id_tipo_codbar IN (SELECT id_tipo_codbar FROM korvo_fin.tipo_codbar WHERE codigo_banco >= 900);"
+            "DELETE FROM korvo_fin.tipo_codbar WHERE codigo_banco >= 900;"
+            "DELETE FROM korvo_fin.historico_conciliacao_extrato WHERE codigo_banco >= 900;"
+            "DELETE FROM korvo_fin.banco_produto_financeiro WHERE codigo_banco >= 900;"
+            "DELETE FROM korvo_fin.homologacao_boleto WHERE sequencial_conta_corrente >= 900;"
+            "UPDATE korvo_fin.conta_corrente SET seq_conta_correspondente = NULL WHERE seq_conta_correspondente >= 900;"
+            "DELETE FROM korvo_fin.conta_corrente WHERE sequencial_conta_corrente >= 900;"
+            "DELETE FROM korvo_fin.agencia WHERE codigo_banco >= 900;"
+            "DELETE FROM korvo_fin.banco WHERE codigo_banco >= 900;"
+            "DO $$ BEGIN IF EXISTS (SELECT 1 FROM pg_trigger WHERE tgname = 'falha_copia') THEN"
+            "  DROP TRIGGER falha_copia ON korvo_fin.config_boleto; END IF; END $$;"));
+        outra = connect(bancosDemo());
+    }
+    void TearDown() override
+    {
+        auto& db = db::Database::dataBase();
+        if (db.InTransaction())
+            db.Rollback();
+        if (outra)
+            PQfinish(outra);
+        outra = nullptr;
+    }
+
+    static void sql(const QString& text) { db::Database::dataBase().execRaw(text); }
+
+    // A bank of the test's own, with the insert defaults of the register.
+    static void novoBanco(int codigo, const QString& nome)
+    {
+        sql(QStringLiteral("INSERT INTO korvo_fin.banco (codigo_banco, nome, home_page) VALUES (%1, '%2', 'www.banco%1.com.br')")
+                .arg(codigo)
+                .arg(nome));
+    }
+
+    // One value as another connection reads it; "<null>" for null, "<none>" without a row.
+    QString le(const QString& query) const
+    {
+        PGresult* r = PQexec(outra, query.toUtf8().constData());
+        QString v = QStringLiteral("<none>");
+        if (PQresultStatus(r) != PGRES_TUPLES_OK)
+            v = QStringLiteral("<error> ") + QString::fromUtf8(PQresultErrorMessage(r));
+        else if (PQntuples(r) > 0)
+            v = PQgetisnull(r, 0, 0) ? QStringLiteral("<null>") : QString::fromUtf8(PQgetvalue(r, 0, 0));
+        PQclear(r);
+        return v;
+    }
+
+    QStringList mensagens() const
+    {
+        QStringList out;
+        for (const ShownDialog& s : dlg.shown)
+            if (s.kind == QLatin1String("message"))
+                out << s.text;
+        return out;
+    }
+
+    // The browse window on its rows, positioned on a bank.
+    static void posiciona(payables::TF_Banco& w, int codigo)
+    {
+        if (!w.Q_Banco.Active())
+            w.Q_Banco.Open();
+        ASSERT_TRUE(w.Q_Banco.Locate(QStringLiteral("CODIGO_BANCO"), codigo)) << codigo;
+    }
+};
+
+// Types into a line edit as the user does: focus, select all, keys.
+inline void digita(QLineEdit* e, const QString& texto)
+{
+    e->setFocus(Qt::OtherFocusReason);
+    e->selectAll();
+    if (texto.isEmpty())
+        QTest::keyClick(e, Qt::Key_Delete);
+    else
+        QTest::keyClicks(e, texto);
+}
+
+// Moves the focus on from a field, so that its exit runs.
+inline void sai(QWidget* campo, QWidget* proximo)
+{
+    campo->setFocus(Qt::OtherFocusReason);
+    proximo->setFocus(Qt::TabFocusReason);
+}
+
+} // namespace korvo::test
+
+static inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+static inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(", ").toStdString() << ']'; }
