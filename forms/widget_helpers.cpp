@@ -1,5 +1,7 @@
 #include "forms/widget_helpers.h"
 
+#include "platform/db/dbwidgets.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -154,9 +156,12 @@ void AlternaEdicaoControle(QWidget* Controle, bool Habilita)
 {
     if (!Controle)
         return;
-    const bool memo = exactly<QPlainTextEdit>(Controle) || exactly<QTextEdit>(Controle);
-    const bool kind = memo || exactly<QLineEdit>(Controle) || exactly<QDateEdit>(Controle)
+    const bool memo = exactly<QPlainTextEdit>(Controle) || exactly<QTextEdit>(Controle) || exactly<db::DBMemo>(Controle);
+    // The data-aware edits count as the plain ones they stand for.
+    const bool kind = memo || exactly<QLineEdit>(Controle) || exactly<db::DBEdit>(Controle)
+                   || exactly<db::DBDateEdit>(Controle) || exactly<QDateEdit>(Controle)
                    || exactly<QDateTimeEdit>(Controle) || exactly<QComboBox>(Controle)
+                   || exactly<db::DBComboBox>(Controle) || exactly<db::DBLookupComboBox>(Controle)
                    || exactly<QDoubleSpinBox>(Controle);
     if (!kind)
         return;

@@ -16,8 +16,9 @@ void HabilitaControles(QWidget* Container, bool Habilita);
 // Edits, date edits and combo boxes go through AlternaEdicaoControle; buttons and check boxes
 // are enabled exactly when Habilita is true. Containers are walked.
 void HabilitaEdicao(QWidget* Container, bool Habilita);
-// One control of the exact kinds above made editable (enabled, in the tab order, white) or
-// read-only (enabled state kept, out of the tab order but for memos, in the menu colour).
+// One control of the exact kinds above, or of their data-aware twins, made editable (enabled, in
+// the tab order, white) or read-only (enabled state kept, out of the tab order but for memos, in
+// the menu colour).
 void AlternaEdicaoControle(QWidget* Controle, bool Habilita);
 void HabilitaEdicaoControle(QWidget* Controle, bool Habilita);
 

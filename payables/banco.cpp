@@ -233,7 +233,7 @@ TF_Banco_Detalhe::TF_Banco_Detalhe(db::DataSet& banco, QWidget* parent) : TF_Det
 {
     setObjectName(QStringLiteral("F_Banco_Detalhe"));
     setWindowTitle(QStringLiteral("Detalhes do Banco"));
-    resize(700, 520);
+    resize(800, 580);
     DS_Banco.setDataSet(&Q_Banco);
 
     auto* client = new QWidget(this);
@@ -392,7 +392,7 @@ void TF_Banco_Detalhe::criaCheque()
     QPalette pal = cheque->palette();
     pal.setColor(QPalette::Window, QColor(0xE8, 0xF1, 0xE4));
     cheque->setPalette(pal);
-    cheque->setFixedHeight(190);
+    cheque->setFixedHeight(170);
     auto* cg = new QGridLayout(cheque);
     cg->setContentsMargins(12, 10, 12, 10);
     B_Valor = botao(cheque, QStringLiteral("B_Valor"), QStringLiteral("&R$ 1.234,78"));
@@ -596,14 +596,14 @@ void TF_Banco_Detalhe::criaExtrato()
     TabSheet_Extrato = new QWidget(PageControl1);
     TabSheet_Extrato->setObjectName(QStringLiteral("TabSheet_Extrato"));
     QWidget* t = TabSheet_Extrato;
-    db::GridColumn atualiza = coluna("ATUALIZA_EXTRATO", QStringLiteral("Atualiza"), 60);
+    db::GridColumn atualiza = coluna("ATUALIZA_EXTRATO", QStringLiteral("Atualiza"), 64);
     atualiza.checkBox = true;
     Grid_Extrato = novaGrade(t, QStringLiteral("Grid_Extrato"), &DS_Extrato,
-                             {coluna("HISTORICO_CORRESPONDENTE", QStringLiteral("Descrição"), 170),
+                             {coluna("HISTORICO_CORRESPONDENTE", QStringLiteral("Descrição"), 150),
                               coluna("CODIGO_HISTORICO_BANCARIO", QStringLiteral("Crédito"), 55),
-                              coluna("DESC_HIST_CRE", QStringLiteral("Histórico Crédito"), 150),
+                              coluna("DESC_HIST_CRE", QStringLiteral("Histórico Crédito"), 165),
                               coluna("CODIGO_HISTORICO_BANCARIO_DEB", QStringLiteral("Débito"), 55),
-                              coluna("DESC_HIST_DEB", QStringLiteral("Histórico Débito"), 150), atualiza},
+                              coluna("DESC_HIST_DEB", QStringLiteral("Histórico Débito"), 165), atualiza},
                              &GridModel_Extrato);
     GridModel_Extrato->onTitleClick = [this](const db::GridColumn& c) {
         runHandler([&] { OrdenaConsultaPorColuna(*GridModel_Extrato, c); });

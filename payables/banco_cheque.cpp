@@ -24,12 +24,13 @@ TF_Detalhe_Banco_Cheque::TF_Detalhe_Banco_Cheque(db::DataSet& banco, QWidget* pa
     for (const Campo& c : campos) {
         auto* e = new db::DBEdit(&DS_Banco, QString::fromLatin1(c.campo), client);
         e->setObjectName(QStringLiteral("DBEdit_") + QString::fromLatin1(c.campo));
-        if (QByteArray(c.campo).startsWith("LINHA_") || QByteArray(c.campo).startsWith("COLUNA_")) {
+        const bool posicao = QByteArray(c.campo).startsWith("LINHA_") || QByteArray(c.campo).startsWith("COLUNA_");
+        if (posicao) {
             SomenteDigitos(e, 3);
-            e->setMaximumWidth(80);
+            e->setFixedWidth(80);
         }
         g->addWidget(Rotulo(c.rotulo, client, e), linha, 0);
-        g->addWidget(e, linha, 1);
+        g->addWidget(e, linha, 1, posicao ? Qt::AlignLeft : Qt::Alignment());
         Campos.push_back(e);
         ++linha;
     }

@@ -61,7 +61,7 @@ TF_TipoCodBar::TF_TipoCodBar(db::DataSet& tipos, QWidget* parent) : TF_DetailGri
 {
     setObjectName(QStringLiteral("F_TipoCodBar"));
     setWindowTitle(QStringLiteral("Tipo de CodBar"));
-    resize(640, 440);
+    resize(830, 440);
     DS_TipoCodBar.setDataSet(&Q_TipoCodBar);
     Q_TipoCodBar.BeforePost = [this](db::DataSet&) { Q_TipoCodBarBeforePost(); };
 
@@ -119,9 +119,9 @@ TF_TipoCodBar::TF_TipoCodBar(db::DataSet& tipos, QWidget* parent) : TF_DetailGri
         c.width = largura;
         return c;
     };
-    GridModel_Config->setColumns({col("ORDEM", QStringLiteral("Ordem"), 70), col("DESCRICAO", QStringLiteral("Descrição Campo"), 190),
-                                  col("NOME_CAMPO", QStringLiteral("Campo"), 170), col("POSICAO", QStringLiteral("Posição"), 60),
-                                  col("TAMANHO", QStringLiteral("Tamanho"), 60), col("DESCRICAO_TIPO", QStringLiteral("Tipo"), 100)});
+    GridModel_Config->setColumns({col("ORDEM", QStringLiteral("Ordem"), 64), col("DESCRICAO", QStringLiteral("Descrição Campo"), 170),
+                                  col("NOME_CAMPO", QStringLiteral("Campo"), 215), col("POSICAO", QStringLiteral("Posição"), 62),
+                                  col("TAMANHO", QStringLiteral("Tamanho"), 68), col("DESCRICAO_TIPO", QStringLiteral("Tipo"), 110)});
     GridModel_Config->attach(cxGridConfig);
     connect(cxGridConfig, &QTreeView::doubleClicked, this, [this](const QModelIndex& i) {
         if (GridModel_Config->recordRow(i) >= 0)

@@ -1,10 +1,13 @@
 #include "dataset_fixture.h"
 #include "platform/db/dbwidgets.h"
 #include "platform/db/gridmodel.h"
+#include "platform/db/groupmodel.h"
 
 #include <QHeaderView>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTest>
+#include <QTreeView>
 #include <QWidget>
 
 using namespace korvo;
@@ -286,4 +289,74 @@ TEST_F(DataSetTest, GridColumnsCheckBoxesColoursAndCurrentRow)
     view.setCurrentIndex(model.index(1, 1));
     EXPECT_EQ(ds->RecNo(), 2) << "the dataset follows the view";
     EXPECT_EQ(ds->valueAt(0, 4).toString(), "0") << "the edit of the first row was posted on leaving it";
+}
+
+TEST_F(DataSetTest, RadioGroupChecksTheButtonOfTheValueAndWritesTheChosenOne)
+{
+    CaughtErrors errors;
+    auto ds = openItems();
+    DataSource src(ds.get());
+    QWidget window;
+    DBRadioGroup ativo(&src, "ativo", &window);
+    ativo.setItems({"Inativo", "Ativo", "Suspenso"}, {"0", "1", "2"}, 2);
+    window.show();
+
+    EXPECT_EQ(ativo.ItemIndex(), 1);
+    ds->Next();
+    EXPECT_EQ(ativo.ItemIndex(), 0);
+    ativo.button(2)->click();
+    EXPECT_EQ(ds->State(), DataSetState::Edit);
+    EXPECT_EQ(ds->FieldByName("ativo").AsInteger(), 2);
+    EXPECT_EQ(ativo.ItemIndex(), 2);
+    EXPECT_FALSE(ativo.button(0)->isChecked());
+    // A value no button stands for, or null, checks none.
+    ds->FieldByName("ativo").setValue(7);
+    EXPECT_EQ(ativo.ItemIndex(), -1);
+    ds->FieldByName("ativo").Clear();
+    EXPECT_EQ(ativo.ItemIndex(), -1);
+    ds->Cancel();
+    EXPECT_EQ(ativo.ItemIndex(), 0);
+
+    // A field that may not change keeps its value and its button.
+    ds->FieldByName("ativo").ReadOnly = true;
+    ativo.button(1)->click();
+    EXPECT_EQ(ds->State(), DataSetState::Browse);
+    EXPECT_EQ(ativo.ItemIndex(), 0);
+    EXPECT_TRUE(errors.messages.isEmpty());
+}
+
+TEST_F(DataSetTest, GroupedGridGroupsByAFieldAndFollowsTheCurrentRecord)
+{
+    auto ds = openItems();
+    ds->SortBy("ativo", true);   // 0: beta; 1: ALFA, GAMA
+    DataSource src(ds.get());
+    QTreeView view;
+    GroupedGridModel model(&src, "ativo", "Ativo");
+    model.setColumns({GridColumn{"nome", "Nome"}, GridColumn{"valor", "Valor"}});
+    model.attach(&view);
+    view.show();
+
+    ASSERT_EQ(model.groupCount(), 2);
+    EXPECT_EQ(model.groupText(0), "Ativo: 0");
+    EXPECT_EQ(model.groupText(1), "Ativo: 1");
+    const QModelIndex g1 = model.index(1, 0);
+    ASSERT_EQ(model.rowCount(g1), 2);
+    EXPECT_EQ(model.index(0, 0, g1).data().toString(), "ALFA");
+    EXPECT_EQ(model.index(1, 1, g1).data().toString(), "");
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), "Valor");
+    EXPECT_TRUE(view.isExpanded(g1));
+
+    view.setCurrentIndex(model.index(1, 0, g1));
+    EXPECT_EQ(ds->FieldByName("nome").AsString(), "GAMA");
+    ds->First();
+    EXPECT_EQ(view.currentIndex(), model.index(0, 0, model.index(0, 0)));
+    EXPECT_EQ(model.recordRow(view.currentIndex()), 0);
+    EXPECT_EQ(model.recordRow(g1), -1);
+
+    // A change of the grouping field moves the record to its group.
+    ds->Edit();
+    ds->FieldByName("ativo").setValue(1);
+    ds->Post();
+    ASSERT_EQ(model.groupCount(), 1);
+    EXPECT_EQ(model.rowCount(model.index(0, 0)), 3);
 }

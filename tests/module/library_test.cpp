@@ -5,8 +5,11 @@
 
 #include <libpq-fe.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
+#include <QTableView>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -328,6 +331,79 @@ TEST(HostStandIn, ReportsUnknownCommandsAndAMissingDatabase)
     const HostRun noDb = runHost({QStringLiteral("--db"), QStringLiteral("dbname=nao_existe_korvo"), QStringLiteral("session")});
     EXPECT_EQ(noDb.status, 1);
     EXPECT_TRUE(noDb.err.contains(QStringLiteral("cannot connect"))) << noDb.err.toStdString();
+}
+
+// ---- the windows that no export opens ---------------------------------------------------------
+
+QString demoBancos()
+{
+    static const QString info = [] {
+        const QString db = korvo::test::freshDatabase();
+        PGconn* c = connect(db);
+        for (const char* arquivo : {"db/demo/remessa.sql", "db/demo/z31_bancos.sql"}) {
+            QFile f(korvo::test::sourcePath(QString::fromLatin1(arquivo)));
+            EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << arquivo;
+            exec(c, QString::fromUtf8(f.readAll()));
+        }
+        PQfinish(c);
+        return db;
+    }();
+    return info;
+}
+
+TEST(ModuleLibrary, OpensTheBankRegisterByNameAndRefusesAnUnknownName)
+{
+    PGconn* host = connect(demoBancos());
+    Module m;
+    ASSERT_TRUE(m.loaded());
+    m.dbSync(host);
+    int n = 0;
+    const char* const* nomes = m.fn<decltype(korvo_janelas)>("korvo_janelas")(&n);
+    QStringList lista;
+    for (int i = 0; i < n; ++i)
+        lista << QString::fromUtf8(nomes[i]);
+    EXPECT_TRUE(lista.contains(QStringLiteral("banco"))) << lista.join(',').toStdString();
+    EXPECT_EQ(nomes[n], nullptr);
+
+    auto abre = m.fn<decltype(korvo_abre_janela)>("korvo_abre_janela");
+    try {
+        abre("nada", true);
+        ADD_FAILURE() << "an unknown window opened";
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "nada: not available in this build");
+    }
+
+    // Modeless: shown at once on the demo banks, and gone when the user closes it.
+    abre("banco", false);
+    QWidget* banco = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("F_Banco") && w->isVisible())
+            banco = w;
+    ASSERT_NE(banco, nullptr);
+    EXPECT_EQ(banco->windowTitle(), QStringLiteral("Banco"));
+    auto* grade = banco->findChild<QTableView*>(QStringLiteral("DBGrid1"));
+    ASSERT_NE(grade, nullptr);
+    EXPECT_EQ(grade->model()->rowCount(), 11);
+    EXPECT_EQ(grade->model()->index(3, 1).data().toString(), QStringLiteral("Banco Bradesco"));
+    EXPECT_TRUE(banco->grab().save(QDir(korvo::test::artifactDir(QStringLiteral("screenshots"))).filePath(QStringLiteral("janela_banco.png"))));
+    QPointer<QWidget> vivo(banco);
+    banco->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(vivo.isNull()) << "a closed modeless window is freed";
+    EXPECT_TRUE(m.unload());
+    PQfinish(host);
+}
+
+TEST(HostStandIn, NamesTheWindowsItCanOpenAndRefusesTheOthers)
+{
+    const HostRun nada = runHost({QStringLiteral("--db"), korvo::test::conninfo(), QStringLiteral("janela"), QStringLiteral("nada")});
+    EXPECT_EQ(nada.status, 1);
+    EXPECT_TRUE(nada.err.contains(QStringLiteral("nada: not available in this build"))) << nada.err.toStdString();
+    const HostRun semTela = runHost({QStringLiteral("--db"), korvo::test::conninfo(), QStringLiteral("janela"), QStringLiteral("banco")});
+    EXPECT_EQ(semTela.status, 1);
+    EXPECT_TRUE(semTela.err.contains(QStringLiteral("banco: a window needs --gui"))) << semTela.err.toStdString();
+    const HostRun ajuda = runHost({QStringLiteral("--help")});
+    EXPECT_TRUE(ajuda.out.contains(QStringLiteral("janela NOME [--modeless]"))) << ajuda.out.toStdString();
 }
 
 } // namespace

@@ -359,3 +359,39 @@ TEST_F(BancoTest, EachChequeDialogStoresWhatWasTypedWhenLeft)
 
 } // namespace
 } // namespace korvo::payables
+
+namespace korvo::payables {
+namespace {
+
+TEST_F(BancoTest, TheListsOfTheEditorSortByTheClickedTitle)
+{
+    auto coluna = [](db::DataSet& q, const char* campo) {
+        QStringList out;
+        for (int r = 0; r < q.RecordCount(); ++r)
+            out << q.textAt(r, q.FieldIndex(QString::fromLatin1(campo)));
+        return out;
+    };
+    TF_Banco w;
+    onModal<TF_Banco_Detalhe>([&](TF_Banco_Detalhe& d) {
+        d.PageControl1->setCurrentWidget(d.TabSheet_Extrato);
+        d.GridModel_Extrato->titleClicked(d.GridModel_Extrato->sectionOf(QStringLiteral("HISTORICO_CORRESPONDENTE")));
+        EXPECT_EQ(coluna(d.Q_Extrato, "HISTORICO_CORRESPONDENTE"),
+                  (QStringList{"CHEQUE COMPENSADO", "DEP DINHEIRO", "TARIFA", "TED RECEBIDA"}));
+        d.B_Sair->click();
+    });
+    posiciona(w, 237);
+    w.B_Altera->click();
+    onModal<TF_Banco_Detalhe>([&](TF_Banco_Detalhe& d) {
+        d.PageControl1->setCurrentWidget(d.TabSheet_TipoCodBar);
+        EXPECT_EQ(coluna(d.Q_TipoCodBar, "ID_TIPO_CODBAR"), (QStringList{"3104", "3105"}));
+        d.GridModel_TipoCodBar->titleClicked(d.GridModel_TipoCodBar->sectionOf(QStringLiteral("DESCRICAO")));
+        EXPECT_EQ(coluna(d.Q_TipoCodBar, "ID_TIPO_CODBAR"), (QStringList{"3105", "3104"}));
+        d.B_Sair->click();
+    });
+    posiciona(w, 1);
+    w.B_Altera->click();
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(", ").toStdString();
+}
+
+} // namespace
+} // namespace korvo::payables
