@@ -91,16 +91,6 @@ void preparaGravacaoBancos(db::UpdateSQL& u)
     u.DeleteSQL = QStringList{QStringLiteral("DELETE FROM korvo_fin.banco WHERE codigo_banco = :OLD_CODIGO_BANCO")};
 }
 
-db::GridColumn coluna(const char* campo, const QString& titulo, int largura = 0)
-{
-    db::GridColumn c;
-    c.fieldName = QString::fromLatin1(campo);
-    c.title = titulo;
-    c.width = largura;
-    c.readOnly = true;
-    return c;
-}
-
 QTableView* novaGrade(QWidget* parent, const QString& nome, db::DataSource* src, std::vector<db::GridColumn> colunas,
                       db::GridModel** modelo)
 {
@@ -115,14 +105,6 @@ QTableView* novaGrade(QWidget* parent, const QString& nome, db::DataSource* src,
     m->attach(v);
     *modelo = m;
     return v;
-}
-
-QPushButton* botao(QWidget* parent, const QString& nome, const QString& texto)
-{
-    auto* b = new QPushButton(texto, parent);
-    b->setObjectName(nome);
-    b->setMinimumWidth(90);
-    return b;
 }
 
 db::DBEdit* campo(db::DataSource* src, const char* field, QWidget* parent, const QString& nome)
@@ -173,12 +155,13 @@ TF_Banco::TF_Banco(QWidget* parent) : TF_EntryGrid2(parent)
     DS_Banco.setDataSet(&Q_Banco);
 
     DBGrid1 = novaGrade(this, QStringLiteral("DBGrid1"), &DS_Banco,
-                        {coluna("CODIGO_BANCO", QStringLiteral("Código"), 70), coluna("NOME", QStringLiteral("Nome"), 260),
-                         coluna("HOME_PAGE", QStringLiteral("Home Page"), 220)},
+                        {Coluna("CODIGO_BANCO", QStringLiteral("Código"), 70), Coluna("NOME", QStringLiteral("Nome"), 260),
+                         Coluna("HOME_PAGE", QStringLiteral("Home Page"), 220)},
                         &GridModel1);
     alignClient(DBGrid1);
     bindTitleClick(*GridModel1);
-    connect(DBGrid1, &QTableView::doubleClicked, this, [this] { runHandler([this] { B_AlteraClick(); }); });
+    // Through the buttons, so that what they may not do a double click may not either.
+    connect(DBGrid1, &QTableView::doubleClicked, B_Altera, &QToolButton::click);
 
     MainTable = &Q_Banco;
     Grid = DBGrid1;
@@ -395,14 +378,14 @@ void TF_Banco_Detalhe::criaCheque()
     cheque->setFixedHeight(170);
     auto* cg = new QGridLayout(cheque);
     cg->setContentsMargins(12, 10, 12, 10);
-    B_Valor = botao(cheque, QStringLiteral("B_Valor"), QStringLiteral("&R$ 1.234,78"));
-    B_Extenso1 = botao(cheque, QStringLiteral("B_Extenso1"),
+    B_Valor = BotaoLista(cheque, QStringLiteral("B_Valor"), QStringLiteral("&R$ 1.234,78"));
+    B_Extenso1 = BotaoLista(cheque, QStringLiteral("B_Extenso1"),
                        QStringLiteral("&Um mil, duzentos e trinta e quatro reais e setenta e oito"));
-    B_Extenso2 = botao(cheque, QStringLiteral("B_Extenso2"), QStringLiteral("cen&tavos ******************************"));
-    B_Nominal = botao(cheque, QStringLiteral("B_Nominal"), QStringLiteral("No&me da Empresa"));
-    B_Data = botao(cheque, QStringLiteral("B_Data"), QStringLiteral("C&idade, Dia de Mês "));
-    B_Ano = botao(cheque, QStringLiteral("B_Ano"), QStringLiteral("&Ano"));
-    B_Vencimento = botao(cheque, QStringLiteral("B_Vencimento"), QStringLiteral("&Vencimento"));
+    B_Extenso2 = BotaoLista(cheque, QStringLiteral("B_Extenso2"), QStringLiteral("cen&tavos ******************************"));
+    B_Nominal = BotaoLista(cheque, QStringLiteral("B_Nominal"), QStringLiteral("No&me da Empresa"));
+    B_Data = BotaoLista(cheque, QStringLiteral("B_Data"), QStringLiteral("C&idade, Dia de Mês "));
+    B_Ano = BotaoLista(cheque, QStringLiteral("B_Ano"), QStringLiteral("&Ano"));
+    B_Vencimento = BotaoLista(cheque, QStringLiteral("B_Vencimento"), QStringLiteral("&Vencimento"));
     cg->addWidget(B_Valor, 0, 3, 1, 2);
     cg->addWidget(B_Extenso1, 1, 0, 1, 4);
     cg->addWidget(B_Extenso2, 2, 0, 1, 3);
@@ -485,8 +468,8 @@ void TF_Banco_Detalhe::criaTipoCodBar()
     TabSheet_TipoCodBar->setObjectName(QStringLiteral("TabSheet_TipoCodBar"));
     QWidget* t = TabSheet_TipoCodBar;
     Grid_TipoCodBar = novaGrade(t, QStringLiteral("Grid_TipoCodBar"), &DS_TipoCodBar,
-                                {coluna("ID_TIPO_CODBAR", QStringLiteral("Código"), 70),
-                                 coluna("DESCRICAO", QStringLiteral("Descrição"), 400)},
+                                {Coluna("ID_TIPO_CODBAR", QStringLiteral("Código"), 70),
+                                 Coluna("DESCRICAO", QStringLiteral("Descrição"), 400)},
                                 &GridModel_TipoCodBar);
     // A default layout in blue; the selected row keeps the selection's white.
     GridModel_TipoCodBar->onCellStyle = [this](int row, const db::GridColumn&, db::CellStyle& s) {
@@ -497,12 +480,12 @@ void TF_Banco_Detalhe::criaTipoCodBar()
     GridModel_TipoCodBar->onTitleClick = [this](const db::GridColumn& c) {
         runHandler([&] { OrdenaConsultaPorColuna(*GridModel_TipoCodBar, c); });
     };
-    connect(Grid_TipoCodBar, &QTableView::doubleClicked, this, [this] { runHandler([this] { B_ModificaCodBarClick(); }); });
+    connect(Grid_TipoCodBar, &QTableView::doubleClicked, B_ModificaCodBar, &QPushButton::click);
 
-    B_AdicionaCodBar = botao(t, QStringLiteral("B_AdicionaCodBar"), QStringLiteral("Adiciona"));
-    B_ModificaCodBar = botao(t, QStringLiteral("B_ModificaCodBar"), QStringLiteral("Modifica"));
-    B_ExcluiCodBar = botao(t, QStringLiteral("B_ExcluiCodBar"), QStringLiteral("Exclui"));
-    B_CopiaCodBar = botao(t, QStringLiteral("B_CopiaCodBar"), QStringLiteral("&Copia"));
+    B_AdicionaCodBar = BotaoLista(t, QStringLiteral("B_AdicionaCodBar"), QStringLiteral("Adiciona"));
+    B_ModificaCodBar = BotaoLista(t, QStringLiteral("B_ModificaCodBar"), QStringLiteral("Modifica"));
+    B_ExcluiCodBar = BotaoLista(t, QStringLiteral("B_ExcluiCodBar"), QStringLiteral("Exclui"));
+    B_CopiaCodBar = BotaoLista(t, QStringLiteral("B_CopiaCodBar"), QStringLiteral("&Copia"));
     bind(B_AdicionaCodBar, &QPushButton::clicked, [this] { B_AdicionaCodBarClick(); });
     bind(B_ModificaCodBar, &QPushButton::clicked, [this] { B_ModificaCodBarClick(); });
     bind(B_ExcluiCodBar, &QPushButton::clicked, [this] { B_ExcluiCodBarClick(); });
@@ -596,22 +579,22 @@ void TF_Banco_Detalhe::criaExtrato()
     TabSheet_Extrato = new QWidget(PageControl1);
     TabSheet_Extrato->setObjectName(QStringLiteral("TabSheet_Extrato"));
     QWidget* t = TabSheet_Extrato;
-    db::GridColumn atualiza = coluna("ATUALIZA_EXTRATO", QStringLiteral("Atualiza"), 64);
+    db::GridColumn atualiza = Coluna("ATUALIZA_EXTRATO", QStringLiteral("Atualiza"), 64);
     atualiza.checkBox = true;
     Grid_Extrato = novaGrade(t, QStringLiteral("Grid_Extrato"), &DS_Extrato,
-                             {coluna("HISTORICO_CORRESPONDENTE", QStringLiteral("Descrição"), 150),
-                              coluna("CODIGO_HISTORICO_BANCARIO", QStringLiteral("Crédito"), 55),
-                              coluna("DESC_HIST_CRE", QStringLiteral("Histórico Crédito"), 165),
-                              coluna("CODIGO_HISTORICO_BANCARIO_DEB", QStringLiteral("Débito"), 55),
-                              coluna("DESC_HIST_DEB", QStringLiteral("Histórico Débito"), 165), atualiza},
+                             {Coluna("HISTORICO_CORRESPONDENTE", QStringLiteral("Descrição"), 150),
+                              Coluna("CODIGO_HISTORICO_BANCARIO", QStringLiteral("Crédito"), 55),
+                              Coluna("DESC_HIST_CRE", QStringLiteral("Histórico Crédito"), 165),
+                              Coluna("CODIGO_HISTORICO_BANCARIO_DEB", QStringLiteral("Débito"), 55),
+                              Coluna("DESC_HIST_DEB", QStringLiteral("Histórico Débito"), 165), atualiza},
                              &GridModel_Extrato);
     GridModel_Extrato->onTitleClick = [this](const db::GridColumn& c) {
         runHandler([&] { OrdenaConsultaPorColuna(*GridModel_Extrato, c); });
     };
-    connect(Grid_Extrato, &QTableView::doubleClicked, this, [this] { runHandler([this] { B_ModificaExtratoClick(); }); });
-    B_AdicionaExtrato = botao(t, QStringLiteral("B_AdicionaExtrato"), QStringLiteral("&Adiciona"));
-    B_ModificaExtrato = botao(t, QStringLiteral("B_ModificaExtrato"), QStringLiteral("&Modifica"));
-    B_ExcluiExtrato = botao(t, QStringLiteral("B_ExcluiExtrato"), QStringLiteral("&Exclui"));
+    connect(Grid_Extrato, &QTableView::doubleClicked, B_ModificaExtrato, &QPushButton::click);
+    B_AdicionaExtrato = BotaoLista(t, QStringLiteral("B_AdicionaExtrato"), QStringLiteral("&Adiciona"));
+    B_ModificaExtrato = BotaoLista(t, QStringLiteral("B_ModificaExtrato"), QStringLiteral("&Modifica"));
+    B_ExcluiExtrato = BotaoLista(t, QStringLiteral("B_ExcluiExtrato"), QStringLiteral("&Exclui"));
     bind(B_AdicionaExtrato, &QPushButton::clicked, [this] { B_AdicionaExtratoClick(); });
     bind(B_ModificaExtrato, &QPushButton::clicked, [this] { B_ModificaExtratoClick(); });
     bind(B_ExcluiExtrato, &QPushButton::clicked, [this] { B_ExcluiExtratoClick(); });
@@ -659,11 +642,11 @@ void TF_Banco_Detalhe::criaProdutos()
     TabSheet_Produtos->setObjectName(QStringLiteral("TabSheet_Produtos"));
     QWidget* t = TabSheet_Produtos;
     Grid_Produto = novaGrade(t, QStringLiteral("Grid_Produto"), &DS_ProdutoFinanceiro,
-                             {coluna("ID_PRODUTO_FINANCEIRO", QStringLiteral("Código"), 70),
-                              coluna("DESCRICAO", QStringLiteral("Descrição"), 400)},
+                             {Coluna("ID_PRODUTO_FINANCEIRO", QStringLiteral("Código"), 70),
+                              Coluna("DESCRICAO", QStringLiteral("Descrição"), 400)},
                              &GridModel_Produto);
-    B_AdicionaProduto = botao(t, QStringLiteral("B_AdicionaProduto"), QStringLiteral("Adiciona"));
-    B_ExcluiProduto = botao(t, QStringLiteral("B_ExcluiProduto"), QStringLiteral("Exclui"));
+    B_AdicionaProduto = BotaoLista(t, QStringLiteral("B_AdicionaProduto"), QStringLiteral("Adiciona"));
+    B_ExcluiProduto = BotaoLista(t, QStringLiteral("B_ExcluiProduto"), QStringLiteral("Exclui"));
     bind(B_AdicionaProduto, &QPushButton::clicked, [this] { B_AdicionaProdutoClick(); });
     bind(B_ExcluiProduto, &QPushButton::clicked, [this] { B_ExcluiProdutoClick(); });
     auto* g = new QGridLayout(t);

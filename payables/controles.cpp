@@ -6,6 +6,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QShortcut>
 #include <QToolButton>
@@ -22,6 +23,24 @@ QLabel* Rotulo(const QString& texto, QWidget* parent, QWidget* campo)
     if (campo)
         l->setBuddy(campo);
     return l;
+}
+
+QPushButton* BotaoLista(QWidget* parent, const QString& nome, const QString& texto)
+{
+    auto* b = new QPushButton(texto, parent);
+    b->setObjectName(nome);
+    b->setMinimumWidth(90);
+    return b;
+}
+
+db::GridColumn Coluna(const char* campo, const QString& titulo, int largura)
+{
+    db::GridColumn c;
+    c.fieldName = QString::fromLatin1(campo);
+    c.title = titulo;
+    c.width = largura;
+    c.readOnly = true;
+    return c;
 }
 
 void SomenteDigitos(QLineEdit* campo, int maxDigitos)

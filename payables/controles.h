@@ -2,6 +2,7 @@
 // Small pieces the bank register's windows share: labelled fields, digit-only fields, the F3 key
 // of a code field, the refusal of a field's exit and the reading of a detail list for its key.
 #include "platform/db/dataset.h"
+#include "platform/db/gridmodel.h"
 
 #include <QString>
 #include <QVariant>
@@ -9,12 +10,17 @@
 class QAbstractButton;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QToolButton;
 class QWidget;
 
 namespace korvo::payables {
 
 QLabel* Rotulo(const QString& texto, QWidget* parent, QWidget* campo = nullptr);
+// A button of a detail list (Adiciona, Modifica, Exclui ...).
+QPushButton* BotaoLista(QWidget* parent, const QString& nome, const QString& texto);
+// A read-only grid column of a field, with its title and width in pixels.
+db::GridColumn Coluna(const char* campo, const QString& titulo, int largura = 0);
 // The field takes the digits 0-9 only, at most maxDigitos of them, typed or pasted.
 void SomenteDigitos(QLineEdit* campo, int maxDigitos);
 // The small button beside a code field that opens its search; F3 in the field presses it.

@@ -26,14 +26,6 @@ namespace {
 
 const char* const kIndicePadrao = "tipo_codbar_um_padrao_por_banco";
 
-QPushButton* botao(QWidget* parent, const QString& nome, const QString& texto)
-{
-    auto* b = new QPushButton(texto, parent);
-    b->setObjectName(nome);
-    b->setMinimumWidth(90);
-    return b;
-}
-
 QString numero(double v)
 {
     return QString::number(v, 'f', 0);
@@ -112,25 +104,18 @@ TF_TipoCodBar::TF_TipoCodBar(db::DataSet& tipos, QWidget* parent) : TF_DetailGri
     cxGridConfig = new QTreeView(client);
     cxGridConfig->setObjectName(QStringLiteral("cxGridConfig"));
     GridModel_Config = new db::GroupedGridModel(&DS_ConfigBoleto, QStringLiteral("DESCRICAO_TIPO"), QStringLiteral("Tipo"), cxGridConfig);
-    auto col = [](const char* campo, const QString& titulo, int largura) {
-        db::GridColumn c;
-        c.fieldName = QString::fromLatin1(campo);
-        c.title = titulo;
-        c.width = largura;
-        return c;
-    };
-    GridModel_Config->setColumns({col("ORDEM", QStringLiteral("Ordem"), 64), col("DESCRICAO", QStringLiteral("Descrição Campo"), 170),
-                                  col("NOME_CAMPO", QStringLiteral("Campo"), 215), col("POSICAO", QStringLiteral("Posição"), 62),
-                                  col("TAMANHO", QStringLiteral("Tamanho"), 68), col("DESCRICAO_TIPO", QStringLiteral("Tipo"), 110)});
+    GridModel_Config->setColumns({Coluna("ORDEM", QStringLiteral("Ordem"), 64), Coluna("DESCRICAO", QStringLiteral("Descrição Campo"), 170),
+                                  Coluna("NOME_CAMPO", QStringLiteral("Campo"), 215), Coluna("POSICAO", QStringLiteral("Posição"), 62),
+                                  Coluna("TAMANHO", QStringLiteral("Tamanho"), 68), Coluna("DESCRICAO_TIPO", QStringLiteral("Tipo"), 110)});
     GridModel_Config->attach(cxGridConfig);
     connect(cxGridConfig, &QTreeView::doubleClicked, this, [this](const QModelIndex& i) {
         if (GridModel_Config->recordRow(i) >= 0)
-            runHandler([this] { B_ModificaClick(); });
+            B_Modifica->click();
     });
     g->addWidget(cxGridConfig, 2, 0, 4, 3);
-    B_Adiciona = botao(client, QStringLiteral("B_Adiciona"), QStringLiteral("Adiciona"));
-    B_Modifica = botao(client, QStringLiteral("B_Modifica"), QStringLiteral("Modifica"));
-    B_Exclui = botao(client, QStringLiteral("B_Exclui"), QStringLiteral("Exclui"));
+    B_Adiciona = BotaoLista(client, QStringLiteral("B_Adiciona"), QStringLiteral("Adiciona"));
+    B_Modifica = BotaoLista(client, QStringLiteral("B_Modifica"), QStringLiteral("Modifica"));
+    B_Exclui = BotaoLista(client, QStringLiteral("B_Exclui"), QStringLiteral("Exclui"));
     g->addWidget(B_Adiciona, 2, 3);
     g->addWidget(B_Modifica, 3, 3);
     g->addWidget(B_Exclui, 4, 3);
