@@ -12,10 +12,8 @@ LANGUAGE sql STABLE PARALLEL SAFE AS $$
 $$;
 
 -- What the live payments of each title settled, in the title's currency: each PAGAMENTO_TITULO
--- and PAGAMENTO_FATURA row's gross amount over its rate, whatever its date. A reversal has moved
--- its row out of PAGAMENTO_TITULO, so it counts no more. The functions below read this view
--- instead of calling one another: a SQL function called from another SQL function is planned again
--- on every call.
+-- and PAGAMENTO_FATURA row's gross amount over its rate (null or 0 read as 1), whatever its date.
+-- A reversal has moved its row out of PAGAMENTO_TITULO, so it counts no more.
 CREATE OR REPLACE VIEW korvo_fin.v_liquidado_titulo_pagar AS
 SELECT u.sequencial_titulo_pagar, sum(u.valor) AS valor
   FROM (SELECT p.sequencial_titulo_pagar, p.valor_bruto / COALESCE(NULLIF(p.valor_cotacao, 0), 1) AS valor
@@ -25,21 +23,75 @@ SELECT u.sequencial_titulo_pagar, sum(u.valor) AS valor
           FROM korvo_fin.pagamento_fatura f) u
  GROUP BY u.sequencial_titulo_pagar;
 
--- What was settled of a title, so that no list offers more than a posting accepts. The date and the
--- third argument (an index or a 0/1 flag, as the callers pass them) change nothing: the answer is
--- always in the title's currency, which every caller compares it with.
+-- TITULO_PAGAR.TOTAL_LIQUIDADO is that view's value kept on the title's row: every change of a
+-- payment row moves its amount, in the same transaction, so a posting reads its own rows. Additions
+-- of numerics are exact, so the kept total never drifts from the view.
+CREATE OR REPLACE FUNCTION korvo_fin.total_liquidado_linha() RETURNS trigger
+LANGUAGE plpgsql AS $$
+BEGIN
+  IF TG_OP IN ('UPDATE', 'DELETE') THEN
+    UPDATE korvo_fin.titulo_pagar
+       SET total_liquidado = COALESCE(total_liquidado, 0) - OLD.valor_bruto / COALESCE(NULLIF(OLD.valor_cotacao, 0), 1)
+     WHERE sequencial_titulo_pagar = OLD.sequencial_titulo_pagar;
+  END IF;
+  IF TG_OP IN ('INSERT', 'UPDATE') THEN
+    UPDATE korvo_fin.titulo_pagar
+       SET total_liquidado = COALESCE(total_liquidado, 0) + NEW.valor_bruto / COALESCE(NULLIF(NEW.valor_cotacao, 0), 1)
+     WHERE sequencial_titulo_pagar = NEW.sequencial_titulo_pagar;
+  END IF;
+  RETURN NULL;
+END $$;
+
+-- A truncated payment table takes its amounts away from every title that had any.
+CREATE OR REPLACE FUNCTION korvo_fin.total_liquidado_recalcula() RETURNS trigger
+LANGUAGE plpgsql AS $$
+BEGIN
+  UPDATE korvo_fin.titulo_pagar t
+     SET total_liquidado = COALESCE((SELECT l.valor FROM korvo_fin.v_liquidado_titulo_pagar l
+                                      WHERE l.sequencial_titulo_pagar = t.sequencial_titulo_pagar), 0)
+   WHERE t.total_liquidado <> 0;
+  RETURN NULL;
+END $$;
+
+-- A new title has settled nothing; a statement that changes a title cannot change its total, only
+-- the payment rows' triggers can.
+CREATE OR REPLACE FUNCTION korvo_fin.total_liquidado_protege() RETURNS trigger
+LANGUAGE plpgsql AS $$
+BEGIN
+  IF TG_OP = 'INSERT' THEN
+    NEW.total_liquidado := 0;
+  ELSIF pg_trigger_depth() <= 1 THEN
+    NEW.total_liquidado := OLD.total_liquidado;
+  END IF;
+  RETURN NEW;
+END $$;
+
+CREATE TRIGGER total_liquidado_protege BEFORE INSERT OR UPDATE OF total_liquidado ON korvo_fin.titulo_pagar
+  FOR EACH ROW EXECUTE FUNCTION korvo_fin.total_liquidado_protege();
+CREATE TRIGGER total_liquidado AFTER INSERT OR UPDATE OF sequencial_titulo_pagar, valor_bruto, valor_cotacao OR DELETE
+  ON korvo_fin.pagamento_titulo FOR EACH ROW EXECUTE FUNCTION korvo_fin.total_liquidado_linha();
+CREATE TRIGGER total_liquidado AFTER INSERT OR UPDATE OF sequencial_titulo_pagar, valor_bruto, valor_cotacao OR DELETE
+  ON korvo_fin.pagamento_fatura FOR EACH ROW EXECUTE FUNCTION korvo_fin.total_liquidado_linha();
+CREATE TRIGGER total_liquidado_truncate AFTER TRUNCATE ON korvo_fin.pagamento_titulo
+  FOR EACH STATEMENT EXECUTE FUNCTION korvo_fin.total_liquidado_recalcula();
+CREATE TRIGGER total_liquidado_truncate AFTER TRUNCATE ON korvo_fin.pagamento_fatura
+  FOR EACH STATEMENT EXECUTE FUNCTION korvo_fin.total_liquidado_recalcula();
+
+-- What was settled of a title, so that no list offers more than a posting accepts; 0 for an
+-- unknown key. The date and the third argument (an index or a 0/1 flag, as the callers pass them)
+-- change nothing: the answer is always in the title's currency, which every caller compares it with.
 CREATE OR REPLACE FUNCTION pkg_titulo_pagar.valor_liquidado(titulo numeric, data timestamp DEFAULT NULL,
                                                            terceiro numeric DEFAULT NULL) RETURNS numeric
 LANGUAGE sql STABLE PARALLEL SAFE AS $$
-  SELECT trim_scale(COALESCE((SELECT l.valor FROM korvo_fin.v_liquidado_titulo_pagar l
-                               WHERE l.sequencial_titulo_pagar = titulo), 0))
+  SELECT COALESCE((SELECT trim_scale(COALESCE(t.total_liquidado, 0)) FROM korvo_fin.titulo_pagar t
+                    WHERE t.sequencial_titulo_pagar = titulo), 0)
 $$;
 
 -- All that was settled of a title.
 CREATE OR REPLACE FUNCTION pkg_titulo_pagar.valor_pago(titulo numeric) RETURNS numeric
 LANGUAGE sql STABLE PARALLEL SAFE AS $$
-  SELECT trim_scale(COALESCE((SELECT l.valor FROM korvo_fin.v_liquidado_titulo_pagar l
-                               WHERE l.sequencial_titulo_pagar = titulo), 0))
+  SELECT COALESCE((SELECT trim_scale(COALESCE(t.total_liquidado, 0)) FROM korvo_fin.titulo_pagar t
+                    WHERE t.sequencial_titulo_pagar = titulo), 0)
 $$;
 
 -- The open value: 0 for a settled title (DATA_BAIXA set) or an unknown key, else VALOR less what
@@ -48,43 +100,66 @@ CREATE OR REPLACE FUNCTION pkg_titulo_pagar.valor_aberto(titulo numeric, data ti
                                                         terceiro numeric DEFAULT NULL) RETURNS numeric
 LANGUAGE sql STABLE PARALLEL SAFE AS $$
   SELECT COALESCE((SELECT CASE WHEN t.data_baixa IS NOT NULL THEN 0
-                               ELSE trim_scale(GREATEST(COALESCE(t.valor, 0) - COALESCE(l.valor, 0), 0)) END
-                     FROM korvo_fin.titulo_pagar t
-                     LEFT JOIN korvo_fin.v_liquidado_titulo_pagar l ON l.sequencial_titulo_pagar = t.sequencial_titulo_pagar
-                    WHERE t.sequencial_titulo_pagar = titulo), 0)
+                               ELSE trim_scale(GREATEST(COALESCE(t.valor, 0) - COALESCE(t.total_liquidado, 0), 0)) END
+                     FROM korvo_fin.titulo_pagar t WHERE t.sequencial_titulo_pagar = titulo), 0)
 $$;
 
--- The amount to pay at a date, less what was settled; 0 for a settled title. The amount: VALOR
--- less a positive abatement; the fine and the daily late interest once the original due date has
--- passed (a due date on a Saturday or Sunday seen on the following Monday is not late); a fixed
--- interest; less the discount valid until DATA_DESCONTO (TIPO_DESCONTO "P": per cent of VALOR)
--- and the daily discount for each day before the due date (with an abatement only one of the two,
--- the dated one first); plus the boleto fee. PL/pgSQL keeps its plan for the session: as a SQL
--- function this query was planned again on every call in a fresh backend, parallel workers included.
+-- The amount to pay at a date, less what was settled; 0 for a settled title, null for an unknown
+-- key. The amount: VALOR less a positive abatement; the fine and the daily late interest once the
+-- original due date has passed (a due date on a Saturday or Sunday seen on the following Monday is
+-- not late); a fixed interest; less the discount valid until DATA_DESCONTO (TIPO_DESCONTO "P": per
+-- cent of VALOR) and the daily discount for each day before the due date (with an abatement only
+-- one of the two, the dated one first); plus the boleto fee. The same rule as the title editor's.
 CREATE OR REPLACE FUNCTION pkg_titulo_pagar.valor_atualizado(titulo numeric, data timestamp) RETURNS numeric
 LANGUAGE plpgsql STABLE PARALLEL SAFE AS $$
+DECLARE
+  t         korvo_fin.titulo_pagar;
+  hoje      date := CAST(valor_atualizado.data AS date);
+  venc      date;
+  atraso    integer;
+  bruto     numeric;
+  desconto  numeric := 0;
+  diario    numeric := 0;
 BEGIN
-  RETURN (SELECT CASE WHEN t.data_baixa IS NOT NULL THEN 0
-              ELSE trim_scale(COALESCE(t.taxa_boleto, 0)
-                   + CASE WHEN t.abatimento > 0
-                          THEN g.bruto - CASE WHEN d.desconto > 0 THEN d.desconto ELSE d.diario END
-                          ELSE g.bruto - d.desconto - d.diario END
-                   - COALESCE(l.valor, 0)) END
-    FROM korvo_fin.titulo_pagar t
-    LEFT JOIN korvo_fin.v_liquidado_titulo_pagar l ON l.sequencial_titulo_pagar = t.sequencial_titulo_pagar
-   CROSS JOIN LATERAL (SELECT CAST(valor_atualizado.data AS date) AS hoje, CAST(t.data_vencimento_original AS date) AS venc) h
-   -- Days since a Monday, 3 January 2000: 0 is a Monday, 5 a Saturday, 6 a Sunday.
-   CROSS JOIN LATERAL (SELECT h.hoje - CASE WHEN (h.hoje - DATE '2000-01-03') % 7 = 0
-                                            THEN h.venc + CASE (h.venc - DATE '2000-01-03') % 7 WHEN 5 THEN 2 WHEN 6 THEN 1 WHEN -2 THEN 2 WHEN -1 THEN 1 ELSE 0 END
-                                            ELSE h.venc END AS atraso) a
-   CROSS JOIN LATERAL (SELECT COALESCE(t.valor, 0) - CASE WHEN t.abatimento > 0 THEN t.abatimento ELSE 0 END
-                              + CASE WHEN a.atraso > 0 AND t.multa > 0 THEN t.multa ELSE 0 END
-                              + CASE WHEN a.atraso > 0 AND t.mora_diaria > 0 THEN a.atraso * t.mora_diaria ELSE 0 END
-                              + CASE WHEN t.valor_juros > 0 THEN t.valor_juros ELSE 0 END AS bruto) g
-   CROSS JOIN LATERAL (SELECT CASE WHEN CAST(t.data_desconto AS date) >= h.hoje AND t.desconto > 0
-                                   THEN CASE WHEN t.tipo_desconto = 'P' THEN t.desconto / 100 * COALESCE(t.valor, 0) ELSE t.desconto END
-                                   ELSE 0 END AS desconto,
-                              CASE WHEN h.venc - h.hoje > 0 AND t.desconto_diario > 0
-                                   THEN t.desconto_diario * (h.venc - h.hoje) ELSE 0 END AS diario) d
-   WHERE t.sequencial_titulo_pagar = titulo);
+  SELECT * INTO t FROM korvo_fin.titulo_pagar x WHERE x.sequencial_titulo_pagar = titulo;
+  IF NOT FOUND THEN
+    RETURN NULL;
+  ELSIF t.data_baixa IS NOT NULL THEN
+    RETURN 0;
+  END IF;
+  venc := CAST(t.data_vencimento_original AS date);
+  atraso := hoje - venc;
+  -- Days since Monday 3 January 2000, modulo 7: 0 a Monday, 5 (or -2) a Saturday, 6 (or -1) a Sunday.
+  IF (hoje - DATE '2000-01-03') % 7 = 0 THEN
+    IF (venc - DATE '2000-01-03') % 7 IN (5, -2) THEN
+      atraso := atraso - 2;
+    ELSIF (venc - DATE '2000-01-03') % 7 IN (6, -1) THEN
+      atraso := atraso - 1;
+    END IF;
+  END IF;
+  bruto := COALESCE(t.valor, 0);
+  IF t.abatimento > 0 THEN
+    bruto := bruto - t.abatimento;
+  END IF;
+  IF atraso > 0 AND t.multa > 0 THEN
+    bruto := bruto + t.multa;
+  END IF;
+  IF atraso > 0 AND t.mora_diaria > 0 THEN
+    bruto := bruto + atraso * t.mora_diaria;
+  END IF;
+  IF t.valor_juros > 0 THEN
+    bruto := bruto + t.valor_juros;
+  END IF;
+  IF CAST(t.data_desconto AS date) >= hoje AND t.desconto > 0 THEN
+    desconto := CASE WHEN t.tipo_desconto = 'P' THEN t.desconto / 100 * COALESCE(t.valor, 0) ELSE t.desconto END;
+  END IF;
+  IF venc - hoje > 0 AND t.desconto_diario > 0 THEN
+    diario := t.desconto_diario * (venc - hoje);
+  END IF;
+  IF t.abatimento > 0 THEN
+    bruto := bruto - CASE WHEN desconto > 0 THEN desconto ELSE diario END;
+  ELSE
+    bruto := bruto - desconto - diario;
+  END IF;
+  RETURN trim_scale(COALESCE(t.taxa_boleto, 0) + bruto - COALESCE(t.total_liquidado, 0));
 END $$;

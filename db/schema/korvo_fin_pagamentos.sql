@@ -200,3 +200,9 @@ CREATE TABLE korvo_mat.nota_devolucao_abatimento (
 );
 CREATE INDEX ON korvo_mat.nota_devolucao_abatimento (sequencial_titulo_pagar);
 CREATE INDEX ON korvo_mat.nota_devolucao_abatimento (id_pagamento_fatura);
+
+-- What the live PAGAMENTO_TITULO and PAGAMENTO_FATURA rows of the title settled, in its currency
+-- (each row's gross amount over its rate). The triggers of those tables keep it, in the same
+-- transaction as the rows (db/packages/valor_titulo_pagar.sql); nothing else writes it. It lets a
+-- list value each title from the title's own row.
+ALTER TABLE korvo_fin.titulo_pagar ADD COLUMN IF NOT EXISTS total_liquidado numeric DEFAULT 0;

@@ -117,6 +117,43 @@ TEST_F(ValoresBanco, ValoresDeCadaTituloNaDataBase)
     }
 }
 
+// The settled total kept on the title's row follows every change of the payment rows, and nothing
+// else can write it.
+TEST(TotalLiquidado, SegueAsLinhasDePagamento)
+{
+    PGconn* c = test::connect(test::freshDatabase());
+    test::exec(c, QStringLiteral(R"SQL(
+INSERT INTO korvo_fis.empresa (codigo_empresa, razao_social) VALUES (1, 'Korvo');
+INSERT INTO korvo_fin.banco (codigo_banco, nome) VALUES (1, 'Banco do Brasil');
+INSERT INTO korvo_fin.conta_corrente (sequencial_conta_corrente, codigo_empresa, codigo_banco, numero_conta) VALUES (1, 1, 1, '1');
+INSERT INTO korvo_fin.movimento_bancario (sequencial_movimento_bancario, sequencial_conta_corrente, valor) VALUES (1, 1, 0), (2, 1, 0);
+INSERT INTO korvo_fin.titulo_pagar (sequencial_titulo_pagar, codigo_empresa, numero_titulo, valor, total_liquidado)
+  VALUES (1, 1, 'A', 100, 55), (2, 1, 'B', 100, NULL);
+)SQL"));
+    const QString totais = QStringLiteral(
+        "SELECT string_agg(trim_scale(t.total_liquidado)::text, ' ' ORDER BY t.sequencial_titulo_pagar),"
+        "       count(*) FILTER (WHERE t.total_liquidado IS DISTINCT FROM COALESCE(l.valor, 0))"
+        "  FROM korvo_fin.titulo_pagar t LEFT JOIN korvo_fin.v_liquidado_titulo_pagar l USING (sequencial_titulo_pagar)");
+    const struct { const char* sql; const char* esperado; } passos[] = {
+        {"SELECT 1", "0 0"},   // a new title starts at 0, whatever the insert says
+        {"INSERT INTO korvo_fin.pagamento_titulo (sequencial_movimento_bancario, sequencial_titulo_pagar, valor_bruto) VALUES (1, 1, 30)", "30 0"},
+        {"INSERT INTO korvo_fin.pagamento_fatura (id_pagamento_fatura, sequencial_titulo_pagar, valor_bruto, valor_cotacao) VALUES (1, 1, 51, 5.1)", "40 0"},
+        {"UPDATE korvo_fin.pagamento_titulo SET valor_bruto = 35 WHERE sequencial_movimento_bancario = 1", "45 0"},
+        {"UPDATE korvo_fin.pagamento_titulo SET sequencial_titulo_pagar = 2 WHERE sequencial_movimento_bancario = 1", "10 35"},
+        {"UPDATE korvo_fin.titulo_pagar SET total_liquidado = 999, valor = 120", "10 35"},
+        {"DELETE FROM korvo_fin.pagamento_fatura", "0 35"},
+        {"INSERT INTO korvo_fin.pagamento_fatura (id_pagamento_fatura, sequencial_titulo_pagar, valor_bruto) VALUES (2, 1, 7)", "7 35"},
+        {"TRUNCATE korvo_fin.pagamento_titulo", "7 0"},
+    };
+    for (const auto& p : passos) {
+        test::exec(c, QString::fromLatin1(p.sql));
+        const QStringList v = linha(c, totais);
+        EXPECT_EQ(v[0], QLatin1String(p.esperado)) << p.sql;
+        EXPECT_EQ(v[1], QStringLiteral("0")) << p.sql;
+    }
+    PQfinish(c);
+}
+
 TEST_F(ValoresBanco, ValorDoIndiceNaData)
 {
     const struct { int indice; const char* data; const char* valor; } casos[] = {
