@@ -14,22 +14,46 @@ namespace {
 // The line break inside the check's messages.
 const QString kCR = QStringLiteral("\n");
 
-QStringList leLinhas(const QString& caminho)
+struct Linhas {
+    QStringList texto;
+    // The first byte a bank cannot read: its line and position (1-based), 0 when there is none.
+    // Records hold printable ASCII only and end with CR LF, so a CR or LF inside a record counts.
+    int linhaInvalida = 0;
+    int posicaoInvalida = 0;
+};
+
+Linhas leLinhas(const QString& caminho)
 {
     QFile f(caminho);
     if (!f.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(caminho, f.errorString()));
     const QByteArray bytes = f.readAll();
-    QStringList linhas;
+    Linhas linhas;
     qsizetype inicio = 0;
     while (inicio < bytes.size()) {
         qsizetype fim = bytes.indexOf('\n', inicio);
-        if (fim < 0)
+        const bool comLf = fim >= 0;
+        if (!comLf)
             fim = bytes.size();
         QByteArray l = bytes.mid(inicio, fim - inicio);
-        if (l.endsWith('\r'))
+        const bool comCrLf = comLf && l.endsWith('\r');
+        if (comCrLf)
             l.chop(1);
-        linhas << fromCp1252(l);
+        if (linhas.linhaInvalida == 0) {
+            for (qsizetype i = 0; i < l.size(); ++i) {
+                const auto b = static_cast<unsigned char>(l.at(i));
+                if (b < 0x20 || b > 0x7E) {
+                    linhas.linhaInvalida = int(linhas.texto.size()) + 1;
+                    linhas.posicaoInvalida = int(i) + 1;
+                    break;
+                }
+            }
+            if (linhas.linhaInvalida == 0 && comLf && !comCrLf) {
+                linhas.linhaInvalida = int(linhas.texto.size()) + 1;
+                linhas.posicaoInvalida = int(l.size()) + 1;
+            }
+        }
+        linhas.texto << fromCp1252(l);
         inicio = fim + 1;
     }
     return linhas;
@@ -61,7 +85,8 @@ QStringList verificaArquivoRemessa(const QString& caminho, int banco, const QStr
     const bool cnab240 = leiaute == QLatin1String("CNAB 240");
     const bool cnab500 = leiaute == QLatin1String("CNAB 500");
     QStringList msgs;
-    const QStringList linhas = leLinhas(caminho);
+    const Linhas arquivo = leLinhas(caminho);
+    const QStringList& linhas = arquivo.texto;
 
     // 1. Expected record length.
     int tamanho = 0;
@@ -105,6 +130,11 @@ QStringList verificaArquivoRemessa(const QString& caminho, int banco, const QStr
             break;
         }
     }
+
+    // 2a. Characters: a bank reads printable ASCII only; the first other byte is told.
+    if (arquivo.linhaInvalida > 0)
+        msgs << QStringLiteral("Arquivo com erro na linha %1, posição %2 (caractere inválido).").arg(arquivo.linhaInvalida).arg(arquivo.posicaoInvalida)
+                    + kCR + QStringLiteral("Tente gerá-lo novamente!");
 
     Familia familia = Familia::Outro;
     if (banco == 1 || banco == 341 || banco == 356 || banco == 399 || (banco == 237 && cnab240))

@@ -1,11 +1,35 @@
 #include "remittance/fields.h"
 
+#include "host/text/banktext.h"
 #include "platform/db/errors.h"
 #include "remittance/run.h"
 
 #include <algorithm>
 
 namespace korvo::remittance {
+
+QString textoAscii(const QString& texto)
+{
+    QString r = RemoveAcentos(texto);
+    for (QChar& ch : r) {
+        const char16_t u = ch.unicode();
+        if (u >= 0x20 && u <= 0x7E)
+            continue;
+        if (u >= 0x2010 && u <= 0x2015) {
+            ch = QLatin1Char('-');
+            continue;
+        }
+        // Control characters (C0, DEL, C1) have no base letter and become blanks.
+        QChar base = QLatin1Char(' ');
+        if (u >= 0xA0) {
+            const QString decomposto = QString(ch).normalized(QString::NormalizationForm_KD);
+            if (!decomposto.isEmpty() && decomposto.at(0).unicode() > 0x20 && decomposto.at(0).unicode() <= 0x7E)
+                base = decomposto.at(0);
+        }
+        ch = base;
+    }
+    return r;
+}
 
 Campo::Campo(int de, int ate, int largura, char picture, Conteudo valor)
     : De(de), Ate(ate), Largura(largura), Picture(picture), Valor(std::move(valor))
@@ -31,6 +55,7 @@ QString Campo::formata() const
     QString v = Valor ? Valor() : QString();
     if (Primeiros > 0)
         v = v.left(Primeiros);
+    v = textoAscii(v);
     return Picture == '9' ? zeros_esquerda(nullptr, v, Largura) : espacos_direita(nullptr, v, Largura);
 }
 

@@ -3,13 +3,19 @@
 // and inclusive. Picture '9' right-aligns the value and fills "0" on the left; picture 'X'
 // left-aligns it and fills blanks on the right. Neither cuts: a field whose content is "the first
 // n characters" says so with primeiros(n); any other value longer than its field widens the
-// record, which the file check then rejects.
+// record, which the file check then rejects. Every field goes out in plain ASCII (textoAscii), the
+// only character set a bank reads.
 #include <QString>
 #include <functional>
 #include <initializer_list>
 #include <vector>
 
 namespace korvo::remittance {
+
+// The text as a bank file carries it, one character for one: accents out (RemoveAcentos, case
+// kept), control characters as blanks, dashes as "-", any other character outside printable ASCII
+// as its base letter ("Ü" as "U") or, without one, a blank.
+QString textoAscii(const QString& texto);
 
 struct Campo {
     using Conteudo = std::function<QString()>;
@@ -28,7 +34,7 @@ struct Campo {
     Campo(int de, int ate, int largura, char picture, const QString& constante);
 
     Campo& primeiros(int n) { Primeiros = n; return *this; }
-    // The text of this field as written.
+    // The text of this field as written, in plain ASCII.
     QString formata() const;
 };
 

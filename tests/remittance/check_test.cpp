@@ -31,6 +31,7 @@ const QString kTrailer = QStringLiteral("Problemas com o registro Trailler(linha
 const QString kLinhas = QStringLiteral("Faltando linhas no arquivo, tente gerá-lo novamente!");
 const QString kTitulos = QStringLiteral("A quantidade de títulos que deveriam ser enviados ao banco,\nnão confere com a quantidade gerada!");
 const QString kTitulosBB = QStringLiteral("A quantidade de títulos/lançamentos que deveriam ser enviados ao banco,\nnão confere com a quantidade gerada!");
+const QString kCaractere = QStringLiteral("Arquivo com erro na linha %1, posição %2 (caractere inválido).\nTente gerá-lo novamente!");
 const QString kTotal = QStringLiteral("O Valor Total a Pagar não confere com a soma \ndos valores de pagamento de cada título!");
 
 QStringList cnab(int banco, int detalhes)
@@ -101,6 +102,24 @@ std::vector<Caso> casos()
     v.push_back({"bb_count", 1, "CNAB 240", cnab(1, 2), ContadoresRemessa{1, 6, 4, 0, 0}, {kTitulosBB}});
     v.push_back({"total", 341, "CNAB 240", cnab(341, 1), ContadoresRemessa{1, 5, 4, 10.004, 10.01}, {kTotal}});
     v.push_back({"total_equal_when_shown", 341, "CNAB 240", cnab(341, 1), ContadoresRemessa{1, 5, 4, 10.004, 10.0}, {}});
+    // Bytes a bank cannot read: the first one is told by line and position, whatever the layout.
+    {
+        QStringList l = cnab(341, 2);
+        l[2][40] = QChar(0xE1);
+        l[3][10] = QLatin1Char('\t');
+        v.push_back({"accented_letter", 341, "CNAB 240", l, contadoresCnab(2), {kCaractere.arg(3).arg(41)}});
+    }
+    {
+        QStringList l{reg(QStringLiteral("0"), 400), reg(QStringLiteral("9"), 400)};
+        l[1][399] = QChar(0x7F);
+        v.push_back({"control_character_at_the_end", 422, "CNAB 400", l, ContadoresRemessa{}, {kCaractere.arg(2).arg(400)}});
+    }
+    {
+        // A line break inside a record: the record is cut and the break itself is told.
+        QStringList l = cnab(341, 1);
+        l[2][100] = QLatin1Char('\n');
+        v.push_back({"line_feed_inside_a_record", 341, "CNAB 240", l, contadoresCnab(1), {kTam.arg(3), kCaractere.arg(3).arg(101)}});
+    }
     // A generic layout bank: no header, trailer or count tests; only the file trailer passes.
     v.push_back({"generic_trailer_only", 756, "CNAB 240", QStringList{reg(QStringLiteral("75699999"), 240)}, ContadoresRemessa{}, {}});
     v.push_back({"bb_trailer_only", 1, "CNAB 240", QStringList{reg(QStringLiteral("00199999"), 240)}, ContadoresRemessa{}, {kHeader}});

@@ -37,7 +37,14 @@ INSTANTIATE_TEST_SUITE_P(Casos, Formatacao,
                                            CampoCaso{4, '9', u"", 0, u"0000"},
                                            CampoCaso{4, 'X', u"", 0, u"    "},
                                            CampoCaso{4, '9', u" 1 ", 0, u"0 1 "},        // blanks are content
-                                           CampoCaso{3, 'X', u"çã", 0, u"çã "}));
+                                           // plain ASCII, case kept: accents out, controls as blanks,
+                                           // other letters by their base, anything else a blank
+                                           CampoCaso{3, 'X', u"çã", 0, u"ca "},
+                                           CampoCaso{8, 'X', u"São José", 0, u"Sao Jose"},
+                                           CampoCaso{7, 'X', u"a\tb\r\nc", 0, u"a b  c "},
+                                           CampoCaso{6, 'X', u"Müller", 0, u"Muller"},
+                                           CampoCaso{5, 'X', u"1–2 €", 0, u"1-2  "},
+                                           CampoCaso{4, '9', u"\u00B21", 0, u"0021"}));
 
 TEST(Preenchimento, ZerosAndBlanksNeverCut)
 {
