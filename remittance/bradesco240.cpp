@@ -206,7 +206,8 @@ Registro EscritorBradesco240::segmentoBPix() const
             return MaiusculasAZ(RemoveAcentos(item(QStringLiteral("endereco_fornecedor"))).left(30));
         }),
         Campo(63, 127, 65, 'X', col(QStringLiteral("INFORMACAO_PIX"))),
-        Campo(128, 226, 99, 'X', col(QStringLiteral("CHAVE_PIX"))),
+        // The key as registered (trimmed): an e-mail or random key does not resolve in capitals.
+        Campo(128, 226, 99, 'X', [this] { return item(QStringLiteral("CHAVE_PIX")).trimmed(); }),
     });
 }
 
@@ -231,7 +232,7 @@ Registro EscritorBradesco240::segmentoJ52() const
 Registro EscritorBradesco240::segmentoJ52Pix() const
 {
     auto soQrCode = [this](const char* coluna) {
-        return [this, coluna] { return modalidadeLote_ == QLatin1String("47") ? item(QString::fromLatin1(coluna)) : QString(); };
+        return [this, coluna] { return modalidadeLote_ == QLatin1String("47") ? item(QString::fromLatin1(coluna)).trimmed() : QString(); };
     };
     return segmentoJ52().com(QStringLiteral("CNAB 240 segmento J-52 PIX"), {
         Campo(16, 17, 2, 'X', "01"),

@@ -13,6 +13,10 @@ namespace {
 constexpr int kTamanhoPay = 600;
 constexpr int kTamanhoTrl = 100;
 
+// DOC, transfer between Citibank accounts, administrative cheque, boleto, TED.
+const QStringList kModalidades = {QStringLiteral("071"), QStringLiteral("072"), QStringLiteral("073"), QStringLiteral("081"),
+                                  QStringLiteral("083")};
+
 // The first n characters in capitals without accents.
 QString maiusculoSemAcento(const QString& t, int n) { return MaiusculasSemAcentos(t.left(n)); }
 
@@ -37,6 +41,9 @@ public:
             c.problema(QStringLiteral("Na Modalidade (Cheque Administrativo) deve ser informado a \"Filial de Destino\"!"));
         if (modalidade.isEmpty())
             c.problema(QStringLiteral("Modalidade de pagamento inválida ou não preenchida!"));
+        // The file names no modality, so an item of a code the bank does not take would still be paid.
+        else if (!kModalidades.contains(modalidade))
+            c.problema(QStringLiteral("A modalidade de pagamento ") + modalidade + QStringLiteral(" não pode ser enviada neste arquivo!"));
     }
 
     // Each PAY record carries the amount paid (VALOR_BRUTO), so that the trailer total, their sum,

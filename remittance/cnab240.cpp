@@ -280,7 +280,7 @@ void EscritorCnab240::gravaRegistros(ContextoRemessa& c)
             // The validation refuses such items; the trailers never count an item the file lacks.
             if (gravados == 0)
                 throw Error(QStringLiteral("O item %1 não tem registro na modalidade %2.").arg(referenciaEmpresa(), modalidadeLote_));
-            totalLote_ += centavos(totalLoteItem());
+            totalLote_ += centavos(valores_.Bruto);
             if (pol_.Total != TotalAPagar::Zero)
                 S.ValorGravado += valores_.Bruto;
         }

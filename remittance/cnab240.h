@@ -127,8 +127,6 @@ public:
 
     // The current item's amounts, worked out before its first record.
     virtual ValoresItem valoresItem() const;
-    // What the current item adds to its batch trailer's total.
-    virtual double totalLoteItem() const { return valores_.Bruto; }
     // Whether the file header is written before the batches, also for a payment without any.
     virtual bool headerArquivoPrimeiro() const { return false; }
 

@@ -68,15 +68,14 @@ std::vector<Segmento> EscritorHsbc::roteamento(const QString& modalidade) const
 {
     if (boleto(modalidade))
         return {{segmentoJ(), {}}};
+    // Only HSBC's credits and its federal-tax collection go as A and B: a bill or a tax of another
+    // code written so would be a credit to no account, its barcode lost.
+    if (!em(modalidade, {"01", "02", "03", "05", "07", "34"}))
+        return {};
     std::vector<Segmento> s{{segmentoA(), {}}, {segmentoB(), {}, true}};
     if (modalidade == QLatin1String("34"))
         s.push_back({segmentoD(), {}, true});
     return s;
-}
-
-double EscritorHsbc::totalLoteItem() const
-{
-    return boleto(modalidadeLote_) ? valores_.Face() : valores_.Bruto - valores_.Acrescimos;
 }
 
 // ------------------------------------------------------------------ the frame
@@ -186,7 +185,7 @@ Registro EscritorHsbc::segmentoA() const
         Campo(94, 101, 8, '9', dataCol(QStringLiteral("DATA_VENCIMENTO_SEM_FORMATO"))),
         Campo(102, 104, 3, 'X', "R$"),
         Campo(105, 121, 17, 'X'),
-        Campo(122, 134, 13, '9', valor([this] { return valores_.Bruto - valores_.Acrescimos; })),
+        Campo(122, 134, 13, '9', valor([this] { return valores_.Bruto; })),
         Campo(135, 135, 1, 'X', "N"),
         Campo(136, 229, 94, 'X'),
         Campo(230, 230, 1, '9', "0"),
@@ -253,7 +252,7 @@ Registro EscritorHsbc::segmentoJ() const
         })),
         Campo(145, 152, 8, '9', dataPagamentoCampo()),
         Campo(153, 154, 2, 'X'),
-        Campo(155, 167, 13, '9', valorCol(QStringLiteral("valor_documento"))),
+        Campo(155, 167, 13, '9', valor([this] { return valores_.Bruto; })),
         Campo(168, 169, 2, 'X'),
         Campo(170, 182, 13, '9'),
         Campo(183, 202, 20, 'X', semAcentos(QStringLiteral("sequencial_item_pagamento"), 20)),

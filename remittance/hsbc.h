@@ -10,8 +10,8 @@ namespace hsbc {
 
 // Layout version "020", density "01600", the company by the six-digit identification of its
 // account, amounts of 13 digits in the credit and boleto records. Boletos go as segment J alone;
-// every other modality as A and B, federal taxes ("34") with a D, the three sharing the item's
-// batch sequence.
+// credits as A and B, federal taxes ("34") with a D, the three sharing the item's batch sequence.
+// Every record pays, and every batch totals, the gross amount the company settles.
 class EscritorHsbc : public cnab240::EscritorBanco240 {
 public:
     EscritorHsbc();
@@ -29,7 +29,6 @@ public:
 
     std::vector<cnab240::Segmento> roteamento(const QString& modalidade) const override;
     QString versaoLote(const QString&) const override { return QStringLiteral("020"); }
-    double totalLoteItem() const override;
     bool headerArquivoPrimeiro() const override { return true; }
 
     // The three digits after the first five of a postcode, stored with or without its hyphen.

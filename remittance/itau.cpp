@@ -98,9 +98,10 @@ public:
         if (titulo && (modalidade == QLatin1String("13") || modalidade == QLatin1String("19") || modalidade == QLatin1String("28"))
             && c.vazio(QStringLiteral("linha_digitavel_boleto")))
             c.problema(QStringLiteral("\"Pagamento\" obriga que seja informado a linha digitável do boleto!"));
-        // A modality this layout has no record for is as good as none.
-        if (rotaDe(modalidade) == Rota::Nenhuma)
+        if (modalidade.isEmpty())
             c.problema(QStringLiteral("Modalidade de pagamento inválida ou não preenchida!"));
+        else if (rotaDe(modalidade) == Rota::Nenhuma)
+            c.problema(QStringLiteral("A modalidade de pagamento ") + modalidade + QStringLiteral(" não pode ser enviada neste arquivo!"));
     }
 
     void gravaRegistros(ContextoRemessa& c) override
@@ -115,6 +116,7 @@ public:
         gravado_ = 0;
         registrosLote_ = 1;
         totalLote_ = 0;
+        principalLote_ = 0;
         ultimo_ = Ultimo::Nenhum;
 
         db::Query& lotes = c.F.Q_Lote;
@@ -150,6 +152,7 @@ public:
             gravaComplementar(trailerLote());
             registrosLote_ = 1;
             totalLote_ = 0;
+            principalLote_ = 0;
         }
 
         // The file trailer counts itself.
@@ -281,9 +284,12 @@ private:
         case Rota::Nenhuma:
             break;
         }
+        // The batch totals what the bank pays, the gross amount the company settles; a tax batch
+        // also totals the taxes' principal (their face amount).
         gravado_ += i.bruto;
         c_->S.ValorGravado = double(gravado_) / 100;
-        totalLote_ += i.face;
+        totalLote_ += i.bruto;
+        principalLote_ += i.face;
     }
 
     // ------------------------------------------------------------ file and batch frame
@@ -373,11 +379,13 @@ private:
         case Ultimo::Gps:
         case Ultimo::IpvaDpvat:
         case Ultimo::Tributo: {
-            const QString segundo = ultimo_ == Ultimo::Gps ? total
+            // Principal less reductions plus surcharges is the total paid.
+            const QString principal = emCentavos(principalLote_);
+            const QString segundo = ultimo_ == Ultimo::Gps ? principal
                 : ultimo_ == Ultimo::IpvaDpvat            ? emCentavos(reducoesIpvaLote_)
                                                           : QString();
             acrescenta(campos, {
-                Campo(24, 37, 14, '9', total),
+                Campo(24, 37, 14, '9', principal),
                 Campo(38, 51, 14, '9', segundo),
                 Campo(52, 65, 14, '9', emCentavos(acrescimosLote_)),
                 Campo(66, 79, 14, '9', total),
@@ -495,7 +503,8 @@ private:
         };
         acrescenta(campos, endereco());
         acrescenta(campos, {
-            Campo(128, 227, 100, 'X', pix ? MaiusculasAZ(texto(QStringLiteral("CHAVE_PIX")))
+            // A key is registered as typed: an e-mail or random key upper-cased would not resolve.
+            Campo(128, 227, 100, 'X', pix ? c_->aparado(QStringLiteral("CHAVE_PIX"))
                                           : maiusculoSemAcento(texto(QStringLiteral("EMAIL_FORNECEDOR")), 100)),
             Campo(228, 240, 13, 'X'),
         });
@@ -545,7 +554,7 @@ private:
             Campo(115, 129, 15, '9', emCentavos(i.reducoes)),
             Campo(130, 144, 15, '9', emCentavos(valor(QStringLiteral("MULTA")) + valor(QStringLiteral("VALOR_MORA")))),
             Campo(145, 152, 8, '9', data8(pagamento_)),
-            Campo(153, 167, 15, '9', emCentavos(i.face)),
+            Campo(153, 167, 15, '9', emCentavos(i.bruto)),
             Campo(168, 182, 15, '9'),
             Campo(183, 202, 20, 'X', maiusculoSemAcento(texto(QStringLiteral("sequencial_item_pagamento")), 20)),
             Campo(203, 240, 38, 'X'),
@@ -568,7 +577,7 @@ private:
         if (qrCode)
             acrescenta(campos, {
                 Campo(132, 208, 77, 'X', texto(QStringLiteral("PIX_QRCODE"))),
-                Campo(209, 240, 32, 'X', texto(QStringLiteral("CHAVE_PIX"))),
+                Campo(209, 240, 32, 'X', c_->aparado(QStringLiteral("CHAVE_PIX"))),
             });
         else
             acrescenta(campos, {
@@ -589,7 +598,7 @@ private:
             Campo(96, 103, 8, '9', data8(data(QStringLiteral("data_vencimento_sem_formato")))),
             Campo(104, 106, 3, 'X', "REA"),
             Campo(107, 121, 15, '9', emCentavos(i.face)),
-            Campo(122, 136, 15, '9', emCentavos(i.face)),
+            Campo(122, 136, 15, '9', emCentavos(i.bruto)),
             Campo(137, 144, 8, '9', data8(pagamento_)),
             Campo(145, 159, 15, '9'),
             Campo(160, 174, 15, 'X'),
@@ -631,10 +640,10 @@ private:
                 Campo(20, 23, 4, '9', texto(QStringLiteral("codigo_parametro_pag_inss"))).primeiros(4),
                 Campo(24, 29, 6, '9', exercicio).primeiros(6),
                 Campo(30, 43, 14, '9', idContribuinte),
-                Campo(44, 57, 14, '9', c14(i.bruto)),
+                Campo(44, 57, 14, '9', c14(i.face)),
                 Campo(58, 71, 14, '9', c14(i.acrescimos)),
                 Campo(72, 85, 14, '9'),
-                Campo(86, 99, 14, '9', c14(i.face)),
+                Campo(86, 99, 14, '9', c14(i.bruto)),
                 Campo(100, 107, 8, '9', pagamento),
                 Campo(108, 165, 58, 'X'),
             });
@@ -646,10 +655,10 @@ private:
                 Campo(25, 38, 14, '9', idContribuinte),
                 Campo(39, 46, 8, '9', exercicio).primeiros(8),
                 Campo(47, 63, 17, '9', texto(QStringLiteral("numero_referencia_tributo"))).primeiros(17),
-                Campo(64, 77, 14, '9', c14(i.bruto)),
+                Campo(64, 77, 14, '9', c14(i.face)),
                 Campo(78, 91, 14, '9'),
                 Campo(92, 105, 14, '9', c14(i.acrescimos)),
-                Campo(106, 119, 14, '9', c14(i.face)),
+                Campo(106, 119, 14, '9', c14(i.bruto)),
                 Campo(120, 127, 8, '9', vencimento),
                 Campo(128, 135, 8, '9', pagamento),
                 Campo(136, 165, 30, 'X'),
@@ -664,10 +673,10 @@ private:
                 Campo(47, 55, 9, '9', emCentavos(valor(QStringLiteral("valor_receita_bruta_acumulada")))),
                 Campo(56, 59, 4, '9', percentualSimples(i.face)),
                 Campo(60, 63, 4, 'X'),
-                Campo(64, 77, 14, '9', c14(i.bruto)),
+                Campo(64, 77, 14, '9', c14(i.face)),
                 Campo(78, 91, 14, '9', emCentavos(valor(QStringLiteral("MULTA")))),
                 Campo(92, 105, 14, '9', emCentavos(valor(QStringLiteral("VALOR_MORA")))),
-                Campo(106, 119, 14, '9', c14(i.face)),
+                Campo(106, 119, 14, '9', c14(i.bruto)),
                 Campo(120, 127, 8, '9', vencimento),
                 Campo(128, 135, 8, '9', pagamento),
                 Campo(136, 165, 30, 'X'),
@@ -682,10 +691,10 @@ private:
                 Campo(51, 63, 13, '9', digitos(QStringLiteral("codigo_divida_ativa"), 13)),
                 Campo(64, 69, 6, '9', exercicio).primeiros(6),
                 Campo(70, 82, 13, '9', digitos(QStringLiteral("numero_parcela_notificacao"), 13)),
-                Campo(83, 96, 14, '9', c14(i.bruto)),
+                Campo(83, 96, 14, '9', c14(i.face)),
                 Campo(97, 110, 14, '9', emCentavos(valor(QStringLiteral("VALOR_MORA")))),
                 Campo(111, 124, 14, '9', emCentavos(valor(QStringLiteral("MULTA")))),
-                Campo(125, 138, 14, '9', c14(i.face)),
+                Campo(125, 138, 14, '9', c14(i.bruto)),
                 Campo(139, 146, 8, '9', vencimento),
                 Campo(147, 154, 8, '9', pagamento),
                 Campo(155, 165, 11, 'X'),
@@ -704,7 +713,7 @@ private:
                 Campo(66, 66, 1, 'X', texto(QStringLiteral("numero_parcela_notificacao"))).primeiros(1),
                 Campo(67, 80, 14, '9', c14(i.face)),
                 Campo(81, 94, 14, '9', c14(i.reducoes)),
-                Campo(95, 108, 14, '9', c14(i.face)),
+                Campo(95, 108, 14, '9', c14(i.bruto)),
                 Campo(109, 116, 8, '9', vencimento),
                 Campo(117, 124, 8, '9', pagamento),
                 Campo(125, 165, 41, 'X'),
@@ -727,7 +736,8 @@ private:
     QString modalidade_;
     int sequencia_ = 0;
     int registrosLote_ = 1;
-    qint64 totalLote_ = 0;
+    qint64 totalLote_ = 0;       // gross amounts: what the bank pays
+    qint64 principalLote_ = 0;   // face amounts: the taxes' principal
     qint64 acrescimosLote_ = 0;
     qint64 reducoesIpvaLote_ = 0;
     qint64 gravado_ = 0;

@@ -95,7 +95,7 @@ public:
             return;
         // A modality the layout has no bank code and no complement for would give a short record.
         if (!kModalidades.contains(mod)) {
-            c.problema(QStringLiteral("A modalidade de pagamento ") + mod + QStringLiteral(" não faz parte do leiaute Pag-For do Bradesco!"));
+            c.problema(QStringLiteral("A modalidade de pagamento ") + mod + QStringLiteral(" não pode ser enviada neste arquivo!"));
             return;
         }
         try {

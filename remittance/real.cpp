@@ -20,6 +20,8 @@ bool em(const QString& valor, std::initializer_list<const char*> lista)
 }
 
 bool tributoN(const QString& m) { return em(m, {"16", "17", "18", "22", "23", "24", "25", "26", "27"}); }
+// The bank's credits, orders of payment and payments with authentication.
+bool credito(const QString& m) { return em(m, {"01", "02", "03", "10", "20", "41", "43"}); }
 
 } // namespace
 
@@ -48,10 +50,11 @@ std::vector<Segmento> EscritorReal::roteamento(const QString& modalidade) const
         return {{segmentoO(), {}}, {segmentoW(), [this] { return c_->ligado(QStringLiteral("pagamento_fgts")); }}};
     if (tributoN(modalidade))
         return {{segmentoN(modalidade), {}}};
-    // The layout has no tax block for it.
-    if (modalidade == QLatin1String("19"))
-        return {};
-    return {{segmentoA(), {}}, {segmentoB(), {}}};
+    if (credito(modalidade))
+        return {{segmentoA(), {}}, {segmentoB(), {}}};
+    // A modality of no road here (a PIX, a tax without a block such as "19") would go as a credit
+    // to no account.
+    return {};
 }
 
 QString EscritorReal::versaoLote(const QString& modalidade) const
@@ -126,7 +129,7 @@ Registro EscritorReal::segmentoA() const
         Campo(18, 20, 3, '9', primeiros(QStringLiteral("codigo_compensacao"), 3)),
         Campo(74, 93, 20, 'X', [this] { return item(QStringLiteral("sequencial_item_pagamento")).trimmed(); }),
         Campo(94, 101, 8, '9', dataCol(QStringLiteral("data_vencimento_sem_formato"))),
-        Campo(120, 134, 15, '9', valor([this] { return valores_.Face(); })),
+        Campo(120, 134, 15, '9', valor([this] { return valores_.Bruto; })),
         Campo(218, 229, 12, 'X'),
     });
 }
@@ -147,7 +150,7 @@ Registro EscritorReal::segmentoJ() const
     return EscritorCnab240::segmentoJ().com(QStringLiteral("Real segmento J"), {
         Campo(1, 3, 3, '9', "356"),
         Campo(92, 99, 8, '9', dataCol(QStringLiteral("data_vencimento_sem_formato"))),
-        Campo(153, 167, 15, '9', valorCol(QStringLiteral("valor_documento"))),
+        Campo(153, 167, 15, '9', valor([this] { return valores_.Bruto; })),
         Campo(183, 202, 20, 'X', semAcentos(QStringLiteral("sequencial_item_pagamento"), 20)),
         Campo(203, 222, 20, 'X', primeiros(QStringLiteral("nosso_numero"), 20)),
         Campo(223, 224, 2, 'X'),
@@ -160,7 +163,7 @@ Registro EscritorReal::segmentoO() const
         Campo(1, 3, 3, '9', "356"),
         Campo(92, 99, 8, '9', dataCol(QStringLiteral("data_vencimento_sem_formato"))),
         Campo(100, 107, 8, '9', dataPagamentoCampo()),
-        Campo(108, 122, 15, '9', valor([this] { return valores_.Face(); })),
+        Campo(108, 122, 15, '9', valor([this] { return valores_.Bruto; })),
         Campo(123, 142, 20, 'X', semAcentos(QStringLiteral("sequencial_item_pagamento"), 20)),
     });
 }
@@ -202,7 +205,7 @@ Registro EscritorReal::segmentoNComum() const
         Campo(38, 57, 20, 'X'),
         Campo(58, 87, 30, 'X', semAcentos(QStringLiteral("nome_contribuinte"), 30)),
         Campo(88, 95, 8, '9', dataPagamentoCampo()),
-        Campo(96, 110, 15, '9', valor([this] { return valores_.Face(); })),
+        Campo(96, 110, 15, '9', valor([this] { return valores_.Bruto; })),
         Campo(111, 230, 120, 'X'),
         Campo(231, 240, 10, 'X'),
     });

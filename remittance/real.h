@@ -10,7 +10,8 @@ namespace real {
 
 // File layout "040", batch layouts "010" (bills and taxes) and "030"; the agreement field built
 // from the agency and account; boletos as segment J alone, bills as O (and W for FGTS), taxes as
-// N with the block of each tax, everything else as A and B. Batches total their face amounts.
+// N with the block of each tax, credits as A and B. Every record pays, and every batch totals, the
+// gross amount the company settles; the taxes' principal is their face amount.
 class EscritorReal : public cnab240::EscritorBanco240 {
 public:
     EscritorReal();
@@ -32,7 +33,6 @@ public:
     std::vector<cnab240::Segmento> roteamento(const QString& modalidade) const override;
     QString versaoLote(const QString& modalidade) const override;
     QString codigoBarras() const override;
-    double totalLoteItem() const override { return valores_.Face(); }
 
 private:
     Campo::Conteudo convenio() const;

@@ -14,6 +14,10 @@ namespace {
 
 constexpr int kTamanho = 400;
 
+// Credits, the administrative cheque and the two boleto settlements.
+const QStringList kModalidades = {QStringLiteral("CC"), QStringLiteral("DOC"), QStringLiteral("TED"), QStringLiteral("CHQ"),
+                                  QStringLiteral("CAB"), QStringLiteral("COB")};
+
 QString parametro(const ContextoRemessa& c, const QString& coluna)
 {
     return c.F.Q_Parametro.IsEmpty() ? QString() : c.F.Q_Parametro.FieldByName(coluna).AsString();
@@ -55,8 +59,13 @@ public:
 
     void validaItem(ContextoRemessa& c) override
     {
-        if (c.aparado(QStringLiteral("tipo")) == QLatin1String("D") && c.vazio(QStringLiteral("modalidade_pagamento")))
+        const QString modalidade = c.aparado(QStringLiteral("modalidade_pagamento"));
+        // Any code but a credit or a cheque takes the boleto's shape: an item without one, or of a
+        // code of no road here, would go out as a boleto without barcode.
+        if (modalidade.isEmpty())
             c.problema(QStringLiteral("Modalidade de pagamento inválida ou não preenchida!"));
+        else if (!kModalidades.contains(modalidade))
+            c.problema(QStringLiteral("A modalidade de pagamento ") + modalidade + QStringLiteral(" não pode ser enviada neste arquivo!"));
         try {
             const ItemSafra item = monta(c, 0);
             item.registro.monta();

@@ -202,7 +202,7 @@ Registro EscritorSantander::segmentoI() const
         Campo(18, 32, 15, 'X'),
         Campo(33, 72, 40, 'X', [this] { return MaiusculasSemAcentos(parametro(QStringLiteral("razao_social_empresa")).left(40)); }),
         Campo(73, 112, 40, 'X', "OCT identificada"),
-        Campo(113, 127, 15, '9', valor([this] { return valores_.Face(); })),
+        Campo(113, 127, 15, '9', valor([this] { return valores_.Bruto; })),
         Campo(128, 135, 8, '9', dataPagamentoCampo()),
         Campo(136, 155, 20, 'X', semAcentos(QStringLiteral("sequencial_item_pagamento"), 20)),
         Campo(156, 175, 20, '9', [this] { return parametro(QStringLiteral("identificacao_empresa")); }),

@@ -136,7 +136,7 @@ public:
         }
         // A modality without a layout would be counted but never written.
         if (!kModalidades.contains(mod)) {
-            c.problema(QStringLiteral("A modalidade de pagamento ") + mod + QStringLiteral(" não faz parte do leiaute do Unibanco!"));
+            c.problema(QStringLiteral("A modalidade de pagamento ") + mod + QStringLiteral(" não pode ser enviada neste arquivo!"));
             return;
         }
         if (mod == QLatin1String("05") && valorDe(c, QStringLiteral("valor_receita_bruta_acumulada")) == 0) {
@@ -146,7 +146,7 @@ public:
         try {
             const ItemUnibanco item = monta(c, 0);
             item.registro.monta();
-            totalValidacao_ += item.face;
+            totalValidacao_ += item.pago;
             if (!totalAcusado_) {
                 try {
                     centavosCampo(totalValidacao_, 13, QStringLiteral("Total do arquivo"));
@@ -174,10 +174,10 @@ public:
             contador += 1;
             c.S.QtdeRegistrosDetalhe += 1;
             const ItemUnibanco item = monta(c, qint64(contador));
-            c.S.ValorTotalPagar += item.valores.Face();
+            c.S.ValorTotalPagar += item.valores.Bruto;
             c.grava(item.registro);
-            c.S.ValorGravado += item.valores.Face();
-            total += item.face;
+            c.S.ValorGravado += item.valores.Bruto;
+            total += item.pago;
             QtdeTitulosRemessa += 1;
         }
         contador += 1;
@@ -190,7 +190,8 @@ public:
 private:
     struct ItemUnibanco {
         ValoresItem valores;
-        qint64 face = 0;
+        qint64 face = 0;   // the title's face amount, the principal of a tax
+        qint64 pago = 0;   // what the record pays: the gross amount the company settles
         Registro registro;
     };
 
@@ -236,8 +237,10 @@ private:
         const QString mod = c.aparado(QStringLiteral("modalidade_pagamento"));
         item.valores = valoresDoItem(c, hoje_);
         const ValoresItem& v = item.valores;
-        const QString face = centavosCampo(v.Face(), 13, QStringLiteral("Valor a pagar"));
+        const QString face = centavosCampo(v.Face(), 13, QStringLiteral("Valor do documento"));
         item.face = face.toLongLong();
+        const QString pago = centavosCampo(v.Bruto, 13, QStringLiteral("Valor a pagar"));
+        item.pago = pago.toLongLong();
 
         const QString agencia = parametro(c, QStringLiteral("codigo_agencia")).left(4);
         const QString conta = parametro(c, QStringLiteral("numero_conta")).left(6);
@@ -263,7 +266,7 @@ private:
                 Campo(103, 115, 13, '9', centavosCampo(valorDe(c, QStringLiteral("VALOR_MORA")), 13, QStringLiteral("Valor da mora"))),
                 Campo(116, 128, 13, '9'),
                 Campo(129, 141, 13, '9', centavosCampo(v.Reducoes, 13, QStringLiteral("Valor das deduções"))),
-                Campo(142, 154, 13, '9', face),
+                Campo(142, 154, 13, '9', pago),
                 Campo(155, 167, 13, '9', centavosCampo(v.Acrescimos, 13, QStringLiteral("Valor dos acréscimos"))),
                 Campo(168, 314, 147, 'X'),
                 Campo(315, 320, 6, '9', registro),
@@ -298,7 +301,7 @@ private:
             Campo(12, 12, 1, '9', digitoConta),
             Campo(51, 52, 2, '9', "40"),
             Campo(53, 53, 1, '9', tipoOperacao),
-            Campo(55, 67, 13, '9', face),
+            Campo(55, 67, 13, '9', pago),
             Campo(83, 88, 6, '9', ddmmaa(QDateTime(hoje_, QTime()))),
             Campo(89, 94, 6, '9', dataPagamento),
             Campo(259, 260, 2, '9', "01"),
@@ -507,10 +510,10 @@ private:
                 Campo(301, 314, 14, 'X'),
             });
         } else {
-            throw ProblemaItem(QStringLiteral("A modalidade de pagamento ") + mod + QStringLiteral(" não faz parte do leiaute do Unibanco!"));
+            throw ProblemaItem(QStringLiteral("A modalidade de pagamento ") + mod + QStringLiteral(" não pode ser enviada neste arquivo!"));
         }
 
-        const auto controle = numeroControleUnibanco(favorecidoControle, face, tipoOperacao);
+        const auto controle = numeroControleUnibanco(favorecidoControle, pago, tipoOperacao);
         if (!controle)
             throw ProblemaItem(QStringLiteral("Não foi possível calcular o número de controle: os dados do favorecido (") + favorecidoControle
                                + QStringLiteral(") ou o tipo de operação (") + tipoOperacao + QStringLiteral(") não são numéricos!"));

@@ -1,6 +1,7 @@
 #pragma once
 // Unibanco's supplier-payment file ("CONTAS A PAGAR"): 320-character records, one header, one
-// detail per item in the layout of its modality (01 to 07, 30, 31) and one trailer.
+// detail per item in the layout of its modality (01 to 07, 30, 31) and one trailer. Every detail
+// pays, and the trailer totals, the gross amount the company settles.
 #include "platform/host/objects/payment_window.h"
 
 #include <QString>

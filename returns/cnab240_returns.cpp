@@ -109,21 +109,21 @@ const Segmento kJ_Santander{'J', {183, 20}, {62, 30}, {1, 3}, Contas::Nome, {{10
 const Segmento kO_Santander{'O', {123, 20}, {62, 30}, {1, 3}, Contas::Nome, {{108, 15}}, {{108, 15}}, {92, 8}, {100, 8}};
 
 const Segmento kJ_Itau{'J', {183, 20}, {62, 30}, {18, 3}, Contas::Nome, {{100, 15}}, {{153, 15}}, {92, 8}, {145, 8}};
-const Segmento kO_Itau{'O', {175, 20}, {66, 30}, {18, 3}, Contas::DoCodigo, {{122, 15}}, {{122, 15}}, {96, 8}, {137, 8}};
+const Segmento kO_Itau{'O', {175, 20}, {66, 30}, {18, 3}, Contas::DoCodigo, {{107, 15}}, {{122, 15}}, {96, 8}, {137, 8}};
 const Segmento kN_Itau{'N', {196, 20}, {166, 30}, {1, 3}, Contas::Vazias, {{44, 15}}, {{86, 15}}, {100, 8}, {100, 8}};
 
 constexpr Segmento nItau(Pos documento, Pos pagamento, Pos vencimento, Pos dataPagamento)
 {
     return {'N', {196, 20}, {166, 30}, {1, 3}, Contas::Vazias, {documento}, {pagamento}, vencimento, dataPagamento};
 }
-// The bank echoes the remittance's N, whose blocks the tax kind lays out. Each block holds the gross
-// amount, the one paid, in its first amount field and the face amount, the document's worth, in its
-// last (IPVA and DPVAT: the face amount in both). A kind not listed is read at kN_Itau's positions.
+// The bank echoes the remittance's N, whose blocks the tax kind lays out. Each block holds the
+// tax's principal, the face amount, in its first amount field and the total paid, the gross amount,
+// in its last. A kind not listed is read at kN_Itau's positions.
 const std::vector<Variante> kN_ItauPorTributo = {
-    {"01", nItau({86, 14}, {44, 14}, {100, 8}, {100, 8})},     // GPS: no due date of its own
-    {"02", nItau({106, 14}, {64, 14}, {120, 8}, {128, 8})},    // DARF
-    {"03", nItau({106, 14}, {64, 14}, {120, 8}, {128, 8})},    // DARF Simples
-    {"05", nItau({125, 14}, {83, 14}, {139, 8}, {147, 8})},    // GARE-SP ICMS
+    {"01", nItau({44, 14}, {86, 14}, {100, 8}, {100, 8})},     // GPS: no due date of its own
+    {"02", nItau({64, 14}, {106, 14}, {120, 8}, {128, 8})},    // DARF
+    {"03", nItau({64, 14}, {106, 14}, {120, 8}, {128, 8})},    // DARF Simples
+    {"05", nItau({83, 14}, {125, 14}, {139, 8}, {147, 8})},    // GARE-SP ICMS
     {"07", nItau({67, 14}, {95, 14}, {109, 8}, {117, 8})},     // IPVA
     {"08", nItau({67, 14}, {95, 14}, {109, 8}, {117, 8})},     // DPVAT
 };

@@ -19,7 +19,8 @@ protected:
 
 TEST_F(HsbcTest, DemoPaymentFramesSharedSequencesAndFields)
 {
-    // Charges on the DOC so that segment A carries gross - surcharges and J the face amount.
+    // Charges on the DOC and a rebate on the boleto: A and J pay the gross amount, J also shows the
+    // face amount and the rebate.
     titulo(QStringLiteral("RPA-502"), QStringLiteral("despesas = 5"));
     titulo(QStringLiteral("DP-1502"), QStringLiteral("abatimento = 10"));
     ASSERT_TRUE(executa()) << problemas_.join(QLatin1Char('\n')).toStdString();
@@ -31,7 +32,8 @@ TEST_F(HsbcTest, DemoPaymentFramesSharedSequencesAndFields)
         EXPECT_EQ(r.left(3), QStringLiteral("399"));
     }
     // A and B (and D for federal taxes) share the item's number; boletos go as J alone.
-    EXPECT_EQ(forma(l), "01AB51AB51AB51J51J51AB51AB51AB51ABD59");
+    // The demo payment holds only HSBC's own modalities: no bill or tax goes out as a credit.
+    EXPECT_EQ(forma(l), "01AB51AB51AB51J51J51ABD59");
     int detalhes = 0;
     for (const QString& r : l) {
         if (r.at(7) == QLatin1Char('1'))
@@ -68,12 +70,12 @@ TEST_F(HsbcTest, DemoPaymentFramesSharedSequencesAndFields)
     const QString hJ = detalhe(l, QLatin1Char('J'), QStringLiteral("399"), 18);
     lote(l[l.indexOf(hJ) - 1], QStringLiteral("39900041C0130020"), "boleto batch header");
 
-    // The DOC: agency and account of the payee, the item's own number, gross less charges.
+    // The DOC: agency and account of the payee, the item's own number, the gross amount paid.
     const QString a = detalhe(l, QLatin1Char('A'), item(QStringLiteral("RPA-502")), 74);
     confere(a, {{1, 17, QStringLiteral("3990002300001A000")}, {18, 20, QStringLiteral("018")}, {21, 28, QStringLiteral("03304455")},
                 {29, 29, b(1)}, {30, 41, QStringLiteral("000001002003")}, {42, 43, QStringLiteral("0 ")},
                 {44, 73, x(QStringLiteral("MARIA APARECIDA SOUZA"), 30)}, {74, 89, x(item(QStringLiteral("RPA-502")), 16)}, {90, 93, b(4)},
-                {94, 101, pag}, {102, 104, QStringLiteral("R$ ")}, {105, 121, b(17)}, {122, 134, n(QStringLiteral("84500"), 13)},
+                {94, 101, pag}, {102, 104, QStringLiteral("R$ ")}, {105, 121, b(17)}, {122, 134, n(QStringLiteral("85000"), 13)},
                 {135, 135, QStringLiteral("N")}, {136, 229, b(94)}, {230, 230, QStringLiteral("0")}, {231, 240, b(10)}}, "segment A");
     confere(l[l.indexOf(a) + 1], {{1, 17, QStringLiteral("3990002300001B   ")}, {18, 32, QStringLiteral("100012345678909")},
                 {33, 62, x(QStringLiteral("RUA DAS ACACIAS, 12"), 30)}, {63, 82, b(20)}, {83, 97, x(QStringLiteral("JARDIM"), 15)},
@@ -83,23 +85,23 @@ TEST_F(HsbcTest, DemoPaymentFramesSharedSequencesAndFields)
     EXPECT_EQ(detalhe(l, QLatin1Char('A'), item(QStringLiteral("CHQ-1503")), 74).mid(23, 19), QStringLiteral("00000 1111111111111"));
     const QString trib = detalhe(l, QLatin1Char('A'), item(QStringLiteral("TRIB-1501")), 74);
     EXPECT_EQ(trib.mid(23, 19), QStringLiteral("00000 0000000000000"));
-    confere(l[l.indexOf(trib) + 2], {{1, 14, QStringLiteral("3990009300001D")}, {15, 39, b(25)}, {40, 53, QStringLiteral("00394460005887")},
+    confere(l[l.indexOf(trib) + 2], {{1, 14, QStringLiteral("3990006300001D")}, {15, 39, b(25)}, {40, 53, QStringLiteral("00394460005887")},
                 {54, 57, QStringLiteral("2100")}, {58, 63, pag.mid(2)}, {64, 78, n(QStringLiteral("45678"), 15)}, {79, 108, z(30)},
                 {109, 240, b(132)}}, "segment D");
 
     // A boleto of HSBC: its barcode parts, the face amount and the reductions.
     const QString j = detalhe(l, QLatin1Char('J'), QStringLiteral("399"), 18);
-    confere(j, {{1, 17, QStringLiteral("3990004300001J000")}, {18, 61, QStringLiteral("39995123400000300001234567890123456789012345")},
+    confere(j, {{1, 17, QStringLiteral("3990004300001J000")}, {18, 61, codigoBarras(QStringLiteral("DP-1502"))},
                 {62, 91, x(QStringLiteral("TRANSPORTES RAPIDO SUL LTDA"), 30)}, {92, 99, pag}, {100, 101, b(2)},
                 {102, 114, n(QStringLiteral("31000"), 13)}, {115, 116, b(2)}, {117, 129, n(QStringLiteral("1000"), 13)}, {130, 131, b(2)},
                 {132, 144, z(13)}, {145, 152, pag}, {153, 154, b(2)}, {155, 167, n(QStringLiteral("30000"), 13)}, {168, 169, b(2)},
                 {170, 182, z(13)}, {183, 202, x(item(QStringLiteral("DP-1502")), 20)}, {203, 224, b(22)}, {225, 225, QStringLiteral("N")},
                 {226, 240, b(15)}}, "segment J");
     confere(l[l.indexOf(j) + 1], {{1, 17, QStringLiteral("39900045") + b(9)}, {18, 23, QStringLiteral("000003")}, {24, 26, b(3)},
-                {27, 41, n(QStringLiteral("31000"), 15)}, {42, 57, b(1) + z(15)}, {58, 240, b(183)}}, "boleto batch trailer");
+                {27, 41, n(QStringLiteral("30000"), 15)}, {42, 57, b(1) + z(15)}, {58, 240, b(183)}}, "boleto batch trailer");
     confere(l[l.indexOf(a) + 2], {{1, 17, QStringLiteral("39900025") + b(9)}, {18, 23, QStringLiteral("000004")}, {24, 26, b(3)},
-                {27, 41, n(QStringLiteral("84500"), 15)}, {42, 240, b(199)}}, "credit batch trailer");
-    confere(l.last(), {{1, 17, QStringLiteral("39999999") + b(9)}, {18, 23, QStringLiteral("000009")},
+                {27, 41, n(QStringLiteral("85000"), 15)}, {42, 240, b(199)}}, "credit batch trailer");
+    confere(l.last(), {{1, 17, QStringLiteral("39999999") + b(9)}, {18, 23, QStringLiteral("000006")},
                 {24, 29, n(QString::number(l.size()), 6)}, {30, 240, b(211)}}, "file trailer");
     // The check compared the gross amounts written with the items' total.
     EXPECT_DOUBLE_EQ(senha_.ValorGravado, senha_.ValorTotalPagar);

@@ -85,6 +85,10 @@ TEST_F(ItauTest, DemoPaymentFileFieldByField)
     const QString conta = QStringLiteral("216161616000184") + brancos(20) + QStringLiteral("01500 000000045678 9");
     const QString eletrica30 = x(QStringLiteral("DISTRIBUIDORA ELETRICA SUL LTD"), 30);
     const QString qr = QStringLiteral("00020126360014BR.GOV.BCB.PIX0114165050500001605204000053039865406145.90");
+    auto modalidade = [this](const char* coluna, int chave) {
+        return valor(QStringLiteral("SELECT %1 FROM korvo_fin.titulo_pagar_modalidade WHERE id_titulo_pagar_modalidade = %2")
+                         .arg(QString::fromLatin1(coluna)).arg(chave));
+    };
 
     const std::vector<Esperado> esperado = {
         // file header
@@ -127,7 +131,8 @@ TEST_F(ItauTest, DemoPaymentFileFieldByField)
         {"L06/2", 15, 32, QStringLiteral("02 100016262626247")},
         {"L06/2", 33, 127, x(QStringLiteral("RUA DAS PALMEIRAS, 12"), 30) + brancos(20) + x(QStringLiteral("JARDIM AMERICA"), 15)
                               + x(QStringLiteral("RIBEIRAO PRETO"), 20) + QStringLiteral("14020260SP")},
-        {"L06/2", 128, 227, x(QStringLiteral("MARCIA.DIAS@EXEMPLO.COM.BR"), 100)},
+        // the key as registered: an e-mail key does not resolve in capitals
+        {"L06/2", 128, 227, x(QStringLiteral("marcia.dias@exemplo.com.br"), 100)},
         // PIX QR code: A, B, J with no barcode, J-52 with the code and the key
         {"L07/1", 21, 43, QStringLiteral("00103100 000000778899 1")},
         {"L07/1", 105, 134, zeros(8) + QStringLiteral("04") + zeros(5) + QStringLiteral("000000000014590")},
@@ -141,10 +146,14 @@ TEST_F(ItauTest, DemoPaymentFileFieldByField)
                                + x(QStringLiteral("DISTRIBUIDORA ELETRICA SUL LTDA"), 40)},
         {"L07/4", 132, 240, x(qr, 77) + x(QStringLiteral("16505050000160"), 32)},
         {"L07/T", 18, 41, QStringLiteral("000006") + QStringLiteral("000000000000014590")},
-        // boleto of another bank paid late: the barcode rebuilt, the face amount twice, fine plus interest
-        {"L04/1", 14, 36, QStringLiteral("J0000019") + QStringLiteral("3") + z(QString::number(FatorVencimento(hoje.addDays(1))), 4) + QStringLiteral("0000231075")},
+        // boleto of another bank paid late: the barcode rebuilt (the factor of its own due date), the
+        // face amount as the title's value, fine plus interest, and the amount paid with both
+        {"L04/1", 14, 17, QStringLiteral("J000")},
+        {"L04/1", 18, 61, modalidade("codigo_barra_boleto", 16005)},
+        {"L04/1", 18, 36, QStringLiteral("0019") + modalidade("digito_codigo_barra", 16005)
+                              + z(QString::number(FatorVencimento(hoje.addDays(-9))), 4) + QStringLiteral("0000231075")},
         {"L04/1", 37, 99, QStringLiteral("0000001234567800012345617") + eletrica30 + d8(hoje.addDays(-9))},
-        {"L04/1", 100, 167, QStringLiteral("000000000231075") + zeros(15) + QStringLiteral("000000000005392") + pag + QStringLiteral("000000000231075")},
+        {"L04/1", 100, 167, QStringLiteral("000000000231075") + zeros(15) + QStringLiteral("000000000005392") + pag + QStringLiteral("000000000236467")},
         {"L04/1", 168, 240, zeros(15) + x(QStringLiteral("16005"), 20) + brancos(38)},
         {"L04/2", 14, 35, QStringLiteral("J00052") + QStringLiteral("2016161616000184")},
         {"L04/2", 132, 240, QStringLiteral("2016505050000160") + x(QStringLiteral("DISTRIBUIDORA ELETRICA SUL LTDA"), 40) + brancos(53)},
@@ -152,46 +161,49 @@ TEST_F(ItauTest, DemoPaymentFileFieldByField)
         {"L04/3", 33, 62, QStringLiteral("RUA VOLUNTARIOS DA PATRIA, 150")},
         {"L04/3", 128, 227, x(QStringLiteral("COBRANCA@ELETRICASUL.COM.BR"), 100)},
         // the next boleto of the batch, on time: nothing of the first one's fine and interest
-        {"L04/4", 22, 22, QStringLiteral("8")},
+        {"L04/4", 18, 61, modalidade("codigo_barra_boleto", 16006)},
         {"L04/4", 100, 167, QStringLiteral("000000000098000") + zeros(30) + pag + QStringLiteral("000000000098000")},
-        {"L04/T", 18, 59, QStringLiteral("000008") + QStringLiteral("000000000000329075") + zeros(18)},
-        // Itaú boleto with a rebate and a discount: face 1050.00 for 1000.00 paid
-        {"L03/1", 18, 22, QStringLiteral("34195")},
+        // the batch totals the amounts paid
+        {"L04/T", 18, 59, QStringLiteral("000008") + QStringLiteral("000000000000334467") + zeros(18)},
+        // Itaú boleto with a rebate and a discount: face 1050.00, 1000.00 paid
+        {"L03/1", 18, 61, modalidade("codigo_barra_boleto", 16007)},
         {"L03/1", 100, 144, QStringLiteral("000000000105000") + QStringLiteral("000000000005000") + zeros(15)},
-        {"L03/T", 18, 59, QStringLiteral("000005") + QStringLiteral("000000000000105000") + zeros(18)},
-        // segment O and the utility trailer
-        {"L02/1", 14, 65, QStringLiteral("O000826100000037891201380202405150001234567890123456")},
-        {"L02/1", 66, 106, QStringLiteral("Companhia de Saneamento Básico") + d8(hoje.addDays(1)) + QStringLiteral("REA")},
+        {"L03/1", 153, 167, QStringLiteral("000000000100000")},
+        {"L03/T", 18, 59, QStringLiteral("000005") + QStringLiteral("000000000000100000") + zeros(18)},
+        // segment O and the utility trailer; the name as stored, without its accent
+        {"L02/1", 14, 65, QStringLiteral("O000") + modalidade("linha_digitavel_boleto", 16008)},
+        {"L02/1", 66, 106, QStringLiteral("Companhia de Saneamento Basico") + d8(hoje.addDays(1)) + QStringLiteral("REA")},
         {"L02/1", 107, 240, QStringLiteral("000000000038912000000000038912") + pag + zeros(15) + brancos(15) + x(QStringLiteral("16008"), 20) + brancos(46)},
         {"L02/T", 18, 59, QStringLiteral("000003") + QStringLiteral("000000000000038912") + QStringLiteral("000000000038912") + brancos(3)},
-        // DARF paid late
+        // DARF paid late: its principal, fine and interest, and the total paid
         {"L08/H", 10, 13, QStringLiteral("2216")},
         {"L08/1", 14, 63, QStringLiteral("N00002056121616161600018430042025") + QStringLiteral("12345678901234567")},
-        {"L08/1", 64, 135, QStringLiteral("00000000126425") + zeros(14) + QStringLiteral("00000000002969") + QStringLiteral("00000000123456")
+        {"L08/1", 64, 135, QStringLiteral("00000000123456") + zeros(14) + QStringLiteral("00000000002969") + QStringLiteral("00000000126425")
                                + d8(hoje.addDays(-4)) + pag},
         {"L08/1", 136, 240, brancos(30) + empresa + x(QStringLiteral("16009"), 20) + brancos(25)},
         {"L08/2", 14, 127, QStringLiteral("B") + brancos(18) + x(QStringLiteral("AVENIDA RANGEL PESTANA, 300"), 30) + brancos(20)
                                + x(QStringLiteral("SE"), 15) + x(QStringLiteral("SAO PAULO"), 20) + QStringLiteral("01017911SP")},
         {"L08/2", 128, 240, brancos(113)},
-        {"L08/T", 18, 79, QStringLiteral("000004") + QStringLiteral("00000000123456") + zeros(14) + QStringLiteral("00000000002969") + QStringLiteral("00000000123456")},
-        // GPS: its trailer repeats the batch total
-        {"L09/1", 14, 107, QStringLiteral("N0000121000420251616161600018400000000098765") + zeros(28) + QStringLiteral("00000000098765") + pag},
+        {"L08/T", 18, 79, QStringLiteral("000004") + QStringLiteral("00000000123456") + zeros(14) + QStringLiteral("00000000002969") + QStringLiteral("00000000126425")},
+        // GPS paid late: its trailer repeats the principal's total
+        {"L09/1", 14, 107, QStringLiteral("N0000121000420251616161600018400000000098765") + QStringLiteral("00000000002140") + zeros(14)
+                               + QStringLiteral("00000000100905") + pag},
         {"L09/1", 108, 165, brancos(58)},
-        {"L09/T", 24, 79, QStringLiteral("00000000098765") + QStringLiteral("00000000098765") + zeros(14) + QStringLiteral("00000000098765")},
+        {"L09/T", 24, 79, QStringLiteral("00000000098765") + QStringLiteral("00000000098765") + QStringLiteral("00000000002140") + QStringLiteral("00000000100905")},
         // DARF Simples: 562.50 of 250,000.00 is 22.5 per ten thousand, rounded to the even 22
         {"L10/1", 14, 63, QStringLiteral("N00003610621616161600018430042025") + QStringLiteral("025000000") + QStringLiteral("0022") + brancos(4)},
         {"L10/1", 64, 135, QStringLiteral("00000000056250") + zeros(28) + QStringLiteral("00000000056250") + d8(hoje.addDays(1)) + pag},
         // GARE-SP ICMS paid late, its B with telephone, surcharges and fee
-        {"L11/1", 14, 96, QStringLiteral("N00005046221616161600018411004249011412345678901230420250000000000001") + QStringLiteral("00000000077371")},
-        {"L11/1", 97, 165, QStringLiteral("00000000000150") + QStringLiteral("00000000001491") + QStringLiteral("00000000075730")
+        {"L11/1", 14, 96, QStringLiteral("N00005046221616161600018411004249011412345678901230420250000000000001") + QStringLiteral("00000000075730")},
+        {"L11/1", 97, 165, QStringLiteral("00000000000150") + QStringLiteral("00000000001491") + QStringLiteral("00000000077371")
                                + d8(hoje.addDays(-2)) + pag + brancos(11)},
         {"L11/2", 128, 240, QStringLiteral("1132433400 ") + QStringLiteral("00000000001641") + QStringLiteral("00000000001200") + brancos(74)},
-        {"L11/T", 24, 79, QStringLiteral("00000000075730") + zeros(14) + QStringLiteral("00000000001641") + QStringLiteral("00000000075730")},
+        {"L11/T", 24, 79, QStringLiteral("00000000075730") + zeros(14) + QStringLiteral("00000000001641") + QStringLiteral("00000000077371")},
         // IPVA with its rebate, the plate's digits only; DPVAT
         {"L12/1", 14, 66, QStringLiteral("N00007    2") + QStringLiteral("16161616000184") + QStringLiteral("2025009876543SP3550300001231")},
-        {"L12/1", 67, 165, QStringLiteral("00000000183040") + QStringLiteral("00000000009152") + QStringLiteral("00000000183040")
+        {"L12/1", 67, 165, QStringLiteral("00000000183040") + QStringLiteral("00000000009152") + QStringLiteral("00000000173888")
                                + d8(hoje.addDays(1)) + pag + brancos(41)},
-        {"L12/T", 24, 79, QStringLiteral("00000000183040") + QStringLiteral("00000000009152") + zeros(14) + QStringLiteral("00000000183040")},
+        {"L12/T", 24, 79, QStringLiteral("00000000183040") + QStringLiteral("00000000009152") + zeros(14) + QStringLiteral("00000000173888")},
         {"L13/1", 14, 19, QStringLiteral("N00008")},
         {"L13/1", 66, 94, QStringLiteral("U") + QStringLiteral("00000000010565") + zeros(14)},
         {"L13/T", 24, 79, QStringLiteral("00000000010565") + zeros(28) + QStringLiteral("00000000010565")},
@@ -220,9 +232,81 @@ TEST_F(ItauTest, DemoPaymentFileFieldByField)
     EXPECT_EQ(senha_.QtdeRegistrosDetalhe, 62);
     EXPECT_EQ(senha_.QtdeRegistrosComplementares, 28);
     EXPECT_EQ(remittance::QtdeTitulosRemessa, 34);
-    EXPECT_DOUBLE_EQ(senha_.ValorTotalPagar, 17992.73);
-    EXPECT_DOUBLE_EQ(senha_.ValorGravado, 17992.73);
+    EXPECT_DOUBLE_EQ(senha_.ValorTotalPagar, 18014.13);
+    EXPECT_DOUBLE_EQ(senha_.ValorGravado, 18014.13);
     EXPECT_EQ(registro(), QFileInfo(arquivo()).completeBaseName() + QStringLiteral("|E"));
+}
+
+// What each item pays, against what the company settles for it (the item's amount): a boleto paid
+// with a discount and one paid late, a QR code, a bill, a DARF and a GPS paid late, a DARF Simples,
+// a GARE paid late and an IPVA with its rebate. The title's value and a tax's principal are the face
+// amount; the amount paid, the tax's total and every batch total are what the company settles.
+TEST_F(ItauTest, EveryItemPaysWhatTheCompanySettles)
+{
+    ScriptedDialogs d;
+    ASSERT_FALSE(envia(d));
+    const QStringList ls = linhas();
+    ASSERT_FALSE(ls.isEmpty());
+
+    struct Caso {
+        int chave;
+        char segmento;
+        int face, pago, largura;   // positions of the face amount (principal) and of the amount paid
+        qint64 valorFace;
+    };
+    const Caso casos[] = {
+        {16007, 'J', 100, 153, 15, 105000}, {16005, 'J', 100, 153, 15, 231075}, {16004, 'J', 100, 153, 15, 14590},
+        {16008, 'O', 107, 122, 15, 38912},  {16009, 'N', 64, 106, 14, 123456},  {16010, 'N', 44, 86, 14, 98765},
+        {16011, 'N', 64, 106, 14, 56250},   {16012, 'N', 83, 125, 14, 75730},   {16013, 'N', 67, 95, 14, 183040},
+    };
+    auto referencia = [](const QString& r) {
+        switch (r.at(13).toLatin1()) {
+        case 'J': return r.mid(182, 20).trimmed();
+        case 'O': return r.mid(174, 20).trimmed();
+        case 'N': return r.mid(195, 20).trimmed();
+        default: return QString();
+        }
+    };
+    auto pagoDoItem = [this](const QString& chave) {
+        return valor(QStringLiteral("SELECT (valor * 100)::bigint FROM korvo_fin.item_pagamento_eletronico WHERE sequencial_item_pagamento = ")
+                     + chave).toLongLong();
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.chave);
+        const QString chave = QString::number(c.chave);
+        QString r;
+        for (const QString& l : ls)
+            if (l.at(7) == QLatin1Char('3') && l.at(13) == QLatin1Char(c.segmento) && referencia(l) == chave && l.mid(17, 2) != QLatin1String("52"))
+                r = l;
+        ASSERT_FALSE(r.isEmpty());
+        EXPECT_EQ(r.mid(c.face - 1, c.largura).toLongLong(), c.valorFace);
+        EXPECT_EQ(r.mid(c.pago - 1, c.largura).toLongLong(), pagoDoItem(chave));
+    }
+
+    // Every tax batch: principal less the IPVA's rebates plus surcharges is the total, and the total
+    // is what its items settle.
+    int tributos = 0;
+    QString tipo;
+    qint64 devido = 0;
+    for (const QString& l : ls) {
+        if (l.at(7) == QLatin1Char('1'))
+            devido = 0;
+        if (l.at(7) == QLatin1Char('3') && l.at(13) == QLatin1Char('N')) {
+            tipo = l.mid(17, 2);
+            devido += pagoDoItem(referencia(l));
+        }
+        if (l.at(7) == QLatin1Char('5') && devido > 0) {
+            SCOPED_TRACE(tipo.toStdString());
+            const qint64 principal = l.mid(23, 14).toLongLong(), segundo = l.mid(37, 14).toLongLong();
+            const qint64 acrescimos = l.mid(51, 14).toLongLong(), total = l.mid(65, 14).toLongLong();
+            const bool veiculo = tipo == QLatin1String("07") || tipo == QLatin1String("08");
+            EXPECT_EQ(principal - (veiculo ? segundo : 0) + acrescimos, total);
+            EXPECT_EQ(total, devido);
+            ++tributos;
+            devido = 0;
+        }
+    }
+    EXPECT_EQ(tributos, 6);
 }
 
 TEST_F(ItauTest, ItemsThatWouldBeLeftOutAreLoggedAndNothingIsWritten)
@@ -244,7 +328,7 @@ TEST_F(ItauTest, ItemsThatWouldBeLeftOutAreLoggedAndNothingIsWritten)
         QStringLiteral("16001 \"Pagamento\" obriga que seja informado a linha digitável do boleto!"),
         QStringLiteral("16002 Modalidade/Lançamento de pagamento inválida ou não preenchida!"),
         QStringLiteral("16002 Modalidade de pagamento inválida ou não preenchida!"),
-        QStringLiteral("16008 Modalidade de pagamento inválida ou não preenchida!"),
+        QStringLiteral("16008 A modalidade de pagamento 11 não pode ser enviada neste arquivo!"),
     };
     EXPECT_EQ(observacoes(), esperado);
     EXPECT_TRUE(QDir(dir_.path()).entryList(QDir::Files).isEmpty());

@@ -1,5 +1,6 @@
 // Bradesco PAGFOR 500: the demo payment's records by modality, totals, names and the mended cases.
 #include "own_layout_fixture.h"
+#include "host/text/checkdigits.h"
 #include "remittance/pagfor.h"
 
 #include <QDate>
@@ -41,6 +42,7 @@ TEST_F(PagforTest, DemoPaymentRecordByRecord)
     const QString h = hoje.toString(QStringLiteral("yyyyMMdd"));
     const QString p = hoje.addDays(1).toString(QStringLiteral("yyyyMMdd"));
     const QString emissao = hoje.addDays(-20).toString(QStringLiteral("yyyyMMdd"));
+    auto fator = [](const QDate& d) { return QString::number(FatorVencimento(d)).rightJustified(4, QLatin1Char('0')); };
 
     ASSERT_EQ(l[0].size(), 500);
     confereRegistro(l[0], 500, {
@@ -97,13 +99,14 @@ TEST_F(PagforTest, DemoPaymentRecordByRecord)
         // 31 of Bradesco: beneficiary account, portfolio and our number, the barcode's free field.
         {8, 96, QStringLiteral("237033812") + QStringLiteral("0000000445566") + QStringLiteral("7 ") + x(QStringLiteral("D170308"), 16)
                     + QStringLiteral("009") + QStringLiteral("012345678901")},
-        {8, 191, QStringLiteral("9876") + QStringLiteral("0000099030") + QStringLiteral("000000000099030")},
-        {8, 374, QStringLiteral("3381090001234567800445560") + QStringLiteral("4") + QStringLiteral("9") + b(13)},
-        // 31 of another bank, three days late: fine 46.22 + 3 x 0.77 in 235-249, no discount limit.
+        {8, 191, fator(hoje.addDays(1)) + QStringLiteral("0000099030") + QStringLiteral("000000000099030")},
+        {8, 374, QStringLiteral("3381090001234567800445560") + modalidade("digito_codigo_barra", 170308) + QStringLiteral("9") + b(13)},
+        // 31 of another bank, three days late: the barcode's factor of that due date; fine 46.22 +
+        // 3 x 0.77 in 235-249 and in the amount paid, no discount limit.
         {9, 96, QStringLiteral("001") + z(5) + QStringLiteral(" ") + z(13) + b(2) + x(QStringLiteral("D170309"), 16) + QStringLiteral("000") + z(12)},
-        {9, 182, z(8) + QStringLiteral("0") + QStringLiteral("9870") + QStringLiteral("0000231075") + QStringLiteral("000000000231075") + z(15)
+        {9, 182, z(8) + QStringLiteral("0") + fator(hoje.addDays(-2)) + QStringLiteral("0000231075") + QStringLiteral("000000000235928") + z(15)
                      + QStringLiteral("000000000004853") + QStringLiteral("04")},
-        {9, 374, QStringLiteral("0000001234567800012345617") + QStringLiteral("3") + QStringLiteral("9") + b(13)},
+        {9, 374, QStringLiteral("0000001234567800012345617") + modalidade("digito_codigo_barra", 170309) + QStringLiteral("9") + b(13)},
     };
     for (const Trecho& t : trechos)
         EXPECT_EQ(l[t.linha].mid(t.de - 1, t.valor.size()), t.valor) << "record " << t.linha + 1 << " from " << t.de;
@@ -112,7 +115,7 @@ TEST_F(PagforTest, DemoPaymentRecordByRecord)
 
     // Trailer: 11 records, the sum of 205-219 of every item.
     confereRegistro(l[10], 500, {
-        {1, 1, "9"}, {2, 7, "000011"}, {8, 24, "00000000001503130"}, {25, 494, b(470)}, {495, 500, "000011"},
+        {1, 1, "9"}, {2, 7, "000011"}, {8, 24, "00000000001507983"}, {25, 494, b(470)}, {495, 500, "000011"},
     }, "trailer");
 }
 
@@ -134,7 +137,7 @@ TEST_F(PagforTest, ValidationMessages)
     EXPECT_EQ(m, QStringList({
         QStringLiteral("170301:Para a modalidade de pagamento 01 e tipo de documento 01 ou 03, este número de título não é válido!"),
         QStringLiteral("170302:Verifique a Agencia e dígito da Agência!"),
-        QStringLiteral("170305:A modalidade de pagamento 04 não faz parte do leiaute Pag-For do Bradesco!"),
+        QStringLiteral("170305:A modalidade de pagamento 04 não pode ser enviada neste arquivo!"),
         QStringLiteral("170308:A leitura do código de barras ou o preenchimento da linha digitável não ficou correto!"),
         QStringLiteral("170308:O campo \"Nosso Número\" não pode ser zero, para títulos com modalidade pagamento 31!"),
         QStringLiteral("170308:O campo \"carteira\" não pode ser zero, para títulos com modalidade pagamento 31!"),

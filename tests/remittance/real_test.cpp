@@ -41,21 +41,22 @@ TEST_F(RealTest, DemoPaymentFramesAndFields)
         if (r.at(7) == QLatin1Char('1'))
             EXPECT_EQ(r.mid(13, 3), QLatin1String(QStringList{QStringLiteral("01"), QStringLiteral("03"), QStringLiteral("31")}.contains(r.mid(11, 2)) ? "030" : "010"));
 
-    // A DOC with a rebate and a fine not yet due: the face amount in A, the fine shown in B.
+    // A DOC with a rebate and a fine not yet due: A pays what the company settles, B shows the face
+    // amount's rebate and the fine.
     const QString ref = item(QStringLiteral("RPA-702"));
     const QString a = detalhe(l, QLatin1Char('A'), ref, 74);
     confere(a, {{1, 17, QStringLiteral("3560002300001A000")}, {18, 20, QStringLiteral("018")}, {21, 43, a.mid(20, 23)},
                 {44, 73, x(QStringLiteral("MARIA APARECIDA SOUZA"), 30)}, {74, 93, x(ref, 20)}, {94, 101, pag},
-                {102, 119, QStringLiteral("BRL") + z(15)}, {120, 134, n(QStringLiteral("86000"), 15)}, {135, 217, a.mid(134, 83)},
+                {102, 119, QStringLiteral("BRL") + z(15)}, {120, 134, n(QStringLiteral("85000"), 15)}, {135, 217, a.mid(134, 83)},
                 {218, 229, b(12)}, {230, 240, QStringLiteral("0") + b(10)}}, "segment A");
     confere(l[l.indexOf(a) + 1], {{1, 14, QStringLiteral("3560002300002B")}, {15, 127, l[l.indexOf(a) + 1].mid(14, 113)},
                 {128, 150, z(23)}, {151, 165, n(QStringLiteral("1000"), 15)}, {166, 180, n(QStringLiteral("1000"), 15)},
                 {181, 195, z(15)}, {196, 210, n(QStringLiteral("300"), 15)}, {211, 225, b(15)}, {226, 226, QStringLiteral("0")},
                 {227, 240, b(14)}}, "segment B");
-    // Batches total their face amounts.
-    EXPECT_EQ(num(l[l.indexOf(a) + 2], 24, 41), 86000);
+    // Batches total the amounts paid.
+    EXPECT_EQ(num(l[l.indexOf(a) + 2], 24, 41), 85000);
 
-    // The FGTS bill: O with the face amount, then W with the FGTS identification.
+    // The FGTS bill: O with the amount paid, then W with the FGTS identification.
     const QString o = detalhe(l, QLatin1Char('O'), QStringLiteral("85860"), 18);
     confere(l[l.indexOf(o) + 1], {{1, 16, QStringLiteral("3560004300003W11")}, {17, 176, b(160)}, {177, 178, QStringLiteral("01")},
                 {179, 184, x(QStringLiteral("0115"), 6)}, {185, 186, QStringLiteral("1 ")}, {187, 200, QStringLiteral("04552513000166")},

@@ -66,7 +66,7 @@ TEST_F(SantanderTest, DemoPaymentFramesAndFields)
     // The boleto of Santander: its stored barcode, the company's identification.
     const QString j = detalhe(l, QLatin1Char('J'), QStringLiteral("033"), 18);
     confere(j, {{1, 17, QStringLiteral("0330003300001J000")}, {18, 61, codigoBarras(QStringLiteral("DP-1522"))},
-                {62, 91, x(QStringLiteral("Transportes Rápido Sul Ltda"), 30)}, {92, 99, pag}, {100, 114, n(QStringLiteral("41000"), 15)},
+                {62, 91, x(QStringLiteral("Transportes Rapido Sul Ltda"), 30)}, {92, 99, pag}, {100, 114, n(QStringLiteral("41000"), 15)},
                 {115, 144, z(30)}, {145, 152, pag}, {153, 167, n(QStringLiteral("41000"), 15)}, {168, 182, n(QStringLiteral("41000"), 15)},
                 {183, 202, x(QStringLiteral("1522"), 20)}, {203, 222, n(QStringLiteral("123456789"), 20)}, {223, 240, b(18)}}, "segment J");
     // DPVAT: "5" and "1" after the plate, then the new RENAVAM.

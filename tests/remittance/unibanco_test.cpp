@@ -153,36 +153,36 @@ TEST_F(UnibancoTest, DemoPaymentRecordByRecord)
         {155, 167, z(13)}, {168, 314, b(147)}, {315, 320, "000009"},
     }, "30");
 
-    // 31: the barcode of another bank's boleto in 125-168.
+    // 31: the barcode of another bank's boleto in 125-168, with the digit and factor of its due date.
     confereRegistro(l[9], 320, {
         {1, 1, "2"}, {2, 12, conta}, {13, 32, b(20)}, {33, 36, "0001"}, {37, 50, b(14)}, {51, 52, "40"}, {53, 53, "3"},
         {54, 54, "1"}, {55, 67, "0000000133000"}, {68, 82, "000000000170209"}, {83, 88, h}, {89, 94, p},
-        {95, 124, x("PAPELARIA TRES IRMAOS LTDA", 30)}, {125, 127, "001"}, {128, 128, "9"}, {129, 129, "7"},
-        {130, 133, "9876"}, {134, 143, "0000133000"}, {144, 168, "0000001234567800012345617"}, {169, 196, b(28)},
+        {95, 124, x("PAPELARIA TRES IRMAOS LTDA", 30)}, {125, 127, "001"}, {128, 128, "9"}, {129, 129, modalidade("digito_codigo_barra", 170209)},
+        {130, 133, modalidade("fator_vencimento", 170209)}, {134, 143, "0000133000"}, {144, 168, "0000001234567800012345617"}, {169, 196, b(28)},
         {197, 216, x("12345678000123456", 20)}, {217, 219, b(3)}, {220, 234, x("DP-1709", 15)}, {235, 236, "14"},
         {237, 241, b(5)}, {242, 247, p}, {248, 258, z(11)}, {259, 260, "01"}, {261, 262, b(2)},
         {263, 280, "000300000000399000"}, {281, 285, "03100"}, {286, 300, "000000000778899"}, {301, 314, b(14)},
         {315, 320, "000010"},
     }, "31");
 
-    // Trailer: 9 items, the face amounts' sum, 11 records.
+    // Trailer: 9 items, the sum of the amounts paid, 11 records.
     confereRegistro(l[10], 320, {
         {1, 1, "9"}, {2, 7, "000009"}, {8, 20, "0000002218315"}, {21, 26, "000011"}, {27, 314, b(288)}, {315, 320, "000011"},
     }, "trailer");
 }
 
-// Surcharges and reductions change the face amount, which both the records and the totals carry.
-TEST_F(UnibancoTest, FaceAmountOfALateTitleInRecordAndTrailer)
+// A late title with a rebate: its record, its control number and the trailer carry the amount the
+// company settles (the item's 100.00), not the face amount 100.00 - (5.00 + 3 x 1.00) + 2.00.
+TEST_F(UnibancoTest, LateTitlePaysWhatTheCompanySettles)
 {
     sql(QStringLiteral("UPDATE korvo_fin.titulo_pagar SET data_vencimento = current_date - 2, multa = 5, mora_diaria = 1, abatimento = 2"
                        " WHERE sequencial_titulo_pagar = 170201"));
     ASSERT_TRUE(executa()) << dialogos_.texts().join(QLatin1Char('\n')).toStdString();
     const QStringList l = linhas(nomeProposto());
     ASSERT_EQ(l.size(), 11);
-    // 100.00 - (5.00 + 3 x 1.00) + 2.00 = 94.00
-    EXPECT_EQ(l[1].mid(54, 13), QStringLiteral("0000000009400"));
-    EXPECT_EQ(l[1].mid(262, 18), *remittance::numeroControleUnibanco(QStringLiteral("040912340001234567"), QStringLiteral("0000000009400"), QStringLiteral("7")));
-    EXPECT_EQ(l[10].mid(7, 13), QStringLiteral("0000002217715"));
+    EXPECT_EQ(l[1].mid(54, 13), QStringLiteral("0000000010000"));
+    EXPECT_EQ(l[1].mid(262, 18), QStringLiteral("286386380008711969"));
+    EXPECT_EQ(l[10].mid(7, 13), QStringLiteral("0000002218315"));
 }
 
 TEST_F(UnibancoTest, ValidationMessages)
@@ -205,7 +205,7 @@ TEST_F(UnibancoTest, ValidationMessages)
         QStringLiteral("170202:Para esta modalidade DOC/TED o banco do favorecido deve ser 409-Unibanco!"),
         QStringLiteral("170203:É necessário informar o N° da OC no campo \"N° titulo banco\" no cadastro de titulos à pagar!"),
         QStringLiteral("170205:Para a modalidade 05 é necessário informar a \"Receita Bruta Acumulada\" na modalidade de pagamento!"),
-        QStringLiteral("170207:A modalidade de pagamento 09 não faz parte do leiaute do Unibanco!"),
+        QStringLiteral("170207:A modalidade de pagamento 09 não pode ser enviada neste arquivo!"),
         QStringLiteral("170208:Este boleto deve ser pago com a modalidade \"OCT / Cobrança Especial\" pois é uma cobrança sem registro!"),
         QStringLiteral("170209:É necessário informar o \"Fator de Vencimento\" na modalidade de pagamento!"),
         QStringLiteral("170209:É necessário informar o \"Valor Documento\" na modalidade de pagamento!"),

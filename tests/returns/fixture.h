@@ -128,11 +128,12 @@ inline QString segI_Santander(const Detalhe& d)
         .alf(33, 40, d.nome).num(113, 15, d.pago).em(128, d.pagamento).alf(136, 20, d.ref)
         .alf(231, 10, d.ocorrencias);
 }
-// Itaú segment O: barcode 18, name 66, due date 96, amount 122, payment date 137, reference 175.
+// Itaú segment O: barcode 18, name 66, due date 96, amount asked 107, amount paid 122, payment
+// date 137, reference 175.
 inline QString segO_Itau(const Detalhe& d, const QString& codigoBarras)
 {
     return comum(d.banco1a3, '3', 'O')
-        .alf(18, 44, codigoBarras).alf(66, 30, d.nome).em(96, d.vencimento).num(122, 15, d.pago)
+        .alf(18, 44, codigoBarras).alf(66, 30, d.nome).em(96, d.vencimento).num(107, 15, d.pedido).num(122, 15, d.pago)
         .em(137, d.pagamento).alf(175, 20, d.ref).alf(231, 10, d.ocorrencias);
 }
 // Itaú segment N as that bank's remittance lays it out: the tax kind at 18-19 places the amount
@@ -145,8 +146,8 @@ inline QString segN_Itau(const Detalhe& d, const QString& tipo)
         const char* tipo;
         int pedido, pago, vencimento, pagamento;
     };
-    static const Bloco blocos[] = {{"01", 86, 44, 0, 100},   {"02", 106, 64, 120, 128}, {"03", 106, 64, 120, 128},
-                                   {"05", 125, 83, 139, 147}, {"07", 67, 95, 109, 117},  {"08", 67, 95, 109, 117}};
+    static const Bloco blocos[] = {{"01", 44, 86, 0, 100},   {"02", 64, 106, 120, 128}, {"03", 64, 106, 120, 128},
+                                   {"05", 83, 125, 139, 147}, {"07", 67, 95, 109, 117},  {"08", 67, 95, 109, 117}};
     Registro r = comum(d.banco1a3, '3', 'N');
     r.em(15, QStringLiteral("000")).em(18, tipo).em(20, QString(146, QLatin1Char('9')));
     for (const Bloco& b : blocos) {
