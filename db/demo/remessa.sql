@@ -1,7 +1,8 @@
 -- Demo data of the supplier-payment remittances: one company with an account at each bank of the
 -- eleven layouts, suppliers (persons and companies), and one prepared payment per layout whose
--- items cover that layout's modalities. Payment 12 holds a settled title, so its run stops with
--- the problem report. Dates follow the day the data is loaded.
+-- items cover that layout's modalities (and no other). Payment 12 holds a settled title and an item
+-- its layout cannot carry, so its run stops with the problem report. Dates follow the day the data
+-- is loaded; boletos and bills are built by the helpers of 00_boletos.sql.
 
 INSERT INTO korvo_fis.empresa (codigo_empresa, razao_social, nome_fantasia, cgc, endereco, numero, bairro, cidade, uf, cep, telefone)
 VALUES (1, 'Korvo Alimentos Ltda', 'Korvo', '04.552.513/0001-66', 'Avenida Paulista', '1000', 'Bela Vista', 'São Paulo', 'SP', '01310-100', '1133334444'),
@@ -74,52 +75,6 @@ INSERT INTO korvo_mat.fornecedor
 INSERT INTO korvo_rh.parametro_pagamento_inss (id_parametro_pagamento_inss, codigo, descricao)
 VALUES (1, '2100', 'Empresas em geral - CNPJ');
 
--- Boleto barcodes: bank, currency 9, check digit, due-date factor, amount in cents, free field.
-CREATE FUNCTION pg_temp.fator_vencimento(d date) RETURNS integer LANGUAGE plpgsql IMMUTABLE AS $$
-DECLARE f integer := d - DATE '1997-10-07';
-BEGIN
-  WHILE f > 9999 LOOP f := f - 9000; END LOOP;
-  RETURN f;
-END $$;
-
-CREATE FUNCTION pg_temp.dv_modulo11(s text) RETURNS integer LANGUAGE plpgsql IMMUTABLE AS $$
-DECLARE soma integer := 0; peso integer := 2; r integer;
-BEGIN
-  FOR i IN REVERSE length(s)..1 LOOP
-    soma := soma + substr(s, i, 1)::integer * peso;
-    peso := CASE WHEN peso = 9 THEN 2 ELSE peso + 1 END;
-  END LOOP;
-  r := 11 - soma % 11;
-  RETURN CASE WHEN r IN (0, 10, 11) THEN 1 ELSE r END;
-END $$;
-
-CREATE FUNCTION pg_temp.dv_modulo10(s text) RETURNS integer LANGUAGE plpgsql IMMUTABLE AS $$
-DECLARE soma integer := 0; peso integer := 2; p integer;
-BEGIN
-  FOR i IN REVERSE length(s)..1 LOOP
-    p := substr(s, i, 1)::integer * peso;
-    soma := soma + p / 10 + p % 10;
-    peso := 3 - peso;
-  END LOOP;
-  RETURN (10 - soma % 10) % 10;
-END $$;
-
-CREATE FUNCTION pg_temp.codigo_barras(banco integer, vencimento date, valor numeric, campo_livre text) RETURNS text
-LANGUAGE plpgsql IMMUTABLE AS $$
-DECLARE sem_dv text := lpad(banco::text, 3, '0') || '9' || lpad(pg_temp.fator_vencimento(vencimento)::text, 4, '0')
-                       || lpad((round(valor * 100))::bigint::text, 10, '0') || campo_livre;
-BEGIN
-  RETURN substr(sem_dv, 1, 4) || pg_temp.dv_modulo11(sem_dv) || substr(sem_dv, 5);
-END $$;
-
--- A bill of a public service: "8", segment 2 (sanitation/energy), real value, check digit at 4.
-CREATE FUNCTION pg_temp.codigo_barras_conta(valor numeric, empresa text, livre text) RETURNS text
-LANGUAGE plpgsql IMMUTABLE AS $$
-DECLARE sem_dv text := '826' || lpad((round(valor * 100))::bigint::text, 11, '0') || empresa || livre;
-BEGIN
-  RETURN substr(sem_dv, 1, 3) || pg_temp.dv_modulo10(sem_dv) || substr(sem_dv, 4);
-END $$;
-
 -- One payment per layout: (payment, account, number).
 INSERT INTO korvo_fin.pagamento_eletronico (sequencial_pagamento, codigo_empresa, sequencial_conta_corrente, data_pagamento, numero_pagamento, observacao) VALUES
   (1,  1, 1,  current_date + 1, 1, 'Demo Bradesco PAGFOR'),
@@ -135,7 +90,8 @@ INSERT INTO korvo_fin.pagamento_eletronico (sequencial_pagamento, codigo_empresa
   (11, 1, 11, current_date + 1, 1, 'Demo CNAB 240 genérico'),
   (12, 1, 11, current_date + 2, 2, 'Demo com inconsistência');
 
--- One item: a title of the supplier, its modality (the columns given in m) and the payment item.
+-- One item: a title of the supplier, its modality (the columns given in m) and the payment item;
+-- the supplier is the payee unless m names another.
 CREATE FUNCTION pg_temp.item(pagamento integer, fornecedor integer, numero text, valor numeric, m jsonb,
                              t jsonb DEFAULT '{}') RETURNS void LANGUAGE plpgsql AS $$
 DECLARE
@@ -158,30 +114,41 @@ BEGIN
   SELECT * FROM jsonb_populate_record(NULL::korvo_fin.titulo_pagar_modalidade,
     jsonb_build_object('id_titulo_pagar_modalidade', modalidade, 'sequencial_titulo_pagar', titulo, 'valor', valor,
                        'codigo_banco_modalidade', banco, 'codigo_indice', 1, 'pagamento_fgts', 0,
+                       'razao_social_favorecido', (SELECT f.razao_social FROM korvo_mat.fornecedor f WHERE f.codigo_fornecedor = item.fornecedor),
                        'valor_receita_bruta_acumulada', 0, 'valor_outras_entidades', 0) || m);
   INSERT INTO korvo_fin.item_pagamento_eletronico (sequencial_pagamento, sequencial_titulo_pagar, id_titulo_pagar_modalidade, valor)
   VALUES (pagamento, titulo, modalidade, valor);
 END $$;
 
--- A boleto of another bank (or of the paying bank itself) with its barcode.
-CREATE FUNCTION pg_temp.boleto(pagamento integer, fornecedor integer, numero text, valor numeric, modalidade text,
-                               banco_boleto integer, campo_livre text, extra jsonb DEFAULT '{}') RETURNS void LANGUAGE plpgsql AS $$
+-- A boleto of another bank (or of the paying bank itself) of face amount documento, its barcode and
+-- typed line built from its parts and the title's due date (t may make it late, with a fine and
+-- interest, or give a discount); the item pays what the company settles for it.
+CREATE FUNCTION pg_temp.boleto(pagamento integer, fornecedor integer, numero text, documento numeric, modalidade text,
+                               banco_boleto integer, campo_livre text, extra jsonb DEFAULT '{}', t jsonb DEFAULT '{}') RETURNS void
+LANGUAGE plpgsql AS $$
 DECLARE
-  venc date := current_date + 1;
-  cb text := pg_temp.codigo_barras(banco_boleto, venc, valor, campo_livre);
+  pago date := current_date + 1;
+  venc date := COALESCE((t->>'data_vencimento_original')::date, pago);
+  cb text := demo.codigo_barras(banco_boleto, venc, COALESCE((extra->>'valor_documento')::numeric, documento), campo_livre);
+  valor numeric := demo.valor_pago(documento, venc, pago,
+                                   CASE WHEN (t->>'data_desconto')::date >= pago THEN COALESCE((t->>'desconto')::numeric, 0) ELSE 0 END,
+                                   COALESCE((t->>'multa')::numeric, 0), COALESCE((t->>'mora_diaria')::numeric, 0));
 BEGIN
   PERFORM pg_temp.item(pagamento, fornecedor, numero, valor,
     jsonb_build_object('modalidade_pagamento', modalidade, 'descricao_modalidade', 'Liquidação de Títulos', 'finalidade_doc', 20,
                        'codigo_banco_fornecedor', banco_boleto, 'codigo_banco', banco_boleto, 'codigo_barra_boleto', cb,
+                       'linha_digitavel_boleto', demo.linha_digitavel(cb),
                        'digito_codigo_barra', substr(cb, 5, 1)::integer, 'fator_vencimento', substr(cb, 6, 4)::integer,
-                       'valor_documento', valor, 'campo_livre', campo_livre, 'nosso_numero', substr(campo_livre, 9, 11),
+                       'valor_documento', documento, 'campo_livre', campo_livre, 'nosso_numero', substr(campo_livre, 9, 11),
                        'carteira', substr(campo_livre, 5, 2)::integer,
-                       'data_vencimento_boleto', venc, 'data_pagamento_boleto', venc,
-                       'razao_social_pagador', 'Korvo Alimentos Ltda', 'tipo_pessoa_pagador', 'J', 'cnpj_cpf_pagador', '04552513000166') || extra);
+                       'data_vencimento_boleto', venc, 'data_pagamento_boleto', pago,
+                       'razao_social_pagador', 'Korvo Alimentos Ltda', 'tipo_pessoa_pagador', 'J', 'cnpj_cpf_pagador', '04552513000166') || extra,
+    jsonb_build_object('data_vencimento', venc, 'data_vencimento_original', venc) || t);
 END $$;
 
 -- Credits, DOC/TED, boletos, bills and taxes in the CNAB 240 codes; layouts add their own below.
-CREATE FUNCTION pg_temp.cnab240(pagamento integer, pix boolean, tributos boolean) RETURNS void LANGUAGE plpgsql AS $$
+CREATE FUNCTION pg_temp.cnab240(pagamento integer, pix boolean, tributos boolean, contas boolean DEFAULT true) RETURNS void
+LANGUAGE plpgsql AS $$
 BEGIN
   PERFORM pg_temp.item(pagamento, 101, 'NF-' || pagamento || '01', 1520.40,
     '{"modalidade_pagamento": "01", "descricao_modalidade": "Crédito Conta Corrente", "finalidade_doc": 20}');
@@ -189,10 +156,12 @@ BEGIN
     '{"modalidade_pagamento": "03", "descricao_modalidade": "DOC/TED", "finalidade_doc": 20, "codigo_compensacao": "018",
       "finalidade_ted": "00005", "comp_tipo_servico": "01", "tipo_conta": "01"}');
   PERFORM pg_temp.boleto(pagamento, 102, 'DP-' || pagamento || '03', 2310.75, '31', 1, '0000001234567800012345617');
-  PERFORM pg_temp.item(pagamento, 107, 'CONTA-' || pagamento || '04', 389.12,
-    jsonb_build_object('modalidade_pagamento', '11', 'descricao_modalidade', 'Pagamento de Contas e Tributos com Código de Barras',
-                       'finalidade_doc', 22, 'codigo_barra_boleto', pg_temp.codigo_barras_conta(389.12, '0138', '2024051500012345678901234'),
-                       'data_vencimento_boleto', current_date + 1, 'data_pagamento_boleto', current_date + 1, 'nosso_numero', '000123456789'));
+  IF contas THEN
+    PERFORM pg_temp.item(pagamento, 107, 'CONTA-' || pagamento || '04', 389.12,
+      jsonb_build_object('modalidade_pagamento', '11', 'descricao_modalidade', 'Pagamento de Contas e Tributos com Código de Barras',
+                         'finalidade_doc', 22, 'codigo_barra_boleto', demo.codigo_barras_conta(2, 6, 389.12, '0138', '2024051500012345678901234'),
+                         'data_vencimento_boleto', current_date + 1, 'data_pagamento_boleto', current_date + 1, 'nosso_numero', '000123456789'));
+  END IF;
   IF tributos THEN
     PERFORM pg_temp.item(pagamento, 108, 'DARF-' || pagamento || '05', 1234.56,
       '{"modalidade_pagamento": "16", "descricao_modalidade": "Tributo - DARF Normal", "finalidade_doc": 22,
@@ -215,7 +184,7 @@ BEGIN
 END $$;
 
 SELECT pg_temp.cnab240(3, false, true);    -- Banco do Brasil
-SELECT pg_temp.cnab240(5, false, true);    -- HSBC
+SELECT pg_temp.cnab240(5, false, false, false);  -- HSBC: no bills or taxes of these codes
 SELECT pg_temp.cnab240(6, true, true);     -- Itaú
 SELECT pg_temp.cnab240(7, false, true);    -- Banco Real
 SELECT pg_temp.cnab240(9, false, true);    -- Santander
@@ -242,7 +211,7 @@ SELECT pg_temp.boleto(2, 106, 'BLQ-204', 1210.00, 'COB', 409, '03110000123456700
 -- Citibank: DOC, transfer between Citibank accounts, boleto and TED.
 SELECT pg_temp.item(4, 101, 'NF-401', 830.00, '{"modalidade_pagamento": "071", "codigo_compensacao": "700", "tipo_documento": "01"}');
 SELECT pg_temp.item(4, 102, 'NF-402', 1940.00, '{"modalidade_pagamento": "072", "codigo_banco_fornecedor": 745, "codigo_agencia_fornecedor": 1, "conta_corrente_fornecedor": 300999, "digito_conta_fornecedor": "1", "tipo_documento": "01"}');
-SELECT pg_temp.boleto(4, 106, 'DP-403', 560.00, '081', 1, '0000001234567800012345617', '{"linha_digitavel_boleto": "00190000090123456780000123456178100000000056000", "tipo_documento": "01"}');
+SELECT pg_temp.boleto(4, 106, 'DP-403', 560.00, '081', 1, '0000001234567800012345617', '{"tipo_documento": "01"}');
 SELECT pg_temp.item(4, 104, 'RPA-404', 275.00, '{"modalidade_pagamento": "083", "codigo_compensacao": "018", "tipo_documento": "01"}');
 
 -- Unibanco: credit, DOC, TED, boleto of Unibanco and of another bank.
@@ -252,8 +221,12 @@ SELECT pg_temp.item(8, 101, 'NF-803', 2890.00, '{"modalidade_pagamento": "03", "
 SELECT pg_temp.boleto(8, 106, 'DP-804', 720.00, '30', 409, '0311000012345670000654321');
 SELECT pg_temp.boleto(8, 102, 'DP-805', 1330.00, '31', 1, '0000001234567800012345617');
 
--- A payment with a settled title: its run stops with the problem report.
+-- A payment with a settled title and a PIX transfer, which the generic layout has no record for: its
+-- run stops with the problem report.
 SELECT pg_temp.cnab240(12, false, false);
+SELECT pg_temp.item(12, 105, 'PIX-1205', 310.00,
+  '{"modalidade_pagamento": "45", "descricao_modalidade": "PIX Transferência", "finalidade_doc": 20,
+    "tipo_chave": "03", "chave_pix": "98765432100", "tipo_conta": "01"}');
 UPDATE korvo_fin.titulo_pagar SET data_baixa = current_date - 1
  WHERE sequencial_titulo_pagar = (SELECT min(sequencial_titulo_pagar) FROM korvo_fin.item_pagamento_eletronico WHERE sequencial_pagamento = 12);
 
@@ -266,7 +239,7 @@ SELECT setval('korvo_fin.sq_pagamento_eletronico', 100);
 SELECT setval('korvo_fin.sq_conta_corrente', 100);
 
 -- The generic CNAB 240 payment also holds a boleto without amount, a DARF Simples and an FGTS bill
--- (segment W); its credit title carries a numeric number and its items name their payee.
+-- (segment W); its credit title carries a numeric number.
 SELECT pg_temp.boleto(11, 103, 'DP-1109', 475.30, '30', 756, '3003090001234567800445560', '{"valor_documento": 0}');
 SELECT pg_temp.item(11, 108, 'DAS-1110', 1500.00,
   '{"modalidade_pagamento": "18", "descricao_modalidade": "Tributo - DARF Simples", "finalidade_doc": 22,
@@ -275,18 +248,11 @@ SELECT pg_temp.item(11, 108, 'DAS-1110', 1500.00,
 SELECT pg_temp.item(11, 108, 'FGTS-1111', 642.18,
   jsonb_build_object('modalidade_pagamento', '11', 'descricao_modalidade', 'Pagamento de Contas e Tributos com Código de Barras',
                      'finalidade_doc', 22, 'pagamento_fgts', 1, 'numero_lacre_conect_social', '1234567', 'digito_lacre_conect_social', '5',
-                     'codigo_barra_boleto', (SELECT substr(s, 1, 3) || pg_temp.dv_modulo10(s) || substr(s, 4)
-                                               FROM (SELECT '858' || lpad('64218', 11, '0') || '0179' || '2024051500098765432109876' AS s) x),
+                     'codigo_barra_boleto', demo.codigo_barras_conta(5, 8, 642.18, '0179', '2024051500098765432109876'),
                      'data_vencimento_boleto', current_date + 1, 'data_pagamento_boleto', current_date + 1, 'nosso_numero', '000987654321'));
 UPDATE korvo_fin.titulo_pagar SET numero_titulo = '1101-1/1'
  WHERE numero_titulo = 'NF-1101'
    AND sequencial_titulo_pagar IN (SELECT sequencial_titulo_pagar FROM korvo_fin.item_pagamento_eletronico WHERE sequencial_pagamento = 11);
-UPDATE korvo_fin.titulo_pagar_modalidade m
-   SET razao_social_favorecido = f.razao_social
-  FROM korvo_fin.titulo_pagar t, korvo_mat.fornecedor f, korvo_fin.item_pagamento_eletronico i
- WHERE t.sequencial_titulo_pagar = m.sequencial_titulo_pagar AND f.codigo_fornecedor = t.codigo_fornecedor
-   AND i.id_titulo_pagar_modalidade = m.id_titulo_pagar_modalidade AND i.sequencial_pagamento = 11
-   AND m.razao_social_favorecido IS NULL;
 
 -- The Bradesco CNAB 240 and Banco do Brasil payments also hold the state taxes without a barcode
 -- (DARJ, GARE-SP ICMS) and an FGTS bill (segment W). Bradesco's credit title carries a numeric
@@ -310,8 +276,7 @@ BEGIN
                        'finalidade_doc', 22, 'pagamento_fgts', 1, 'codigo_receita_tributo', '0115', 'tipo_contribuinte', 1,
                        'id_contribuinte', '04.552.513/0001-66', 'id_fgts', '2024051500012345',
                        'numero_lacre_conect_social', '7654321', 'digito_lacre_conect_social', '3',
-                       'codigo_barra_boleto', (SELECT substr(s, 1, 3) || pg_temp.dv_modulo10(s) || substr(s, 4)
-                                                 FROM (SELECT '858' || lpad('73140', 11, '0') || '0179' || '2024051500012345000000001' AS s) x),
+                       'codigo_barra_boleto', demo.codigo_barras_conta(5, 8, 731.40, '0179', '2024051500012345000000001'),
                        'data_vencimento_boleto', current_date + 1, 'data_pagamento_boleto', current_date + 1, 'nosso_numero', '000555666777'));
 END $$;
 
@@ -337,9 +302,4 @@ UPDATE korvo_fin.titulo_pagar_modalidade m
   FROM korvo_fin.titulo_pagar t, korvo_fin.item_pagamento_eletronico i
  WHERE t.sequencial_titulo_pagar = m.sequencial_titulo_pagar AND i.id_titulo_pagar_modalidade = m.id_titulo_pagar_modalidade
    AND i.sequencial_pagamento = 3 AND t.numero_titulo = 'DP-303';
-UPDATE korvo_fin.titulo_pagar_modalidade m
-   SET razao_social_favorecido = f.razao_social
-  FROM korvo_fin.titulo_pagar t, korvo_mat.fornecedor f, korvo_fin.item_pagamento_eletronico i
- WHERE t.sequencial_titulo_pagar = m.sequencial_titulo_pagar AND f.codigo_fornecedor = t.codigo_fornecedor
-   AND i.id_titulo_pagar_modalidade = m.id_titulo_pagar_modalidade AND i.sequencial_pagamento IN (3, 10)
-   AND m.razao_social_favorecido IS NULL;
+

@@ -1,7 +1,8 @@
 -- Demo data of the banks' own layouts: Safra (400), Unibanco (320) and Bradesco PAGFOR (500).
 -- One company with an account at each of the three banks and one prepared payment per layout
 -- whose items cover that layout's modalities. Keys are in the 1700 range so that this file sits
--- beside the other demo data; it also loads on its own. Dates follow the day the data is loaded.
+-- beside the other demo data; it loads on its own after 00_boletos.sql, whose helpers build its
+-- boletos. Dates follow the day the data is loaded.
 
 INSERT INTO korvo_fin.banco (codigo_banco, nome, codigo_ispb, leiaute_pagfor, versao_leiaute_arquivo_pagfor, densidade_gravacao_pagfor) VALUES
   (1,   'Banco do Brasil', '00000000', 'CNAB 240', '089', '01600'),
@@ -79,9 +80,9 @@ SELECT pg_temp.item17(1701, 170103, 1705, 'DUP-1703', 2750.00,
 SELECT pg_temp.item17(1701, 170104, 1701, 'CH-1704', 480.00,
   '{"modalidade_pagamento": "CHQ", "tipo_documento": "CHQ", "indicativo_forma_pagamento": "02",
     "razao_social_favorecido": "Ótica Visão Ltda", "tipo_pessoa_favorecido": "J", "cnpj_cpf_favorecido": "44556677000186"}');
-SELECT pg_temp.item17(1701, 170105, 1703, 'BLQ-1705', 1210.00,
+SELECT pg_temp.item17(1701, 170105, 1703, 'BLQ-1705', demo.valor_pago(1210.00, current_date - 2, current_date + 1, 10.00, 24.20, 1.50),
   '{"modalidade_pagamento": "COB", "tipo_documento": "BLQ", "indicativo_forma_pagamento": "31",
-    "codigo_banco_fornecedor": 409, "codigo_barra_boleto": "40991123400001210000311000012345670000654321",
+    "codigo_banco_fornecedor": 409, "campo_livre": "0311000012345670000654321",
     "nosso_numero": "03110000123456700006543", "valor_documento": 1210.00}',
   jsonb_build_object('data_vencimento', current_date - 2, 'data_vencimento_original', current_date - 2,
                      'multa', 24.20, 'mora_diaria', 1.50, 'abatimento', 10.00));
@@ -118,7 +119,7 @@ SELECT pg_temp.item17(1702, 170208, 1703, 'DP-1708', 720.00,
 SELECT pg_temp.item17(1702, 170209, 1705, 'DP-1709', 1330.00,
   '{"modalidade_pagamento": "31", "descricao_modalidade": "Boleto Outros Bancos", "codigo_compensacao": "3", "finalidade_doc": 1,
     "codigo_banco_fornecedor": 1, "codigo_agencia_fornecedor": 3100, "conta_corrente_fornecedor": 778899,
-    "digito_codigo_barra": 7, "fator_vencimento": 9876, "campo_livre": "0000001234567800012345617",
+    "campo_livre": "0000001234567800012345617",
     "nosso_numero": "12345678000123456", "valor_documento": 1330.00}');
 
 -- Bradesco PAGFOR: a credit to a person with a numbered document and a rebate, an order of
@@ -143,15 +144,18 @@ SELECT pg_temp.item17(1703, 170306, 1705, 'NF-1706', 5300.00,
   '{"modalidade_pagamento": "08", "descricao_modalidade": "TED STR", "finalidade_doc": 5, "tipo_conta": "01", "campo_livre": "D"}');
 SELECT pg_temp.item17(1703, 170307, 1702, 'DP-1707', 1800.00,
   '{"modalidade_pagamento": "30", "descricao_modalidade": "Rastreamento", "codigo_banco_fornecedor": 237,
-    "codigo_rastreamento": "RAST00012345", "campo_livre": "3381090001234567800445560", "digito_codigo_barra": 4,
+    "codigo_rastreamento": "RAST00012345", "campo_livre": "3381090001234567800445560",
     "moeda": "9", "reconhecimento_divida": "01", "codigo_motivo_alegacao": "0000", "valor_documento": 1800.00}');
 SELECT pg_temp.item17(1703, 170308, 1702, 'DP-1708', 990.30,
   '{"modalidade_pagamento": "31", "descricao_modalidade": "Boleto Bradesco", "codigo_banco_fornecedor": 237,
     "codigo_agencia_fornecedor": 3381, "digito_agencia_fornecedor": "2", "conta_corrente_fornecedor": 445566, "digito_conta_fornecedor": "7",
     "carteira": 9, "nosso_numero": "12345678901", "campo_livre": "3381090001234567800445560",
-    "digito_codigo_barra": 4, "fator_vencimento": 9876, "valor_documento": 990.30}');
-SELECT pg_temp.item17(1703, 170309, 1705, 'DP-1709', 2310.75,
+    "valor_documento": 990.30}');
+SELECT pg_temp.item17(1703, 170309, 1705, 'DP-1709', demo.valor_pago(2310.75, current_date - 2, current_date + 1, 0, 46.22, 0.77),
   '{"modalidade_pagamento": "31", "descricao_modalidade": "Boleto Outros Bancos", "codigo_banco_fornecedor": 1,
-    "campo_livre": "0000001234567800012345617", "digito_codigo_barra": 3, "fator_vencimento": 9870, "valor_documento": 2310.75}',
+    "campo_livre": "0000001234567800012345617", "valor_documento": 2310.75}',
   jsonb_build_object('data_vencimento', current_date - 2, 'data_vencimento_original', current_date - 2,
                      'multa', 46.22, 'mora_diaria', 0.77));
+
+-- Every boleto's barcode, typed line, general digit and factor, from its parts.
+SELECT demo.monta_boleto(chave) FROM unnest(ARRAY[170105, 170208, 170209, 170307, 170308, 170309]) chave;

@@ -31,7 +31,7 @@ INSERT INTO korvo_fin.titulo_pagar_modalidade
    NULL, NULL, NULL, NULL, NULL, NULL, 1, '04552513000166', 'Korvo Alimentos Ltda', '2100', NULL, 1,
    0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0, NULL, NULL, NULL, 1),
   (1502, 1502, 300.00, 399, '30', 'Liquidação de Títulos em Carteira de Cobrança no HSBC', 20, 399, 399,
-   '39995123400000300001234567890123456789012345', 5, 1234, 300.00, '1234567890123456789012345', '12345678901', 1,
+   NULL, NULL, NULL, 300.00, '1234567890123456789012345', '12345678901', 1,
    current_date + 1, current_date + 1, NULL, NULL, NULL, NULL, NULL, NULL,
    0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0, NULL, NULL, NULL, 1),
   (1503, 1503, 200.00, 399, '07', 'Emissão de Cheque Salário', 20, 399, NULL, NULL, NULL, NULL,
@@ -48,7 +48,8 @@ INSERT INTO korvo_fin.titulo_pagar_modalidade
    NULL, NULL, NULL, NULL, NULL, NULL, 1, '04552513000166', 'Korvo Alimentos Ltda', '0000', '2024', NULL,
    0, NULL, NULL, '1', '123456789', '01234567890', 'ABC1234', 'SP', '71072', 0, NULL, NULL, NULL, 1),
   (1514, 1514, 642.18, 356, '11', 'Pagamento de Contas e Tributos com Código de Barras', 22, NULL, NULL,
-   '85860000006421801792024051500098765432109876', NULL, NULL, NULL, NULL, '000987654321', NULL, current_date + 1, current_date + 1,
+   demo.codigo_barras_conta(5, 8, 642.18, '0179', '2024051500098765432109876'), NULL, NULL, NULL, NULL, '000987654321', NULL,
+   current_date + 1, current_date + 1,
    1, '04.552.513/0001-66', 'Korvo Alimentos Ltda', '0115', NULL, NULL,
    0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 1, '1234567890123456', '1234567', '5', 1),
   -- Santander: a transfer naming the company (I), a boleto of Santander, DPVAT, GARE and DARF Simples.
@@ -56,7 +57,7 @@ INSERT INTO korvo_fin.titulo_pagar_modalidade
    NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,
    0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0, NULL, NULL, NULL, 1),
   (1522, 1522, 410.00, 33, '30', 'Liquidação de Títulos do Santander', 20, 33, 33,
-   '03391123400000410009876543210987654321098765', 1, 1234, 410.00, '9876543210987654321098765', '98765432109', 1,
+   NULL, NULL, NULL, 410.00, '9876543210987654321098765', '98765432109', 1,
    current_date + 1, current_date + 1, NULL, NULL, NULL, NULL, NULL, NULL,
    0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0, NULL, NULL, NULL, 1),
   (1523, 1523, 105.65, 33, '26', 'Tributo - DPVAT', 22, NULL, NULL, NULL, NULL, NULL,
@@ -74,6 +75,9 @@ INSERT INTO korvo_fin.item_pagamento_eletronico (sequencial_item_pagamento, sequ
   (1511, 7, 1511, 1511, 1500.00), (1512, 7, 1512, 1512, 720.00), (1513, 7, 1513, 1513, 105.65), (1514, 7, 1514, 1514, 642.18),
   (1521, 9, 1521, 1521, 2000.00), (1522, 9, 1522, 1522, 410.00), (1523, 9, 1523, 1523, 105.65), (1524, 9, 1524, 1524, 720.00),
   (1525, 9, 1525, 1525, 1500.00);
+
+-- The two boletos' barcodes, from their parts.
+SELECT demo.monta_boleto(1502), demo.monta_boleto(1522);
 
 -- Santander's segment I holds the agreement in nine digits.
 UPDATE korvo_fin.parametro_pagamento_eletronico SET codigo_convenio_santander = '334455667' WHERE sequencial_conta_corrente = 9;

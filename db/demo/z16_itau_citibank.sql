@@ -46,12 +46,6 @@ INSERT INTO korvo_fin.pagamento_eletronico (sequencial_pagamento, codigo_empresa
   (1601, 16, 1601, current_date + 1, 16, 'Demo Itaú: créditos, PIX, boletos, conta de consumo e os seis tributos'),
   (1602, 16, 1602, current_date + 1, 16, 'Demo Citibank: modalidades 071, 072, 073, 081 e 083');
 
--- The boleto due-date factor: days since 07/10/1997, starting again at 1000 after 9999.
-CREATE FUNCTION pg_temp.fator16(d date) RETURNS integer LANGUAGE sql IMMUTABLE AS $$
-  SELECT CASE WHEN d - DATE '1997-10-07' > 9999 THEN ((d - DATE '1997-10-07' - 1000) % 9000) + 1000
-              ELSE d - DATE '1997-10-07' END
-$$;
-
 -- One item with an explicit key: the title (defaults overridden by t), its modality (m) and the
 -- payment item; the title, modality and item share the key. The title falls due on the payment day
 -- and the supplier is the payee.
@@ -77,20 +71,28 @@ BEGIN
   VALUES (chave, pagamento, chave, chave, valor);
 END $$;
 
--- A boleto: its barcode parts (bank, check digit, factor of the due date, amount, free field) and
--- the paying company; the item pays valor, the boleto's face is documento.
-CREATE FUNCTION pg_temp.boleto16(pagamento integer, chave integer, fornecedor integer, numero text, valor numeric, documento numeric,
-                                 modalidade text, banco integer, digito integer, campo_livre text, t jsonb DEFAULT '{}') RETURNS void
+-- A boleto of face amount documento: its barcode built from its parts (bank, the factor of the
+-- title's due date, the amount, the free field) and the paying company; the item pays what the
+-- company settles for it, t making it late (fine and interest) or giving a rebate and a discount.
+CREATE FUNCTION pg_temp.boleto16(pagamento integer, chave integer, fornecedor integer, numero text, documento numeric,
+                                 modalidade text, banco integer, campo_livre text, t jsonb DEFAULT '{}') RETURNS void
 LANGUAGE plpgsql AS $$
+DECLARE
+  pago date := current_date + 1;
+  venc date := COALESCE((t->>'data_vencimento_original')::date, pago);
 BEGIN
-  PERFORM pg_temp.item16(pagamento, chave, fornecedor, numero, valor,
+  PERFORM pg_temp.item16(pagamento, chave, fornecedor, numero,
+    demo.valor_pago(documento, venc, pago,
+                    COALESCE((t->>'abatimento')::numeric, 0)
+                    + CASE WHEN (t->>'data_desconto')::date >= pago THEN COALESCE((t->>'desconto')::numeric, 0) ELSE 0 END,
+                    COALESCE((t->>'multa')::numeric, 0), COALESCE((t->>'mora_diaria')::numeric, 0)),
     jsonb_build_object('modalidade_pagamento', modalidade, 'finalidade_doc', 20, 'codigo_banco_fornecedor', banco, 'codigo_banco', banco,
-                       'digito_codigo_barra', digito, 'fator_vencimento', pg_temp.fator16(current_date + 1),
                        'valor_documento', documento, 'campo_livre', campo_livre,
-                       'data_vencimento_boleto', current_date + 1, 'data_pagamento_boleto', current_date + 1,
+                       'data_vencimento_boleto', venc, 'data_pagamento_boleto', pago,
                        'razao_social_pagador', 'Korvo Distribuição Ltda', 'tipo_pessoa_pagador', 'J', 'cnpj_cpf_pagador', '16.161.616/0001-84',
                        'razao_social_sacador', 'Distribuidora Elétrica Sul Ltda', 'tipo_pessoa_sacador', 'J', 'cnpj_cpf_sacador', '16.505.050/0001-60'),
     t);
+  PERFORM demo.monta_boleto(chave);
 END $$;
 
 -- Itaú (service type 20, suppliers): a credit in an Itaú account, a TED to another bank, a PIX
@@ -107,20 +109,22 @@ SELECT pg_temp.item16(1601, 16004, 1606, 'NF 1601/04', 145.90,
   '{"modalidade_pagamento": "47", "descricao_modalidade": "PIX QR-CODE", "finalidade_doc": 20,
     "pix_qrcode": "00020126360014BR.GOV.BCB.PIX0114165050500001605204000053039865406145.90",
     "razao_social_pagador": "Korvo Distribuição Ltda", "tipo_pessoa_pagador": "J", "cnpj_cpf_pagador": "16.161.616/0001-84"}');
-SELECT pg_temp.boleto16(1601, 16005, 1606, 'DP 1601/05', 2364.67, 2310.75, '31', 1, 3, '0000001234567800012345617',
+SELECT pg_temp.boleto16(1601, 16005, 1606, 'DP 1601/05', 2310.75, '31', 1, '0000001234567800012345617',
   jsonb_build_object('data_vencimento', current_date - 9, 'data_vencimento_original', current_date - 9,
                      'multa', 46.22, 'mora_diaria', 0.77));
-SELECT pg_temp.boleto16(1601, 16006, 1606, 'DP 1601/06', 980.00, 980.00, '31', 1, 8, '0000001234567800012345618');
-SELECT pg_temp.boleto16(1601, 16007, 1601, 'DP 1601/07', 1000.00, 1050.00, '30', 341, 5, '1090000123450445551234000',
+SELECT pg_temp.boleto16(1601, 16006, 1606, 'DP 1601/06', 980.00, '31', 1, '0000001234567800012345618');
+SELECT pg_temp.boleto16(1601, 16007, 1601, 'DP 1601/07', 1050.00, '30', 341, '1090000123450445551234000',
   jsonb_build_object('abatimento', 30.00, 'desconto', 20.00, 'tipo_desconto', 'V', 'data_desconto', current_date + 3));
 SELECT pg_temp.item16(1601, 16008, 1604, 'CONTA 1601/08', 389.12,
   '{"modalidade_pagamento": "13", "descricao_modalidade": "PAGAMENTO DE CONCESSIONÁRIAS", "finalidade_doc": 20,
-    "linha_digitavel_boleto": "826100000037891201380202405150001234567890123456",
     "nome_contribuinte": "Companhia de Saneamento Básico"}');
+UPDATE korvo_fin.titulo_pagar_modalidade
+   SET linha_digitavel_boleto = demo.linha_digitavel_conta(demo.codigo_barras_conta(2, 6, 389.12, '0138', '2024051500012345678901234'))
+ WHERE id_titulo_pagar_modalidade = 16008;
 INSERT INTO korvo_fin.item_pagamento_transferencia (id_item_pagamento_transf, sequencial_pagamento, sequencial_conta_destino, valor, modalidade_pagamento, finalidade_doc, tipo_conta)
 VALUES (16501, 1601, 1603, 5000.00, '01', 20, '01');
 
--- Itaú (service type 22, taxes): DARF paid late, GPS, DARF Simples, GARE-SP ICMS paid late with
+-- Itaú (service type 22, taxes): DARF paid late, GPS paid late, DARF Simples, GARE-SP ICMS paid late with
 -- a fee, IPVA with its rebate for payment in one go, and DPVAT.
 SELECT pg_temp.item16(1601, 16009, 1605, 'DARF 1601/09', 1264.25,
   '{"modalidade_pagamento": "16", "descricao_modalidade": "DARF NORMAL", "finalidade_doc": 22,
@@ -128,10 +132,12 @@ SELECT pg_temp.item16(1601, 16009, 1605, 'DARF 1601/09', 1264.25,
     "nome_contribuinte": "Korvo Distribuição Ltda", "exercicio": "30042025", "numero_referencia_tributo": "12345678901234567"}',
   jsonb_build_object('data_vencimento', current_date - 4, 'data_vencimento_original', current_date - 4,
                      'multa', 24.69, 'mora_diaria', 1.00));
-SELECT pg_temp.item16(1601, 16010, 1605, 'GPS 1601/10', 987.65,
+SELECT pg_temp.item16(1601, 16010, 1605, 'GPS 1601/10', demo.valor_pago(987.65, current_date - 4, current_date + 1, 0, 19.75, 0.33),
   '{"modalidade_pagamento": "17", "descricao_modalidade": "GPS - GUIA DA PREVIDÊNCIA SOCIAL", "finalidade_doc": 22,
     "tipo_contribuinte": 2, "id_contribuinte": "16.161.616/0001-84", "nome_contribuinte": "Korvo Distribuição Ltda",
-    "exercicio": "042025", "id_parametro_pagamento_inss": 1601}');
+    "exercicio": "042025", "id_parametro_pagamento_inss": 1601}',
+  jsonb_build_object('data_vencimento', current_date - 4, 'data_vencimento_original', current_date - 4,
+                     'multa', 19.75, 'mora_diaria', 0.33));
 SELECT pg_temp.item16(1601, 16011, 1605, 'DAS 1601/11', 562.50,
   '{"modalidade_pagamento": "18", "descricao_modalidade": "DARF SIMPLES", "finalidade_doc": 22,
     "codigo_receita_tributo": "6106", "tipo_contribuinte": 2, "id_contribuinte": "16.161.616/0001-84",
@@ -164,11 +170,12 @@ SELECT pg_temp.item16(1602, 16102, 1601, 'NF 1602/02', 1940.00,
     "codigo_banco_fornecedor": 745, "codigo_agencia_fornecedor": 1, "conta_corrente_fornecedor": 300999111, "digito_conta_fornecedor": "1"}');
 SELECT pg_temp.item16(1602, 16103, 1601, 'NF 1602/03', 415.00,
   '{"modalidade_pagamento": "073", "descricao_modalidade": "Cheque Administrativo", "codigo_compensacao": "000", "codigo_filial": "12"}');
-SELECT pg_temp.item16(1602, 16104, 1606, 'DP 1602/04', 575.20,
+SELECT pg_temp.item16(1602, 16104, 1606, 'DP 1602/04', demo.valor_pago(560.00, current_date - 9, current_date + 1, 0, 11.20, 0.40),
   '{"modalidade_pagamento": "081", "descricao_modalidade": "Pagamento de boleto", "codigo_compensacao": "000",
-    "linha_digitavel_boleto": "00190000090123456780000123456178100000000056000"}',
+    "codigo_banco_fornecedor": 1, "valor_documento": 560.00, "campo_livre": "0000001234567800012345617"}',
   jsonb_build_object('data_vencimento', current_date - 9, 'data_vencimento_original', current_date - 9,
                      'multa', 11.20, 'mora_diaria', 0.40));
+SELECT demo.monta_boleto(16104);
 SELECT pg_temp.item16(1602, 16105, 1603, 'RPA 1602/05', 275.00,
   '{"modalidade_pagamento": "083", "descricao_modalidade": "TED", "codigo_compensacao": "018", "tipo_documento": "03"}',
   '{"abatimento": 25.00}');

@@ -47,12 +47,7 @@ protected:
         ASSERT_TRUE(dir_.isValid());
         info_ = test::freshDatabase();
         conn_ = test::connect(info_);
-        QFile f(test::sourcePath(QStringLiteral("db/demo/remessa.sql")));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        test::exec(conn_, QString::fromUtf8(f.readAll()));
-        QFile g(test::sourcePath(QStringLiteral("db/demo/z15_hsbc_real_santander.sql")));
-        ASSERT_TRUE(g.open(QIODevice::ReadOnly));
-        test::exec(conn_, QString::fromUtf8(g.readAll()));
+        test::loadDemo(conn_, {QStringLiteral("remessa.sql"), QStringLiteral("z15_hsbc_real_santander.sql")});
         test::bindSharedDatabase(info_);
         anterior_ = remittance::setApresentacaoRelatorio([this](remittance::TF_Relatorio_Log_Remessa_Pagfor& r, const QString&) {
             for (const QStringList& l : r.linhas())

@@ -51,6 +51,8 @@ TEST_F(CitibankTest, DemoPaymentFileFieldByField)
     EXPECT_EQ(ls[5].size(), 100);
 
     const QString pag = QDate::currentDate().addDays(1).toString(QStringLiteral("yyMMdd"));
+    const QString linhaDigitavel = valor(QStringLiteral("SELECT linha_digitavel_boleto FROM korvo_fin.titulo_pagar_modalidade WHERE id_titulo_pagar_modalidade = 16104"));
+    ASSERT_EQ(linhaDigitavel.size(), 47);
     const std::vector<Esperado> esperado = {
         // DOC to a company of another bank
         {1, 1, 75, QStringLiteral("PAY0760300123456") + pag + QStringLiteral("700") + QStringLiteral("000000000016101") + QStringLiteral("00000002")
@@ -70,7 +72,7 @@ TEST_F(CitibankTest, DemoPaymentFileFieldByField)
         {3, 446, 448, QStringLiteral("012")},
         // boleto paid late: the amount paid, fine and interest included; the typed line
         {4, 76, 90, QStringLiteral("000000000057520")},
-        {4, 449, 498, QStringLiteral("000") + QStringLiteral("00190000090123456780000123456178100000000056000")},
+        {4, 449, 498, QStringLiteral("000") + linhaDigitavel},
         // TED to a person with a rebate: the amount paid, not the face of 300.00
         {5, 23, 62, QStringLiteral("018") + QStringLiteral("000000000016105") + QStringLiteral("00000006") + QStringLiteral("00016262626247")},
         {5, 76, 90, QStringLiteral("000000000027500")},

@@ -84,9 +84,7 @@ protected:
         ASSERT_TRUE(dir_.isValid());
         info_ = test::freshDatabase();
         conn_ = test::connect(info_);
-        QFile f(test::sourcePath(QStringLiteral("db/demo/remessa.sql")));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        test::exec(conn_, QString::fromUtf8(f.readAll()));
+        test::loadDemo(conn_, {QStringLiteral("remessa.sql")});
         test::bindSharedDatabase(info_);
         anterior_ = remittance::setApresentacaoRelatorio([this](remittance::TF_Relatorio_Log_Remessa_Pagfor& r, const QString&) {
             for (const QStringList& l : r.linhas())

@@ -49,9 +49,7 @@ protected:
         ASSERT_TRUE(dir_.isValid());
         info_ = test::freshDatabase();
         conn_ = test::connect(info_);
-        QFile f(test::sourcePath(QStringLiteral("db/demo/remessa.sql")));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        test::exec(conn_, QString::fromUtf8(f.readAll()));
+        test::loadDemo(conn_, {QStringLiteral("remessa.sql")});
         test::bindSharedDatabase(info_);
         anterior_ = setApresentacaoRelatorio([this](TF_Relatorio_Log_Remessa_Pagfor& r, const QString&) {
             for (const QStringList& l : r.linhas())
@@ -275,11 +273,14 @@ TEST_F(Cnab240Test, DemoPaymentFileFramesCountsAndFields)
                 {20, 35, QStringLiteral("2004552513000166")}, {36, 75, x(QStringLiteral("KORVO ALIMENTOS LTDA"), 40)},
                 {76, 91, QStringLiteral("2045678901000175")}, {92, 131, x(QStringLiteral("EMBALAGENS PARANA LTDA"), 40)},
                 {132, 147, QStringLiteral("2") + z(15)}, {148, 240, b(93)}}, "segment J-52");
-    // A boleto without amount: the factor from its due date and a recomputed check digit give
-    // back the boleto's own barcode.
-    const QString semValor = detalhe(l, QLatin1Char('J'), referencia(QStringLiteral("DP-1109")), 183);
-    EXPECT_EQ(semValor.mid(17, 44), codigoBarras(QStringLiteral("DP-1109")));
-    EXPECT_TRUE(ValidaDigitoCodigoBarras(semValor.mid(17, 44)));
+    // A boleto without amount: the boleto's own barcode with the amount paid in it, the factor
+    // from its due date and the check digit recomputed.
+    const QString semValor = detalhe(l, QLatin1Char('J'), referencia(QStringLiteral("DP-1109")), 183).mid(17, 44);
+    const QString impresso = codigoBarras(QStringLiteral("DP-1109"));
+    EXPECT_EQ(impresso.mid(9, 10), z(10));
+    EXPECT_EQ(semValor.left(4) + semValor.mid(5, 4) + semValor.mid(19), impresso.left(4) + impresso.mid(5, 4) + impresso.mid(19));
+    EXPECT_EQ(semValor.mid(9, 10), n(QStringLiteral("47530"), 10));
+    EXPECT_TRUE(ValidaDigitoCodigoBarras(semValor));
 
     // A bill with a barcode, and an FGTS bill followed by its W.
     const QString rConta = referencia(QStringLiteral("CONTA-1104"));

@@ -42,9 +42,7 @@ protected:
         ASSERT_TRUE(dir_.isValid());
         conn_ = connect();
         exec(conn_, QString::fromUtf8(kLimpa));
-        QFile demo(sourcePath(QStringLiteral("db/demo/z16_itau_citibank.sql")));
-        ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
-        exec(conn_, QString::fromUtf8(demo.readAll()));
+        loadDemo(conn_, {QStringLiteral("z16_itau_citibank.sql")});
         remittance::setApresentacaoRelatorio([this](remittance::TF_Relatorio_Log_Remessa_Pagfor& r, const QString&) {
             relatorio_ = r.linhas();
         });

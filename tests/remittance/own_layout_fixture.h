@@ -59,9 +59,7 @@ protected:
     {
         info_ = test::freshDatabase();
         PGconn* c = test::connect(info_);
-        QFile f(test::sourcePath(QStringLiteral("db/demo/safra_unibanco_pagfor.sql")));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        test::exec(c, QString::fromUtf8(f.readAll()));
+        test::loadDemo(c, {QStringLiteral("safra_unibanco_pagfor.sql")});
         conn_ = c;
         test::bindSharedDatabase(info_);
         ASSERT_TRUE(dir_.isValid());
@@ -78,6 +76,15 @@ protected:
     }
 
     void sql(const QString& s) { test::exec(conn_, s); }
+    // A column of the payment modality whose key is chave, as text.
+    QString modalidade(const char* coluna, int chave)
+    {
+        PGresult* r = PQexec(conn_, QStringLiteral("SELECT %1 FROM korvo_fin.titulo_pagar_modalidade WHERE id_titulo_pagar_modalidade = %2")
+                                        .arg(QString::fromLatin1(coluna)).arg(chave).toUtf8().constData());
+        const QString v = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 ? QString::fromUtf8(PQgetvalue(r, 0, 0)) : QString();
+        PQclear(r);
+        return v;
+    }
 
     // Runs the writer on the payment as the host would; true when it ended normally.
     bool executa() { return executa(pagamentoDemo()); }

@@ -67,10 +67,7 @@ protected:
     {
         info() = freshDatabase();
         PGconn* c = connect(info());
-        QFile f(sourcePath(QStringLiteral("db/demo/safra_unibanco_pagfor.sql")));
-        if (!f.open(QIODevice::ReadOnly))
-            throw std::runtime_error("demo file missing");
-        exec(c, QString::fromUtf8(f.readAll()));
+        loadDemo(c, {QStringLiteral("safra_unibanco_pagfor.sql")});
         exec(c, QString::fromUtf8(kItensProprios));
         PQfinish(c);
         bindSharedDatabase(info());

@@ -134,11 +134,11 @@ const std::vector<Leiaute>& leiautes()
          {"A:NF-301|1520,4|1520,4", "~A:TRANSF|2500|2500", "A:RPA-302|850|850", "A:RPA-324|6200|6200", "CONTA-304|389,12|389,12",
           "FGTS-323|731,4|731,4", "!DARF-305|1234,56|1234,56", "GPS-306|987,65|987,65", "DARJ-321|432,1|432,1",
           "GARE-322|1876,54|1876,54", "DP-303|2310,75|2310,75"}},
-        // A consistency file: the scheduled items accepted with "BD". Bills and taxes go as credits.
+        // A consistency file: the scheduled items accepted with "BD".
         {"hsbc", gera_pagamento_eletronico_hsbc, 5, "ex_gera_pagamento_eletronico_hsbc", processar_retorno_hsbc,
          resposta("BD", 5, 1, 0, 0, QLatin1Char('1')), false, 1, kConsistencia,
          {"A:NF-501|1520,4|1520,4", "A:RPA-502|850|850", "A:CHQ-1503|200|200", "DP-1502|300|300", "!DP-503|2310,75|2310,75",
-          "A:CONTA-504|389,12|389,12", "A:DARF-505|1234,56|1234,56", "A:GPS-506|987,65|987,65", "A:TRIB-1501|456,78|456,78"}},
+          "A:TRIB-1501|456,78|456,78"}},
         {"real", gera_pagamento_eletronico_real, 7, "ex_gera_pagamento_eletronico_real", processar_retorno_real,
          resposta("00", 1, 1, 2, 1), false, 0, kPagamentos,
          {"!A:NF-701|1520,4|1520,4", "~A:RPA-702|850|850", "DP-703|2310,75|2310,75", "CONTA-704|389,12|389,12",
@@ -152,15 +152,15 @@ const std::vector<Leiaute>& leiautes()
         // The payment's credits, boletos and bill; its tax batches follow.
         {"itau", gera_pagamento_eletronico_itau, 1601, "ex_gera_pagamento_eletronico_itau", processar_retorno_itau,
          resposta("00", 4, 4, 5, 1, {}, "-N"), false, 0, kPagamentos,
-         // A boleto's face amount is its gross amount less its surcharges plus its reductions; a PIX
-         // QR code is one answer in its A.
-         {"A:NF 1601/01|1520,4|1520,4", "A:TRANSF|5000|5000", "CONTA 1601/08|389,12|389,12", "DP 1601/07|1050|1050",
-          "DP 1601/05|2310,75|2310,75", "!DP 1601/06|980|980", "~A:NF 1601/02|850|850", "A:RPA 1601/03|310|310",
+         // A boleto's face amount is its gross amount less its surcharges plus its reductions, and
+         // what is paid is its gross amount; a PIX QR code is one answer in its A.
+         {"A:NF 1601/01|1520,4|1520,4", "A:TRANSF|5000|5000", "CONTA 1601/08|389,12|389,12", "DP 1601/07|1050|1000",
+          "DP 1601/05|2310,75|2364,67", "!DP 1601/06|980|980", "~A:NF 1601/02|850|850", "A:RPA 1601/03|310|310",
           "A:NF 1601/04|145,9|145,9"}},
         {"itau_tributos", gera_pagamento_eletronico_itau, 1601, "ex_gera_pagamento_eletronico_itau", processar_retorno_itau,
          resposta("00", 9, 1, 10, 1, {}, "N"), false, 0, kPagamentos,
-         {"DARF 1601/09|1234,56|1264,25", "!GPS 1601/10|987,65|987,65", "~DAS 1601/11|562,5|562,5", "GARE 1601/12|757,3|773,71",
-          "IPVA 1601/13|1830,4|1830,4", "DPVAT 1601/14|105,65|105,65"}},
+         {"DARF 1601/09|1234,56|1264,25", "!GPS 1601/10|987,65|1009,05", "~DAS 1601/11|562,5|562,5", "GARE 1601/12|757,3|773,71",
+          "IPVA 1601/13|1830,4|1738,88", "DPVAT 1601/14|105,65|105,65"}},
     };
     return t;
 }
@@ -172,12 +172,7 @@ protected:
     {
         info() = test::freshDatabase();
         PGconn* c = test::connect(info());
-        for (const char* demo : {"db/demo/remessa.sql", "db/demo/z15_hsbc_real_santander.sql", "db/demo/z16_itau_citibank.sql"}) {
-            QFile f(test::sourcePath(QString::fromLatin1(demo)));
-            if (!f.open(QIODevice::ReadOnly))
-                throw std::runtime_error("demo file missing");
-            test::exec(c, QString::fromUtf8(f.readAll()));
-        }
+        test::loadDemo(c, {QStringLiteral("remessa.sql"), QStringLiteral("z15_hsbc_real_santander.sql"), QStringLiteral("z16_itau_citibank.sql")});
         PQfinish(c);
         test::bindSharedDatabase(info());
     }

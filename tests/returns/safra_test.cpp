@@ -210,7 +210,7 @@ TEST_F(Safra, DemoFileReadBack)
                   "2|REJEITADO|170102|D|170102|350|350||REC1702|15|AB",
                   "3|OK|170103|D|170103|2750|2750|02/04/2030|DUP1703|00|00",
                   "4|OK|170104|D|170104|480|480|02/04/2030|CH1704|00|00",
-                  "5|REJEITADO|170105|D|170105|1210|1210||BLQ1705|11|AB",
+                  "5|REJEITADO|170105|D|170105|1228,7|1228,7||BLQ1705|11|AB",
               }));
     EXPECT_TRUE(janela.b_processa.Enabled);
 }

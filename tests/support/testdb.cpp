@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QStringList>
 #include <QUuid>
 #include <cstdlib>
@@ -113,6 +114,32 @@ void bindSharedDatabase(const QString& info)
     db.close();
     db.setConnInfo(info);
     db.open();
+}
+
+void loadDemo(PGconn* c, const QStringList& files)
+{
+    for (const QString& nome : QStringList{QStringLiteral("00_boletos.sql")} + files) {
+        QFile f(sourcePath(QStringLiteral("db/demo/") + nome));
+        if (!f.open(QIODevice::ReadOnly))
+            throw std::runtime_error("demo file missing: " + nome.toStdString());
+        exec(c, QString::fromUtf8(f.readAll()));
+    }
+}
+
+QString freshDemoDatabase()
+{
+    const QString info = freshDatabase();
+    PGconn* c = connect(info);
+    QStringList files = QDir(sourcePath(QStringLiteral("db/demo"))).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+    files.removeAll(QStringLiteral("00_boletos.sql"));
+    try {
+        loadDemo(c, files);
+    } catch (...) {
+        PQfinish(c);
+        throw;
+    }
+    PQfinish(c);
+    return info;
 }
 
 QString sourcePath(const QString& relative)

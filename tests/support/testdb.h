@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 typedef struct pg_conn PGconn;
 
@@ -16,6 +17,11 @@ PGconn* connect(const QString& info = conninfo());
 void bindSharedDatabase(const QString& info = conninfo());
 // Runs SQL (several statements allowed) on a connection; throws on error.
 void exec(PGconn* c, const QString& sql);
+// Loads demo data files of db/demo (names without folder) after the helpers they build on; throws
+// when a file is missing or fails.
+void loadDemo(PGconn* c, const QStringList& files);
+// A new database (as freshDatabase) holding every demo data file, loaded as scripts/load-db does.
+QString freshDemoDatabase();
 // Path of a file of the source tree, and a folder under the build tree for pictures and files to look at.
 QString sourcePath(const QString& relative);
 QString artifactDir(const QString& sub);
