@@ -340,11 +340,7 @@ QString demoBancos()
     static const QString info = [] {
         const QString db = korvo::test::freshDatabase();
         PGconn* c = connect(db);
-        for (const char* arquivo : {"db/demo/remessa.sql", "db/demo/z31_bancos.sql"}) {
-            QFile f(korvo::test::sourcePath(QString::fromLatin1(arquivo)));
-            EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << arquivo;
-            exec(c, QString::fromUtf8(f.readAll()));
-        }
+        korvo::test::loadDemo(c, {QStringLiteral("remessa.sql"), QStringLiteral("z31_bancos.sql")});
         PQfinish(c);
         return db;
     }();

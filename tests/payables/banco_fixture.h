@@ -25,12 +25,7 @@ inline QString bancosDemo()
     static const QString info = [] {
         const QString db = freshDatabase();
         PGconn* c = connect(db);
-        for (const char* arquivo : {"db/demo/remessa.sql", "db/demo/z31_bancos.sql"}) {
-            QFile f(sourcePath(QString::fromLatin1(arquivo)));
-            if (!f.open(QIODevice::ReadOnly))
-                throw std::runtime_error(std::string("cannot read ") + arquivo);
-            exec(c, QString::fromUtf8(f.readAll()));
-        }
+        loadDemo(c, {QStringLiteral("remessa.sql"), QStringLiteral("z31_bancos.sql")});
         PQfinish(c);
         return db;
     }();
