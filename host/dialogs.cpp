@@ -3,7 +3,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <algorithm>
@@ -40,6 +42,42 @@ int fromQt(int b)
     default: return mrCancel;
     }
 }
+
+QString textoArquivoExiste(const QString& caminho)
+{
+    return QStringLiteral("O arquivo ") + caminho + QStringLiteral(" já existe no diretório! Por favor, digite outro nome!");
+}
+
+// A save dialog that stays open while the name typed is that of an existing file; the operator
+// replaces nothing from here.
+class NovoArquivoDialog : public QFileDialog {
+public:
+    NovoArquivoDialog(QWidget* parent, const QString& caption, const QString& initialPath)
+        : QFileDialog(parent, caption.isEmpty() ? QStringLiteral("Novo nome do arquivo") : caption)
+    {
+        const QFileInfo proposto(initialPath);
+        setObjectName(QStringLiteral("NovoArquivoDialog"));
+        setOption(QFileDialog::DontUseNativeDialog);   // a native dialog would not ask us before accepting
+        setOption(QFileDialog::DontConfirmOverwrite);
+        setAcceptMode(QFileDialog::AcceptSave);
+        setFileMode(QFileDialog::AnyFile);
+        if (!proposto.suffix().isEmpty())
+            setDefaultSuffix(proposto.suffix());
+        setDirectory(proposto.absolutePath());
+        selectFile(proposto.fileName());
+    }
+
+    void accept() override
+    {
+        const QString escolhido = selectedFiles().value(0);
+        const QFileInfo f(escolhido);
+        if (!escolhido.isEmpty() && f.exists() && !f.isDir()) {
+            QMessageBox::warning(this, QStringLiteral(".:: Advertência ::."), textoArquivoExiste(QDir::toNativeSeparators(escolhido)));
+            return;
+        }
+        QFileDialog::accept();
+    }
+};
 
 // Boxes for people.
 class QtDialogs : public DialogService {
@@ -83,7 +121,20 @@ public:
             return std::nullopt;
         return f;
     }
+    std::optional<QString> newFileName(const QString& caption, const QString& initialPath) override
+    {
+        NovoArquivoDialog dialogo(QApplication::activeWindow(), caption, initialPath);
+        if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
+            return std::nullopt;
+        return dialogo.selectedFiles().first();
+    }
 };
+
+QtDialogs& qtDialogs()
+{
+    static QtDialogs qt;
+    return qt;
+}
 
 } // namespace
 
@@ -95,11 +146,15 @@ int DialogService::showWindow(QDialog& window, const QString&)
 namespace {
 DialogService*& current()
 {
-    static QtDialogs qt;
-    static DialogService* service = &qt;
+    static DialogService* service = &qtDialogs();
     return service;
 }
 } // namespace
+
+DialogService& windowDialogs()
+{
+    return qtDialogs();
+}
 
 DialogService& dialogs()
 {
@@ -141,6 +196,14 @@ std::optional<QString> ScriptedDialogs::saveFile(const QString& caption, const Q
 std::optional<QString> ScriptedDialogs::openFile(const QString& caption, const QString& initialPath)
 {
     shown.push_back({QStringLiteral("open"), caption, initialPath, MsgKind::Information, {}});
+    if (nextText_ < textAnswers.size())
+        return textAnswers[nextText_++];
+    return std::nullopt;
+}
+
+std::optional<QString> ScriptedDialogs::newFileName(const QString& caption, const QString& initialPath)
+{
+    shown.push_back({QStringLiteral("newname"), caption, initialPath, MsgKind::Information, {}});
     if (nextText_ < textAnswers.size())
         return textAnswers[nextText_++];
     return std::nullopt;
@@ -224,6 +287,32 @@ int TerminalDialogs::showWindow(QDialog& window, const QString& text)
 std::optional<QString> TerminalDialogs::openFile(const QString& caption, const QString& initialPath)
 {
     return saveFile(caption, initialPath);
+}
+
+std::optional<QString> TerminalDialogs::newFileName(const QString& caption, const QString& initialPath)
+{
+    const QFileInfo proposto(initialPath);
+    const QByteArray titulo = (caption.isEmpty() ? QStringLiteral("Novo nome do arquivo") : caption).toLocal8Bit();
+    if (assumeYes) {
+        std::fprintf(stderr, "[%s] %s: cancelado (--yes não escolhe outro nome)\n", titulo.constData(),
+                     initialPath.toLocal8Bit().constData());
+        return std::nullopt;
+    }
+    for (;;) {
+        std::fprintf(stderr, "[%s] novo nome em %s (vazio cancela): ", titulo.constData(),
+                     QDir::toNativeSeparators(proposto.absolutePath()).toLocal8Bit().constData());
+        const QString nome = readLine().trimmed();
+        if (nome.isEmpty()) {
+            std::fprintf(stderr, "cancelado\n");
+            return std::nullopt;
+        }
+        QString caminho = QDir::isAbsolutePath(nome) ? nome : QDir(proposto.absolutePath()).filePath(nome);
+        if (QFileInfo(caminho).suffix().isEmpty() && !proposto.suffix().isEmpty())
+            caminho += QLatin1Char('.') + proposto.suffix();
+        if (!QFileInfo::exists(caminho))
+            return caminho;
+        std::fprintf(stderr, "%s\n", textoArquivoExiste(caminho).toLocal8Bit().constData());
+    }
 }
 
 } // namespace korvo

@@ -28,6 +28,10 @@ public:
     // A save or open dialog: the chosen path, or nothing on Cancel.
     virtual std::optional<QString> saveFile(const QString& caption, const QString& initialPath) = 0;
     virtual std::optional<QString> openFile(const QString& caption, const QString& initialPath) = 0;
+    // A name for a file that does not exist yet: a save dialog on the folder of initialPath with its
+    // name proposed, which refuses a name that is taken (a terminal asks for the name). The chosen
+    // path, or nothing on Cancel.
+    virtual std::optional<QString> newFileName(const QString& caption, const QString& initialPath) = 0;
     // A modal window of the module that stands for a message (the error box, the accounting
     // inconsistency list): people get the window, the terminal gets `text`, a script records it.
     // Returns the window's modal result.
@@ -49,10 +53,12 @@ public:
 DialogService& dialogs();
 // Replace the service; returns the previous one (ownership stays with the caller).
 DialogService* setDialogService(DialogService* service);
+// The boxes for people, whatever service is in force.
+DialogService& windowDialogs();
 
 // One shown message, as a scripted service records it.
 struct ShownDialog {
-    QString kind;   // "message", "input", "save", "open", "window"
+    QString kind;   // "message", "input", "save", "open", "newname", "window"
     QString caption;
     QString text;
     MsgKind msgKind = MsgKind::Information;   // messages only
@@ -65,7 +71,7 @@ class ScriptedDialogs : public DialogService {
 public:
     std::vector<ShownDialog> shown;
     std::vector<int> buttonAnswers;
-    std::vector<std::optional<QString>> textAnswers;   // for input, save and open, in order
+    std::vector<std::optional<QString>> textAnswers;   // for input, save, open and newname, in order
     // Called with each window shown through showWindow (it is visible meanwhile, not modal);
     // its return is the window's result. Unset: the window's own result, else mrOk.
     std::function<int(QDialog&)> onWindow;
@@ -74,6 +80,7 @@ public:
     std::optional<QString> input(const QString& caption, const QString& prompt, const QString& deflt) override;
     std::optional<QString> saveFile(const QString& caption, const QString& initialPath) override;
     std::optional<QString> openFile(const QString& caption, const QString& initialPath) override;
+    std::optional<QString> newFileName(const QString& caption, const QString& initialPath) override;
     int showWindow(QDialog& window, const QString& text) override;
     QStringList texts() const;
 
@@ -89,6 +96,9 @@ public:
     std::optional<QString> input(const QString& caption, const QString& prompt, const QString& deflt) override;
     std::optional<QString> saveFile(const QString& caption, const QString& initialPath) override;
     std::optional<QString> openFile(const QString& caption, const QString& initialPath) override;
+    // Reads the new name from standard input (a name alone goes into the proposed file's folder);
+    // an empty line, the end of the input or --yes cancel.
+    std::optional<QString> newFileName(const QString& caption, const QString& initialPath) override;
     int showWindow(QDialog& window, const QString& text) override;
 };
 

@@ -290,7 +290,8 @@ void escolheArquivo(ContextoRemessa& c, const QString& diretorio)
     while (QFileInfo::exists(c.caminho)) {
         dialogs().warning(QStringLiteral("O arquivo ") + c.caminho + QStringLiteral(" já existe no diretório! Por favor, digite outro nome!"));
         c.S.OpenDialog1.FileName = c.caminho;
-        const auto escolhido = dialogs().openFile(c.S.OpenDialog1.Title, c.S.OpenDialog1.FileName);
+        // A new name, not an existing file: the dialog accepts a name that is free and refuses a taken one.
+        const auto escolhido = dialogs().newFileName(c.S.OpenDialog1.Title, c.S.OpenDialog1.FileName);
         if (!escolhido || escolhido->trimmed().isEmpty())
             throw Abort();
         c.S.OpenDialog1.FileName = *escolhido;

@@ -1,0 +1,121 @@
+// The boxes for people, driven as a clerk drives them: the name asked for a remittance file whose
+// proposed name is taken.
+#include "host/dialogs.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace korvo {
+namespace {
+
+template <class T>
+T* shownWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* t = qobject_cast<T*>(w); t && t->isVisible())
+            return t;
+    return nullptr;
+}
+
+// Runs the steps one after another, each once its window is up, while a modal dialog waits.
+class Driver {
+public:
+    std::vector<std::function<bool()>> steps;   // true: done, go on to the next
+    Driver()
+    {
+        timer_.setInterval(20);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (next_ < steps.size() && steps[next_]())
+                ++next_;
+        });
+        timer_.start();
+    }
+    bool finished() const { return next_ == steps.size(); }
+
+private:
+    QTimer timer_;
+    size_t next_ = 0;
+};
+
+TEST(NewFileNameDialog, RefusesTheTakenNameAndTakesANewOne)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString taken = dir.filePath(QStringLiteral("PG150300.REM"));
+    for (const QString& p : {taken, dir.filePath(QStringLiteral("OUTRO.REM"))}) {
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+
+    QString folderShown, nameShown, refusal;
+    Driver d;
+    auto typeAndAccept = [](const QString& name) {
+        return [name] {
+            QFileDialog* dlg = shownWindow<QFileDialog>();
+            if (!dlg || shownWindow<QMessageBox>())
+                return false;
+            // Typed over the proposed name, as the clerk types it.
+            QLineEdit* edit = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QApplication::setActiveWindow(dlg);
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClicks(edit, name);
+            QMetaObject::invokeMethod(dlg, "accept", Qt::QueuedConnection);
+            return true;
+        };
+    };
+    d.steps = {
+        [&] {
+            QFileDialog* dlg = shownWindow<QFileDialog>();
+            if (!dlg)
+                return false;
+            folderShown = dlg->directory().absolutePath();
+            nameShown = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+            return true;
+        },
+        typeAndAccept(QStringLiteral("OUTRO.REM")),
+        [&] {
+            QMessageBox* box = shownWindow<QMessageBox>();
+            if (!box)
+                return false;
+            refusal = box->text();
+            box->button(QMessageBox::Ok)->click();
+            return true;
+        },
+        typeAndAccept(QStringLiteral("PG150301")),
+    };
+    const std::optional<QString> chosen = windowDialogs().newFileName(QString(), taken);
+    EXPECT_TRUE(d.finished());
+    EXPECT_EQ(folderShown, QDir(dir.path()).absolutePath());
+    EXPECT_EQ(nameShown, QStringLiteral("PG150300.REM"));
+    EXPECT_EQ(refusal, QStringLiteral("O arquivo ") + dir.filePath(QStringLiteral("OUTRO.REM"))
+                           + QStringLiteral(" já existe no diretório! Por favor, digite outro nome!"));
+    // A name that does not exist yet is accepted as typed, with the proposed file's extension.
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(*chosen, dir.filePath(QStringLiteral("PG150301.REM")));
+    EXPECT_FALSE(QFile::exists(*chosen));
+
+    // Cancel leaves without a name.
+    Driver cancel;
+    cancel.steps = {[] {
+        QFileDialog* dlg = shownWindow<QFileDialog>();
+        if (!dlg)
+            return false;
+        QMetaObject::invokeMethod(dlg, "reject", Qt::QueuedConnection);
+        return true;
+    }};
+    EXPECT_FALSE(windowDialogs().newFileName(QString(), taken).has_value());
+}
+
+} // namespace
+} // namespace korvo
