@@ -5,6 +5,7 @@
 #include "host/dialogs.h"
 #include "host/error_window.h"
 #include "host/guard.h"
+#include "host/text/idioma.h"
 #include "platform/db/datasource.h"
 #include "platform/db/query.h"
 
@@ -89,6 +90,8 @@ void Load()
     // Errors raised while a data-aware control writes to its field reach the error window too.
     db::setControlErrorHandler([](std::exception_ptr e) { reportException(e); });
     QWidget* owner = Application();
+    // Yes, No, Cancel and the file and print dialogs speak the module's language.
+    InstalaTraducoesQt();
     if (CriaDialogosPesquisa && !F_PesquisaGlobal)
         CriaDialogosPesquisa(owner);
     if (!F_Erro)
@@ -111,6 +114,8 @@ void LibExit()
 
 void Unload()
 {
+    // The translator lives in this library: out of the application before the library goes.
+    RemoveTraducoesQt();
     // After the host's application object is gone, widgets can no longer be freed.
     if (!QCoreApplication::instance())
         return;

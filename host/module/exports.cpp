@@ -38,7 +38,7 @@ struct ModuleLifetime {
 
 [[noreturn]] void notAvailable(const char* name)
 {
-    throw korvo::Error(QStringLiteral("%1: not available in this build").arg(QLatin1String(name)));
+    throw korvo::Error(QStringLiteral("%1: não disponível nesta versão").arg(QLatin1String(name)));
 }
 
 const KorvoExport exportTable[] = {

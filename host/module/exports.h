@@ -4,7 +4,7 @@
 // None returns a value; an exception raised inside a call returns to the host.
 //
 // An entry point whose routine is not part of the build is a weak definition that raises
-// "not available in this build". To bring the routine in, define the entry point again
+// "não disponível nesta versão". To bring the routine in, define the entry point again
 // (KORVO_EXPORT, same signature) in a file of host/module: that definition takes the weak one's
 // place at link time. It must be there and not in a static piece, whose members the linker
 // never pulls in for a name already defined.

@@ -23,7 +23,7 @@ void registerCommand(HostCommand cmd)
     for (const HostCommand& c : r) {
         // Runs before main: say so and keep the first rather than end the program.
         if (c.name == cmd.name) {
-            std::fprintf(stderr, "korvo-host: command %s registered twice; the first is kept\n", qPrintable(cmd.name));
+            std::fprintf(stderr, "korvo-host: comando %s registrado duas vezes; fica o primeiro\n", qPrintable(cmd.name));
             return;
         }
     }
@@ -51,8 +51,8 @@ int runCommand(HostContext& ctx, const QString& name, QString* message)
     int status = 0;
     if (!cmd) {
         text = name.startsWith(QLatin1String("ex_"))
-            ? QStringLiteral("%1: the host's inputs for this export are not part of this build").arg(name)
-            : QStringLiteral("unknown command %1 (korvo-host --help)").arg(name);
+            ? QStringLiteral("%1: as entradas do host para esta exportação não fazem parte desta versão").arg(name)
+            : QStringLiteral("comando desconhecido %1 (korvo-host --help)").arg(name);
         status = 2;
     } else {
         try {
@@ -78,7 +78,7 @@ void* HostContext::symbol(const char* name) const
 {
     void* s = module ? dlsym(module, name) : nullptr;
     if (!s)
-        throw Error(QStringLiteral("korvo-host: the module has no entry point %1").arg(QLatin1String(name)));
+        throw Error(QStringLiteral("korvo-host: o módulo não tem o ponto de entrada %1").arg(QLatin1String(name)));
     return s;
 }
 

@@ -3,6 +3,7 @@
 // export (or, with --gui, those chosen from a menu), shuts the module down with LibExit and
 // unloads it.
 #include "host/module/exports.h"
+#include "host/text/idioma.h"
 #include "platform/db/errors.h"
 #include "platform/host/commands.h"
 #include "platform/host/host_window.h"
@@ -22,19 +23,19 @@ using namespace korvo::host;
 namespace {
 
 const char* usageText =
-    "usage: korvo-host [options] COMMAND [command options]\n"
-    "       korvo-host --list\n"
-    "       korvo-host --gui [options]\n"
-    "options:\n"
-    "  --db CONNINFO     connection (default: the PG* environment)\n"
-    "  --language N      hand-over LANGUAGE (1 Portuguese, 2 Spanish, 3 English; default 1)\n"
-    "  --company N       hand-over DEFAULT COMPANY (default 1)\n"
-    "  --user NAME       hand-over USER NAME (default: the connection's user)\n"
-    "  --yes             answer confirmations with yes\n"
-    "  --gui             a window with a menu entry per export (needs a display)\n"
-    "  --list            every export of the module with its ordinal\n"
-    "  --out DIR         output folder for the commands that write files\n"
-    "the module: KORVO_MODULE, or libkorvofin.so next to this program\n";
+    "uso: korvo-host [opções] COMANDO [opções do comando]\n"
+    "     korvo-host --list\n"
+    "     korvo-host --gui [opções]\n"
+    "opções:\n"
+    "  --db CONNINFO     conexão (padrão: o ambiente PG*)\n"
+    "  --language N      LANGUAGE entregue ao módulo (1 português, 2 espanhol, 3 inglês; padrão 1)\n"
+    "  --company N       DEFAULT COMPANY entregue ao módulo (padrão 1)\n"
+    "  --user NOME       USER NAME entregue ao módulo (padrão: o usuário da conexão)\n"
+    "  --yes             responde sim às confirmações\n"
+    "  --gui             uma janela com um item de menu por exportação (precisa de uma tela)\n"
+    "  --list            cada exportação do módulo com o seu ordinal\n"
+    "  --out DIR         pasta de saída dos comandos que gravam arquivos\n"
+    "o módulo: KORVO_MODULE, ou libkorvofin.so ao lado deste programa\n";
 
 struct Options {
     QString db, language = QStringLiteral("1"), company = QStringLiteral("1"), user, out, command;
@@ -49,7 +50,7 @@ bool parse(const QStringList& argv, Options& o, QString& error)
         const QString& a = argv[i];
         auto value = [&](QString& into) {
             if (i + 1 >= argv.size()) {
-                error = a + QStringLiteral(" needs a value");
+                error = a + QStringLiteral(" precisa de um valor");
                 return false;
             }
             into = argv[++i];
@@ -83,7 +84,7 @@ void* loadModule()
     const QByteArray path = QFile::encodeName(modulePath());
     void* m = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
     if (!m)
-        std::fprintf(stderr, "korvo-host: cannot load %s: %s\n", path.constData(), dlerror());
+        std::fprintf(stderr, "korvo-host: não foi possível carregar %s: %s\n", path.constData(), dlerror());
     return m;
 }
 
@@ -119,7 +120,7 @@ int listExports(void* module)
 {
     auto table = reinterpret_cast<decltype(&korvo_export_table)>(dlsym(module, "korvo_export_table"));
     if (!table) {
-        std::fprintf(stderr, "korvo-host: the module carries no export table\n");
+        std::fprintf(stderr, "korvo-host: o módulo não traz a tabela de exportações\n");
         return 1;
     }
     int n = 0;
@@ -147,17 +148,24 @@ int main(int argc, char** argv)
     bool gui = false;
     for (int i = 1; i < argc; ++i)
         gui = gui || QByteArray(argv[i]) == "--gui";
-    if (gui) {
-        if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
-            && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-            std::fprintf(stderr, "korvo-host: --gui needs a display\n");
-            return 2;
-        }
-    } else {
+    // With --gui a display that is missing or cannot be reached falls back to no screen at all, which
+    // is refused below: the windows would otherwise wait for clicks nobody can give.
+    if (!gui)
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    else if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+                                       ? "wayland;xcb;offscreen" : "xcb;wayland;offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("korvo-host"));
+    korvo::InstalaTraducoesQt();
+    if (gui) {
+        const QString plataforma = QGuiApplication::platformName();
+        if (plataforma == QLatin1String("offscreen") || plataforma == QLatin1String("minimal")) {
+            std::fprintf(stderr, "korvo-host: --gui precisa de uma tela (DISPLAY ou WAYLAND_DISPLAY); "
+                                 "sem tela, chame o comando da exportação sem --gui\n");
+            return 2;
+        }
+    }
 
     Options o;
     QString error;
@@ -166,7 +174,7 @@ int main(int argc, char** argv)
         return 2;
     }
     if (o.help) {
-        std::printf("%s", usageText);
+        std::printf("%scomandos:\n", usageText);
         for (const HostCommand& c : commands())
             std::printf("  %s %s\n", qPrintable(c.name), qPrintable(c.usage));
         return 0;
@@ -193,7 +201,7 @@ int main(int argc, char** argv)
 
     PGconn* conn = PQconnectdb(o.db.toUtf8().constData());
     if (PQstatus(conn) != CONNECTION_OK) {
-        std::fprintf(stderr, "korvo-host: cannot connect: %s", PQerrorMessage(conn));
+        std::fprintf(stderr, "korvo-host: não foi possível conectar: %s", PQerrorMessage(conn));
         PQfinish(conn);
         return 1;
     }

@@ -1,13 +1,17 @@
 // The real libkorvofin.so, loaded as the host loads it: its entry points and ordinals, the
 // adoption of the host's connection and the hand-over rows, and the host stand-in.
 #include "host/module/exports.h"
+#include "host/text/idioma.h"
 #include "support/testdb.h"
 
 #include <libpq-fe.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTableView>
 #include <QProcess>
@@ -239,6 +243,25 @@ TEST(ModuleLibrary, LaterBindingReplacesParametersAndAFailedOneKeepsThem)
     PQfinish(host);
 }
 
+// Qt's own buttons and dialogs speak Portuguese while the module is loaded, whatever the machine's
+// locale, and its translator leaves the process with it.
+TEST(ModuleLibrary, QtsOwnTextsArePortugueseWhileLoaded)
+{
+    korvo::RemoveTraducoesQt();   // this program's own, from the module code it links
+    ASSERT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Yes"));
+    {
+        Module m;
+        ASSERT_TRUE(m.loaded());
+        QMessageBox box;
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        EXPECT_EQ(box.button(QMessageBox::Yes)->text(), QStringLiteral("&Sim"));
+        EXPECT_EQ(box.button(QMessageBox::No)->text(), QStringLiteral("&Não"));
+        EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), QStringLiteral("Cancelar"));
+        EXPECT_EQ(QCoreApplication::translate("QFileDialog", "File &name:"), QStringLiteral("&Nome do arquivo:"));
+    }
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Yes"));
+}
+
 TEST(ModuleLibrary, RefusesToBindWithoutAHandleOrAfterShutDown)
 {
     Module m;
@@ -259,9 +282,10 @@ struct HostRun {
     QString out, err;
 };
 
-HostRun runHost(const QStringList& args)
+HostRun runHost(const QStringList& args, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
 {
     QProcess p;
+    p.setProcessEnvironment(env);
     p.setProgram(QDir(buildDir()).filePath(QStringLiteral("korvo-host")));
     p.setArguments(args);
     p.start();
@@ -330,7 +354,24 @@ TEST(HostStandIn, ReportsUnknownCommandsAndAMissingDatabase)
     EXPECT_EQ(runHost({QStringLiteral("--db"), korvo::test::conninfo(), QStringLiteral("nada")}).status, 2);
     const HostRun noDb = runHost({QStringLiteral("--db"), QStringLiteral("dbname=nao_existe_korvo"), QStringLiteral("session")});
     EXPECT_EQ(noDb.status, 1);
-    EXPECT_TRUE(noDb.err.contains(QStringLiteral("cannot connect"))) << noDb.err.toStdString();
+    EXPECT_TRUE(noDb.err.contains(QStringLiteral("não foi possível conectar"))) << noDb.err.toStdString();
+}
+
+// Without a screen the window would wait for clicks nobody can give: it says so and ends.
+TEST(HostStandIn, GuiWithoutADisplaySaysSoAndEnds)
+{
+    QProcessEnvironment none = QProcessEnvironment::systemEnvironment();
+    for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        none.remove(QLatin1String(v));
+    QProcessEnvironment unreachable = none;
+    unreachable.insert(QStringLiteral("DISPLAY"), QStringLiteral(":97"));
+    QProcessEnvironment offscreen = none;
+    offscreen.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    for (const QProcessEnvironment& env : {none, unreachable, offscreen}) {
+        const HostRun r = runHost({QStringLiteral("--db"), korvo::test::conninfo(), QStringLiteral("--gui")}, env);
+        EXPECT_EQ(r.status, 2) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("--gui precisa de uma tela"))) << r.err.toStdString();
+    }
 }
 
 // ---- the windows that no export opens ---------------------------------------------------------
