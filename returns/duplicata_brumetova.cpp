@@ -140,7 +140,7 @@ void compoePagina(host::TF_Nota_Faturada& f, const db::Query& t, const db::Query
     f.LinhaExtenso3 = f.TextoExtenso.mid(86, 43);
 
     const QDateTime emissao = t.FieldByName(QStringLiteral("data_emissao")).AsDateTime();
-    const QString mes = MaiusculasAZ(NomeMes(emissao.date().month()));
+    const QString mes = Maiusculas(NomeMes(emissao.date().month()));
     const QString ano = FormatDateTime(QStringLiteral("yyyy"), emissao);
     const QString acordo = textoAcordo(chave);
 
@@ -173,9 +173,9 @@ void compoePagina(host::TF_Nota_Faturada& f, const db::Query& t, const db::Query
     QString cgc = campo("cgc");
     p.ImpF(20, 39, campo("tipo_pessoa") == QLatin1String("J") ? formata_cnpj(cgc) : formata_cpf(cgc), {comp17});
     p.ImpF(20, 66, daPropriedade("INSCRICAO_PRODUTOR", "inscricao_estadual"), {comp17});
-    p.Imp(22, 38, MaiusculasAZ(RemoveAcentos(f.LinhaExtenso1)));
-    p.Imp(23, 38, MaiusculasAZ(RemoveAcentos(f.LinhaExtenso2)));
-    p.Imp(24, 38, MaiusculasAZ(RemoveAcentos(f.LinhaExtenso3)));
+    p.Imp(22, 38, Maiusculas(RemoveAcentos(f.LinhaExtenso1)));
+    p.Imp(23, 38, Maiusculas(RemoveAcentos(f.LinhaExtenso2)));
+    p.Imp(24, 38, Maiusculas(RemoveAcentos(f.LinhaExtenso3)));
     if (!campo("nota_dia_saida").trimmed().isEmpty())
         p.Imp(31, 29, campo("nota_dia_saida"));
     p.Imp(32, 29, campo("descricao_especie_cobranca"));

@@ -92,9 +92,9 @@ QByteArray BlocoDuplicata(const db::Query& q, host::TF_Nota_Faturada& Form)
     l[19] = b(47) + descricao + QStringLiteral(" - ") + uf + b(43) + texto(q, "cep");
     l[20] = b(47) + texto(q, "endereco");
     l[21] = b(47) + texto(q, "cgc") + b(43) + texto(q, "inscricao_estadual");
-    l[24] = b(47) + MaiusculasAZ(Form.LinhaExtenso1);
-    l[25] = b(47) + MaiusculasAZ(Form.LinhaExtenso2);
-    l[26] = b(47) + MaiusculasAZ(Form.LinhaExtenso3);
+    l[24] = b(47) + Maiusculas(Form.LinhaExtenso1);
+    l[25] = b(47) + Maiusculas(Form.LinhaExtenso2);
+    l[26] = b(47) + Maiusculas(Form.LinhaExtenso3);
     return cp1252Records(l);
 }
 

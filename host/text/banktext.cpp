@@ -161,6 +161,14 @@ QString MaiusculasAZ(const QString& Texto)
     return r;
 }
 
+QString Maiusculas(const QString& Texto)
+{
+    QString r = Texto;
+    for (QChar& c : r)
+        c = c.toUpper();
+    return r;
+}
+
 QString MaiusculasSemAcentos(const QString& Texto)
 {
     return MaiusculasAZ(RemoveAcentos(Texto));

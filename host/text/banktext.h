@@ -54,8 +54,11 @@ void DecompoeDataHora(PartesDataHora& Partes, const QDateTime& DataHora);
 // Characters outside the table (the en dash, Ü, ü, «, » among them) stay as they are.
 QString RemoveAcentos(const QString& Texto);
 
-// Capitals of the letters a to z only: "Março" becomes "MARçO".
+// Capitals of the letters a to z only: "Março" becomes "MARçO". The bank files' rule.
 QString MaiusculasAZ(const QString& Texto);
+// Capitals of every letter, the accented ones included ("Três milhões" becomes "TRÊS MILHÕES"), one
+// character for one so that a field keeps its width: what prints and windows upper-case with.
+QString Maiusculas(const QString& Texto);
 // Accents out, then capitals, so that "São José" is written "SAO JOSE" in a bank's field.
 QString MaiusculasSemAcentos(const QString& Texto);
 

@@ -191,10 +191,10 @@ TEST_F(DuplicataPrints, AmountInWordsRunsOverThreeLinesOf90)
     ASSERT_GT(palavras.size(), 90);
     ASSERT_LT(palavras.size(), 180);
     EXPECT_EQ(janela_->TextoExtenso, palavras);
-    // Only a to z change case: "milhões" becomes "MILHõES".
-    EXPECT_EQ(l[24], b(47) + palavras.left(90).toUpper().replace(QStringLiteral("Õ"), QStringLiteral("õ")));
-    EXPECT_TRUE(l[24].contains(QStringLiteral("MILHõES")));
-    EXPECT_EQ(l[25], b(47) + palavras.mid(90).toUpper().replace(QStringLiteral("Õ"), QStringLiteral("õ")));
+    // Every letter in capitals, the accented ones too: "milhões" becomes "MILHÕES".
+    EXPECT_EQ(l[24], b(47) + palavras.left(90).toUpper());
+    EXPECT_TRUE(l[24].contains(QStringLiteral("MILHÕES")));
+    EXPECT_EQ(l[25], b(47) + palavras.mid(90).toUpper());
     EXPECT_EQ(l[26], b(47));
     EXPECT_EQ(janela_->LinhaExtenso2, palavras.mid(90));
     EXPECT_TRUE(janela_->LinhaExtenso3.isEmpty());
@@ -301,8 +301,8 @@ TEST_F(DuplicataPrints, BrumetovaPageOfOneTitle)
     const QString praca = QStringLiteral("Caixa Postal 455 - CEP.13010-970 - Campinas-SP");
     const QString extenso = QStringLiteral("UM MIL, DUZENTOS E TRINTA E QUATRO REAIS E CINQUENTA E SEIS CENTAVOS ") + QString(135, '*');
     const std::vector<SaidaGravada::Colocado> esperado = {
-        t(7, 56, "05 DE MARçO DE 2024"),
-        t(9, 7, "MARçO"),
+        t(7, 56, "05 DE MARÇO DE 2024"),
+        t(9, 7, "MARÇO"),
         t(9, 22, "2024"),
         t(11, 29, "1234/1", {comp17}),
         t(11, 38, "R$"),

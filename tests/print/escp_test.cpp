@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace korvo::print;
 using korvo::Error;
@@ -40,11 +41,14 @@ DocumentoTexto pequeno()
     return d;
 }
 
+// Reset, then PC 850 assigned to table 1 and selected.
+const QByteArray kInicio = bytes({0x1B, '@', 0x1B, '(', 't', 3, 0, 1, 3, 0, 0x1B, 't', 1});
+
 TEST(BytesEscP, ASmallDocumentByteForByte)
 {
-    QByteArray esperado = bytes({0x1B, '@', 0x1B, '0', 0x1B, 'C', 24, 0x1B, 'M', 0x12});
-    // page 1, line 1: column 2 is 5/60 inch in
-    esperado += bytes({0x1B, '$', 5, 0}) + "AP" + bytes({0xD3}) + "S" + "\r\n";
+    QByteArray esperado = kInicio + bytes({0x1B, '0', 0x1B, 'C', 24, 0x1B, 'M', 0x12});
+    // page 1, line 1: column 2 is 5/60 inch in; Ó is 0xE0 in PC 850
+    esperado += bytes({0x1B, '$', 5, 0}) + "AP" + bytes({0xE0}) + "S" + "\r\n";
     // line 2 is empty
     esperado += "\r\n";
     // line 3, sorted by column: NF at 20 cpi, then the bold date at column 67 (330/60 inch)
@@ -63,13 +67,101 @@ TEST(BytesEscP, PageSetUpAndExpandedText)
     DocumentoTexto d;   // 66 lines of 10 cpi at 6 lines per inch
     d.paginas.resize(2);
     d.paginas[0].textos = {{1, 11, {expandido}, QString::fromUtf8("€1")}};
-    const QByteArray esperado = bytes({0x1B, '@', 0x1B, '2', 0x1B, 'C', 66, 0x1B, 'P', 0x12})
-                                + bytes({0x1B, '$', 60, 0, 0x1B, 'W', 1, 0x80, '1', 0x1B, 'W', 0}) + "\r\f"
+    // PC 850 has no euro sign
+    const QByteArray esperado = kInicio + bytes({0x1B, '2', 0x1B, 'C', 66, 0x1B, 'P', 0x12})
+                                + bytes({0x1B, '$', 60, 0, 0x1B, 'W', 1, '?', '1', 0x1B, 'W', 0}) + "\r\f"
                                 + "\r\f";   // an empty page is still a form
     EXPECT_EQ(BytesEscP(d), esperado);
 
     d.linhas = 128;
     EXPECT_THROW(BytesEscP(d), Error);
+}
+
+// The printer prints what the job's own table says, whatever its panel left on: each table is selected
+// at the start and the accents are written in it.
+TEST(BytesEscP, SelectsTheCharacterTableAndWritesTheAccentsInIt)
+{
+    struct Caso {
+        TabelaCaracteres tabela;
+        QByteArray selecao;    // ESC ( t 3 0 1 d2 d3, ESC t 1
+        QByteArray nome;       // "José Ribeirão Ipeúna"
+        QByteArray outros;     // "ÇÃÕÊÍº€"
+    };
+    const Caso casos[] = {
+        {TabelaCaracteres::PC850, bytes({0x1B, '(', 't', 3, 0, 1, 3, 0, 0x1B, 't', 1}),
+         "Jos" + bytes({0x82}) + " Ribeir" + bytes({0xC6}) + "o Ipe" + bytes({0xA3}) + "na",
+         bytes({0x80, 0xC7, 0xE5, 0xD2, 0xD6, 0xA7, '?'})},
+        {TabelaCaracteres::PC858, bytes({0x1B, '(', 't', 3, 0, 1, 44, 0, 0x1B, 't', 1}),
+         "Jos" + bytes({0x82}) + " Ribeir" + bytes({0xC6}) + "o Ipe" + bytes({0xA3}) + "na",
+         bytes({0x80, 0xC7, 0xE5, 0xD2, 0xD6, 0xA7, 0xD5})},
+        {TabelaCaracteres::PC860, bytes({0x1B, '(', 't', 3, 0, 1, 7, 0, 0x1B, 't', 1}),
+         "Jos" + bytes({0x82}) + " Ribeir" + bytes({0x84}) + "o Ipe" + bytes({0xA3}) + "na",
+         bytes({0x80, 0x8E, 0x99, 0x89, 0x8B, 0xA7, '?'})},
+        // PC 437 lacks the tilde letters and Ê, Í: their plain letters are printed instead
+        {TabelaCaracteres::PC437, bytes({0x1B, '(', 't', 3, 0, 1, 1, 0, 0x1B, 't', 1}),
+         "Jos" + bytes({0x82}) + " Ribeir" + "a" + "o Ipe" + bytes({0xA3}) + "na", bytes({0x80, 'A', 'O', 'E', 'I', 0xA7, '?'})},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(NomeTabela(c.tabela).toStdString());
+        EXPECT_EQ(SelecionaTabela(c.tabela), c.selecao);
+        EXPECT_EQ(CodificaTabela(QString::fromUtf8("José Ribeirão Ipeúna"), c.tabela), c.nome);
+        EXPECT_EQ(CodificaTabela(QString::fromUtf8("ÇÃÕÊÍº€"), c.tabela), c.outros);
+        DocumentoTexto d;
+        d.paginas.resize(1);
+        d.paginas[0].textos = {{1, 1, {}, QString::fromUtf8("José Ribeirão Ipeúna")}};
+        const QByteArray b = BytesEscP(d, c.tabela);
+        EXPECT_TRUE(b.startsWith(bytes({0x1B, '@'}) + c.selecao));
+        EXPECT_TRUE(b.contains(bytes({0x1B, '$', 0, 0}) + c.nome + "\r\f"));
+    }
+}
+
+TEST(SaidaEscP, TheTableIsTheWorkstationsSetting)
+{
+    struct Caso { const char* valor; std::optional<TabelaCaracteres> tabela; };
+    const Caso casos[] = {
+        {"", TabelaCaracteres::PC850}, {"850", TabelaCaracteres::PC850}, {" pc860 ", TabelaCaracteres::PC860},
+        {"CP437", TabelaCaracteres::PC437}, {"858", TabelaCaracteres::PC858}, {"1252", std::nullopt},
+    };
+    const QByteArray antes = qgetenv("KORVO_TABELA_ESCP");
+    QTemporaryDir dir;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.valor);
+        qputenv("KORVO_TABELA_ESCP", c.valor);
+        const QString caminho = dir.filePath("lp0");
+        ImpressoraTexto rd(SaidaEscP::Dispositivo(caminho));
+        rd.Abrir();
+        rd.Imp(1, 1, QString::fromUtf8("Ribeirão"));
+        if (!c.tabela) {
+            try {
+                rd.Fechar();
+                ADD_FAILURE() << "no error";
+            } catch (const Error& e) {
+                EXPECT_TRUE(e.message().contains("437, 850, 858, 860")) << e.message().toStdString();
+            }
+            continue;
+        }
+        rd.Fechar();
+        QFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        DocumentoTexto d;
+        d.paginas.resize(1);
+        d.paginas[0].textos = {{1, 1, {}, QString::fromUtf8("Ribeirão")}};
+        EXPECT_EQ(f.readAll(), BytesEscP(d, *c.tabela));
+    }
+    // A table the output was given wins over the setting.
+    qputenv("KORVO_TABELA_ESCP", "437");
+    auto saida = SaidaEscP::Dispositivo(dir.filePath("lp1"));
+    saida->Tabela = TabelaCaracteres::PC860;
+    DocumentoTexto d;
+    d.paginas.resize(1);
+    saida->Envia(d);
+    QFile f(dir.filePath("lp1"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), BytesEscP(d, TabelaCaracteres::PC860));
+    if (antes.isNull())
+        qunsetenv("KORVO_TABELA_ESCP");
+    else
+        qputenv("KORVO_TABELA_ESCP", antes);
 }
 
 TEST(SaidaEscP, WritesEachCopyToTheDeviceFile)

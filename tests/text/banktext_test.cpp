@@ -100,6 +100,23 @@ TEST(RemoveAcentos, ReplacesCharacterByCharacterKeepingTheLength)
     EXPECT_EQ(RemoveAcentos(QString()), QString());
 }
 
+// Bank files change a to z only; prints and windows every letter, one character for one.
+TEST(Maiusculas, BankFilesKeepTheirRulePrintsCapitaliseAccentedLetters)
+{
+    struct Caso { const char* entrada; const char* az; const char* todas; };
+    const Caso casos[] = {
+        {"três milhões", "TRêS MILHõES", "TRÊS MILHÕES"},
+        {"Março", "MARçO", "MARÇO"},
+        {"São João, nº 5 ß", "SãO JOãO, Nº 5 ß", "SÃO JOÃO, Nº 5 ß"},
+    };
+    for (const Caso& c : casos) {
+        const QString entrada = QString::fromUtf8(c.entrada);
+        EXPECT_EQ(MaiusculasAZ(entrada), QString::fromUtf8(c.az));
+        EXPECT_EQ(Maiusculas(entrada), QString::fromUtf8(c.todas));
+        EXPECT_EQ(Maiusculas(entrada).size(), entrada.size());
+    }
+}
+
 TEST(TrocaCaractere, ReplacesEveryOccurrence)
 {
     EXPECT_EQ(TrocaCaractere(QStringLiteral("1.234.567,89"), QLatin1Char('.'), QLatin1Char(' ')),
