@@ -5,6 +5,8 @@
 #include "host/text/numfmt.h"
 #include "returns/boleto_common.h"
 
+#include <algorithm>
+
 namespace korvo::returns {
 
 namespace {
@@ -122,9 +124,72 @@ void marcaDuplicata(qlonglong titulo)
     q.ExecSQL();
 }
 
-void compoePagina(host::TF_Nota_Faturada& f, const db::Query& t, const db::Query& propriedade, db::Query& observacoes)
+// A value that does not fit its field of the stationery.
+class CampoExcedido : public Error {
+public:
+    using Error::Error;
+};
+
+// The fields of one line of the stationery, placed in the order given. A text is cut where the next
+// field's first printed character stands, one blank before it (blanks print nothing on the form, so a
+// right-aligned amount's padding is no field); an amount that does not fit its field stops the print.
+class LinhaDuplicata {
+public:
+    LinhaDuplicata(print::ImpressoraTexto& p, int linha, const QString& titulo) : p_(p), linha_(linha), titulo_(titulo) {}
+
+    LinhaDuplicata& texto(int coluna, const QString& t, const print::Fontes& f = {})
+    {
+        campos_.push_back({coluna, t, f});
+        return *this;
+    }
+    // Right-aligned in `largura` columns.
+    LinhaDuplicata& valor(int coluna, int largura, const QString& t)
+    {
+        if (t.trimmed().size() > largura)
+            throw CampoExcedido(QStringLiteral("O valor %1 do título %2 não cabe no seu campo da duplicata (%3 posições).")
+                                    .arg(t.trimmed(), titulo_)
+                                    .arg(largura));
+        campos_.push_back({coluna, AlinhaDireitaBrancos(t, largura), {}, true});
+        return *this;
+    }
+
+    void imprime()
+    {
+        const double padrao = print::cpi(p_.FonteTamanhoPadrao);
+        for (const Campo& c : campos_) {
+            QString t = c.texto;
+            if (!c.valor && !c.texto.trimmed().isEmpty()) {
+                double limite = p_.TamanhoQteColunas + 1;   // the right edge of the page
+                for (const Campo& outro : campos_) {
+                    const qsizetype brancos = outro.texto.size() - RemoveBrancosEsquerda(outro.texto).size();
+                    if (outro.coluna <= c.coluna || brancos == outro.texto.size())
+                        continue;
+                    const double inicio = outro.coluna + brancos * padrao / print::cpi(outro.fontes, p_.FonteTamanhoPadrao);
+                    limite = std::min(limite, inicio - 1);
+                }
+                const int cabem = std::max(0, int((limite - c.coluna) * print::cpi(c.fontes, p_.FonteTamanhoPadrao) / padrao + 1e-9));
+                t = t.left(cabem);
+            }
+            p_.ImpF(linha_, c.coluna, t, c.fontes);
+        }
+    }
+
+private:
+    struct Campo {
+        int coluna;
+        QString texto;
+        print::Fontes fontes;
+        bool valor = false;
+    };
+    print::ImpressoraTexto& p_;
+    int linha_;
+    QString titulo_;
+    std::vector<Campo> campos_;
+};
+
+void compoePagina(host::TF_Nota_Faturada& f, print::ImpressoraTexto& p, const db::Query& t, const db::Query& propriedade,
+                  db::Query& observacoes)
 {
-    print::ImpressoraTexto& p = f.RDPrintDup;
     auto campo = [&](const char* nome) { return t.FieldByName(QLatin1String(nome)).AsString(); };
     auto daPropriedade = [&](const char* nome, const char* senao) {
         const QString v = propriedade.Eof() ? QString() : propriedade.FieldByName(QLatin1String(nome)).AsString();
@@ -132,6 +197,8 @@ void compoePagina(host::TF_Nota_Faturada& f, const db::Query& t, const db::Query
     };
     const qlonglong chave = t.FieldByName(QStringLiteral("sequencial_titulo_receber")).AsInteger();
     const double valor = t.FieldByName(QStringLiteral("valor")).AsFloat();
+    const QString titulo = campo("numero_titulo");
+    auto linha = [&](int l) { return LinhaDuplicata(p, l, titulo); };
 
     f.Extenso1.SetValue(valor);
     f.TextoExtenso = (f.Extenso1.Text() + QLatin1Char(' ') + RepeteCaractere(QLatin1Char('*'), 135)).trimmed();
@@ -144,54 +211,54 @@ void compoePagina(host::TF_Nota_Faturada& f, const db::Query& t, const db::Query
     const QString ano = FormatDateTime(QStringLiteral("yyyy"), emissao);
     const QString acordo = textoAcordo(chave);
 
-    p.Imp(7, 56, FormatDateTime(QStringLiteral("dd"), emissao) + QStringLiteral(" DE ") + mes + QStringLiteral(" DE ") + ano);
-    p.Imp(9, 7, mes);
-    p.Imp(9, 22, ano);
-    p.ImpF(11, 29, campo("numero_titulo"), {comp17});
-    p.Imp(11, 38, QStringLiteral("R$"));
-    p.Imp(11, 41, AlinhaDireitaBrancos(FormatFloat(QStringLiteral(",0.00"), valor), 10));
-    p.ImpF(11, 53, campo("numero_titulo"), {comp17});
-    p.ImpF(11, 62, campo("data_emissao") == campo("data_vencimento") ? QStringLiteral("C/Apresen.") : campo("data_vencimento"),
-           {comp12});
-    if (t.FieldByName(QStringLiteral("abatimento")).AsFloat() > 0) {
-        p.ImpF(13, 36, QStringLiteral("R$ ") + campo("abatimento") + QLatin1Char(' ') + acordo, {comp17});
-    } else if (t.FieldByName(QStringLiteral("desconto")).AsFloat() > 0) {
-        p.Imp(13, 38, campo("desconto"));
-        p.Imp(13, 60, campo("data_desconto"));
-    }
-    p.ImpF(14, 38, f.CondicoesEspeciais, {comp17});
-    p.Imp(14, int(f.CondicoesEspeciais.size()) + 40, QStringLiteral(" "));
-    p.Imp(15, 39, campo("razao_social"));
-    p.Imp(16, 39, daPropriedade("ENDERECO", "endereco"));
-    p.Imp(17, 39, daPropriedade("CIDADE", "descricao"));
-    p.ImpF(17, 66, daPropriedade("CEP", "cep"), {comp17});
-    p.ImpF(17, 77, daPropriedade("UF", "uf") + QLatin1Char(' '), {comp17});
+    linha(7).texto(56, FormatDateTime(QStringLiteral("dd"), emissao) + QStringLiteral(" DE ") + mes + QStringLiteral(" DE ") + ano).imprime();
+    linha(9).texto(7, mes).texto(22, ano).imprime();
+    linha(11)
+        .texto(29, titulo, {comp17})
+        .texto(38, QStringLiteral("R$"))
+        .valor(41, 10, FormatFloat(QStringLiteral(",0.00"), valor))
+        .texto(53, titulo, {comp17})
+        .texto(62, campo("data_emissao") == campo("data_vencimento") ? QStringLiteral("C/Apresen.") : campo("data_vencimento"), {comp12})
+        .imprime();
+    if (t.FieldByName(QStringLiteral("abatimento")).AsFloat() > 0)
+        linha(13).texto(36, QStringLiteral("R$ ") + campo("abatimento") + QLatin1Char(' ') + acordo, {comp17}).imprime();
+    else if (t.FieldByName(QStringLiteral("desconto")).AsFloat() > 0)
+        linha(13).texto(38, campo("desconto")).texto(60, campo("data_desconto")).imprime();
+    linha(14).texto(38, f.CondicoesEspeciais, {comp17}).texto(int(f.CondicoesEspeciais.size()) + 40, QStringLiteral(" ")).imprime();
+    linha(15).texto(39, campo("razao_social")).imprime();
+    linha(16).texto(39, daPropriedade("ENDERECO", "endereco")).imprime();
+    linha(17)
+        .texto(39, daPropriedade("CIDADE", "descricao"))
+        .texto(66, daPropriedade("CEP", "cep"), {comp17})
+        .texto(77, daPropriedade("UF", "uf") + QLatin1Char(' '), {comp17})
+        .imprime();
     const QString praca = campo("praca_pagamento");
-    p.ImpF(18, 39, praca.left(70), {comp17});
-    p.Imp(18, int(praca.size()) + 39, QString());
-    p.ImpF(19, 39, campo("bairro_cobranca").left(50), {comp17});
+    linha(18).texto(39, praca.left(70), {comp17}).texto(int(praca.size()) + 39, QString()).imprime();
+    linha(19).texto(39, campo("bairro_cobranca").left(50), {comp17}).imprime();
     QString cgc = campo("cgc");
-    p.ImpF(20, 39, campo("tipo_pessoa") == QLatin1String("J") ? formata_cnpj(cgc) : formata_cpf(cgc), {comp17});
-    p.ImpF(20, 66, daPropriedade("INSCRICAO_PRODUTOR", "inscricao_estadual"), {comp17});
-    p.Imp(22, 38, Maiusculas(RemoveAcentos(f.LinhaExtenso1)));
-    p.Imp(23, 38, Maiusculas(RemoveAcentos(f.LinhaExtenso2)));
-    p.Imp(24, 38, Maiusculas(RemoveAcentos(f.LinhaExtenso3)));
+    linha(20)
+        .texto(39, campo("tipo_pessoa") == QLatin1String("J") ? formata_cnpj(cgc) : formata_cpf(cgc), {comp17})
+        .texto(66, daPropriedade("INSCRICAO_PRODUTOR", "inscricao_estadual"), {comp17})
+        .imprime();
+    linha(22).texto(38, Maiusculas(RemoveAcentos(f.LinhaExtenso1))).imprime();
+    linha(23).texto(38, Maiusculas(RemoveAcentos(f.LinhaExtenso2))).imprime();
+    linha(24).texto(38, Maiusculas(RemoveAcentos(f.LinhaExtenso3))).imprime();
     if (!campo("nota_dia_saida").trimmed().isEmpty())
-        p.Imp(31, 29, campo("nota_dia_saida"));
-    p.Imp(32, 29, campo("descricao_especie_cobranca"));
-    p.Imp(33, 29, (QStringLiteral("REPRESENTANTE.: ") + campo("representante")).left(52));
+        linha(31).texto(29, campo("nota_dia_saida")).imprime();
+    linha(32).texto(29, campo("descricao_especie_cobranca")).imprime();
+    linha(33).texto(29, (QStringLiteral("REPRESENTANTE.: ") + campo("representante")).left(52)).imprime();
 
     observacoes.Close();
     observacoes.ParamByName(QStringLiteral("sequencial_titulo_receber")).setAsInteger(chave);
     observacoes.Open();
-    int linha = 13;
-    for (observacoes.First(); !observacoes.Eof(); observacoes.Next(), ++linha) {
-        p.Imp(linha, 2, observacoes.FieldByName(QStringLiteral("observacao1")).AsString());
-        p.Imp(linha, 5, observacoes.FieldByName(QStringLiteral("observacao2")).AsString());
-        p.Imp(linha, 13, observacoes.FieldByName(QStringLiteral("observacao3")).AsString());
-        p.Imp(linha, 17,
-              AlinhaDireitaBrancos(FormatFloat(QStringLiteral("0.00"), observacoes.FieldByName(QStringLiteral("observacao4")).AsFloat()), 10));
-    }
+    int l = 13;
+    for (observacoes.First(); !observacoes.Eof(); observacoes.Next(), ++l)
+        linha(l)
+            .texto(2, observacoes.FieldByName(QStringLiteral("observacao1")).AsString())
+            .texto(5, observacoes.FieldByName(QStringLiteral("observacao2")).AsString())
+            .texto(13, observacoes.FieldByName(QStringLiteral("observacao3")).AsString())
+            .valor(17, 10, FormatFloat(QStringLiteral("0.00"), observacoes.FieldByName(QStringLiteral("observacao4")).AsFloat()))
+            .imprime();
 }
 
 } // namespace
@@ -223,14 +290,36 @@ void impressao_duplicata_brumetova(host::TF_Nota_Faturada*& Form)
     propriedade.setSQL(sqlPropriedade());
 
     print::ImpressoraTexto& p = f.RDPrintDup;
+    auto compoe = [&](print::ImpressoraTexto& impressora) {
+        const qlonglong chave = titulos.FieldByName(QStringLiteral("sequencial_titulo_receber")).AsInteger();
+        propriedade.Close();
+        propriedade.ParamByName(QStringLiteral("p_sequencial_titulo_receber")).setAsInteger(chave);
+        propriedade.Open();
+        compoePagina(f, impressora, titulos, propriedade, f.Q_Titulo_Observacao);
+    };
+
+    // Every page is composed once before the first one prints: a value that does not fit its field
+    // stops the run before any title is printed or marked.
+    try {
+        print::ImpressoraTexto ensaio(std::make_unique<print::SaidaGravada>());
+        ensaio.TamanhoQteColunas = p.TamanhoQteColunas;
+        ensaio.TamanhoQteLinhas = p.TamanhoQteLinhas;
+        ensaio.FonteTamanhoPadrao = p.FonteTamanhoPadrao;
+        for (titulos.First(); !titulos.Eof(); titulos.Next()) {
+            ensaio.Abrir();
+            compoe(ensaio);
+            ensaio.Cancelar();
+        }
+    } catch (const CampoExcedido& e) {
+        dialogs().error(e.message() + QStringLiteral("\nNenhuma duplicata foi impressa."));
+        throw Abort();
+    }
+
     for (titulos.First(); !titulos.Eof(); titulos.Next()) {
         const qlonglong chave = titulos.FieldByName(QStringLiteral("sequencial_titulo_receber")).AsInteger();
         p.Abrir();
         try {
-            propriedade.Close();
-            propriedade.ParamByName(QStringLiteral("p_sequencial_titulo_receber")).setAsInteger(chave);
-            propriedade.Open();
-            compoePagina(f, titulos, propriedade, f.Q_Titulo_Observacao);
+            compoe(p);
         } catch (...) {
             p.Cancelar();
             throw;

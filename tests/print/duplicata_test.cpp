@@ -405,6 +405,65 @@ TEST_F(DuplicataPrints, BrumetovaMarksOnlyConfirmedPrints)
     EXPECT_EQ(em(31, 29), QStringLiteral("<none>"));   // no invoice
 }
 
+// A value never runs into the next field: an amount too wide for its field stops the whole run before
+// anything is printed or marked; a text too long for its field is cut where the next one starts.
+TEST_F(DuplicataPrints, BrumetovaFieldsNeverRunIntoEachOther)
+{
+    test::exec(other_, QStringLiteral(R"(
+INSERT INTO korvo_fin.cliente (codigo_cliente, razao_social, tipo_pessoa, cgc, inscricao_estadual, endereco, numero, bairro, cidade, uf, cep)
+  VALUES (8103, 'Cooperativa Agroindustrial dos Produtores Rurais do Vale do Ribeira', 'J', '11222333000181', '417.112.223.114',
+          'Rodovia', '1', 'Centro', 'São José da Bela Vista do Paraíso', 'PR', '86000-000')
+  ON CONFLICT DO NOTHING;
+DELETE FROM korvo_fin.titulo_receber WHERE sequencial_titulo_receber IN (8101, 8102);
+INSERT INTO korvo_fin.titulo_receber (sequencial_titulo_receber, codigo_cliente, codigo_especie_cobranca, numero_titulo,
+    data_emissao, data_vencimento, valor, desconto, abatimento, situacao_duplicata)
+  VALUES (8101, 8103, 8001, '1235/0', '2024-03-05', '2024-04-04', 1500.00, 0, 0, 'G'),
+         (8102, 8103, 8001, '1235/1', '2024-03-05', '2024-04-04', 3333333.33, 0, 0, 'G');
+)"));
+    auto marcasNovas = [&] {
+        return scalar(other_, QStringLiteral("SELECT string_agg(sequencial_titulo_receber || ':' || situacao_duplicata, ' '"
+                                             " ORDER BY sequencial_titulo_receber) FROM korvo_fin.titulo_receber"
+                                             " WHERE sequencial_titulo_receber IN (8101, 8102)"));
+    };
+    janela_->CondicoesInformadas = true;
+    auto& saida = janela_->RDPrintDup.TrocaSaida(std::make_unique<SaidaGravada>());
+    int dialogos = 0;
+    janela_->RDPrintDup.setDialogo([&](ImpressoraTexto&) { ++dialogos; return true; });
+
+    // The first title fits; the second's amount of a million does not: nothing of either is printed.
+    InsereClausulaIn(2, 8101);
+    InsereClausulaIn(2, 8102);
+    {
+        ScriptedDialogs d;
+        ScopedDialogs escopo(&d);
+        EXPECT_THROW(brumetova(), Abort);
+        ASSERT_EQ(d.shown.size(), 1u);
+        EXPECT_EQ(d.shown[0].msgKind, MsgKind::Error);
+        EXPECT_EQ(d.shown[0].text, QStringLiteral("O valor 3.333.333,33 do título 1235/1 não cabe no seu campo da duplicata (10 posições).\n"
+                                                  "Nenhuma duplicata foi impressa."));
+    }
+    EXPECT_EQ(dialogos, 0);
+    EXPECT_TRUE(saida.documentos.empty());
+    EXPECT_EQ(marcasNovas(), "8101:G 8102:G");
+
+    // Alone, the first title prints with its long texts cut to their fields.
+    ExcluiClausulaIn(2);
+    InsereClausulaIn(2, 8101);
+    brumetova();
+    EXPECT_EQ(marcasNovas(), "8101:I 8102:G");
+    ASSERT_EQ(saida.documentos.size(), 1u);
+    auto em = [&](int l, int c) {
+        for (const auto& x : saida.documentos[0].paginas.at(0).textos)
+            if (x.linha == l && x.coluna == c)
+                return x.texto;
+        return QStringLiteral("<none>");
+    };
+    EXPECT_EQ(em(11, 41), QStringLiteral("  1.500,00"));
+    EXPECT_EQ(em(15, 39), QStringLiteral("Cooperativa Agroindustrial dos Produtores "));   // to the page's edge
+    EXPECT_EQ(em(17, 39), QStringLiteral("São José da Bela Vista do "));                    // a blank before the CEP
+    EXPECT_EQ(em(17, 66), QStringLiteral("86000-000"));
+}
+
 TEST(DuplicataFormatters, TaxNumbers)
 {
     struct Caso {
