@@ -91,9 +91,14 @@ void bindTyped(Param& p, const QVariant& v, FieldType t)
 
 // ---------------------------------------------------------------- field
 
-DataField::DataField(DataSet& ds, int index, QString name, FieldType type, int size)
-    : DisplayLabel(name), ds_(ds), index_(index), name_(std::move(name)), type_(type), size_(size)
+DataField::DataField(DataSet& ds, int index, QString name, FieldType type, int size, int scale)
+    : DisplayLabel(name), ds_(ds), index_(index), name_(std::move(name)), type_(type), size_(size), scale_(scale)
 {
+}
+
+QString DataField::effectiveDisplayFormat() const
+{
+    return DisplayFormat.isEmpty() ? mascaraPadrao(type_, scale_) : DisplayFormat;
 }
 
 QVariant DataField::Value() const
@@ -113,7 +118,7 @@ bool DataField::IsNull() const
 
 QString DataField::DisplayText() const
 {
-    return formatDisplay(Value(), type_, DisplayFormat);
+    return formatDisplay(Value(), type_, effectiveDisplayFormat());
 }
 
 QVariant DataField::OldValue() const
@@ -322,7 +327,7 @@ void DataSet::buildFields()
     const QStringList& names = q_.fieldNames();
     std::vector<std::unique_ptr<DataField>> fresh;
     for (int i = 0; i < names.size(); ++i) {
-        auto f = std::make_unique<DataField>(*this, i, names[i], q_.fieldTypes()[i], q_.fieldSize(i));
+        auto f = std::make_unique<DataField>(*this, i, names[i], q_.fieldTypes()[i], q_.fieldSize(i), q_.fieldScale(i));
         // Settings made on a field survive a reopen of the same statement.
         for (auto& old : fields_)
             if (old && old->FieldName() == names[i] && old->DataType() == f->DataType()) {
@@ -907,7 +912,7 @@ QString DataSet::textAt(int row, int col) const
     if (col < 0 || col >= int(fields_.size()))
         return {};
     const DataField& f = *fields_[col];
-    return formatDisplay(valueAt(row, col), f.DataType(), f.DisplayFormat);
+    return formatDisplay(valueAt(row, col), f.DataType(), f.effectiveDisplayFormat());
 }
 
 int DataSet::FieldIndex(const QString& name) const

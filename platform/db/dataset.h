@@ -36,11 +36,12 @@ public:
 // that controls and grids read (label, width, format, visibility, read-only, required).
 class DataField {
 public:
-    DataField(DataSet& ds, int index, QString name, FieldType type, int size);
+    DataField(DataSet& ds, int index, QString name, FieldType type, int size, int scale = -1);
 
     const QString& FieldName() const { return name_; }
     FieldType DataType() const { return type_; }
     int Size() const { return size_; }
+    int Scale() const { return scale_; }   // declared decimal places; -1 when none
     int Index() const { return index_; }
     DataSet& dataSet() const { return ds_; }
 
@@ -50,6 +51,8 @@ public:
     bool ReadOnly = false;
     bool Required = false;
     QString DisplayFormat;  // number mask ("##,###,##0.00") or date mask ("dd/mm/yyyy hh:nn")
+    // DisplayFormat, or the money format of a column of two decimal places when the window set none.
+    QString effectiveDisplayFormat() const;
     QString EditMask;       // kept for the controls that honour one
 
     // Runs after a value was stored in the field (the record's own change, not a scroll).
@@ -96,6 +99,7 @@ private:
     QString name_;
     FieldType type_;
     int size_;
+    int scale_;
 };
 
 // The insert, modify and delete statements of a dataset with cached updates. A parameter

@@ -378,6 +378,7 @@ void Query::Close()
     names_.clear();
     types_.clear();
     sizes_.clear();
+    scales_.clear();
     row_ = 0;
 }
 
@@ -481,6 +482,7 @@ void Query::run(bool wantRows)
             const Oid oid = PQftype(r, f);
             const int mod = PQfmod(r, f);
             sizes_.push_back((oid == 1042 || oid == 1043) && mod >= 4 ? mod - 4 : 0);
+            scales_.push_back(oid == 1700 && mod >= 4 ? ((mod - 4) & 0xFFFF) : -1);
         }
         rows_.resize(nt);
         for (int t = 0; t < nt; ++t) {
@@ -499,6 +501,11 @@ void Query::run(bool wantRows)
         row_ = 0;
         db_.registerDataSet(this);
     }
+}
+
+QString mascaraPadrao(FieldType type, int scale)
+{
+    return type == FieldType::Float && scale == 2 ? QStringLiteral("#,##0.00") : QString();
 }
 
 int Query::FieldIndex(const QString& name) const

@@ -127,6 +127,8 @@ public:
     const std::vector<FieldType>& fieldTypes() const { return types_; }
     // Declared length of a character column (0 for other types).
     int fieldSize(int i) const { return sizes_.at(i); }
+    // Declared decimal places of a numeric column; -1 when the column declares none.
+    int fieldScale(int i) const { return scales_.at(i); }
     // Hands the fetched rows over to a dataset, leaving the query open with none.
     std::vector<std::vector<QVariant>> takeRows() { row_ = 0; return std::exchange(rows_, {}); }
 
@@ -149,6 +151,7 @@ private:
     QStringList names_;
     std::vector<FieldType> types_;
     std::vector<int> sizes_;
+    std::vector<int> scales_;
     std::vector<std::vector<QVariant>> rows_;
 };
 
@@ -160,5 +163,9 @@ struct ParsedSql {
     std::vector<int> refs;    // $k refers to names[refs[k-1]]  (kept for completeness)
 };
 ParsedSql parseParameters(const QString& sql);
+
+// The display format a field shows with when its window sets none: a numeric column of two decimal
+// places is money, "1.520,40"; anything else its plain text (empty mask).
+QString mascaraPadrao(FieldType type, int scale);
 
 } // namespace korvo::db

@@ -65,9 +65,12 @@ QVariant QueryRowSource::value(const QString& field) const
 
 QString QueryRowSource::text(const QString& field) const
 {
-    if (q_.Eof() || !q_.HasField(field))
+    const int i = q_.FieldIndex(field);
+    if (q_.Eof() || i < 0)
         return {};
-    return q_.FieldByName(field).AsString();
+    const db::Field f = q_.FieldAt(i);
+    const QString mascara = db::mascaraPadrao(f.type(), q_.fieldScale(i));
+    return mascara.isEmpty() ? f.AsString() : formatValue(f.IsNull() ? QVariant() : QVariant(f.AsFloat()), mascara);
 }
 
 } // namespace korvo::report

@@ -354,6 +354,33 @@ TEST_F(DataSetTest, FieldTextAndTypedInput)
     EXPECT_THROW(ds->FieldByName("nome").setAsString("fora de edição"), Error);
 }
 
+// A column of two decimal places is money: shown "1.234,50" unless the window gives its own format;
+// computed numbers that declare no places keep their plain text.
+TEST_F(DataSetTest, MoneyColumnsShowInTheWorkstationsFormat)
+{
+    DataSet ds;
+    ds.Add("select valor, valor * 1 as calculado, 1520.4::numeric(15,2) as mil, 7::numeric(15,4) as taxa from ds_item order by id");
+    ds.Open();
+    struct Case { int row; const char* field; QString format; QString text; } cases[] = {
+        {0, "valor", "", "1.234,50"},
+        {1, "valor", "", "0,29"},
+        {2, "valor", "", ""},
+        {0, "mil", "", "1.520,40"},
+        {0, "calculado", "", "1234,5"},
+        {0, "taxa", "", "7"},
+        {0, "valor", "0.0", "1234,5"},
+    };
+    for (const auto& c : cases) {
+        DataField& f = ds.FieldByName(c.field);
+        f.DisplayFormat = c.format;
+        ds.setRecNo(c.row + 1);
+        EXPECT_EQ(ds.textAt(c.row, f.Index()), c.text) << c.field << c.row;
+        EXPECT_EQ(f.DisplayText(), c.text) << c.field << c.row;
+        f.DisplayFormat.clear();
+    }
+    EXPECT_EQ(ds.FieldByName("valor").AsString(), "1234,5") << "the value itself is unchanged";
+}
+
 TEST(DisplayFormat, MasksOfTheWorkstation)
 {
     struct Case {
