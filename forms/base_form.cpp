@@ -12,6 +12,8 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace korvo {
 
 TToolBar::TToolBar(QWidget* parent) : QWidget(parent)
@@ -55,7 +57,6 @@ QToolButton* newSpeedButton(QWidget* parent, const QString& name, const QString&
     b->setToolTip(hint);
     b->setAutoRaise(true);
     b->setFocusPolicy(Qt::NoFocus);   // a speed button never takes the focus
-    b->resize(size);
     if (boldNavy) {
         QFont f = b->font();
         f.setBold(true);
@@ -64,6 +65,8 @@ QToolButton* newSpeedButton(QWidget* parent, const QString& name, const QString&
         pal.setColor(QPalette::ButtonText, QColor(0, 0, 0x80));
         b->setPalette(pal);
     }
+    // The designed size, or wider where the caption needs it in this font.
+    b->resize(std::max(size.width(), b->sizeHint().width()), size.height());
     return b;
 }
 

@@ -93,9 +93,12 @@ TF_FiltroGlobal::TF_FiltroGlobal(QWidget* parent) : FormBase(parent)
     GroupBox1 = new QGroupBox(QStringLiteral("Operadores"), TabSheet1);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(166, 4, 298, 118);
+    // Each row of buttons left to right; a caption wider than the usual button widens its own.
     const int w = 70, h = 22;
-    auto op = [&](QToolButton*& b, const char* name, const QString& caption, const QString& hint, int col, int row) {
-        b = button(GroupBox1, QLatin1String(name), caption, hint, QRect(6 + col * (w + 2), 18 + row * (h + 2), w, h));
+    int proximo[4] = {6, 6, 6, 6};
+    auto op = [&](QToolButton*& b, const char* name, const QString& caption, const QString& hint, int, int row) {
+        b = button(GroupBox1, QLatin1String(name), caption, hint, QRect(proximo[row], 18 + row * (h + 2), w, h));
+        proximo[row] += b->width() + 2;
     };
     op(SpeedButton3, "SpeedButton3", QStringLiteral("="), QStringLiteral("Igual"), 0, 0);
     op(SpeedButton6, "SpeedButton6", QStringLiteral("<>"), QStringLiteral("Diferente"), 1, 0);
@@ -127,8 +130,14 @@ TF_FiltroGlobal::TF_FiltroGlobal(QWidget* parent) : FormBase(parent)
     ckDesc = new QCheckBox(QStringLiteral("Decrescente"), TabSheet2);
     ckDesc->setObjectName(QStringLiteral("ckDesc"));
     ckDesc->setGeometry(194, 150, 100, 20);
-    Label4 = label(TabSheet2, QStringLiteral("Label4"), QStringLiteral("Classificar por"), 286, 6);
-    ListFieldOrderSelect = listBox(TabSheet2, QStringLiteral("ListFieldOrderSelect"), false, QRect(286, 22, 180, 250));
+    // The middle column as wide as its widest caption; the chosen list takes what is left.
+    const int meio = std::max({B_adiciona->width(), B_Remove->width(), ckDesc->sizeHint().width()});
+    B_adiciona->resize(meio, B_adiciona->height());
+    B_Remove->resize(meio, B_Remove->height());
+    ckDesc->resize(meio, ckDesc->height());
+    const int direita = std::max(286, 194 + meio + 6);
+    Label4 = label(TabSheet2, QStringLiteral("Label4"), QStringLiteral("Classificar por"), direita, 6);
+    ListFieldOrderSelect = listBox(TabSheet2, QStringLiteral("ListFieldOrderSelect"), false, QRect(direita, 22, 466 - direita, 250));
 
     bind(B_OK, &QToolButton::clicked, [this] { B_OKClick(); });
     bind(B_Cancela, &QToolButton::clicked, [this] { B_CancelaClick(); });

@@ -313,7 +313,7 @@ TF_PesquisaCore::TF_PesquisaCore(QSize client, QWidget* parent) : FormBase(paren
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->setTabKeyNavigation(true);
     DBGrid1->verticalHeader()->setDefaultSectionSize(20);
-    DBGrid1->verticalHeader()->setFixedWidth(12);
+    DBGrid1->verticalHeader()->setMinimumWidth(12);   // and as wide as the largest row number
     GridModel1 = new db::GridModel(DataSource1, this);
     GridModel1->attach(DBGrid1);
     GridModel1->onTitleClick = [this](const db::GridColumn& c) { runHandler([&] { titleClick(c); }); };

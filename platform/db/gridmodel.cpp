@@ -5,12 +5,16 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QStyle>
 #include <QTableView>
 
 namespace korvo::db {
 
 namespace {
 bool numeric(FieldType t) { return t == FieldType::Integer || t == FieldType::Float; }
+// How many rows a column's width is measured over, and how wide its contents may make it.
+constexpr int kRowsMeasured = 500;
+constexpr int kWidestByContent = 400;
 } // namespace
 
 GridModel::GridModel(DataSource* src, QObject* parent) : QAbstractTableModel(parent), src_(src)
@@ -255,28 +259,50 @@ void GridModel::titleClicked(int section)
 int GridModel::defaultWidth(int section) const
 {
     const GridColumn& c = columns_.at(shown_.at(section));
-    if (c.width > 0)
-        return c.width;
-    int chars = 20;
+    const QFont font = view_ ? view_->font() : QApplication::font();
+    const QFontMetrics fm(font);
+    // The designed width: the column's, or the field's display width in characters. Without either
+    // the column takes what its title and values need, or, before there are rows, a width from the
+    // field's size or type.
+    int designed = c.width;
     const DataSet* ds = dataSet();
     const int col = fieldOf(section);
-    if (ds && col >= 0) {
-        const DataField& f = ds->FieldAt(col);
-        if (f.DisplayWidth > 0) chars = f.DisplayWidth;
-        else if (f.Size() > 0) chars = qMin(f.Size(), 40);
-        else switch (f.DataType()) {
-            case FieldType::Integer: chars = 10; break;
-            case FieldType::Float: chars = 14; break;
-            case FieldType::Date: chars = 10; break;
-            case FieldType::DateTime: chars = 19; break;
-            case FieldType::Boolean: chars = 5; break;
-            default: chars = 20; break;
+    const DataField* f = ds && col >= 0 ? &ds->FieldAt(col) : nullptr;
+    if (designed <= 0 && f && f->DisplayWidth > 0)
+        designed = f->DisplayWidth * fm.averageCharWidth() + 10;
+    if (designed <= 0 && rowCount() == 0) {
+        int chars = 20;
+        if (f) {
+            if (f->Size() > 0) chars = qMin(f->Size(), 40);
+            else switch (f->DataType()) {
+                case FieldType::Integer: chars = 10; break;
+                case FieldType::Float: chars = 14; break;
+                case FieldType::Date: chars = 10; break;
+                case FieldType::DateTime: chars = 19; break;
+                case FieldType::Boolean: chars = 5; break;
+                default: chars = 20; break;
+            }
         }
+        if (c.checkBox) chars = 3;
+        designed = chars * fm.averageCharWidth() + 10;
     }
-    if (c.checkBox) chars = 3;
-    chars = qMax(chars, int(headerData(section, Qt::Horizontal).toString().size()));
-    const QFontMetrics fm(view_ ? view_->font() : QApplication::font());
-    return chars * fm.averageCharWidth() + 10;
+    // The title and the values take the room they need in the grid's own fonts: a designed width
+    // that is too narrow for them never cuts a date or a caption.
+    int needed = 0;
+    if (view_)
+        needed = view_->horizontalHeader()->sectionSizeHint(section);
+    else
+        needed = fm.horizontalAdvance(headerData(section, Qt::Horizontal).toString()) + 12;
+    if (!c.checkBox) {
+        const int margin = 2 * (QApplication::style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1) + 4;
+        const int rows = qMin(rowCount(), kRowsMeasured);
+        int widest = 0;
+        for (int r = 0; r < rows; ++r)
+            widest = qMax(widest, fm.horizontalAdvance(data(index(r, section), Qt::DisplayRole).toString()));
+        // A long text (a remark, an address) shows what its width allows and the rest on demand.
+        needed = qMax(needed, qMin(widest + margin, qMax(designed, kWidestByContent)));
+    }
+    return qMax(designed, needed);
 }
 
 void GridModel::applyWidths()

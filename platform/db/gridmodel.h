@@ -68,6 +68,8 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
+    // The column's width: the designed one (or one from the field's width in characters), widened to
+    // what its title and its values need in the grid's fonts.
     int defaultWidth(int section) const;
 
 signals:

@@ -2,6 +2,7 @@
 // Shared bits of the window tests: an active window, a recorded error handler, pictures.
 #include "host/dialogs.h"
 #include "host/guard.h"
+#include "support/legible.h"
 #include "support/testdb.h"
 
 #include <QApplication>
@@ -62,8 +63,10 @@ void onModal(std::function<void(W&)> fn, bool* seen = nullptr)
     poll->start();
 }
 
+// The picture of a window for people to look at; what it shows is checked from the widgets.
 inline QString screenshot(QWidget& w, const QString& name)
 {
+    expectLegible(w);
     const QString path = QDir(artifactDir(QStringLiteral("screenshots"))).filePath(name);
     EXPECT_TRUE(w.grab().save(path)) << path.toStdString();
     return path;

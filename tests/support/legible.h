@@ -1,0 +1,78 @@
+#pragma once
+// What a clerk reads on a shown window must be whole: read from the widgets, not from pixels.
+#include <QAbstractButton>
+#include <QAbstractItemDelegate>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QLabel>
+#include <QStyleOptionViewItem>
+#include <QTabBar>
+#include <QTableView>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace korvo::test {
+
+inline std::string nameOf(const QWidget* w)
+{
+    return (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName()).toStdString();
+}
+
+// Every title, cell and row number of a grid in its full width.
+inline void expectGridLegible(QTableView& v, int rowsChecked = 100)
+{
+    QAbstractItemModel* m = v.model();
+    ASSERT_NE(m, nullptr);
+    QHeaderView* h = v.horizontalHeader();
+    for (int c = 0; c < m->columnCount(); ++c) {
+        if (v.isColumnHidden(c))
+            continue;
+        const QString title = m->headerData(c, Qt::Horizontal).toString();
+        EXPECT_GE(h->sectionSize(c), h->sectionSizeHint(c)) << nameOf(&v) << ": title \"" << title.toStdString() << "\" is cut";
+        for (int r = 0; r < std::min(m->rowCount(), rowsChecked); ++r) {
+            const QModelIndex i = m->index(r, c);
+            QStyleOptionViewItem opt;
+            opt.initFrom(&v);
+            opt.font = v.font();
+            const int need = v.itemDelegateForIndex(i)->sizeHint(opt, i).width();
+            EXPECT_GE(v.columnWidth(c), need) << nameOf(&v) << ": \"" << i.data().toString().toStdString() << "\" in column \""
+                                              << title.toStdString() << "\" is cut";
+        }
+    }
+    QHeaderView* rows = v.verticalHeader();
+    if (rows->isVisible() && m->rowCount() > 0) {
+        const QString last = QString::number(m->rowCount());
+        EXPECT_GE(rows->width(), QFontMetrics(rows->font()).horizontalAdvance(last) + 4)
+            << nameOf(&v) << ": row number " << last.toStdString() << " does not fit";
+    }
+}
+
+// Buttons, labels and tabs as wide as their captions and inside their parents; grids as above.
+inline void expectLegible(QWidget& w)
+{
+    for (QAbstractButton* b : w.findChildren<QAbstractButton*>()) {
+        if (!b->isVisibleTo(&w) || b->text().isEmpty())
+            continue;
+        EXPECT_GE(b->width(), b->sizeHint().width()) << nameOf(b) << ": caption \"" << b->text().toStdString() << "\" is cut";
+        if (QWidget* p = b->parentWidget(); p && !p->inherits("QAbstractScrollArea"))
+            EXPECT_TRUE(p->rect().contains(b->geometry())) << nameOf(b) << " \"" << b->text().toStdString() << "\" runs out of "
+                                                           << nameOf(p);
+    }
+    for (QLabel* l : w.findChildren<QLabel*>()) {
+        if (!l->isVisibleTo(&w) || l->text().isEmpty() || l->wordWrap() || !l->pixmap().isNull())
+            continue;
+        EXPECT_GE(l->width(), l->sizeHint().width()) << nameOf(l) << ": \"" << l->text().toStdString() << "\" is cut";
+    }
+    for (QTabBar* t : w.findChildren<QTabBar*>()) {
+        if (!t->isVisibleTo(&w))
+            continue;
+        for (int i = 0; i < t->count(); ++i)
+            EXPECT_GE(t->tabRect(i).width(), QFontMetrics(t->font()).horizontalAdvance(t->tabText(i)))
+                << nameOf(t) << ": tab \"" << t->tabText(i).toStdString() << "\" is cut";
+    }
+    for (QTableView* v : w.findChildren<QTableView*>())
+        if (v->isVisibleTo(&w))
+            expectGridLegible(*v);
+}
+
+} // namespace korvo::test
