@@ -14,6 +14,8 @@ namespace {
 
 constexpr double kMeasureDpi = 1200.0;
 constexpr double kMeasureScale = kMeasureDpi / kUnitsPerInch;
+// The share of a box a line may fill when measured.
+constexpr double kRoomToSpare = 0.97;
 
 QPaintDevice* measureDevice()
 {
@@ -50,6 +52,11 @@ double TextMetrics::width(const QString& text) const
     return QFontMetricsF(font_, measureDevice()).horizontalAdvance(text) / kMeasureScale;
 }
 
+bool TextMetrics::fits(const QString& text, double w) const
+{
+    return !text.contains(u'\n') && width(text) <= w * kRoomToSpare;
+}
+
 double TextMetrics::lineSpacing() const { return QFontMetricsF(font_, measureDevice()).lineSpacing() / kMeasureScale; }
 double TextMetrics::height() const { return QFontMetricsF(font_, measureDevice()).height() / kMeasureScale; }
 
@@ -66,7 +73,7 @@ QStringList TextMetrics::wrap(const QString& text, double width) const
         layout.setTextOption(opt);
         layout.beginLayout();
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(width * kMeasureScale);
+            line.setLineWidth(width * kRoomToSpare * kMeasureScale);
             lines << para.mid(line.textStart(), line.textLength()).trimmed();
         }
         layout.endLayout();

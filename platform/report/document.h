@@ -56,15 +56,18 @@ public:
     QStringList pageTexts(int index) const;
 };
 
-// Text measured as it will print: metrics taken at a high resolution and given in units,
-// so that a line measured here fits on paper and on screen alike.
+// Text measured as it will print: metrics taken at a high resolution and given in units. A line is
+// only taken to fit with some room to spare, for the glyphs that a screen or a printer of lower
+// resolution draws a little wider.
 class TextMetrics {
 public:
     explicit TextMetrics(const QFont& font);
     double width(const QString& text) const;
     double lineSpacing() const;
     double height() const;
-    // Word-wrapped lines of `text` in `width` units; explicit line breaks are kept.
+    // One line of `text` fits in `width` units.
+    bool fits(const QString& text, double width) const;
+    // Word-wrapped lines of `text` in `width` units, each of which fits; explicit line breaks are kept.
     QStringList wrap(const QString& text, double width) const;
 
 private:

@@ -37,12 +37,22 @@ void TextElement::setBold(bool on)
     font = f;
 }
 
+bool TextElement::wraps(const QString& text, const TextMetrics& m) const
+{
+    if (wordWrap)
+        return true;
+    if (autoSize || rect.width() <= 0)
+        return false;
+    return !m.fits(text, rect.width());
+}
+
 double TextElement::heightFor(const PrintContext& ctx) const
 {
-    if (!(wordWrap && stretch))
-        return rect.height();
+    const QString text = content(ctx);
     const TextMetrics m(effectiveFont());
-    const int n = int(m.wrap(content(ctx), rect.width()).size());
+    if (!wraps(text, m))
+        return rect.height();
+    const int n = int(m.wrap(text, rect.width()).size());
     return std::max(rect.height(), n * m.lineSpacing());
 }
 
@@ -65,16 +75,14 @@ void TextElement::render(Page& page, QPointF origin, double bandWidth, double, c
         bg.brush = *background;
         page.items.push_back(bg);
     }
+    // Never clipped: a glyph drawn a little wider than measured still shows whole.
     Primitive t;
     t.kind = Primitive::Text;
     t.font = f;
     t.color = color;
-    t.flags = int(h | Qt::AlignTop | Qt::TextSingleLine);
+    t.flags = int(h | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip);
     t.pageCount = isPageCount();
-    if (!wordWrap) {
-        // A box sized to its text must not cut it where the screen's glyphs come out a little wider.
-        if (autoSize)
-            t.flags |= Qt::TextDontClip;
+    if (!wraps(text, m)) {
         t.rect = QRectF(origin.x() + left, origin.y() + rect.top(), w, rect.height());
         t.text = text;
         page.items.push_back(t);
@@ -83,9 +91,6 @@ void TextElement::render(Page& page, QPointF origin, double bandWidth, double, c
     const double ls = m.lineSpacing();
     const QStringList lines = m.wrap(text, w);
     for (int i = 0; i < lines.size(); ++i) {
-        // A memo that does not stretch shows what fits in its box.
-        if (!stretch && (i + 1) * ls > rect.height() + 0.5)
-            break;
         t.rect = QRectF(origin.x() + left, origin.y() + rect.top() + i * ls, w, ls);
         t.text = lines[i];
         page.items.push_back(t);

@@ -58,7 +58,9 @@ public:
     std::optional<QColor> background;  // transparent when unset
     bool autoSize = false;          // the width follows the text (single line)
     bool wordWrap = false;
-    bool stretch = false;           // grows downwards with its wrapped lines, and its band with it
+    // Grows downwards with its wrapped lines, and its band with it. Any text that does not fit its
+    // box wraps and grows so: no character is ever cut off.
+    bool stretch = false;
 
     QFont effectiveFont() const;
     void setFontSize(double pt);
@@ -69,6 +71,8 @@ public:
 
 protected:
     virtual bool isPageCount() const { return false; }
+    // Whether the text is laid out in wrapped lines: asked for, or too wide for one line of its box.
+    bool wraps(const QString& text, const TextMetrics& m) const;
 };
 
 class Label : public TextElement {

@@ -151,6 +151,42 @@ TEST(ReportEngine, StretchingMemoGrowsItsBandAndKeepsEveryWord)
     EXPECT_EQ(r.prepare().pageCount(), 2);   // one overfull page per row
 }
 
+// A text too long for its box is never cut: it wraps inside its band, which grows with it.
+TEST(ReportEngine, TextThatDoesNotFitWrapsAndItsBandGrows)
+{
+    Report r;
+    Band* detail = r.addBand(Band::Detail);
+    detail->height = 15;
+    field(detail, "CODIGO", 0)->rect.setWidth(30);
+    auto* f = field(detail, "OBSERVACAO", 40);
+    f->rect.setWidth(90);
+    Band* foot = r.addBand(Band::Summary);
+    foot->height = 20;
+    label(foot, "Inconsistências encontradas no arquivo de remessa", 0, 110);
+    const QString note = "Para a modalidade de pagamento 01 e tipo de documento 01 ou 03";
+    auto rows = reporttest::titles(2, 1000, note);
+    r.setDataSource(rows.get());
+    const Document d = r.prepare();
+    ASSERT_EQ(d.pageCount(), 1);
+    const TextMetrics m(r.font);
+    const int lines = int(m.wrap(note, 90).size());
+    ASSERT_GT(lines, 1);
+    // The band's 15 grew by what the note needs beyond its own box of 14.
+    EXPECT_NEAR(topOf(d.pages[0], "2") - topOf(d.pages[0], "1"), 15 + lines * m.lineSpacing() - 14, 0.01);
+    QStringList notes, summary;
+    for (const Primitive& it : d.pages[0].items) {
+        if (it.kind != Primitive::Text)
+            continue;
+        EXPECT_LE(m.width(it.text), it.rect.width()) << it.text.toStdString();
+        if (it.rect.left() >= mmToUnits(10) + 40 && it.text != "1" && it.text != "2")
+            notes << it.text;
+        else if (it.rect.top() > topOf(d.pages[0], "2") + 1)
+            summary << it.text;
+    }
+    EXPECT_EQ(notes.join(' '), note + ' ' + note);
+    EXPECT_EQ(summary.join(' ').toStdString(), "Inconsistências encontradas no arquivo de remessa");
+}
+
 TEST(ReportEngine, EmptyDataAndMissingData)
 {
     struct Case { const char* name; bool withSource; int rows; bool printIfEmpty; int pages; bool summary; };
