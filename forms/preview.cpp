@@ -77,6 +77,7 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent)
         b->setIcon(style()->standardIcon(icon));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setAutoRaise(true);
+        b->setFocusPolicy(Qt::NoFocus);   // a speed button: the keys stay with the page
         b->setFixedSize(65, 50);
         tb->addWidget(b);
         return b;
@@ -200,6 +201,7 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent)
     connect(Zoom1, &QAction::triggered, this, [this] { ComboZoom->setFocus(Qt::ShortcutFocusReason); });
     connect(ComboZoom, &QComboBox::activated, this, &TF_Preview::ComboZoomChange);
     NumEdit1->installEventFilter(this);
+    ComboZoom->installEventFilter(this);
 }
 
 TF_Preview::~TF_Preview() = default;
@@ -247,6 +249,18 @@ void TF_Preview::FormShow()
     Executed = false;
     ComboZoom->setCurrentIndex(initialZoom_);
     applyZoom();
+    // The keys of the page field work from the start, without a click.
+    NumEdit1->setFocus(Qt::OtherFocusReason);
+}
+
+void TF_Preview::keyPressEvent(QKeyEvent* e)
+{
+    // A key that no control took (the focus on the window itself) acts as in the page field.
+    if (NumEdit1KeyDown(e->key(), e->modifiers())) {
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }
 
 void TF_Preview::resizeEvent(QResizeEvent* e)
@@ -380,6 +394,20 @@ bool TF_Preview::NumEdit1KeyDown(int key, Qt::KeyboardModifiers mods)
 
 bool TF_Preview::eventFilter(QObject* watched, QEvent* e)
 {
+    // The window's shortcuts (Ctrl+Z above all, which an edit would take as its undo) win over the
+    // control that has the focus.
+    if ((watched == NumEdit1 || watched == ComboZoom) && e->type() == QEvent::ShortcutOverride) {
+        const QKeySequence typed(static_cast<QKeyEvent*>(e)->keyCombination());
+        for (QAction* a : {Imprime1, Irparapgina1, Zoom1, Sair1})
+            if (a->shortcut() == typed)
+                return true;
+    }
+    // In the zoom list Up and Down choose the zoom; the page's other keys move the page.
+    if (watched == ComboZoom && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() != Qt::Key_Up && k->key() != Qt::Key_Down)
+            return NumEdit1KeyDown(k->key(), k->modifiers());
+    }
     if (watched == NumEdit1) {
         if (e->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(e);

@@ -230,6 +230,46 @@ TEST(Preview, MenuShortcutsAndExecute)
     EXPECT_EQ(modal.pageCount(), 2);
 }
 
+// The page's keys work from the start and wherever the focus is; Ctrl+Z works in the page field too.
+TEST(Preview, KeysWorkWhereverTheFocusIs)
+{
+    Viewer w;
+    w.p.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.p));
+    EXPECT_TRUE(w.p.NumEdit1->hasFocus()) << "the focus starts on the page";
+    EXPECT_EQ(w.p.B_Sair->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(w.p.B_Imprime->focusPolicy(), Qt::NoFocus);
+
+    QTest::keyClicks(w.p.NumEdit1, "2");   // a typed page: the edit would take Ctrl+Z as its undo
+    QTest::keySequence(w.p.NumEdit1, QKeySequence(Qt::CTRL | Qt::Key_Z));
+    EXPECT_TRUE(w.p.ComboZoom->hasFocus()) << "Ctrl+Z from the page field";
+    EXPECT_EQ(w.p.currentPage(), 2) << "leaving the field went to the typed page";
+    QTest::keySequence(w.p.ComboZoom, QKeySequence(Qt::CTRL | Qt::Key_G));
+    EXPECT_TRUE(w.p.NumEdit1->hasFocus());
+
+    struct Case { const char* name; QWidget* focus; };
+    const Case cases[] = {{"page field", w.p.NumEdit1}, {"zoom list", w.p.ComboZoom}, {"window", &w.p}};
+    for (const Case& c : cases) {
+        w.zoom(TF_Preview::NormalSize);
+        w.p.gotoPage(1);
+        w.v()->setValue(0);
+        c.focus->setFocus();
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &w.p;
+        QTest::keyClick(target, Qt::Key_PageDown);
+        EXPECT_EQ(w.v()->value(), 80) << c.name;
+        QTest::keyClick(target, Qt::Key_End, Qt::ControlModifier);
+        EXPECT_EQ(w.p.currentPage(), 2) << c.name;
+        QTest::keyClick(target, Qt::Key_Home, Qt::ControlModifier);
+        EXPECT_EQ(w.p.currentPage(), 1) << c.name;
+    }
+    // In the zoom list Down chooses the next zoom and hands the keys back to the page field.
+    w.zoom(TF_Preview::PageWidth);
+    w.p.ComboZoom->setFocus();
+    QTest::keyClick(w.p.ComboZoom, Qt::Key_Down);
+    EXPECT_EQ(w.p.ComboZoom->currentIndex(), int(TF_Preview::WholePage));
+    EXPECT_TRUE(w.p.NumEdit1->hasFocus());
+}
+
 TEST(Preview, ScreenshotOfATwoPageReport)
 {
     QImage logo(292, 94, QImage::Format_RGB32);
