@@ -11,8 +11,10 @@
 #include "platform/print/escpoutput.h"
 #include "platform/print/graphicoutput.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -64,6 +66,16 @@ void listaEmClausulaIn(int chave, const QList<qlonglong>& valores)
     }
 }
 
+// With a screen the stand-in asks where the PDF goes when --pdf is not given; empty when cancelled.
+QString pdfPedido(HostContext& ctx, const QString& nome)
+{
+    if (!ctx.gui)
+        return {};
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), QStringLiteral("Salvar a impressão em PDF"),
+                                        QDir(ctx.outDir.isEmpty() ? QDir::homePath() : ctx.outDir).filePath(nome),
+                                        QStringLiteral("PDF (*.pdf)"));
+}
+
 // A stand-in without a screen confirms the print dialog unless told to cancel it.
 void dialogoDoHost(HostContext& ctx, TRDprint& impressora)
 {
@@ -86,7 +98,9 @@ int chama(const char* exportacao, const std::function<void()>& f)
 
 int boleto(HostContext& ctx, const char* exportacao)
 {
-    const QString pdf = ctx.option(QStringLiteral("pdf"));
+    QString pdf = ctx.option(QStringLiteral("pdf"));
+    if (pdf.isEmpty() && ctx.gui && (pdf = pdfPedido(ctx, QStringLiteral("boletos.pdf"))).isEmpty())
+        return 3;
     if (pdf.isEmpty())
         throw Error(QStringLiteral("%1: informe --pdf ARQUIVO").arg(QLatin1String(exportacao)));
     auto fn = reinterpret_cast<Boleto>(ctx.symbol(exportacao));
@@ -152,7 +166,10 @@ public:
 
 int duplicata(HostContext& ctx, const char* exportacao, bool quandorill)
 {
-    const QString pdf = ctx.option(QStringLiteral("pdf")), dispositivo = ctx.option(QStringLiteral("device"));
+    QString pdf = ctx.option(QStringLiteral("pdf"));
+    const QString dispositivo = ctx.option(QStringLiteral("device"));
+    if (pdf.isEmpty() && dispositivo.isEmpty() && ctx.gui && (pdf = pdfPedido(ctx, QStringLiteral("duplicatas.pdf"))).isEmpty())
+        return 3;
     if (pdf.isEmpty() == dispositivo.isEmpty())
         throw Error(QStringLiteral("%1: informe --pdf ARQUIVO ou --device ARQUIVO").arg(QLatin1String(exportacao)));
     auto fn = reinterpret_cast<Duplicata>(ctx.symbol(exportacao));

@@ -5,8 +5,10 @@
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
 #include "platform/host/commands.h"
+#include "platform/host/objects/janelas_host.h"
 #include "platform/host/objects/payment_window.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <cstdio>
@@ -103,10 +105,18 @@ Resultado envia(HostContext& ctx, double pagamento, const QString& exportacao)
 int enviaUm(HostContext& ctx, const QString& exportacao)
 {
     bool ok = false;
-    const double pagamento = ctx.option(QStringLiteral("pagamento")).toDouble(&ok);
-    if (!ok)
+    double pagamento = ctx.option(QStringLiteral("pagamento")).toDouble(&ok);
+    if (!ok && !ctx.gui)
         throw Error(QStringLiteral("%1: informe --pagamento N").arg(exportacao));
     ConexaoDoHost conexao(ctx);
+    if (!ok) {
+        // The host's window: the clerk picks the payment, one of this writer's bank first.
+        TF_Escolhe_Pagamento janela(QApplication::activeWindow());
+        janela.carrega([&](int banco, const QString& leiaute) { return exportacaoPara(banco, leiaute) == exportacao; });
+        if (janela.exec() != QDialog::Accepted || !janela.pagamento())
+            return 3;
+        pagamento = *janela.pagamento();
+    }
     const Resultado r = envia(ctx, pagamento, exportacao);
     if (!r.arquivo.isEmpty())
         std::printf("%s\n", qPrintable(r.arquivo));

@@ -5,8 +5,12 @@
 #include "host/text/terminal.h"
 #include "platform/db/errors.h"
 #include "platform/host/commands.h"
+#include "platform/host/objects/janelas_host.h"
 #include "platform/host/objects/return_window.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QStringList>
 #include <cstdio>
@@ -44,7 +48,14 @@ void lista(const TF_Processar_Retorno& janela)
 
 int processa(HostContext& ctx, const char* exportacao)
 {
-    const QString arquivo = ctx.option(QStringLiteral("file"));
+    QString arquivo = ctx.option(QStringLiteral("file"));
+    if (arquivo.isEmpty() && ctx.gui) {
+        arquivo = QFileDialog::getOpenFileName(QApplication::activeWindow(), QStringLiteral("Arquivo de retorno do banco"),
+                                               ctx.outDir.isEmpty() ? QDir::homePath() : ctx.outDir,
+                                               QStringLiteral("Arquivos de retorno (*.RET *.ret *.TXT *.txt);;Todos os arquivos (*)"));
+        if (arquivo.isEmpty())
+            return 3;
+    }
     if (arquivo.isEmpty())
         throw Error(QStringLiteral("%1: informe --file ARQUIVO").arg(QLatin1String(exportacao)));
     auto fn = reinterpret_cast<Retorno>(ctx.symbol(exportacao));
@@ -66,7 +77,12 @@ int processa(HostContext& ctx, const char* exportacao)
         std::fprintf(stderr, "korvo-host: %s: erro\n", exportacao);
         status = 1;
     }
-    lista(janela);
+    if (ctx.gui) {
+        TF_Mostra_Retorno resultado(janela, QFileInfo(arquivo).fileName(), QApplication::activeWindow());
+        resultado.exec();
+    } else {
+        lista(janela);
+    }
     return status;
 }
 

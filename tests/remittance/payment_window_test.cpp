@@ -1,5 +1,10 @@
 // The host's payment window: the columns its queries give the writers.
 #include "fixture.h"
+#include "platform/host/objects/janelas_host.h"
+#include "support/legible.h"
+
+#include <QTableWidget>
+#include <QTest>
 
 using namespace korvo;
 using namespace korvo::test;
@@ -145,6 +150,59 @@ TEST_F(JanelaTest, RemittanceNumberSkipsNamesThatEndInNoNumber)
         r.Open();
         EXPECT_EQ(r.FieldByName(QStringLiteral("remessa")).AsInteger(), c.remessa);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The stand-in's window from which a clerk sends a payment: every payment listed whole, the one of
+// the writer's bank chosen first.
+TEST_F(JanelaTest, PaymentListChoosesTheWritersBankFirst)
+{
+    host::TF_Escolhe_Pagamento w;
+    w.carrega([](int banco, const QString&) { return banco == 1; });
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_GE(w.Grade->rowCount(), 1);
+    EXPECT_EQ(w.pagamento(), std::optional<double>(1));
+    EXPECT_EQ(w.Grade->item(0, 2)->text(), QStringLiteral("001 - Banco do Brasil"));
+    EXPECT_EQ(w.Grade->item(0, 4)->text(), QStringLiteral("A enviar"));
+    test::expectLegible(w);
+    EXPECT_TRUE(w.grab().save(QDir(test::artifactDir(QStringLiteral("screenshots"))).filePath(QStringLiteral("host_pagamentos.png"))));
+
+    host::TF_Escolhe_Pagamento nenhum;
+    nenhum.carrega([](int banco, const QString&) { return banco == 999; });
+    EXPECT_EQ(nenhum.pagamento(), std::optional<double>(1)) << "without one of its bank, the first";
+}
+
+TEST(ReturnResult, ShowsEveryRowWithAmountsInTheWorkstationsFormat)
+{
+    host::TF_Processar_Retorno janela;
+    janela.Label8.Caption = QStringLiteral("Confirmação de Pagamentos");
+    host::TabelaRetorno& t = janela.Q_Retorno;
+    t.Open();
+    t.Delete();
+    for (int i = 1; i <= 12; ++i) {
+        t.Insert();
+        t.FieldByName(QStringLiteral("ID")).setAsInteger(i);
+        t.FieldByName(QStringLiteral("SITUACAO")).setAsString(i % 3 ? QStringLiteral("OK") : QStringLiteral("REJEITADO"));
+        t.FieldByName(QStringLiteral("FORNECEDOR")).setAsString(QStringLiteral("Fornecedor %1").arg(i));
+        t.FieldByName(QStringLiteral("VALOR_PAGAMENTO")).setCentavos(152040 * i);
+        t.FieldByName(QStringLiteral("DATA_PAGAMENTO")).setAsDate(QDate(2024, 3, 15));
+        t.Post();
+    }
+    host::TF_Mostra_Retorno w(janela, QStringLiteral("RET150324.RET"));
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    EXPECT_EQ(w.Titulo->text(), QStringLiteral("Confirmação de Pagamentos — RET150324.RET (12 linhas)"));
+    ASSERT_EQ(w.Grade->rowCount(), 12);
+    const int valor = t.FieldIndex(QStringLiteral("VALOR_PAGAMENTO")), data = t.FieldIndex(QStringLiteral("DATA_PAGAMENTO"));
+    EXPECT_EQ(w.Grade->item(0, valor)->text(), QStringLiteral("1.520,40"));
+    EXPECT_EQ(w.Grade->item(11, valor)->text(), QStringLiteral("18.244,80"));
+    EXPECT_EQ(w.Grade->item(0, data)->text(), QStringLiteral("15/03/2024"));
+    test::expectGridLegible(*w.Grade);
+    EXPECT_TRUE(w.grab().save(QDir(test::artifactDir(QStringLiteral("screenshots"))).filePath(QStringLiteral("host_retorno.png"))));
 }
 
 } // namespace
