@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <iostream>
+#include <sstream>
 #include <gtest/gtest.h>
 
 namespace korvo {
@@ -115,6 +117,37 @@ TEST(NewFileNameDialog, RefusesTheTakenNameAndTakesANewOne)
         return true;
     }};
     EXPECT_FALSE(windowDialogs().newFileName(QString(), taken).has_value());
+}
+
+// Without a screen the name is read from standard input: a taken one is asked again, a bare name goes
+// into the proposed file's folder with its extension, an empty line cancels.
+TEST(NewFileNameDialog, TheTerminalReadsTheNameAndRefusesATakenOne)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString taken = dir.filePath(QStringLiteral("PG150300.REM"));
+    for (const QString& p : {taken, dir.filePath(QStringLiteral("OUTRO.REM"))}) {
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    struct Case { const char* typed; bool yes; std::optional<QString> chosen; };
+    const Case cases[] = {
+        {"OUTRO\nPG150301\n", false, dir.filePath(QStringLiteral("PG150301.REM"))},
+        {"  novo.txt  \n", false, dir.filePath(QStringLiteral("novo.txt"))},
+        {"\n", false, std::nullopt},
+        {"", false, std::nullopt},
+        {"PG150301\n", true, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        std::istringstream in(c.typed);
+        std::streambuf* old = std::cin.rdbuf(in.rdbuf());
+        TerminalDialogs t;
+        t.assumeYes = c.yes;
+        const std::optional<QString> got = t.newFileName(QString(), taken);
+        std::cin.rdbuf(old);
+        std::cin.clear();
+        EXPECT_EQ(got, c.chosen) << c.typed;
+    }
 }
 
 } // namespace
