@@ -49,15 +49,24 @@ private:
     size_t next_ = 0;
 };
 
+// A folder in which the proposed name and another are taken.
+struct TakenNames {
+    QTemporaryDir dir;
+    QString taken = dir.filePath(QStringLiteral("PG150300.REM"));
+    TakenNames()
+    {
+        for (const QString& p : {taken, dir.filePath(QStringLiteral("OUTRO.REM"))}) {
+            QFile f(p);
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << p.toStdString();
+        }
+    }
+};
+
 TEST(NewFileNameDialog, RefusesTheTakenNameAndTakesANewOne)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString taken = dir.filePath(QStringLiteral("PG150300.REM"));
-    for (const QString& p : {taken, dir.filePath(QStringLiteral("OUTRO.REM"))}) {
-        QFile f(p);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    }
+    TakenNames names;
+    QTemporaryDir& dir = names.dir;
+    const QString taken = names.taken;
 
     QString folderShown, nameShown, refusal;
     Driver d;
@@ -123,13 +132,9 @@ TEST(NewFileNameDialog, RefusesTheTakenNameAndTakesANewOne)
 // into the proposed file's folder with its extension, an empty line cancels.
 TEST(NewFileNameDialog, TheTerminalReadsTheNameAndRefusesATakenOne)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString taken = dir.filePath(QStringLiteral("PG150300.REM"));
-    for (const QString& p : {taken, dir.filePath(QStringLiteral("OUTRO.REM"))}) {
-        QFile f(p);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    }
+    TakenNames names;
+    QTemporaryDir& dir = names.dir;
+    const QString taken = names.taken;
     struct Case { const char* typed; bool yes; std::optional<QString> chosen; };
     const Case cases[] = {
         {"OUTRO\nPG150301\n", false, dir.filePath(QStringLiteral("PG150301.REM"))},
