@@ -33,7 +33,7 @@ CommandRegistrar pagamentoTitulo{{QStringLiteral("ex_pagamento_titulo"), QString
                                   [](HostContext& ctx) { return showWindow(ctx, "ex_pagamento_titulo"); }}};
 CommandRegistrar impressaoCheque{{QStringLiteral("ex_impressao_cheque_verosta"), QStringLiteral("[--modeless]"),
                                   [](HostContext& ctx) { return showWindow(ctx, "ex_impressao_cheque_verosta"); }}};
-CommandRegistrar session{{QStringLiteral("session"), QStringLiteral("(the parameters and language DBSync set)"), showSession}};
+CommandRegistrar session{{QStringLiteral("session"), QStringLiteral("(os parâmetros e o idioma que o DBSync definiu)"), showSession}};
 
 } // namespace
 } // namespace korvo::host

@@ -169,7 +169,7 @@ struct Registro {
             const QString nome = QString::fromLatin1(e);
             registerCommand({nome, QStringLiteral("--pagamento N [--out DIR]"), [nome](HostContext& ctx) { return enviaUm(ctx, nome); }});
         }
-        registerCommand({QStringLiteral("demo"), QStringLiteral("[--out DIR]  (sends every unsent payment, each by its bank's writer)"), demo});
+        registerCommand({QStringLiteral("demo"), QStringLiteral("[--out DIR]  (envia cada pagamento ainda não enviado, pelo escritor do seu banco)"), demo});
     }
 } registro;
 

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QStatusBar>
 #include <QTimer>
 
 namespace korvo::host {
@@ -37,7 +38,12 @@ int runHostWindow(HostContext& ctx, const QString& initialCommand)
         // Binding and shut-down are the host's own steps around the window.
         if (name == QLatin1String("DBSync") || name == QLatin1String("LibExit"))
             continue;
-        menu->addAction(QStringLiteral("%1  (%2)").arg(name).arg(e[i].ordinal), &window, [run, name] { run(name); });
+        QAction* a = menu->addAction(QStringLiteral("%1  (%2)").arg(name).arg(e[i].ordinal), &window, [run, name] { run(name); });
+        // What the entry asks for, or that the stand-in cannot give this export its inputs.
+        const HostCommand* c = findCommand(name);
+        a->setStatusTip(c ? QStringLiteral("%1 %2").arg(name, c->usage)
+                          : QStringLiteral("%1: as entradas do host para esta exportação não fazem parte desta versão").arg(name));
+        a->setToolTip(a->statusTip());
     }
     QMenu* janelas = window.menuBar()->addMenu(QStringLiteral("&Janelas"));
     for (const QString& nome : nomesJanelas(ctx)) {
@@ -50,6 +56,8 @@ int runHostWindow(HostContext& ctx, const QString& initialCommand)
         });
     }
     window.menuBar()->addAction(QStringLiteral("&Sair"), &window, &QWidget::close);
+    menu->setToolTipsVisible(true);
+    window.statusBar();
     window.resize(480, 200);
     window.show();
     if (!initialCommand.isEmpty())
