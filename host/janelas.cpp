@@ -35,7 +35,7 @@ void AbreJanela(const QString& Nome, bool Modal)
 {
     const auto it = registro().find(Nome);
     if (it == registro().end())
-        throw Error(QStringLiteral("%1: not available in this build").arg(Nome));
+        throw Error(QStringLiteral("%1: não disponível nesta versão").arg(Nome));
     QPointer<QWidget> janela(it->second(Application()));
     if (!janela)
         return;

@@ -23,7 +23,7 @@ QStringList NomesJanelas();
 // Creates the window registered under the name, owned by the module's application object.
 // Modal: shown modally and freed when it closes. Not modal: shown at once, freed when the user
 // closes it (or when the module is unloaded). An unknown name fails with
-// "NOME: not available in this build".
+// "NOME: não disponível nesta versão".
 void AbreJanela(const QString& Nome, bool Modal);
 
 struct RegistroJanela {

@@ -85,7 +85,7 @@ KORVO_EXPORT PGconn* korvo_connection_handle();
 
 // The module's windows that no export opens (host/janelas.h), for the host stand-in: the names
 // (UTF-8, valid until the next call) and their opening, modal or not. An unknown name raises
-// "not available in this build"; an error of the window's creation returns to the caller.
+// "não disponível nesta versão"; an error of the window's creation returns to the caller.
 KORVO_EXPORT const char* const* korvo_janelas(int* count);
 KORVO_EXPORT void korvo_abre_janela(const char* nome, bool modal);
 

@@ -35,15 +35,15 @@ int abreJanela(HostContext& ctx)
     const bool modal = !ctx.flag(QStringLiteral("modeless"));
     if (!ctx.gui) {
         if (!nomesJanelas(ctx).contains(nome))
-            throw Error(QStringLiteral("%1: not available in this build").arg(nome));
-        throw Error(QStringLiteral("%1: a window needs --gui (a display)").arg(nome));
+            throw Error(QStringLiteral("%1: não disponível nesta versão").arg(nome));
+        throw Error(QStringLiteral("%1: uma janela precisa de --gui (uma tela)").arg(nome));
     }
     auto abre = reinterpret_cast<decltype(&korvo_abre_janela)>(ctx.symbol("korvo_abre_janela"));
     abre(nome.toUtf8().constData(), modal);
     return 0;
 }
 
-CommandRegistrar janela{{QStringLiteral("janela"), QStringLiteral("NOME [--modeless] (with --gui)"), abreJanela}};
+CommandRegistrar janela{{QStringLiteral("janela"), QStringLiteral("NOME [--modeless] (com --gui)"), abreJanela}};
 
 } // namespace
 } // namespace korvo::host

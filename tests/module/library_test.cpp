@@ -407,7 +407,7 @@ TEST(ModuleLibrary, OpensTheBankRegisterByNameAndRefusesAnUnknownName)
         abre("nada", true);
         ADD_FAILURE() << "an unknown window opened";
     } catch (const std::exception& e) {
-        EXPECT_STREQ(e.what(), "nada: not available in this build");
+        EXPECT_STREQ(e.what(), "nada: não disponível nesta versão");
     }
 
     // Modeless: shown at once on the demo banks, and gone when the user closes it.
@@ -435,10 +435,10 @@ TEST(HostStandIn, NamesTheWindowsItCanOpenAndRefusesTheOthers)
 {
     const HostRun nada = runHost({QStringLiteral("--db"), korvo::test::conninfo(), QStringLiteral("janela"), QStringLiteral("nada")});
     EXPECT_EQ(nada.status, 1);
-    EXPECT_TRUE(nada.err.contains(QStringLiteral("nada: not available in this build"))) << nada.err.toStdString();
+    EXPECT_TRUE(nada.err.contains(QStringLiteral("nada: não disponível nesta versão"))) << nada.err.toStdString();
     const HostRun semTela = runHost({QStringLiteral("--db"), korvo::test::conninfo(), QStringLiteral("janela"), QStringLiteral("banco")});
     EXPECT_EQ(semTela.status, 1);
-    EXPECT_TRUE(semTela.err.contains(QStringLiteral("banco: a window needs --gui"))) << semTela.err.toStdString();
+    EXPECT_TRUE(semTela.err.contains(QStringLiteral("banco: uma janela precisa de --gui"))) << semTela.err.toStdString();
     const HostRun ajuda = runHost({QStringLiteral("--help")});
     EXPECT_TRUE(ajuda.out.contains(QStringLiteral("janela NOME [--modeless]"))) << ajuda.out.toStdString();
 }
