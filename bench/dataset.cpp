@@ -1,5 +1,7 @@
-// Opens a dataset of 100,000 rows, paints the first page of a grid over it, then scrolls the
-// grid to the end page by page. Needs the test cluster (scripts/pg-cluster, its env sourced).
+// Opens a dataset of N rows (100,000 unless given), paints the first page of a grid over it, then
+// scrolls the grid to the end page by page (not with --no-scroll). Needs the test cluster
+// (scripts/pg-cluster, its env sourced).
+//   build/bench/bench_dataset [N] [--no-scroll]
 #include "platform/db/dataset.h"
 #include "platform/db/gridmodel.h"
 #include "support/testdb.h"
@@ -12,6 +14,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <cstdio>
+#include <cstring>
 
 using namespace korvo;
 
@@ -20,7 +23,18 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int rows = argc > 1 ? atoi(argv[1]) : 100000;
+    int rows = 100000;
+    bool scroll = true;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--no-scroll") == 0)
+            scroll = false;
+        else
+            rows = std::atoi(argv[i]);
+    }
+    if (rows <= 0) {
+        std::fprintf(stderr, "usage: bench_dataset [ROWS] [--no-scroll]\n");
+        return 2;
+    }
 
     test::bindSharedDatabase();
     auto& db = db::Database::dataBase();
@@ -56,17 +70,18 @@ int main(int argc, char** argv)
     QScrollBar* bar = view.verticalScrollBar();
     const int page = qMax(1, bar->pageStep());
     int pages = 0;
-    for (int v = 0; v <= bar->maximum(); v += page, ++pages) {
+    for (int v = 0; scroll && v <= bar->maximum(); v += page, ++pages) {
         bar->setValue(v);
         view.viewport()->grab();
     }
     const qint64 scrolled = s.elapsed();
 
     std::printf("rows: %d (%d fetched)\n", rows, ds.RecordCount());
-    std::printf("open: %lld ms, open + first paint: %lld ms\n", (long long)opened, (long long)painted);
-    std::printf("scroll: %d pages of %d rows in %lld ms = %.0f rows/s painted\n", pages, page, (long long)scrolled,
-                scrolled > 0 ? rows * 1000.0 / scrolled : 0.0);
-    std::printf("open + first paint: %.0f rows/s\n", painted > 0 ? rows * 1000.0 / painted : 0.0);
+    std::printf("open: %lld ms, %.2f us/row; open + first paint: %lld ms\n", (long long)opened, opened * 1000.0 / rows,
+                (long long)painted);
+    if (scroll)
+        std::printf("scroll: %d pages of %d rows in %lld ms = %.0f rows/s painted\n", pages, page, (long long)scrolled,
+                    scrolled > 0 ? rows * 1000.0 / scrolled : 0.0);
     db.execRaw(QStringLiteral("DROP TABLE bench_item"));
     return first.isNull() ? 1 : 0;
 }

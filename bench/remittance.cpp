@@ -1,6 +1,7 @@
-// The whole remittance run (validate, write, check, record) over a payment of 10,000 credits
-// through the generic CNAB 240 writer: one batch of segments A and B. Needs the test cluster
-// (scripts/pg-cluster, KORVO_TEMPLATE_DB).
+// The whole remittance run (validate, write, check, record) over a payment of N credits (10,000
+// unless given) through the generic CNAB 240 writer: one batch of segments A and B; the total and
+// the cost per item. Needs the test cluster (scripts/pg-cluster, KORVO_TEMPLATE_DB).
+//   build/bench/bench_remittance [N]
 #include "host/dialogs.h"
 #include "platform/host/objects/payment_window.h"
 #include "remittance/cnab240.h"
@@ -20,6 +21,11 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const int itens = argc > 1 ? std::atoi(argv[1]) : 10000;
+    if (itens <= 0) {
+        std::fprintf(stderr, "usage: bench_remittance [ITEMS]\n");
+        return 2;
+    }
     QTemporaryDir dir;
     const QString info = test::conninfo();
     PGconn* c = test::connect(info);
@@ -32,15 +38,15 @@ INSERT INTO korvo_fin.parametro_pagamento_eletronico (sequencial_conta_corrente,
 INSERT INTO korvo_mat.fornecedor (codigo_fornecedor, razao_social, tipo_pessoa, cgc, codigo_banco, codigo_agencia, digito_agencia, conta_corrente_fornecedor, digito_conta_corrente)
   SELECT g, 'Fornecedor ' || g, 'J', '11222333000181', 341, '0445', '0', '5' || g, '1' FROM generate_series(1, 500) g;
 INSERT INTO korvo_fin.titulo_pagar (sequencial_titulo_pagar, codigo_empresa, codigo_fornecedor, numero_titulo, data_vencimento, valor)
-  SELECT g, 1, 1 + g % 500, 'NF' || g, current_date + 1, 10 + g / 100.0 FROM generate_series(1, 10000) g;
+  SELECT g, 1, 1 + g % 500, 'NF' || g, current_date + 1, 10 + g / 100.0 FROM generate_series(1, %2) g;
 INSERT INTO korvo_fin.titulo_pagar_modalidade (id_titulo_pagar_modalidade, sequencial_titulo_pagar, valor, modalidade_pagamento, finalidade_doc)
-  SELECT g, g, 10 + g / 100.0, '01', 20 FROM generate_series(1, 10000) g;
+  SELECT g, g, 10 + g / 100.0, '01', 20 FROM generate_series(1, %2) g;
 INSERT INTO korvo_fin.pagamento_eletronico (sequencial_pagamento, codigo_empresa, sequencial_conta_corrente, data_pagamento, numero_pagamento)
   VALUES (1, 1, 1, current_date + 1, 1);
 INSERT INTO korvo_fin.item_pagamento_eletronico (sequencial_item_pagamento, sequencial_pagamento, sequencial_titulo_pagar, id_titulo_pagar_modalidade, valor)
-  SELECT g, 1, g, g, 10 + g / 100.0 FROM generate_series(1, 10000) g;
+  SELECT g, 1, g, g, 10 + g / 100.0 FROM generate_series(1, %2) g;
 ANALYZE;
-)SQL").arg(dir.path()));
+)SQL").arg(dir.path()).arg(itens));
     PQfinish(c);
     test::bindSharedDatabase(info);
 
@@ -54,7 +60,7 @@ ANALYZE;
     gera_pagamento_eletronico_cnab240(janela, &senha);
     const qint64 ms = t.elapsed();
     delete janela;
-    std::printf("remittance: 10000 items, %lld ms (%s)\n", static_cast<long long>(ms),
+    std::printf("remittance: %d items, %lld ms, %.1f us/item (%s)\n", itens, static_cast<long long>(ms), ms * 1000.0 / itens,
                 d.texts().isEmpty() ? "" : qPrintable(d.texts().last()));
     return d.texts().size() == 1 && d.texts().first().endsWith(QStringLiteral(" gerado !")) ? 0 : 1;
 }

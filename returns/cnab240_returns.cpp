@@ -1,8 +1,10 @@
 #include "returns/cnab240_returns.h"
 
 #include "host/text/banktext.h"
+#include "host/text/cp1252.h"
 #include "returns/return_frame.h"
 
+#include <charconv>
 #include <vector>
 
 namespace korvo::returns {
@@ -180,6 +182,23 @@ struct Colunas {
         AGENDAMENTO;
 };
 
+using Bytes = QByteArrayView;
+
+bool igual(Bytes b, const char* t) { return b == QByteArrayView(t); }
+
+// One handled detail of the file, as the first pass cut it: nothing of it converted yet but its
+// key, so that a value that does not convert stops the reading at its own row.
+struct Detalhe {
+    const Segmento* s;
+    Bytes linha;
+    Bytes forma, tipoServico;   // its batch's
+    Bytes referencia;           // the reference field, trimmed (a transfer's: its number)
+    std::optional<qint64> chave;
+    bool chaveLonga;            // an integer beyond 64 bits, asked on its own
+    bool transferencia;
+    int id;
+};
+
 class Leitura {
 public:
     Leitura(const Leitor& leitor, TF_Processar_Retorno& janela)
@@ -189,25 +208,34 @@ public:
     }
 
     void executa();
+    MedidaLeitura medida() const { return {int(detalhes.size()), loc.nsBanco()}; }
 
 private:
-    host::CampoRetorno f(int coluna) { return host::CampoRetorno(Q, coluna); }
-    QString le(const QString& linha, Pos p) const { return campo(linha, p.ini, p.tam); }
-    qlonglong valor(const QString& linha, const Valor& v) const;
-    const Segmento* segmento(const QString& linha) const;
-    bool ehJ52(const QString& linha) const;
-    const Segmento* detalheTratado(const QString& linha) const;
+    // --- the first pass, over the bytes
     struct Chave {
-        QString texto;          // as the reader looks it up and shows it
+        Bytes bruta;            // the reference field, trimmed; of a transfer marked "T", its number
         bool transferencia;
     };
-    Chave chave(const Segmento& s, const QString& linha, bool loteTransferencia) const;
-    bool mesmoItem(const Segmento& s, const QString& linha);
-    void antecipaBuscas(ArquivoRetorno& arquivo);
-    void detalhe(const Segmento& s, const QString& linha);
-    void contas(const Segmento& s, const QString& linha);
-    void classifica(const Segmento& s, const QString& linha, const QString (&ir)[5], bool tem00);
+    Bytes le(Bytes linha, Pos p) const { return campoBruto(linha, p.ini, p.tam); }
+    const Segmento* segmento(Bytes linha) const;
+    bool ehJ52(Bytes linha) const;
+    const Segmento* detalheTratado(Bytes linha) const;
+    Chave chave(const Segmento& s, Bytes linha, bool loteTransferencia) const;
+    std::optional<qint64> numeroDaChave(const Chave& k) const;
+    QString textoDaChave(const Chave& k) const;
+    bool mesmoItem(const Segmento& s, Bytes linha);
+    void separa(ArquivoRetorno& arquivo, int linhas);
+
+    // --- the second pass, row by row
+    void detalhe(const Detalhe& d);
+    void texto(int coluna, Bytes campo);
+    void texto(int coluna, const QString& t);
+    void numero(int coluna, Bytes campo);
+    void contas(const Segmento& s, Bytes linha);
+    void classifica(const Segmento& s, Bytes linha, const Bytes (&ir)[5], bool tem00);
+    qlonglong valor(Bytes linha, const Valor& v) const;
     void termina();
+    host::CampoRetorno f(int coluna) { return host::CampoRetorno(Q, coluna); }
 
     const Leitor& L;
     TF_Processar_Retorno& J;
@@ -215,14 +243,13 @@ private:
     Colunas c;
     Localizador loc;
 
-    int contador = 0;
-    QString forma;              // the batch's forma de lançamento
-    QString tipoServico;        // the batch's service type (HSBC)
-    bool transferencia = false; // a transfer batch (HSBC)
-    QString itemAberto;         // the reference of the credit whose records are still being read
+    std::vector<Detalhe> detalhes;
+    Bytes itemAberto;           // the reference of the credit whose records are still being read
+    bool temItemAberto = false;
     bool jDoItem = false;       // ... and the PIX J of it was one of them
     bool teve00 = false;
     int rejeitados = 0;
+    QHash<quint32, QString> curtos;   // codes and digits: one string each for the whole reading
 };
 
 void Leitura::executa()
@@ -237,13 +264,13 @@ void Leitura::executa()
     arquivo.reabre();
 
     // Only the file header says which way the file goes: a remittance answers nothing.
-    const QString cabecalho = arquivo.leLinha();
-    if (Copy(cabecalho, 143, 1) == QLatin1String("1"))
+    const Bytes cabecalho = arquivo.linhaBruta();
+    if (igual(corte(cabecalho, 143, 1), "1"))
         recusaRemessa(J);
     if (L.cabecalho == Cabecalho::NoLaco)
         arquivo.reabre();
     if (L.cabecalho == Cabecalho::DigitoConsistencia) {
-        const QString digito = Copy(cabecalho, 181, 1);
+        const QString digito = fromCp1252(corte(cabecalho, 181, 1));
         if (!ehInteiro(digito))
             throw ConvertError(QStringLiteral("'%1' não é um valor inteiro válido").arg(digito));
         J.ConfirmacaoAgendamento = digito.toInt();
@@ -254,42 +281,67 @@ void Leitura::executa()
         J.Label8.Caption = kPagamentos;
     }
 
-    antecipaBuscas(arquivo);
+    separa(arquivo, linhas);
 
-    while (!arquivo.Eof() && contador < linhas - 2) {
-        const QString linha = arquivo.leLinha();
-        if (campo(linha, 8, 1) == QLatin1String("1")) {
-            forma = campo(linha, 12, 2);
-            itemAberto.clear();
-            if (L.lotesTransferencia) {
-                tipoServico = campo(linha, 10, 2);
-                transferencia = tipoServico == QLatin1String("50");
-            }
-            continue;
-        }
-        const Segmento* s = detalheTratado(linha);
-        if (s && !mesmoItem(*s, linha)) {
-            detalhe(*s, linha);
-            ++contador;
-        }
-    }
+    // The keys of the whole file asked of the database in blocks.
+    std::vector<qint64> pagamentos, transferencias;
+    pagamentos.reserve(detalhes.size());
+    for (const Detalhe& d : detalhes)
+        if (d.chave)
+            (d.transferencia ? transferencias : pagamentos).push_back(*d.chave);
+    loc.antecipaPagamentos(pagamentos);
+    loc.antecipaTransferencias(transferencias);
+
+    Q.reserva(int(detalhes.size()));
+    for (const Detalhe& d : detalhes)
+        detalhe(d);
 
     Q.First();
     termina();
 }
 
-const Segmento* Leitura::segmento(const QString& linha) const
+// The handled details in the file's order, each with its key; the loop stops, as the count of
+// lines bids, two details short of the lines.
+void Leitura::separa(ArquivoRetorno& arquivo, int linhas)
 {
-    const QString letra = campo(linha, 14, 1);
+    detalhes.reserve(size_t(qMax(0, linhas)));
+    Bytes forma, tipoServico;
+    bool emTransferencia = false;
+    int contador = 0;
+    while (!arquivo.Eof() && contador < linhas - 2) {
+        const Bytes linha = arquivo.linhaBruta();
+        if (igual(campoBruto(linha, 8, 1), "1")) {
+            forma = campoBruto(linha, 12, 2);
+            temItemAberto = false;
+            if (L.lotesTransferencia) {
+                tipoServico = campoBruto(linha, 10, 2);
+                emTransferencia = igual(tipoServico, "50");
+            }
+            continue;
+        }
+        const Segmento* s = detalheTratado(linha);
+        if (!s || mesmoItem(*s, linha))
+            continue;
+        const Chave k = chave(*s, linha, emTransferencia);
+        const std::optional<qint64> numero = numeroDaChave(k);
+        const bool longa = !numero && ehInteiro(textoDaChave(k));
+        detalhes.push_back(Detalhe{s, linha, forma, tipoServico, k.bruta, numero, longa, k.transferencia, contador + 1});
+        ++contador;
+    }
+}
+
+const Segmento* Leitura::segmento(Bytes linha) const
+{
+    const Bytes letra = campoBruto(linha, 14, 1);
     if (letra.size() != 1)
         return nullptr;
     for (const Segmento& s : L.segmentos) {
-        if (letra.at(0) != QLatin1Char(s.letra))
+        if (letra[0] != s.letra)
             continue;
         if (!L.variantes.empty()) {
-            const QString tipo = Copy(linha, kTipoVariante.ini, kTipoVariante.tam);
+            const Bytes tipo = corte(linha, kTipoVariante.ini, kTipoVariante.tam);
             for (const Variante& v : L.variantes)
-                if (v.segmento.letra == s.letra && tipo == QLatin1String(v.tipo))
+                if (v.segmento.letra == s.letra && igual(tipo, v.tipo))
                     return &v.segmento;
         }
         return &s;
@@ -297,20 +349,20 @@ const Segmento* Leitura::segmento(const QString& linha) const
     return nullptr;
 }
 
-bool Leitura::ehJ52(const QString& linha) const
+bool Leitura::ehJ52(Bytes linha) const
 {
-    const bool codigo52 = Copy(linha, 18, 2) == QLatin1String("52");
+    const bool codigo52 = igual(corte(linha, 18, 2), "52");
     switch (L.j52) {
-    case J52::Febraban: return codigo52 && campo(linha, 15, 1).isEmpty();
+    case J52::Febraban: return codigo52 && campoBruto(linha, 15, 1).isEmpty();
     case J52::QualquerJ: return codigo52;
     case J52::Nenhum: break;
     }
     return false;
 }
 
-const Segmento* Leitura::detalheTratado(const QString& linha) const
+const Segmento* Leitura::detalheTratado(Bytes linha) const
 {
-    if (campo(linha, 8, 1) != QLatin1String("3"))
+    if (!igual(campoBruto(linha, 8, 1), "3"))
         return nullptr;
     const Segmento* s = segmento(linha);
     if (!s || (s->letra == 'J' && ehJ52(linha)))
@@ -318,92 +370,172 @@ const Segmento* Leitura::detalheTratado(const QString& linha) const
     return s;
 }
 
-// The company's reference as the reader looks it up and shows it. The writers mark a transfer's
-// reference with "T" before its item number; the bank only echoes it, so such a reference names a
-// transfer item whatever the reader does with the references of titles.
-Leitura::Chave Leitura::chave(const Segmento& s, const QString& linha, bool loteTransferencia) const
+// The writers mark a transfer's reference with "T" before its item number; the bank only echoes
+// it, so such a reference names a transfer item whatever the reader does with the references of
+// titles.
+Leitura::Chave Leitura::chave(const Segmento& s, Bytes linha, bool loteTransferencia) const
 {
-    const QString referencia = le(linha, loteTransferencia ? kReferenciaTransferencia : s.referencia);
-    if (!loteTransferencia && referencia.size() > 1 && referencia.at(0) == QLatin1Char('T')) {
-        const QString numero = referencia.mid(1).trimmed();
-        if (ehInteiro(numero) && numero.at(0).isDigit())
+    const Bytes referencia = le(linha, loteTransferencia ? kReferenciaTransferencia : s.referencia);
+    if (!loteTransferencia && referencia.size() > 1 && referencia[0] == 'T') {
+        const Bytes numero = apara(referencia.sliced(1));
+        if (!numero.isEmpty() && numero[0] >= '0' && numero[0] <= '9' && ehInteiro(fromCp1252(numero)))
             return {numero, true};
     }
+    return {referencia, loteTransferencia};
+}
+
+// The reference as the reader shows it in NUMERO_PAGAMENTO.
+QString Leitura::textoDaChave(const Chave& k) const
+{
+    if (digitosBrutos(k.bruta)) {
+        // Digits only: kept as they stand, but where the reader shows the number they make.
+        Bytes d = k.bruta;
+        if (!k.transferencia && L.referencia == Referencia::ValorDigitos)
+            while (d.size() > 1 && d[0] == '0')
+                d = d.sliced(1);
+        return fromCp1252(d);
+    }
+    const QString referencia = fromCp1252(k.bruta);
+    if (k.transferencia)
+        return referencia;
     switch (L.referencia) {
     case Referencia::Digitos:
-        return {SomenteNumeros(referencia), loteTransferencia};
+        return SomenteNumeros(referencia);
     case Referencia::ValorDigitos: {
         const QString d = SomenteNumeros(referencia);
         qsizetype z = 0;
         while (z < d.size() - 1 && d.at(z) == QLatin1Char('0'))
             ++z;
-        return {d.isEmpty() ? QStringLiteral("0") : d.mid(z), loteTransferencia};
+        return d.isEmpty() ? QStringLiteral("0") : d.mid(z);
     }
     case Referencia::Texto:
         break;
     }
-    return {referencia, loteTransferencia};
+    return referencia;
+}
+
+std::optional<qint64> Leitura::numeroDaChave(const Chave& k) const
+{
+    // Plain digits, the common case, are the same key whatever the reader keeps of them.
+    if (const std::optional<qint64> n = digitosBrutos(k.bruta))
+        return n;
+    return chaveInteira(textoDaChave(k));
 }
 
 // The records of one item are one answer: a credit's A with its B and, for a PIX, the J of zero
 // barcode and its J-52 that follow it under the same reference. Only the A is read.
-bool Leitura::mesmoItem(const Segmento& s, const QString& linha)
+bool Leitura::mesmoItem(const Segmento& s, Bytes linha)
 {
-    const QString referencia = le(linha, s.referencia);
+    const Bytes referencia = le(linha, s.referencia);
     if (s.letra == 'A') {
         itemAberto = referencia;
+        temItemAberto = !referencia.isEmpty();
         jDoItem = false;
         return false;
     }
-    if (s.letra == 'J' && !itemAberto.isEmpty()) {
+    if (s.letra == 'J' && temItemAberto) {
         if (!jDoItem && referencia == itemAberto) {
             jDoItem = true;
             return true;
         }
-        if (jDoItem && Copy(linha, 18, 2) == QLatin1String("52")) {
-            itemAberto.clear();
+        if (jDoItem && igual(corte(linha, 18, 2), "52")) {
+            temItemAberto = false;
             return true;
         }
     }
-    itemAberto.clear();
+    temItemAberto = false;
     return false;
 }
 
-// The keys of the records still to read, asked of the database in blocks.
-void Leitura::antecipaBuscas(ArquivoRetorno& arquivo)
+// --- The second pass ---------------------------------------------------------------------------
+
+// A text cell cut to its column's width; codes and single characters shared.
+void Leitura::texto(int coluna, Bytes campo)
 {
-    const qsizetype inicio = arquivo.posicao();
-    QStringList pagamentos, transferencias;
-    bool emTransferencia = false;
-    while (!arquivo.Eof()) {
-        const QString linha = arquivo.leLinha();
-        if (L.lotesTransferencia && campo(linha, 8, 1) == QLatin1String("1")) {
-            emTransferencia = campo(linha, 10, 2) == QLatin1String("50");
-        } else if (const Segmento* s = detalheTratado(linha)) {
-            const Chave k = chave(*s, linha, emTransferencia);
-            (k.transferencia ? transferencias : pagamentos) << k.texto;
-        }
+    const int largura = Q.colunas()[size_t(coluna)].Largura;
+    if (largura > 0 && campo.size() > largura)
+        campo = campo.first(largura);
+    QVariant& v = Q.novaCelula(coluna);
+    if (campo.size() <= 2) {
+        const quint32 k = quint32(campo.size()) | (campo.size() > 0 ? quint32(uchar(campo[0])) << 2 : 0u)
+                        | (campo.size() > 1 ? quint32(uchar(campo[1])) << 10 : 0u);
+        auto it = curtos.constFind(k);
+        if (it == curtos.constEnd())
+            it = curtos.insert(k, fromCp1252(campo));
+        v = it.value();
+        return;
     }
-    arquivo.posiciona(inicio);
-    loc.antecipaPagamentos(pagamentos);
-    loc.antecipaTransferencias(transferencias);
+    v = fromCp1252(campo);
 }
 
-qlonglong Leitura::valor(const QString& linha, const Valor& v) const
+void Leitura::texto(int coluna, const QString& t) { f(coluna).setAsString(t); }
+
+// A number cell from a field: plain digits at once, anything else through the column's own
+// conversion, which names what does not convert.
+void Leitura::numero(int coluna, Bytes campo)
 {
-    const qlonglong a = centavos(Copy(linha, v.campo.ini, v.campo.tam));
+    if (const std::optional<qint64> n = digitosBrutos(campo))
+        Q.novaCelula(coluna) = qlonglong(*n);
+    else
+        f(coluna).setAsString(fromCp1252(campo));
+}
+
+qlonglong Leitura::valor(Bytes linha, const Valor& v) const
+{
+    auto cents = [&](Pos p) {
+        const Bytes campo = corte(linha, p.ini, p.tam);
+        if (const std::optional<qint64> n = digitosBrutos(apara(campo)))
+            return qlonglong(*n);
+        return centavos(fromCp1252(campo));
+    };
+    const qlonglong a = cents(v.campo);
     if (v.centavos.tam == 0)
         return a;
-    return a * 100 + centavos(Copy(linha, v.centavos.ini, v.centavos.tam));
+    return a * 100 + cents(v.centavos);
 }
 
-void Leitura::detalhe(const Segmento& s, const QString& linha)
+namespace {
+// DDMMYYYY of the bytes as a date; nothing when the field is not eight digits.
+std::optional<QDate> data8(Bytes t)
 {
-    QString ir[5];
+    if (t.size() != 8)
+        return std::nullopt;
+    for (char ch : t)
+        if (ch < '0' || ch > '9')
+            return std::nullopt;
+    auto n = [&](int i, int k) {
+        int v = 0;
+        for (int x = i; x < i + k; ++x)
+            v = v * 10 + (t[x] - '0');
+        return v;
+    };
+    return QDate(n(4, 4), n(2, 2), n(0, 2));
+}
+
+QDate dataObrigatoria(Bytes t)
+{
+    const std::optional<QDate> d = data8(t);
+    if (d && d->isValid())
+        return *d;
+    return returns::dataObrigatoria(fromCp1252(t));
+}
+
+QDate dataOpcional(Bytes t)
+{
+    const std::optional<QDate> d = data8(t);
+    return d ? *d : QDate();
+}
+} // namespace
+
+void Leitura::detalhe(const Detalhe& d)
+{
+    const Segmento& s = *d.s;
+    const Bytes linha = d.linha;
+    Bytes ir[5];
     bool tem00 = false;
     for (int k = 0; k < 5; ++k) {
-        ir[k] = campo(linha, 231 + 2 * k, 2);
-        tem00 = tem00 || ir[k] == QLatin1String("00");
+        ir[k] = campoBruto(linha, 231 + 2 * k, 2);
+        tem00 = tem00 || igual(ir[k], "00");
     }
     if (L.inicio == Inicio::Agendamento) {
         if (tem00) {
@@ -416,11 +548,19 @@ void Leitura::detalhe(const Segmento& s, const QString& linha)
         }
     }
 
-    const Chave k = chave(s, linha, transferencia);
-    const QString& referencia = k.texto;
-    const std::optional<ItemRetorno> item = k.transferencia ? loc.transferencia(referencia) : loc.pagamento(referencia);
+    std::optional<ItemRetorno> longo;
+    const ItemRetorno* item = nullptr;
+    if (d.chave) {
+        item = d.transferencia ? loc.transferencia(*d.chave) : loc.pagamento(*d.chave);
+    } else if (d.chaveLonga) {
+        const QString k = textoDaChave({d.referencia, d.transferencia});
+        longo = d.transferencia ? loc.transferencia(k) : loc.pagamento(k);
+        item = longo ? &*longo : nullptr;
+    }
     if (!item)
         return;
+    const QString numeroTitulo = item->numeroTitulo;
+    const QVariant modalidade = item->modalidade;
 
     Q.Insert();
     struct Pendente {
@@ -428,54 +568,103 @@ void Leitura::detalhe(const Segmento& s, const QString& linha)
         ~Pendente() { if (q.Inserindo()) q.Cancel(); }
     } pendente{Q};
 
-    f(c.ID).setAsInteger(contador + 1);
-    f(c.FORNECEDOR).setAsString(le(linha, s.fornecedor));
-    f(c.BANCO).setAsString(le(linha, s.banco));
+    static const QString kT = QStringLiteral("T"), kD = QStringLiteral("D"), k00 = QStringLiteral("00");
+    Q.novaCelula(c.ID) = qlonglong(d.id);
+    texto(c.FORNECEDOR, le(linha, s.fornecedor));
+    numero(c.BANCO, le(linha, s.banco));
     contas(s, linha);
-    f(c.NUMERO_PAGAMENTO).setAsString(referencia);
-    f(c.TIPO).setAsString(k.transferencia ? QStringLiteral("T") : QStringLiteral("D"));
-    f(c.VALOR_DOCUMENTO).setCentavos(valor(linha, s.documento));
-    f(c.VALOR_PAGAMENTO).setCentavos(valor(linha, s.pagamento));
-    f(c.TIPO_DOCUMENTO).setAsString(L.lotesTransferencia ? tipoServico : QStringLiteral("00"));
-    f(c.FORMA_PAGAMENTO).setAsString(forma);
+    texto(c.NUMERO_PAGAMENTO, textoDaChave({d.referencia, d.transferencia}));
+    Q.novaCelula(c.TIPO) = d.transferencia ? kT : kD;
+    Q.novaCelula(c.VALOR_DOCUMENTO) = valor(linha, s.documento);
+    Q.novaCelula(c.VALOR_PAGAMENTO) = valor(linha, s.pagamento);
+    if (L.lotesTransferencia)
+        numero(c.TIPO_DOCUMENTO, d.tipoServico);
+    else
+        Q.novaCelula(c.TIPO_DOCUMENTO) = qlonglong(0);
+    numero(c.FORMA_PAGAMENTO, d.forma);
     for (int k = 0; k < L.ocorrencias; ++k)
-        f(c.IR[k]).setAsString(ir[k]);
-    f(c.NUMERO_TITULO).setAsString(item->numeroTitulo);
-    if (!item->modalidade.isNull())
-        f(c.ID_TITULO_PAGAR_MODALIDADE).setAsInteger(qlonglong(item->modalidade.toDouble()));
-    const QString vencimento = le(linha, s.vencimento);
-    if (vencimento != QLatin1String("00000000"))
+        texto(c.IR[k], ir[k]);
+    texto(c.NUMERO_TITULO, numeroTitulo);
+    if (!modalidade.isNull())
+        Q.novaCelula(c.ID_TITULO_PAGAR_MODALIDADE) =
+            modalidade.typeId() == QMetaType::LongLong ? modalidade.toLongLong() : qlonglong(modalidade.toDouble());
+    const Bytes vencimento = le(linha, s.vencimento);
+    if (!igual(vencimento, "00000000"))
         f(c.DATA_VENCIMENTO).setAsDate(dataOpcional(vencimento));
     classifica(s, linha, ir, tem00);
-    f(c.CODIGO_BANCO).setAsString(campo(linha, 1, 3));
+    numero(c.CODIGO_BANCO, campoBruto(linha, 1, 3));
     Q.Post();
 }
 
-void Leitura::contas(const Segmento& s, const QString& linha)
+namespace {
+// CAMPO_TOTAL as the row holds its parts: numbers plainly, texts as cut, empty parts empty.
+class Total {
+public:
+    explicit Total(int largura) : largura_(largura) {}
+    Total& operator<<(const QVariant& v)
+    {
+        if (v.isNull() || !v.isValid())
+            return *this;
+        if (v.typeId() == QMetaType::LongLong) {
+            char b[24];
+            const auto r = std::to_chars(b, b + sizeof b, v.toLongLong());
+            for (const char* p = b; p < r.ptr; ++p)
+                put(char16_t(*p));
+        } else {
+            const QString t = v.toString();
+            for (QChar ch : t)
+                put(ch.unicode());
+        }
+        return *this;
+    }
+    Total& operator<<(char ch)
+    {
+        put(char16_t(ch));
+        return *this;
+    }
+    QString texto() const { return QString(reinterpret_cast<const QChar*>(b_), n_); }
+
+private:
+    void put(char16_t ch)
+    {
+        if (n_ < largura_ && n_ < int(sizeof b_ / sizeof b_[0]))
+            b_[n_++] = ch;
+    }
+    char16_t b_[128];
+    int n_ = 0;
+    int largura_;
+};
+} // namespace
+
+void Leitura::contas(const Segmento& s, Bytes linha)
 {
+    const int largura = Q.colunas()[size_t(c.CAMPO_TOTAL)].Largura;
+    auto cel = [&](int coluna) -> const QVariant& { return Q.novaCelula(coluna); };
     auto dadosBancarios = [&] {
-        f(c.CAMPO_TOTAL).setAsString(f(c.BANCO).AsString() + QLatin1Char('/') + f(c.AGENCIA).AsString() +
-                                     QLatin1Char('-') + f(c.DIGITO_AGENCIA).AsString() + QLatin1Char('/') +
-                                     f(c.CONTA_CORRENTE).AsString() + QLatin1Char('-') +
-                                     f(c.DIGITO_CONTA_CORRENTE).AsString());
+        Total t(largura);
+        t << cel(c.BANCO) << '/' << cel(c.AGENCIA) << '-' << cel(c.DIGITO_AGENCIA) << '/' << cel(c.CONTA_CORRENTE) << '-'
+          << cel(c.DIGITO_CONTA_CORRENTE);
+        Q.novaCelula(c.CAMPO_TOTAL) = t.texto();
     };
     auto nome = [&] {
-        f(c.CAMPO_TOTAL).setAsString(f(c.BANCO).AsString() + QLatin1Char('/') + f(c.FORNECEDOR).AsString());
+        Total t(largura);
+        t << cel(c.BANCO) << '/' << cel(c.FORNECEDOR);
+        Q.novaCelula(c.CAMPO_TOTAL) = t.texto();
     };
     switch (s.contas) {
     case Contas::Completas:
     case Contas::SemDigitoAgencia:
-        f(c.AGENCIA).setAsString(campo(linha, 24, 5));
+        texto(c.AGENCIA, campoBruto(linha, 24, 5));
         if (s.contas == Contas::Completas)
-            f(c.DIGITO_AGENCIA).setAsString(campo(linha, 29, 1));
-        f(c.CONTA_CORRENTE).setAsString(campo(linha, 30, 12));
-        f(c.DIGITO_CONTA_CORRENTE).setAsString(campo(linha, 42, 1));
+            texto(c.DIGITO_AGENCIA, campoBruto(linha, 29, 1));
+        numero(c.CONTA_CORRENTE, campoBruto(linha, 30, 12));
+        texto(c.DIGITO_CONTA_CORRENTE, campoBruto(linha, 42, 1));
         dadosBancarios();
         break;
     case Contas::DoCodigo:
         if (!f(c.BANCO).IsNull() && f(c.BANCO).AsInteger() == L.bancoDoCodigo) {
-            f(c.AGENCIA).setAsString(campo(linha, 38, 4));
-            f(c.CONTA_CORRENTE).setAsString(campo(linha, 42, 7));
+            texto(c.AGENCIA, campoBruto(linha, 38, 4));
+            numero(c.CONTA_CORRENTE, campoBruto(linha, 42, 7));
             dadosBancarios();
         } else {
             nome();
@@ -490,49 +679,50 @@ void Leitura::contas(const Segmento& s, const QString& linha)
     }
 }
 
-void Leitura::classifica(const Segmento& s, const QString& linha, const QString (&ir)[5], bool tem00)
+void Leitura::classifica(const Segmento& s, Bytes linha, const Bytes (&ir)[5], bool tem00)
 {
-    QString data = le(linha, s.dataPagamento);
+    Bytes data = le(linha, s.dataPagamento);
     if (s.dataEfetiva.tam > 0) {
-        const QString efetiva = le(linha, s.dataEfetiva);
-        if (!efetiva.isEmpty() && efetiva != QLatin1String("00000000"))
+        const Bytes efetiva = le(linha, s.dataEfetiva);
+        if (!efetiva.isEmpty() && !igual(efetiva, "00000000"))
             data = efetiva;
     }
-    if (data == QLatin1String("00000000"))
+    if (igual(data, "00000000"))
         return;
+    static const QString kOk = QStringLiteral("OK"), kRejeitado = QStringLiteral("REJEITADO");
     auto ok = [&] {
-        f(c.SITUACAO).setAsString(QStringLiteral("OK"));
-        f(c.DATA_PAGAMENTO).setAsDate(dataObrigatoria(data));
+        Q.novaCelula(c.SITUACAO) = kOk;
+        Q.novaCelula(c.DATA_PAGAMENTO) = dataObrigatoria(data);
     };
     auto rejeitado = [&](bool conta) {
-        f(c.SITUACAO).setAsString(QStringLiteral("REJEITADO"));
-        f(c.DATA_PAGAMENTO).Clear();
+        Q.novaCelula(c.SITUACAO) = kRejeitado;
+        Q.novaCelula(c.DATA_PAGAMENTO) = QVariant();
         if (conta)
             ++rejeitados;
     };
     auto algumBD = [&] {
-        for (const QString& k : ir)
-            if (k == QLatin1String("BD"))
+        for (const Bytes& k : ir)
+            if (igual(k, "BD"))
                 return true;
         return false;
     };
-    const QString& ir1 = ir[0];
+    const Bytes ir1 = ir[0];
 
     switch (L.classificacao) {
     case Classificacao::Febraban:
         if (data.isEmpty())
             return;
-        if (ir1 == QLatin1String("00") || ir1 == QLatin1String("BD")) {
-            f(c.SITUACAO).setAsString(QStringLiteral("OK"));
-            f(c.AGENDAMENTO).setAsInteger(ir1 == QLatin1String("BD") ? 1 : 0);
-            f(c.DATA_PAGAMENTO).setAsDate(dataObrigatoria(data));
+        if (igual(ir1, "00") || igual(ir1, "BD")) {
+            Q.novaCelula(c.SITUACAO) = kOk;
+            Q.novaCelula(c.AGENDAMENTO) = qlonglong(igual(ir1, "BD") ? 1 : 0);
+            Q.novaCelula(c.DATA_PAGAMENTO) = dataObrigatoria(data);
         } else {
             rejeitado(false);
-            f(c.AGENDAMENTO).setAsInteger(0);
+            Q.novaCelula(c.AGENDAMENTO) = qlonglong(0);
         }
         break;
     case Classificacao::Real:
-        if (ir1 == QLatin1String("00") || ir1 == QLatin1String("BD"))
+        if (igual(ir1, "00") || igual(ir1, "BD"))
             ok();
         else
             rejeitado(false);
@@ -546,11 +736,11 @@ void Leitura::classifica(const Segmento& s, const QString& linha, const QString 
         break;
     case Classificacao::Hsbc:
         if (J.ConfirmacaoAgendamento == 1) {
-            if (ir1 == QLatin1String("BD"))
+            if (igual(ir1, "BD"))
                 ok();
             else
                 rejeitado(true);
-        } else if (ir1 == QLatin1String("00")) {
+        } else if (igual(ir1, "00")) {
             ok();
         } else {
             rejeitado(false);
@@ -577,13 +767,18 @@ void Leitura::termina()
     }
 }
 
+thread_local MedidaLeitura medida;
+
 void processa(const Leitor& leitor, host::TF_Processar_Retorno*& Form)
 {
     if (!Form)
         throw Error(QStringLiteral("Janela de retorno não informada"));
     TF_Processar_Retorno& janela = *Form;
     try {
-        Leitura(leitor, janela).executa();
+        Leitura leitura(leitor, janela);
+        medida = {};
+        leitura.executa();
+        medida = leitura.medida();
     } catch (const Abort&) {
         throw;
     } catch (...) {
@@ -597,6 +792,8 @@ void processa(const Leitor& leitor, host::TF_Processar_Retorno*& Form)
 }
 
 } // namespace
+
+MedidaLeitura ultimaLeitura() { return medida; }
 
 void processar_retorno_cnab240(host::TF_Processar_Retorno*& Form) { processa(kGenerico, Form); }
 // Banco do Brasil answers in the generic layout, to the letter.

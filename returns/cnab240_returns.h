@@ -16,4 +16,12 @@ void processar_retorno_santander(host::TF_Processar_Retorno*& Form);
 void processar_retorno_itau(host::TF_Processar_Retorno*& Form);
 void processar_retorno_hsbc(host::TF_Processar_Retorno*& Form);
 
+// What the last reading of this thread spent, for the benchmarks: its details and the time its
+// look-ups waited on the database.
+struct MedidaLeitura {
+    int detalhes = 0;
+    qint64 nsBanco = 0;
+};
+MedidaLeitura ultimaLeitura();
+
 } // namespace korvo::returns

@@ -4,7 +4,9 @@
 #include "host/text/banktext.h"
 #include "host/text/cp1252.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <cstring>
 
 namespace korvo::returns {
 
@@ -26,9 +28,11 @@ QByteArrayView ArquivoRetorno::proxima()
     if (pos_ >= n)
         return {};
     const char* d = dados_.constData();
-    qsizetype fim = pos_;
-    while (fim < n && d[fim] != '\r' && d[fim] != '\n')
-        ++fim;
+    // The line ends at its first CR or LF: both searched with the library's scan.
+    const char* lf = static_cast<const char*>(std::memchr(d + pos_, '\n', size_t(n - pos_)));
+    const char* limite = lf ? lf : d + n;
+    const char* cr = static_cast<const char*>(std::memchr(d + pos_, '\r', size_t(limite - (d + pos_))));
+    qsizetype fim = (cr ? cr : limite) - d;
     QByteArrayView linha(d + pos_, fim - pos_);
     if (fim < n) {
         if (d[fim] == '\r' && fim + 1 < n && d[fim + 1] == '\n')
@@ -56,6 +60,67 @@ QString ArquivoRetorno::leLinha()
 {
     const QByteArrayView v = proxima();
     return fromCp1252(QByteArray::fromRawData(v.data(), v.size()));
+}
+
+QByteArrayView corte(QByteArrayView linha, int inicio, int tamanho)
+{
+    if (inicio < 1)
+        inicio = 1;
+    if (tamanho <= 0 || inicio > linha.size())
+        return {};
+    return linha.sliced(inicio - 1, qMin<qsizetype>(tamanho, linha.size() - (inicio - 1)));
+}
+
+namespace {
+// The bytes whose characters QChar::isSpace takes for blanks.
+bool branco(char c)
+{
+    const uchar u = uchar(c);
+    return u == 0x20 || (u >= 0x09 && u <= 0x0D) || u == 0xA0;
+}
+} // namespace
+
+QByteArrayView apara(QByteArrayView campo)
+{
+    qsizetype i = 0, f = campo.size();
+    while (i < f && branco(campo[i]))
+        ++i;
+    while (f > i && branco(campo[f - 1]))
+        --f;
+    return campo.sliced(i, f - i);
+}
+
+std::optional<qint64> digitosBrutos(QByteArrayView campo)
+{
+    if (campo.isEmpty() || campo.size() > 18)
+        return std::nullopt;
+    qint64 v = 0;
+    for (char c : campo) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        v = v * 10 + (c - '0');
+    }
+    return v;
+}
+
+std::optional<qint64> chaveInteira(QStringView t)
+{
+    bool negativo = false;
+    if (!t.isEmpty() && (t.front() == QLatin1Char('+') || t.front() == QLatin1Char('-'))) {
+        negativo = t.front() == QLatin1Char('-');
+        t = t.mid(1);
+    }
+    while (t.size() > 1 && t.front() == QLatin1Char('0'))
+        t = t.mid(1);
+    if (t.isEmpty() || t.size() > 18)
+        return std::nullopt;
+    qint64 v = 0;
+    for (QChar c : t) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+        v = v * 10 + (c.unicode() - '0');
+    }
+    return negativo ? -v : v;
 }
 
 QString Copy(const QString& texto, int inicio, int tamanho)
@@ -159,7 +224,7 @@ QString Localizador::sqlTransferencia(const QString& tag)
 
 QString Localizador::sqlPagamentos(const QString& tag)
 {
-    return QStringLiteral("SELECT %1sequencial_item_pagamento::text AS chave, sequencial_titulo_pagar, id_titulo_pagar_modalidade\n"
+    return QStringLiteral("SELECT %1CAST(sequencial_item_pagamento AS bigint) AS chave, sequencial_titulo_pagar, id_titulo_pagar_modalidade\n"
                           "  FROM korvo_fin.item_pagamento_eletronico\n"
                           " WHERE sequencial_item_pagamento = ANY (CAST(:chaves AS numeric[]))\n"
                           "   AND (retorno <> 'O' OR retorno IS NULL)")
@@ -168,7 +233,7 @@ QString Localizador::sqlPagamentos(const QString& tag)
 
 QString Localizador::sqlTransferencias(const QString& tag)
 {
-    return QStringLiteral("SELECT %1id_item_pagamento_transf::text AS chave, id_item_pagamento_transf\n"
+    return QStringLiteral("SELECT %1CAST(id_item_pagamento_transf AS bigint) AS chave, id_item_pagamento_transf\n"
                           "  FROM korvo_fin.item_pagamento_transferencia\n"
                           " WHERE id_item_pagamento_transf = ANY (CAST(:chaves AS numeric[]))\n"
                           "   AND (retorno <> 'O' OR retorno IS NULL)")
@@ -190,32 +255,12 @@ QString chaveComoTexto(const QVariant& v)
 {
     if (v.isNull() || !v.isValid())
         return {};
+    if (v.typeId() == QMetaType::LongLong)
+        return QString::number(v.toLongLong());
     const double d = v.toDouble();
     if (d == double(qlonglong(d)))
         return QString::number(qlonglong(d));
     return v.toString();
-}
-
-// One spelling per number: no sign for positives, no leading zeros, no zero decimals.
-QString canonica(QString t)
-{
-    const qsizetype ponto = t.indexOf(QLatin1Char('.'));
-    if (ponto >= 0) {
-        while (t.endsWith(QLatin1Char('0')))
-            t.chop(1);
-        if (t.endsWith(QLatin1Char('.')))
-            t.chop(1);
-    }
-    bool negativo = false;
-    if (t.startsWith(QLatin1Char('+')) || t.startsWith(QLatin1Char('-'))) {
-        negativo = t.startsWith(QLatin1Char('-'));
-        t.remove(0, 1);
-    }
-    qsizetype z = 0;
-    while (z < t.size() - 1 && t.at(z) == QLatin1Char('0'))
-        ++z;
-    t.remove(0, z);
-    return negativo && t != QLatin1String("0") ? QLatin1Char('-') + t : t;
 }
 
 ItemRetorno item(const db::Query& q, int linha, bool transferencia)
@@ -227,55 +272,85 @@ ItemRetorno item(const db::Query& q, int linha, bool transferencia)
 
 constexpr int kBloco = 5000;
 
+class Cronometro {
+public:
+    explicit Cronometro(qint64& total) : total_(total) { t_.start(); }
+    ~Cronometro() { total_ += t_.nsecsElapsed(); }
+
+private:
+    qint64& total_;
+    QElapsedTimer t_;
+};
+
 } // namespace
 
-void Localizador::antecipa(db::Query& q, Antecipadas& a, const QStringList& chaves, bool transferencia)
+void Localizador::antecipa(db::Query& q, Antecipadas& a, const std::vector<qint64>& chaves, bool transferencia)
 {
-    QStringList novas;
-    QSet<QString> vistas;
-    for (const QString& c : chaves) {
-        if (!ehInteiro(c))
-            continue;
-        const QString k = canonica(c);
+    std::vector<qint64> novas;
+    novas.reserve(chaves.size());
+    QSet<qint64> vistas;
+    vistas.reserve(qsizetype(chaves.size()));
+    for (const qint64 k : chaves) {
         if (!a.perguntadas.contains(k) && !vistas.contains(k)) {
             vistas.insert(k);
-            novas << k;
+            novas.push_back(k);
         }
     }
-    for (qsizetype ini = 0; ini < novas.size(); ini += kBloco) {
-        const QStringList bloco = novas.mid(ini, kBloco);
+    a.perguntadas.reserve(a.perguntadas.size() + qsizetype(novas.size()));
+    a.achadas.reserve(a.achadas.size() + qsizetype(novas.size()));
+    for (size_t ini = 0; ini < novas.size(); ini += kBloco) {
+        const size_t fim = qMin(novas.size(), ini + kBloco);
+        QByteArray lista("{");
+        lista.reserve(qsizetype(fim - ini) * 8 + 2);
+        for (size_t k = ini; k < fim; ++k) {
+            if (k > ini)
+                lista += ',';
+            lista += QByteArray::number(novas[k]);
+        }
+        lista += '}';
         try {
-            q.ParamByName(QStringLiteral("chaves")).setAsString(QLatin1Char('{') + bloco.join(QLatin1Char(',')) + QLatin1Char('}'));
+            Cronometro c(nsBanco_);
+            q.ParamByName(QStringLiteral("chaves")).setAsString(QString::fromLatin1(lista));
             q.Open();
             for (int r = 0; r < q.rowCount(); ++r)
-                a.achadas.insert(canonica(q.cell(r, 0).toString()), item(q, r, transferencia));
+                a.achadas.insert(q.cell(r, 0).toLongLong(), item(q, r, transferencia));
             q.Close();
-            for (const QString& k : bloco)
-                a.perguntadas.insert(k);
+            for (size_t k = ini; k < fim; ++k)
+                a.perguntadas.insert(novas[k]);
         } catch (const std::exception&) {
             q.Close();
         }
     }
 }
 
-void Localizador::antecipaPagamentos(const QStringList& chaves) { antecipa(pagamentos_, antecipadasPagamento_, chaves, false); }
+namespace {
+std::vector<qint64> inteiras(const QStringList& chaves)
+{
+    std::vector<qint64> r;
+    r.reserve(size_t(chaves.size()));
+    for (const QString& c : chaves)
+        if (const std::optional<qint64> k = chaveInteira(c))
+            r.push_back(*k);
+    return r;
+}
+} // namespace
+
+void Localizador::antecipaPagamentos(const QStringList& chaves) { antecipa(pagamentos_, antecipadasPagamento_, inteiras(chaves), false); }
 void Localizador::antecipaTransferencias(const QStringList& chaves)
+{
+    antecipa(transferencias_, antecipadasTransferencia_, inteiras(chaves), true);
+}
+void Localizador::antecipaPagamentos(const std::vector<qint64>& chaves) { antecipa(pagamentos_, antecipadasPagamento_, chaves, false); }
+void Localizador::antecipaTransferencias(const std::vector<qint64>& chaves)
 {
     antecipa(transferencias_, antecipadasTransferencia_, chaves, true);
 }
 
-std::optional<ItemRetorno> Localizador::busca(db::Query& q, Antecipadas& a, const QString& chave, bool transferencia)
+// A key not asked ahead, or beyond 64 bits: its own query.
+std::optional<ItemRetorno> Localizador::buscaTexto(db::Query& q, Antecipadas&, const QString& chave, bool transferencia)
 {
-    if (!ehInteiro(chave))
-        return std::nullopt;
-    const QString k = canonica(chave);
-    if (a.perguntadas.contains(k)) {
-        const auto it = a.achadas.constFind(k);
-        if (it == a.achadas.constEnd())
-            return std::nullopt;
-        return it.value();
-    }
     try {
+        Cronometro c(nsBanco_);
         q.ParamByName(QStringLiteral("sequencial")).setAsString(chave);
         q.Open();
         std::optional<ItemRetorno> r;
@@ -289,14 +364,42 @@ std::optional<ItemRetorno> Localizador::busca(db::Query& q, Antecipadas& a, cons
     }
 }
 
+const ItemRetorno* Localizador::busca(db::Query& q, Antecipadas& a, qint64 chave, bool transferencia)
+{
+    if (a.perguntadas.contains(chave)) {
+        const auto it = a.achadas.constFind(chave);
+        return it == a.achadas.constEnd() ? nullptr : &it.value();
+    }
+    std::optional<ItemRetorno> r = buscaTexto(q, a, QString::number(chave), transferencia);
+    if (!r)
+        return nullptr;
+    // Valid until the next look-up, as the record that asked needs it.
+    avulso_ = std::move(*r);
+    return &avulso_;
+}
+
+const ItemRetorno* Localizador::pagamento(qint64 chave) { return busca(pagamento_, antecipadasPagamento_, chave, false); }
+const ItemRetorno* Localizador::transferencia(qint64 chave)
+{
+    return busca(transferencia_, antecipadasTransferencia_, chave, true);
+}
+
 std::optional<ItemRetorno> Localizador::pagamento(const QString& chave)
 {
-    return busca(pagamento_, antecipadasPagamento_, chave, false);
+    if (const std::optional<qint64> k = chaveInteira(chave)) {
+        const ItemRetorno* i = pagamento(*k);
+        return i ? std::optional<ItemRetorno>(*i) : std::nullopt;
+    }
+    return ehInteiro(chave) ? buscaTexto(pagamento_, antecipadasPagamento_, chave, false) : std::nullopt;
 }
 
 std::optional<ItemRetorno> Localizador::transferencia(const QString& chave)
 {
-    return busca(transferencia_, antecipadasTransferencia_, chave, true);
+    if (const std::optional<qint64> k = chaveInteira(chave)) {
+        const ItemRetorno* i = transferencia(*k);
+        return i ? std::optional<ItemRetorno>(*i) : std::nullopt;
+    }
+    return ehInteiro(chave) ? buscaTexto(transferencia_, antecipadasTransferencia_, chave, true) : std::nullopt;
 }
 
 } // namespace korvo::returns

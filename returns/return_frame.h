@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QString>
 #include <optional>
+#include <vector>
 
 namespace korvo::returns {
 
@@ -27,6 +28,7 @@ public:
     void reabre();              // back to the first line
     bool Eof() const { return pos_ >= dados_.size(); }
     QString leLinha();          // the next record, decoded; empty at the end
+    QByteArrayView linhaBruta() { return proxima(); }   // the same, as the file's bytes
     qsizetype posicao() const { return pos_; }
     void posiciona(qsizetype posicao) { pos_ = posicao; }
 
@@ -35,6 +37,15 @@ private:
     QByteArray dados_;
     qsizetype pos_ = 0;
 };
+
+// The fields of a record over its bytes: Windows-1252 gives one byte a character, so the positions
+// are those of the decoded text, and a field is decoded only when a text of it is written.
+// corte: Copy over the bytes; apara: without what QString::trimmed drops around the text.
+QByteArrayView corte(QByteArrayView linha, int inicio, int tamanho);
+QByteArrayView apara(QByteArrayView campo);
+inline QByteArrayView campoBruto(QByteArrayView linha, int inicio, int tamanho) { return apara(corte(linha, inicio, tamanho)); }
+// Only the digits 0 to 9 (at most 18 of them, so that it fits), as a number.
+std::optional<qint64> digitosBrutos(QByteArrayView campo);
 
 // Copy(texto, inicio, tamanho) with 1-based positions: a start beyond the text gives an empty text,
 // a length beyond it a short one; never an error.
@@ -82,21 +93,39 @@ public:
     void antecipaPagamentos(const QStringList& chaves);
     void antecipaTransferencias(const QStringList& chaves);
 
+    // The same by keys that fit 64 bits, as a reader that parses its records finds them; the item
+    // stays valid until the next look-up.
+    const ItemRetorno* pagamento(qint64 chave);
+    const ItemRetorno* transferencia(qint64 chave);
+    void antecipaPagamentos(const std::vector<qint64>& chaves);
+    void antecipaTransferencias(const std::vector<qint64>& chaves);
+
+    // The time the look-ups spent waiting on the database, for the benchmarks.
+    qint64 nsBanco() const { return nsBanco_; }
+
     static QString sqlPagamento(const QString& tag);
     static QString sqlTransferencia(const QString& tag);
     static QString sqlPagamentos(const QString& tag);
     static QString sqlTransferencias(const QString& tag);
 
 private:
+    // The keys asked (found or not), the items found; a key beyond 64 bits is asked on its own.
     struct Antecipadas {
-        QSet<QString> perguntadas;
-        QHash<QString, ItemRetorno> achadas;
+        QSet<qint64> perguntadas;
+        QHash<qint64, ItemRetorno> achadas;
     };
-    void antecipa(db::Query& q, Antecipadas& a, const QStringList& chaves, bool transferencia);
-    std::optional<ItemRetorno> busca(db::Query& q, Antecipadas& a, const QString& chave, bool transferencia);
+    void antecipa(db::Query& q, Antecipadas& a, const std::vector<qint64>& chaves, bool transferencia);
+    const ItemRetorno* busca(db::Query& q, Antecipadas& a, qint64 chave, bool transferencia);
+    std::optional<ItemRetorno> buscaTexto(db::Query& q, Antecipadas& a, const QString& chave, bool transferencia);
     db::Query pagamento_, transferencia_;
     db::Query pagamentos_, transferencias_;
     Antecipadas antecipadasPagamento_, antecipadasTransferencia_;
+    ItemRetorno avulso_;
+    qint64 nsBanco_ = 0;
 };
+
+// A key as the readers write it (an integer as text, "+5", "0042") as a number; nothing when it is
+// no integer or does not fit 64 bits.
+std::optional<qint64> chaveInteira(QStringView texto);
 
 } // namespace korvo::returns

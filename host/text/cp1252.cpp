@@ -34,27 +34,48 @@ const QHash<char16_t, char>& tabelaAlta()
 
 QByteArray toCp1252(const QString& Texto)
 {
-    const auto& alta = tabelaAlta();
-    QByteArray r;
-    r.reserve(Texto.size());
-    for (QChar c : Texto) {
-        const char16_t u = c.unicode();
+    QByteArray r(Texto.size(), Qt::Uninitialized);
+    char* d = r.data();
+    const char16_t* s = reinterpret_cast<const char16_t*>(Texto.constData());
+    for (qsizetype i = 0, n = Texto.size(); i < n; ++i) {
+        const char16_t u = s[i];
         if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            r.append(char(u));
+            d[i] = char(u);
         } else {
+            const auto& alta = tabelaAlta();
             auto it = alta.constFind(u);
-            r.append(it != alta.constEnd() ? it.value() : '?');
+            d[i] = it != alta.constEnd() ? it.value() : '?';
         }
     }
     return r;
 }
 
-QString fromCp1252(const QByteArray& Bytes)
+namespace {
+struct Tabela {
+    char16_t u[256];
+    Tabela()
+    {
+        for (int b = 0; b < 256; ++b)
+            u[b] = caractere(uchar(b));
+    }
+};
+const Tabela& tabela()
 {
-    QString r;
-    r.reserve(Bytes.size());
-    for (char b : Bytes)
-        r.append(QChar(caractere(uchar(b))));
+    static const Tabela t;
+    return t;
+}
+} // namespace
+
+char16_t cp1252Char(unsigned char byte) { return tabela().u[byte]; }
+
+QString fromCp1252(QByteArrayView Bytes)
+{
+    QString r(Bytes.size(), Qt::Uninitialized);
+    const char16_t* t = tabela().u;
+    char16_t* d = reinterpret_cast<char16_t*>(r.data());
+    const uchar* s = reinterpret_cast<const uchar*>(Bytes.data());
+    for (qsizetype i = 0, n = Bytes.size(); i < n; ++i)
+        d[i] = t[s[i]];
     return r;
 }
 

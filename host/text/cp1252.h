@@ -1,6 +1,7 @@
 #pragma once
 // Windows-1252, the code page of every bank file and printer file: one byte per character.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -11,7 +12,10 @@ namespace korvo {
 // too). The five bytes the code page leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) stand for the
 // control characters U+0081 and so on, both ways, so that any byte read is written back unchanged.
 QByteArray toCp1252(const QString& Texto);
-QString fromCp1252(const QByteArray& Bytes);
+QString fromCp1252(QByteArrayView Bytes);
+inline QString fromCp1252(const QByteArray& Bytes) { return fromCp1252(QByteArrayView(Bytes)); }
+// The UTF-16 unit of one byte.
+char16_t cp1252Char(unsigned char byte);
 
 // The records encoded one after another, each ended by CR LF (the last one too).
 QByteArray cp1252Records(const QStringList& Registros);

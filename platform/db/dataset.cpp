@@ -355,13 +355,15 @@ void DataSet::buildFields()
 void DataSet::adoptResult()
 {
     buildFields();
-    auto rows = q_.takeRows();
+    const size_t nf = size_t(q_.FieldCount()), nr = size_t(q_.rowCount());
+    std::vector<QVariant> cells = q_.takeCells();
     q_.Close();
     store_.clear();
-    store_.resize(rows.size());
-    order_.resize(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i) {
-        store_[i].cur = std::move(rows[i]);
+    store_.resize(nr);
+    order_.resize(nr);
+    for (size_t i = 0; i < nr; ++i) {
+        auto first = std::make_move_iterator(cells.begin() + std::ptrdiff_t(i * nf));
+        store_[i].cur.assign(first, first + std::ptrdiff_t(nf));
         order_[i] = int(i);
     }
     log_.clear();

@@ -3,10 +3,12 @@
 #include <libpq-fe.h>
 
 #include <QDate>
+#include <QHash>
 #include <QTime>
 #include <QTimeZone>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace korvo::db {
 
@@ -134,7 +136,9 @@ QString Value::AsString() const
         return {};
     switch (type_) {
     case FieldType::Float: {
-        QString t = shortestDouble(v_.toDouble());
+        if (v_.typeId() == QMetaType::LongLong)
+            return QString::number(v_.toLongLong());
+        QString t = v_.typeId() == QMetaType::QString ? v_.toString() : shortestDouble(v_.toDouble());
         t.replace(QLatin1Char('.'), QLatin1Char(','));
         return t;
     }
@@ -167,6 +171,8 @@ qlonglong Value::AsInteger() const
     case FieldType::Integer:
         return v_.toLongLong();
     case FieldType::Float:
+        if (v_.typeId() == QMetaType::LongLong)
+            return v_.toLongLong();
         return qlonglong(std::trunc(v_.toDouble()));
     case FieldType::Boolean:
         return v_.toBool() ? 1 : 0;
@@ -374,16 +380,19 @@ void Query::Close()
     if (active_)
         db_.unregisterDataSet(this);
     active_ = false;
-    rows_.clear();
+    cells_.clear();
+    rowCount_ = 0;
     names_.clear();
     types_.clear();
     sizes_.clear();
     scales_.clear();
+    slots_.clear();
+    hashes_.clear();
+    recent_.clear();
     row_ = 0;
 }
 
-namespace {
-FieldType typeOf(Oid oid)
+FieldType fieldTypeOf(unsigned oid)
 {
     switch (oid) {
     case 16: return FieldType::Boolean;
@@ -396,22 +405,104 @@ FieldType typeOf(Oid oid)
     }
 }
 
-QVariant convert(const char* raw, int len, FieldType t)
+namespace {
+
+bool digitsAt(const char* p, int n)
+{
+    for (int k = 0; k < n; ++k)
+        if (p[k] < '0' || p[k] > '9')
+            return false;
+    return true;
+}
+
+int numberAt(const char* p, int n)
+{
+    int v = 0;
+    for (int k = 0; k < n; ++k)
+        v = v * 10 + (p[k] - '0');
+    return v;
+}
+
+// "YYYY-MM-DD" at the start, with " BC" after the whole value for years before Christ; the
+// length of the date part, 0 when it is not one.
+int isoDate(const char* raw, int len, QDate* d)
+{
+    int y = 0;
+    if (len >= 10 && digitsAt(raw, 4) && raw[4] == '-' && digitsAt(raw + 5, 2) && raw[7] == '-' && digitsAt(raw + 8, 2))
+        y = numberAt(raw, 4);
+    else
+        return 0;
+    if (len >= 3 && std::memcmp(raw + len - 3, " BC", 3) == 0)
+        y = -y;    // the calendar has no year 0: 1 BC is year -1
+    *d = QDate(y, numberAt(raw + 5, 2), numberAt(raw + 8, 2));
+    return 10;
+}
+
+// "HH:MM:SS[.f...]" at p: the time to the millisecond (further digits cut off).
+bool isoTime(const char* p, int n, QTime* t)
+{
+    if (n < 8 || !digitsAt(p, 2) || p[2] != ':' || !digitsAt(p + 3, 2) || p[5] != ':' || !digitsAt(p + 6, 2))
+        return false;
+    int ms = 0;
+    if (n > 8 && p[8] == '.') {
+        int k = 9, scale = 100;
+        for (; k < n && p[k] >= '0' && p[k] <= '9'; ++k, scale /= 10)
+            ms += (p[k] - '0') * scale;
+        if (k == 9)
+            return false;
+    }
+    *t = QTime(numberAt(p, 2), numberAt(p + 3, 2), numberAt(p + 6, 2), ms);
+    return t->isValid();
+}
+
+QVariant numeric(const char* raw, int len, FieldType t)
+{
+    const char* end = raw + len;
+    if (t == FieldType::Float) {
+        // A whole number the double cannot hold exactly stays whole (a key, say).
+        if (len > 15 && std::memchr(raw, '.', len) == nullptr) {
+            qlonglong v = 0;
+            const auto r = std::from_chars(raw, end, v);
+            if (r.ec == std::errc() && r.ptr == end) {
+                if (v > (qlonglong(1) << 53) || v < -(qlonglong(1) << 53))
+                    return QVariant(v);
+            } else if (r.ptr == end || r.ec == std::errc::result_out_of_range) {
+                return QVariant(QString::fromLatin1(raw, len));
+            }
+        }
+        double v = 0;
+        const auto r = std::from_chars(raw, end, v);
+        if (r.ec != std::errc())
+            v = QByteArray(raw, len).toDouble();
+        return QVariant(v);
+    }
+    qlonglong v = 0;
+    if (std::from_chars(raw, end, v).ec != std::errc())
+        v = 0;
+    return QVariant(v);
+}
+
+} // namespace
+
+QVariant convertCell(const char* raw, int len, FieldType t)
 {
     switch (t) {
-    case FieldType::Boolean: return QVariant(raw[0] == 't');
-    case FieldType::Integer: return QVariant(QByteArray(raw, len).toLongLong());
-    case FieldType::Float: return QVariant(QByteArray(raw, len).toDouble());
-    case FieldType::Date: return QVariant(QDateTime(QDate::fromString(QString::fromLatin1(raw, len), Qt::ISODate), QTime(0, 0)));
+    case FieldType::Boolean: return QVariant(len > 0 && raw[0] == 't');
+    case FieldType::Integer:
+    case FieldType::Float: return numeric(raw, len, t);
+    case FieldType::Date: {
+        QDate d;
+        if (isoDate(raw, len, &d) && d.isValid())
+            return QVariant(QDateTime(d, QTime(0, 0)));
+        return QVariant(QDateTime());
+    }
     case FieldType::DateTime: {
-        QString s = QString::fromLatin1(raw, len);
-        // timestamptz carries an offset; the workstation reads local wall time.
-        const int plus = qMax(s.lastIndexOf(QLatin1Char('+')), s.indexOf(QLatin1Char('-'), 19));
-        if (plus > 18) s = s.left(plus);
-        QDateTime d = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-        if (!d.isValid()) d = QDateTime::fromString(s.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        if (!d.isValid()) d = QDateTime::fromString(s, Qt::ISODateWithMs);
-        return QVariant(d);
+        // timestamptz carries an offset; the workstation reads the wall time the server wrote.
+        QDate d;
+        QTime tm;
+        if (isoDate(raw, len, &d) && len >= 19 && raw[10] == ' ' && isoTime(raw + 11, len - 11, &tm) && d.isValid())
+            return QVariant(QDateTime(d, tm));
+        return QVariant(QDateTime());
     }
     case FieldType::Blob: {
         size_t n = 0;
@@ -423,6 +514,47 @@ QVariant convert(const char* raw, int len, FieldType t)
     default: return QVariant(QString::fromUtf8(raw, len));
     }
 }
+
+size_t foldedHash(QStringView name)
+{
+    size_t h = 1469598103934665603ull;
+    for (QChar c : name) {
+        const char16_t u = c.unicode();
+        const char16_t f = u < 128 ? char16_t(u >= 'A' && u <= 'Z' ? u + 32 : u) : c.toCaseFolded().unicode();
+        h = (h ^ f) * 1099511628211ull;
+    }
+    return h;
+}
+
+namespace {
+
+// Dates and timestamps repeat down a column (a due date, the payment's day), and a local date-time
+// costs a time-zone look-up to build: each column keeps the ones it built.
+class DateCache {
+public:
+    const QVariant& get(const char* raw, int len, FieldType t)
+    {
+        if (len > 32)
+            return fresh(raw, len, t);
+        const QByteArray key = QByteArray::fromRawData(raw, len);
+        auto it = map_.constFind(key);
+        if (it != map_.constEnd())
+            return it.value();
+        if (map_.size() >= 4096)
+            return fresh(raw, len, t);
+        return map_.insert(QByteArray(raw, len), convertCell(raw, len, t)).value();
+    }
+
+private:
+    const QVariant& fresh(const char* raw, int len, FieldType t)
+    {
+        last_ = convertCell(raw, len, t);
+        return last_;
+    }
+    QHash<QByteArray, QVariant> map_;
+    QVariant last_;
+};
+
 } // namespace
 
 void Query::run(bool wantRows)
@@ -478,19 +610,29 @@ void Query::run(bool wantRows)
         const int nf = PQnfields(r), nt = PQntuples(r);
         for (int f = 0; f < nf; ++f) {
             names_ << QString::fromUtf8(PQfname(r, f)).toUpper();
-            types_.push_back(typeOf(PQftype(r, f)));
+            types_.push_back(fieldTypeOf(PQftype(r, f)));
             const Oid oid = PQftype(r, f);
             const int mod = PQfmod(r, f);
             sizes_.push_back((oid == 1042 || oid == 1043) && mod >= 4 ? mod - 4 : 0);
             scales_.push_back(oid == 1700 && mod >= 4 ? ((mod - 4) & 0xFFFF) : -1);
         }
-        rows_.resize(nt);
-        for (int t = 0; t < nt; ++t) {
-            auto& row = rows_[t];
-            row.resize(nf);
-            for (int f = 0; f < nf; ++f)
-                if (!PQgetisnull(r, t, f))
-                    row[f] = convert(PQgetvalue(r, t, f), PQgetlength(r, t, f), types_[f]);
+        indexNames();
+        // Column by column, each with the conversion of its type.
+        cells_.resize(size_t(nt) * nf);
+        rowCount_ = nt;
+        for (int f = 0; f < nf; ++f) {
+            const FieldType t = types_[f];
+            QVariant* cell = cells_.data() + f;
+            if (t == FieldType::Date || t == FieldType::DateTime) {
+                DateCache cache;
+                for (int k = 0; k < nt; ++k, cell += nf)
+                    if (!PQgetisnull(r, k, f))
+                        *cell = cache.get(PQgetvalue(r, k, f), PQgetlength(r, k, f), t);
+            } else {
+                for (int k = 0; k < nt; ++k, cell += nf)
+                    if (!PQgetisnull(r, k, f))
+                        *cell = convertCell(PQgetvalue(r, k, f), PQgetlength(r, k, f), t);
+            }
         }
     }
     PQclear(r);
@@ -508,19 +650,74 @@ QString mascaraPadrao(FieldType type, int scale)
     return type == FieldType::Float && scale == 2 ? QStringLiteral("#,##0.00") : QString();
 }
 
+void Query::indexNames()
+{
+    recent_.assign(64, Recent{});
+    size_t n = 8;
+    while (n < size_t(names_.size()) * 2)
+        n *= 2;
+    slots_.assign(n, -1);
+    hashes_.resize(names_.size());
+    for (int i = 0; i < names_.size(); ++i) {
+        hashes_[i] = foldedHash(names_[i]);
+        size_t k = hashes_[i] & (n - 1);
+        while (slots_[k] >= 0)
+            k = (k + 1) & (n - 1);
+        slots_[k] = i;
+    }
+}
+
+namespace {
+// Case-insensitive equality, at once for plain ASCII names (as column names are).
+bool sameName(const QString& a, const QString& b)
+{
+    if (a.size() != b.size())
+        return false;
+    const char16_t* x = reinterpret_cast<const char16_t*>(a.constData());
+    const char16_t* y = reinterpret_cast<const char16_t*>(b.constData());
+    for (qsizetype i = 0, n = a.size(); i < n; ++i) {
+        char16_t p = x[i], q = y[i];
+        if (p == q)
+            continue;
+        if (p >= 128 || q >= 128)
+            return a.compare(b, Qt::CaseInsensitive) == 0;
+        if (p >= 'A' && p <= 'Z')
+            p += 32;
+        if (q >= 'A' && q <= 'Z')
+            q += 32;
+        if (p != q)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
 int Query::FieldIndex(const QString& name) const
 {
-    for (int i = 0; i < names_.size(); ++i)
-        if (names_[i].compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+    if (slots_.empty())
+        return -1;
+    const auto addr = reinterpret_cast<quintptr>(name.constData());
+    Recent& r = recent_[(addr >> 4) & (recent_.size() - 1)];
+    if (r.name.constData() == name.constData() && r.name.size() == name.size() && !name.isNull())
+        return r.index;
+    const size_t h = foldedHash(name), mask = slots_.size() - 1;
+    // The first of equal names wins, as a scan from the left would find it.
+    int found = -1;
+    for (size_t k = h & mask; slots_[k] >= 0; k = (k + 1) & mask) {
+        const int i = slots_[k];
+        if (hashes_[i] == h && (found < 0 || i < found) && sameName(names_[i], name))
+            found = i;
+    }
+    r.name = name;
+    r.index = found;
+    return found;
 }
 
 Field Query::FieldAt(int i) const
 {
     if (i < 0 || i >= names_.size())
         throw Error(QStringLiteral("Field index out of range"));
-    const QVariant v = (active_ && row_ >= 0 && row_ < rowCount()) ? rows_[row_][i] : QVariant();
+    const QVariant v = (active_ && row_ >= 0 && row_ < rowCount()) ? cell(row_, i) : QVariant();
     return Field(names_[i], Value(v, types_[i]));
 }
 

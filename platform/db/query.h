@@ -112,6 +112,8 @@ public:
     int RecordCount() const { return rowCount(); }
 
     int FieldCount() const { return static_cast<int>(names_.size()); }
+    // By a hash of the name computed when the result arrives: a caller reading many rows may
+    // still keep the index rather than the name.
     QString FieldName(int i) const { return names_.at(i); }
     FieldType fieldType(int i) const { return types_.at(i); }
     int FieldIndex(const QString& name) const;        // -1 when absent, case ignored
@@ -120,17 +122,22 @@ public:
     Field FieldAt(int i) const;
     bool HasField(const QString& name) const { return FieldIndex(name) >= 0; }
 
-    // Raw access for the dataset layer.
-    int rowCount() const { return static_cast<int>(rows_.size()); }
-    const QVariant& cell(int row, int col) const { return rows_[row][col]; }
+    // Raw access for the dataset layer: the rows lie in one store, row after row.
+    int rowCount() const { return rowCount_; }
+    const QVariant& cell(int row, int col) const { return cells_[size_t(row) * names_.size() + col]; }
     const QStringList& fieldNames() const { return names_; }
     const std::vector<FieldType>& fieldTypes() const { return types_; }
     // Declared length of a character column (0 for other types).
     int fieldSize(int i) const { return sizes_.at(i); }
     // Declared decimal places of a numeric column; -1 when the column declares none.
     int fieldScale(int i) const { return scales_.at(i); }
-    // Hands the fetched rows over to a dataset, leaving the query open with none.
-    std::vector<std::vector<QVariant>> takeRows() { row_ = 0; return std::exchange(rows_, {}); }
+    // Hands the fetched cells (FieldCount() a row) over to a dataset, leaving the query open with none.
+    std::vector<QVariant> takeCells()
+    {
+        row_ = 0;
+        rowCount_ = 0;
+        return std::exchange(cells_, {});
+    }
 
     Database& database() { return db_; }
 
@@ -139,6 +146,7 @@ public:
 private:
     void prepare();
     void run(bool wantRows);
+    void indexNames();
     Database& db_;
     QStringList sql_;
     QString parsedFor_;
@@ -152,8 +160,29 @@ private:
     std::vector<FieldType> types_;
     std::vector<int> sizes_;
     std::vector<int> scales_;
-    std::vector<std::vector<QVariant>> rows_;
+    std::vector<int> slots_;       // open addressing over names_ by their case-folded hash; -1 free
+    std::vector<size_t> hashes_;   // each name's hash
+    // Names asked lately, by the address of their text: a caller asking by the same string again
+    // (a literal in a loop) gets its index at once. The copy kept holds the text alive, so an
+    // address found here is always that same text.
+    struct Recent {
+        QString name;
+        int index = -1;
+    };
+    mutable std::vector<Recent> recent_;
+    std::vector<QVariant> cells_;
+    int rowCount_ = 0;
 };
+
+// A column's text as libpq gives it, converted by the column's type. Dates and timestamps are read
+// at the fixed places of the server's ISO output (anything else through the general parser);
+// timestamps with a zone keep the wall time the server wrote. A numeric without fraction beyond
+// the 53 bits a double holds exactly is kept whole.
+QVariant convertCell(const char* raw, int len, FieldType type);
+// The server type of a column as a field type; numeric (1700) is Float.
+FieldType fieldTypeOf(unsigned oid);
+// The hash FieldIndex finds a name by: equal for names equal but for case.
+size_t foldedHash(QStringView name);
 
 // ":name" parameters of a statement rewritten to $n. String literals, quoted identifiers,
 // comments and the "::" cast are left alone; a name that appears twice is one parameter.

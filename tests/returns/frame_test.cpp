@@ -110,3 +110,54 @@ TEST(ResultTable, ColumnsConvertByTypeAndCutTexts)
     esvaziaRetorno(q);
     EXPECT_TRUE(q.IsEmpty());
 }
+
+// The fields a reader cuts over the file's bytes agree with those of the decoded line: blanks as
+// QString::trimmed takes them (a non-breaking space among them), and only plain digits as numbers.
+TEST(ReturnFields, ByteFieldsAgreeWithTheDecodedLine)
+{
+    const QByteArray linha("  JOS\xC9\xA0\t 0042 \x80 12345678901234567890 ");
+    const QString decodificada = fromCp1252(linha);
+    for (int ini = 0; ini <= linha.size() + 2; ++ini)
+        for (int tam = 0; tam <= linha.size() + 2; tam += 3)
+            EXPECT_EQ(fromCp1252(campoBruto(linha, ini, tam)), campo(decodificada, ini, tam)) << ini << " " << tam;
+    EXPECT_EQ(digitosBrutos(campoBruto(linha, 10, 5)), 42);
+    EXPECT_EQ(digitosBrutos("000000000000000007"), 7);
+    for (const char* nao : {"", "12 3", "+5", "1X", "1234567890123456789"})
+        EXPECT_FALSE(digitosBrutos(nao).has_value()) << nao;
+    EXPECT_EQ(chaveInteira(u"+0042"), 42);
+    EXPECT_EQ(chaveInteira(u"-12"), -12);
+    EXPECT_EQ(chaveInteira(u"00000000000000000000000001"), 1);
+    EXPECT_FALSE(chaveInteira(u"9223372036854775808000").has_value());
+    EXPECT_FALSE(chaveInteira(u"12A").has_value());
+}
+
+// The rows lie one after another: deleting or cancelling one leaves the others as they were.
+TEST(ResultTable, RowsOfOneStoreKeepTheirCells)
+{
+    TabelaRetorno q(TabelaRetorno::colunasRetorno());
+    esvaziaRetorno(q);
+    q.reserva(3);
+    for (int i = 1; i <= 4; ++i) {
+        q.Insert();
+        q.FieldByName(QStringLiteral("ID")).setAsInteger(i);
+        q.novaCelula(q.FieldIndex(QStringLiteral("FORNECEDOR"))) = QStringLiteral("F%1").arg(i);
+        if (i == 3)
+            q.Cancel();
+        else
+            q.Post();
+    }
+    auto linhas = [&q] {
+        QStringList l;
+        for (int r = 0; r < q.RecordCount(); ++r)
+            l << q.texto(r, 0) + QLatin1Char('|') + q.texto(r, q.FieldIndex(QStringLiteral("FORNECEDOR")));
+        return l;
+    };
+    EXPECT_EQ(linhas(), (QStringList{"1|F1", "2|F2", "4|F4"}));
+    q.First();
+    q.Next();
+    q.Delete();
+    EXPECT_EQ(linhas(), (QStringList{"1|F1", "4|F4"}));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("ID")).AsInteger(), 4);
+    EXPECT_THROW(q.celula(2, 0), std::out_of_range);
+    EXPECT_THROW(q.novaCelula(0), Error);
+}

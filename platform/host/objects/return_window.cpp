@@ -2,6 +2,8 @@
 
 #include "host/text/banktext.h"
 
+#include <stdexcept>
+
 namespace korvo::host {
 
 namespace {
@@ -86,21 +88,16 @@ QString textoDe(const QVariant& v, TipoColuna tipo)
 
 const ColunaRetorno& CampoRetorno::coluna() const { return t_.colunas_.at(c_); }
 
-QVariant& CampoRetorno::celula()
-{
-    if (!t_.inserindo_)
-        throw Error(QStringLiteral("Q_Retorno: o registro não está em edição"));
-    return t_.nova_[c_];
-}
+QVariant& CampoRetorno::celula() { return t_.novaCelula(c_); }
 
 const QVariant& CampoRetorno::value() const
 {
     static const QVariant nulo;
     if (t_.inserindo_)
-        return t_.nova_[c_];
+        return t_.emLinha(t_.linhas_, c_);
     if (t_.Eof())
         return nulo;
-    return t_.linhas_[t_.atual_][c_];
+    return t_.emLinha(t_.atual_, c_);
 }
 
 void CampoRetorno::setAsString(const QString& Texto)
@@ -224,19 +221,18 @@ void TabelaRetorno::Open()
 {
     if (ativa_)
         return;
-    std::vector<QVariant> modelo;
-    modelo.reserve(colunas_.size());
+    celulas_.clear();
     for (const ColunaRetorno& c : colunas_)
-        modelo.push_back(c.Modelo);
-    linhas_.assign(1, std::move(modelo));
+        celulas_.push_back(c.Modelo);
+    linhas_ = 1;
     atual_ = 0;
     ativa_ = true;
 }
 
 void TabelaRetorno::Close()
 {
-    linhas_.clear();
-    nova_.clear();
+    celulas_.clear();
+    linhas_ = 0;
     inserindo_ = false;
     ativa_ = false;
     atual_ = 0;
@@ -251,7 +247,9 @@ void TabelaRetorno::Delete()
     }
     if (Eof())
         return;
-    linhas_.erase(linhas_.begin() + atual_);
+    const auto n = std::ptrdiff_t(colunas_.size());
+    celulas_.erase(celulas_.begin() + atual_ * n, celulas_.begin() + (atual_ + 1) * n);
+    --linhas_;
     if (atual_ > 0 && atual_ >= RecordCount())
         --atual_;
 }
@@ -261,7 +259,7 @@ void TabelaRetorno::Insert()
     exigeAtiva();
     if (inserindo_)
         Post();
-    nova_.assign(colunas_.size(), QVariant());
+    celulas_.resize(size_t(linhas_ + 1) * colunas_.size());
     inserindo_ = true;
 }
 
@@ -269,16 +267,30 @@ void TabelaRetorno::Post()
 {
     if (!inserindo_)
         return;
-    linhas_.push_back(std::move(nova_));
-    nova_.clear();
+    ++linhas_;
     inserindo_ = false;
     atual_ = RecordCount() - 1;
 }
 
 void TabelaRetorno::Cancel()
 {
-    nova_.clear();
+    if (inserindo_)
+        celulas_.resize(size_t(linhas_) * colunas_.size());
     inserindo_ = false;
+}
+
+QVariant& TabelaRetorno::novaCelula(int Coluna)
+{
+    if (!inserindo_)
+        throw Error(QStringLiteral("Q_Retorno: o registro não está em edição"));
+    return emLinha(linhas_, Coluna);
+}
+
+const QVariant& TabelaRetorno::celula(int Linha, int Coluna) const
+{
+    if (Linha < 0 || Linha >= linhas_ || Coluna < 0 || Coluna >= FieldCount())
+        throw std::out_of_range("Q_Retorno: célula fora da tabela");
+    return celulas_[size_t(Linha) * colunas_.size() + size_t(Coluna)];
 }
 
 int TabelaRetorno::FieldIndex(const QString& Nome) const

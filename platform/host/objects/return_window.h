@@ -66,8 +66,8 @@ public:
     void Close();             // no rows; a pending insert is dropped
     bool Active() const { return ativa_; }
 
-    bool IsEmpty() const { return linhas_.empty(); }
-    int RecordCount() const { return int(linhas_.size()); }
+    bool IsEmpty() const { return linhas_ == 0; }
+    int RecordCount() const { return linhas_; }
     void First() { atual_ = 0; }
     void Next() { if (atual_ < RecordCount()) ++atual_; }
     bool Eof() const { return atual_ >= RecordCount(); }
@@ -85,15 +85,22 @@ public:
     const std::vector<ColunaRetorno>& colunas() const { return colunas_; }
 
     // Raw access for listings: a posted row's cell.
-    const QVariant& celula(int Linha, int Coluna) const { return linhas_.at(Linha).at(Coluna); }
+    const QVariant& celula(int Linha, int Coluna) const;
     QString texto(int Linha, int Coluna) const;
+
+    // For a reader that fills many rows: room for that many more, and the cell of the row being
+    // inserted, written as it is (the caller gives the column's kind of value).
+    void reserva(int Linhas) { celulas_.reserve(celulas_.size() + size_t(Linhas) * colunas_.size()); }
+    QVariant& novaCelula(int Coluna);
 
 private:
     friend class CampoRetorno;
     void exigeAtiva() const;
+    QVariant& emLinha(int Linha, int Coluna) { return celulas_[size_t(Linha) * colunas_.size() + size_t(Coluna)]; }
     std::vector<ColunaRetorno> colunas_;
-    std::vector<std::vector<QVariant>> linhas_;
-    std::vector<QVariant> nova_;
+    // The rows one after another, the one being inserted last.
+    std::vector<QVariant> celulas_;
+    int linhas_ = 0;
     bool ativa_ = false;
     bool inserindo_ = false;
     int atual_ = 0;

@@ -1,0 +1,28 @@
+#!/usr/bin/env python3
+"""The fields the CNAB 240 reader takes from each segment A of a return file, sliced in CPython:
+the yardstick for bench_returns (run by scripts/bench). Usage: slice_returns.py FILE"""
+import datetime
+import sys
+
+
+def data(b):
+    return None if b == b"00000000" or not b.strip() else datetime.date(int(b[4:8]), int(b[2:4]), int(b[0:2]))
+
+
+def main(caminho):
+    linhas = []
+    with open(caminho, "rb") as f:
+        for l in f.read().splitlines():
+            if l[7:8] != b"3" or l[13:14] != b"A":
+                continue
+            linhas.append((
+                int(l[73:93].strip() or 0), l[43:73].decode("cp1252").strip(), int(l[20:23]),
+                l[23:28].strip().decode("cp1252"), l[28:29].decode("cp1252"), int(l[29:41]), l[41:42].decode("cp1252"),
+                int(l[119:134]), int(l[162:177]), data(l[93:101]), data(l[154:162]),
+                [l[k:k + 2].decode("cp1252") for k in range(230, 240, 2)], int(l[0:3]),
+            ))
+    print(f"python slice: {len(linhas)} details")
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])

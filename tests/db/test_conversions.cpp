@@ -1,0 +1,149 @@
+// Query results converted by the column's type: each type the schema uses, through the server's own
+// output, with nulls, zones, dates far from 1970 and whole numbers beyond a double's precision;
+// and field names found whatever their case.
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "support/testdb.h"
+
+#include <QTimeZone>
+#include <gtest/gtest.h>
+
+using namespace korvo;
+using namespace korvo::db;
+
+namespace {
+
+class Conversions : public ::testing::Test {
+protected:
+    void SetUp() override { test::bindSharedDatabase(); }
+};
+
+QDateTime local(int y, int m, int d, int h = 0, int mi = 0, int s = 0, int ms = 0)
+{
+    return QDateTime(QDate(y, m, d), QTime(h, mi, s, ms));
+}
+
+} // namespace
+
+TEST_F(Conversions, EachColumnTypeThroughTheServersText)
+{
+    struct Caso {
+        const char* expr;
+        FieldType tipo;
+        QVariant valor;     // null: the cell is null
+        const char* texto;  // AsString
+    };
+    const qlonglong alem53 = (qlonglong(1) << 53) + 1;
+    const Caso casos[] = {
+        {"42::integer", FieldType::Integer, qlonglong(42), "42"},
+        {"-7::smallint", FieldType::Integer, qlonglong(-7), "-7"},
+        {"9223372036854775807::bigint", FieldType::Integer, qlonglong(9223372036854775807LL), "9223372036854775807"},
+        {"1234.56::numeric(15,2)", FieldType::Float, 1234.56, "1234,56"},
+        {"-0.10::numeric(15,2)", FieldType::Float, -0.1, "-0,1"},
+        {"170301::numeric", FieldType::Float, 170301.0, "170301"},
+        // A whole number a double cannot hold stays whole, as a key must.
+        {"9007199254740993::numeric", FieldType::Float, alem53, "9007199254740993"},
+        {"123456789012345678901234567890::numeric", FieldType::Float, QStringLiteral("123456789012345678901234567890"),
+         "123456789012345678901234567890"},
+        {"0.1::double precision", FieldType::Float, 0.1, "0,1"},
+        {"'NaN'::double precision", FieldType::Float, std::numeric_limits<double>::quiet_NaN(), "nan"},
+        {"true", FieldType::Boolean, true, "True"},
+        {"'olá'::varchar(10)", FieldType::String, QStringLiteral("olá"), "olá"},
+        {"'texto'::text", FieldType::String, QStringLiteral("texto"), "texto"},
+        {"date '1969-12-31'", FieldType::Date, local(1969, 12, 31), "31/12/1969"},
+        {"date '1900-02-28'", FieldType::Date, local(1900, 2, 28), "28/02/1900"},
+        {"date '2039-01-19'", FieldType::Date, local(2039, 1, 19), "19/01/2039"},
+        {"date '0044-03-15 BC'", FieldType::Date, local(-44, 3, 15), "15/03/-0044"},
+        {"timestamp '2038-01-19 03:14:08'", FieldType::DateTime, local(2038, 1, 19, 3, 14, 8), "19/01/2038 03:14:08"},
+        {"timestamp '1950-06-01 12:30:00.5'", FieldType::DateTime, local(1950, 6, 1, 12, 30, 0, 500), "01/06/1950 12:30:00"},
+        {"timestamp '2026-01-02 03:04:05.123456'", FieldType::DateTime, local(2026, 1, 2, 3, 4, 5, 123), "02/01/2026 03:04:05"},
+        {"timestamp '2026-01-02 00:00:00'", FieldType::DateTime, local(2026, 1, 2), "02/01/2026"},
+        {"'infinity'::timestamp", FieldType::DateTime, QDateTime(), ""},
+        {"'\\x00ff'::bytea", FieldType::Blob, QByteArray("\x00\xff", 2), ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.expr);
+        Query q;
+        q.setSQL(QStringLiteral("select %1 as v, null::%2 as n").arg(QString::fromUtf8(c.expr), QStringLiteral("text")));
+        q.Open();
+        ASSERT_EQ(q.RecordCount(), 1);
+        EXPECT_EQ(q.fieldType(0), c.tipo);
+        const Field f = q.FieldByName(QStringLiteral("V"));
+        if (c.tipo == FieldType::Float && c.valor.typeId() == QMetaType::Double && std::isnan(c.valor.toDouble()))
+            EXPECT_TRUE(std::isnan(f.variant().toDouble()));
+        else if (c.tipo != FieldType::Blob)
+            EXPECT_EQ(f.variant(), c.valor);
+        else
+            EXPECT_EQ(f.AsBlob(), c.valor.toByteArray());
+        if (c.tipo != FieldType::Blob)
+            EXPECT_EQ(f.AsString(), QString::fromUtf8(c.texto));
+        EXPECT_TRUE(q.FieldByName(QStringLiteral("n")).IsNull());
+    }
+
+    // Exact where it is a key: the integer and its text agree to the last digit.
+    Query q;
+    q.setSQL(QStringLiteral("select 9007199254740993::numeric as k"));
+    q.Open();
+    EXPECT_EQ(q.FieldByName(QStringLiteral("k")).AsInteger(), alem53);
+}
+
+// A column of every kind of type with nulls between its values: each row keeps its own cell.
+TEST_F(Conversions, NullsAndRowsKeepTheirPlaces)
+{
+    Query q;
+    q.setSQL(QStringLiteral("select g, case when g % 2 = 0 then null else date '2026-01-01' + g end as d,"
+                            " case when g % 3 = 0 then null else g * 1.5 end as v,"
+                            " case when g % 4 = 0 then null else 'x' || g end as t"
+                            " from generate_series(1, 12) g order by g"));
+    q.Open();
+    ASSERT_EQ(q.RecordCount(), 12);
+    for (int r = 0; r < 12; ++r) {
+        const int g = r + 1;
+        SCOPED_TRACE(g);
+        EXPECT_EQ(q.cell(r, 0).toLongLong(), g);
+        EXPECT_EQ(q.cell(r, 1).isNull(), g % 2 == 0);
+        if (g % 2)
+            EXPECT_EQ(q.cell(r, 1).toDateTime(), local(2026, 1, 1).addDays(g));
+        EXPECT_EQ(q.cell(r, 2).isNull(), g % 3 == 0);
+        if (g % 3)
+            EXPECT_DOUBLE_EQ(q.cell(r, 2).toDouble(), g * 1.5);
+        EXPECT_EQ(q.cell(r, 3).isNull(), g % 4 == 0);
+        if (g % 4)
+            EXPECT_EQ(q.cell(r, 3).toString(), QStringLiteral("x%1").arg(g));
+    }
+}
+
+// A timestamp with a zone is the wall time the server wrote in the session's zone.
+TEST_F(Conversions, TimestampWithZoneKeepsTheSessionsWallTime)
+{
+    auto& db = Database::dataBase();
+    for (const char* zona : {"America/Sao_Paulo", "Asia/Kolkata", "UTC"}) {
+        SCOPED_TRACE(zona);
+        db.execRaw(QStringLiteral("SET TIME ZONE '%1'").arg(QLatin1String(zona)));
+        Query q;
+        q.setSQL(QStringLiteral("select timestamptz '2026-07-01 12:00:00+00' as t, to_char(timestamptz '2026-07-01 12:00:00+00',"
+                                " 'YYYY-MM-DD HH24:MI:SS') as w"));
+        q.Open();
+        EXPECT_EQ(q.FieldByName(QStringLiteral("t")).AsDateTime(),
+                  QDateTime::fromString(q.FieldByName(QStringLiteral("w")).AsString(), QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    }
+    db.execRaw(QStringLiteral("RESET TIME ZONE"));
+}
+
+TEST_F(Conversions, FieldNamesWhateverTheirCase)
+{
+    Query q;
+    q.setSQL(QStringLiteral("select 1 as valor_titulo, 2 as \"Ação\", 3 as x, 4 as x, 5 as \"ValorTitulo\""));
+    q.Open();
+    EXPECT_EQ(q.FieldIndex(QStringLiteral("VALOR_TITULO")), 0);
+    EXPECT_EQ(q.FieldIndex(QStringLiteral("Valor_Titulo")), 0);
+    EXPECT_EQ(q.FieldIndex(QStringLiteral("ação")), 1);
+    EXPECT_EQ(q.FieldIndex(QStringLiteral("X")), 2) << "the first of two equal names";
+    EXPECT_EQ(q.FieldIndex(QStringLiteral("valortitulo")), 4);
+    EXPECT_EQ(q.FieldIndex(QStringLiteral("valor titulo")), -1);
+    EXPECT_EQ(q.FieldIndex(QString()), -1);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("valor_TITULO")).AsInteger(), 1);
+    q.Close();
+    EXPECT_EQ(q.FieldIndex(QStringLiteral("x")), -1);
+    EXPECT_EQ(foldedHash(u"Valor_Título"), foldedHash(u"VALOR_TÍTULO"));
+}
