@@ -698,7 +698,8 @@ int Query::FieldIndex(const QString& name) const
         return -1;
     const auto addr = reinterpret_cast<quintptr>(name.constData());
     Recent& r = recent_[(addr >> 4) & (recent_.size() - 1)];
-    if (r.name.constData() == name.constData() && r.name.size() == name.size() && !name.isNull())
+    if (r.address == name.constData() && r.name.size() == name.size()
+        && std::memcmp(r.name.constData(), name.constData(), size_t(name.size()) * sizeof(QChar)) == 0)
         return r.index;
     const size_t h = foldedHash(name), mask = slots_.size() - 1;
     // The first of equal names wins, as a scan from the left would find it.
@@ -708,7 +709,8 @@ int Query::FieldIndex(const QString& name) const
         if (hashes_[i] == h && (found < 0 || i < found) && sameName(names_[i], name))
             found = i;
     }
-    r.name = name;
+    r.address = name.constData();
+    r.name = QString(name.constData(), name.size());
     r.index = found;
     return found;
 }

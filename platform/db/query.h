@@ -163,10 +163,10 @@ private:
     std::vector<int> slots_;       // open addressing over names_ by their case-folded hash; -1 free
     std::vector<size_t> hashes_;   // each name's hash
     // Names asked lately, by the address of their text: a caller asking by the same string again
-    // (a literal in a loop) gets its index at once. The copy kept holds the text alive, so an
-    // address found here is always that same text.
+    // (a literal in a loop) gets its index after one comparison with the copy kept.
     struct Recent {
-        QString name;
+        const void* address = nullptr;
+        QString name;       // a copy of its own
         int index = -1;
     };
     mutable std::vector<Recent> recent_;
