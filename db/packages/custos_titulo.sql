@@ -84,9 +84,13 @@ LANGUAGE sql STABLE PARALLEL SAFE AS $$
    WHERE o.sequencial_nota_entrada = concatena_ordem_compra.sequencial_nota_entrada
 $$;
 
--- The open value of a receivable title: 0 once settled, else its value.
+-- The open value of a receivable title: 0 once settled, else its value less its receipts
+-- (KORVO_FIN.RECEBIMENTO_FATURA, such as an offset against payable titles), never below 0.
 CREATE OR REPLACE FUNCTION pkg_titulo_receber.valor_aberto(titulo numeric) RETURNS numeric
 LANGUAGE sql STABLE PARALLEL SAFE AS $$
-  SELECT COALESCE((SELECT CASE WHEN r.data_baixa IS NOT NULL THEN 0 ELSE COALESCE(r.valor, 0) END
+  SELECT COALESCE((SELECT CASE WHEN r.data_baixa IS NOT NULL THEN 0
+                               ELSE GREATEST(COALESCE(r.valor, 0)
+                                             - COALESCE((SELECT sum(f.valor_bruto) FROM korvo_fin.recebimento_fatura f
+                                                          WHERE f.sequencial_titulo_receber = r.sequencial_titulo_receber), 0), 0) END
                      FROM korvo_fin.titulo_receber r WHERE r.sequencial_titulo_receber = titulo), 0)
 $$;

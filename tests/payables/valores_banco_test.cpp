@@ -98,7 +98,7 @@ TEST_F(ValoresBanco, ValoresDeCadaTituloNaDataBase)
         {5, 50, 50, 50},        // foreign: the gross over its rate, in dollars
         {6, 300, 700, 700},     // a payment dated after the base date still counts
         {7, 1000, 0, 0},        // settled
-        {8, 150, 0, -50},       // overpaid: open never below 0
+        {8, 150, 0, 0},         // overpaid: settled by its rows at commit, open never below 0
         {99, 0, 0, -1},         // unknown title (atualizado: no row)
     };
     for (const auto& c : casos) {
