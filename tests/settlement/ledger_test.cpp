@@ -1,0 +1,550 @@
+// The payment side's server packages on the test cluster: each case writes a settlement as the
+// windows do, posts or undoes it through the packages, commits, and leaves the ledger's
+// invariants holding (checked after every case).
+#include "ledger_fixture.h"
+#include "support/testdb.h"
+
+#include <gtest/gtest.h>
+
+using namespace korvo;
+using test::ledger::Livro;
+
+namespace {
+
+class Ledger : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        info_ = test::freshDatabase();
+        PGconn* c = test::connect(info_);
+        test::exec(c, QString::fromUtf8(test::ledger::kCadastros));
+        PQfinish(c);
+    }
+    void SetUp() override
+    {
+        c_ = test::connect(info_);
+        db_ = std::make_unique<Livro>(c_);
+    }
+    void TearDown() override
+    {
+        if (PQtransactionStatus(c_) != PQTRANS_IDLE)
+            PQclear(PQexec(c_, "ROLLBACK"));
+        EXPECT_EQ(db_->invariantes(), QStringList()) << "invariantes";
+        db_.reset();
+        PQfinish(c_);
+    }
+
+    Livro& db() { return *db_; }
+    QString v(const QString& sql) { return db_->valor(sql); }
+    double n(const QString& sql) { return db_->numero(sql); }
+    void exec(const QString& sql) { db_->exec(sql); }
+    QString dataBaixa(qint64 titulo)
+    {
+        return v(QStringLiteral("SELECT COALESCE(to_char(data_baixa, 'YYYY-MM-DD'), '-') FROM korvo_fin.titulo_pagar"
+                                " WHERE sequencial_titulo_pagar = %1").arg(titulo));
+    }
+    double aberto(qint64 titulo) { return n(QStringLiteral("SELECT pkg_titulo_pagar.valor_aberto(%1)").arg(titulo)); }
+    // Posts with one of the LIQUIDACAO_* routines and commits.
+    void liquida(const char* rotina, qint64 transacao)
+    {
+        exec(QStringLiteral("SELECT pkg_transacao_pagamento.%1(%2)").arg(QLatin1String(rotina)).arg(transacao));
+    }
+    // Cancels a posted bank movement the way the payments tab does: its title payments, then the movement.
+    void cancelaMovimento(qint64 mov)
+    {
+        exec(QStringLiteral("BEGIN; DELETE FROM korvo_fin.pagamento_titulo WHERE sequencial_movimento_bancario = %1;"
+                            " DELETE FROM korvo_fin.movimento_bancario WHERE sequencial_movimento_bancario = %1; COMMIT").arg(mov));
+    }
+    // EFETUA_LINHA(line, null): the posted link's key, and the PAGAMENTO_FATURA row it names.
+    qint64 efetua(qint64 linha)
+    {
+        return db_->chave(QStringLiteral("SELECT pkg_transacao_pagamento.efetua_linha(%1, NULL)").arg(linha));
+    }
+    qint64 faturaDe(qint64 efetuada)
+    {
+        return db_->chave(QStringLiteral("SELECT id_pagamento_fatura FROM korvo_fin.transacao_pagar_efetuada"
+                                         " WHERE id_transacao_pagar_efetuada = %1").arg(efetuada));
+    }
+    qint64 movimentoDa(qint64 transacao)
+    {
+        return db_->chave(QStringLiteral("SELECT min(sequencial_movimento_bancario) FROM korvo_fin.movimento_bancario"
+                                         " WHERE id_transacao_pagamento = %1").arg(transacao));
+    }
+
+    static QString info_;
+    PGconn* c_ = nullptr;
+    std::unique_ptr<Livro> db_;
+};
+QString Ledger::info_;
+
+Livro::Linha bruto(double b)
+{
+    Livro::Linha l;
+    l.bruto = b;
+    return l;
+}
+
+TEST_F(Ledger, LiquidacaoIntegralEParcialNumMovimento)
+{
+    const qint64 a = db().titulo(1000), b = db().titulo(800);
+    const qint64 tr = db().transacao(QStringLiteral("BCO"));
+    Livro::Linha la = bruto(1000);
+    la.acrescimo1 = 12.375;                  // exact halves of a cent, as a settlement may leave them
+    la.desconto1 = 2.125;
+    db().linha(tr, a, la);
+    db().linha(tr, b, bruto(300));
+    liquida("liquidacao_titulos", tr);
+
+    const qint64 mov = movimentoDa(tr);
+    EXPECT_EQ(v(QStringLiteral("SELECT valor || '|' || codigo_especie_movimento || '|' || codigo_historico || '|' || origem"
+                               " FROM korvo_fin.movimento_bancario WHERE sequencial_movimento_bancario = %1").arg(mov)),
+              QStringLiteral("1310.26|DEB|1|LTP"));
+    // Rounded half to even: 12.375 → 12.38, 2.125 → 2.12.
+    EXPECT_EQ(db().linhas(QStringLiteral("SELECT sequencial_titulo_pagar, valor_bruto, acrescimo1, desconto1, valor_liquido,"
+                                         " conta_acrescimo1, conta_desconto1 FROM korvo_fin.pagamento_titulo"
+                                         " WHERE sequencial_movimento_bancario = %1 ORDER BY 1").arg(mov)),
+              (QStringList{QStringLiteral("%1|1000.00|12.38|2.12|1010.26|11|12").arg(a),
+                           QStringLiteral("%1|300.00|0.00|0.00|300.00|<null>|<null>").arg(b)}));
+    EXPECT_EQ(dataBaixa(a), QString::fromLatin1(test::ledger::kDataBase));
+    EXPECT_EQ(dataBaixa(b), QStringLiteral("-"));
+    EXPECT_DOUBLE_EQ(aberto(b), 500);
+    EXPECT_EQ(v(QStringLiteral("SELECT codigo_tipo_baixa || '|' || usuario_baixa || '|' || valor_pago FROM korvo_fin.titulo_pagar"
+                               " WHERE sequencial_titulo_pagar = %1").arg(a)),
+              QStringLiteral("BCO|POSTGRES|1000.00"));
+    EXPECT_EQ(v(QStringLiteral("SELECT count(*) FROM korvo_fin.temp_transacao_titulo_pagar WHERE id_transacao_pagamento = %1").arg(tr)),
+              QStringLiteral("0"));
+}
+
+TEST_F(Ledger, TituloEstrangeiroPagoDeContaNacional)
+{
+    const qint64 t = db().titulo(100, 2);          // dollars
+    const qint64 tr = db().transacao(QStringLiteral("BCO"));
+    Livro::Linha l = bruto(520);                   // reais at 5.20
+    l.cotacao = 5.2;
+    db().linha(tr, t, l);
+    liquida("liquidacao_titulos", tr);
+    EXPECT_EQ(v(QStringLiteral("SELECT valor_bruto || '|' || moeda_pagamento || '|' || valor_cotacao FROM korvo_fin.pagamento_titulo"
+                               " WHERE sequencial_titulo_pagar = %1").arg(t)),
+              QStringLiteral("520.00|1|5.20000000"));
+    EXPECT_EQ(dataBaixa(t), QString::fromLatin1(test::ledger::kDataBase));
+    EXPECT_DOUBLE_EQ(n(QStringLiteral("SELECT valor_pago FROM korvo_fin.titulo_pagar WHERE sequencial_titulo_pagar = %1").arg(t)), 100);
+}
+
+TEST_F(Ledger, BrutoAcimaDoAbertoRecusadoPorTitulo)
+{
+    const qint64 t = db().titulo(100);
+    // A gross one cent above the open value.
+    qint64 tr = db().transacao(QStringLiteral("BCO"));
+    db().linha(tr, t, bruto(100.01));
+    EXPECT_EQ(db().erro(QStringLiteral("SELECT pkg_transacao_pagamento.liquidacao_titulos(%1)").arg(tr)),
+              QStringLiteral("O Valor da Baixa do Título NF-%1 ultrapassa o Valor Aberto! O Saldo disponível é R$ 100,00").arg(t));
+    exec(QStringLiteral("SELECT pkg_transacao_pagamento.cancela_transacao_pagamento(%1)").arg(tr));
+
+    // What all live payments leave open: 40 paid, two lines of 35 and 30.
+    tr = db().transacao(QStringLiteral("BCO"));
+    db().linha(tr, t, bruto(40));
+    liquida("liquidacao_titulos", tr);
+    tr = db().transacao(QStringLiteral("BCO"), 0);
+    db().linha(tr, t, bruto(35));
+    db().linha(tr, t, bruto(30));
+    EXPECT_EQ(db().erro(QStringLiteral("SELECT pkg_transacao_pagamento.liquidacao_titulos(%1)").arg(tr)),
+              QStringLiteral("O Valor da Baixa do Título NF-%1 ultrapassa o Valor Aberto! O Saldo disponível é R$ 60,00").arg(t));
+    // A foreign title: a gross rounded up within half a cent at its rate passes.
+    const qint64 d = db().titulo(19.61, 2);
+    const qint64 tr2 = db().transacao(QStringLiteral("BCO"));
+    Livro::Linha l = bruto(19.61 * 5.13);          // 100.5993 → 100.60 is 19.6101 dollars
+    l.cotacao = 5.13;
+    db().linha(tr2, d, l);
+    liquida("liquidacao_titulos", tr2);
+    EXPECT_EQ(dataBaixa(d), QString::fromLatin1(test::ledger::kDataBase));
+    exec(QStringLiteral("SELECT pkg_transacao_pagamento.cancela_transacao_pagamento(%1)").arg(tr));
+}
+
+TEST_F(Ledger, TresChequesPropriosComLinhasDivididas)
+{
+    const qint64 a = db().titulo(620), b = db().titulo(400);
+    const qint64 tr = db().transacao(QStringLiteral("BCO"), 1, 3, QStringLiteral("CHE"), QStringLiteral("1000"));
+    Livro::Linha la = bruto(620);
+    la.acrescimo1 = 10;
+    la.desconto1 = 30;                              // net 600
+    const qint64 linhaA = db().linha(tr, a, la);
+    const qint64 linhaB = db().linha(tr, b, bruto(400));
+    exec(QStringLiteral("INSERT INTO korvo_fin.temp_pag_cheques (id_temp_pag_cheques, valor, documento, nominal) VALUES"
+                        " (1, 400, '1000', 'FORNECEDOR UM'), (2, 350, '1001', 'FORNECEDOR UM'), (3, 250, '1002', 'FORNECEDOR UM')"));
+    // Cheques that do not add up are refused.
+    exec(QStringLiteral("UPDATE korvo_fin.temp_pag_cheques SET valor = 240 WHERE id_temp_pag_cheques = 3"));
+    EXPECT_EQ(db().erro(QStringLiteral("SELECT pkg_transacao_pagamento.liquidacao_titulos_cheques(%1)").arg(tr)),
+              QStringLiteral("A somatória dos Cheques 990,00 deve ser igual ao valor total do Pagamento 1.000,00!"));
+    exec(QStringLiteral("UPDATE korvo_fin.temp_pag_cheques SET valor = 250 WHERE id_temp_pag_cheques = 3"));
+    exec(QStringLiteral("BEGIN"));
+    liquida("liquidacao_titulos_cheques", tr);
+    exec(QStringLiteral("SELECT pkg_transacao_pagamento.cancela_transacao_pagamento(%1)").arg(tr));
+    exec(QStringLiteral("COMMIT"));
+
+    EXPECT_EQ(db().linhas(QStringLiteral("SELECT documento, valor, codigo_especie_movimento FROM korvo_fin.movimento_bancario"
+                                         " WHERE id_transacao_pagamento = %1 ORDER BY documento").arg(tr)),
+              (QStringList{QStringLiteral("1000|400.00|CHE"), QStringLiteral("1001|350.00|CHE"), QStringLiteral("1002|250.00|CHE")}));
+    // The first title spans two cheques: parts in proportion, the last taking what is left.
+    EXPECT_EQ(db().linhas(QStringLiteral("SELECT m.documento, p.valor_bruto, p.acrescimo1, p.desconto1, p.valor_liquido"
+                                         " FROM korvo_fin.pagamento_titulo p JOIN korvo_fin.movimento_bancario m USING (sequencial_movimento_bancario)"
+                                         " WHERE p.sequencial_titulo_pagar = %1 ORDER BY m.documento").arg(a)),
+              (QStringList{QStringLiteral("1000|413.33|6.67|20.00|400.00"), QStringLiteral("1001|206.67|3.33|10.00|200.00")}));
+    EXPECT_EQ(db().linhas(QStringLiteral("SELECT id_transacao_titulo_pagar_orig, count(*) FROM korvo_fin.transacao_titulo_pagar"
+                                         " WHERE id_transacao_pagamento = %1 AND id_transacao_titulo_pagar_orig IS NOT NULL GROUP BY 1 ORDER BY 1").arg(tr)),
+              (QStringList{QStringLiteral("%1|2").arg(linhaA), QStringLiteral("%1|2").arg(linhaB)}));
+    // The cheque printing's list: the movements of the parts, each once.
+    EXPECT_EQ(v(QStringLiteral("SELECT count(DISTINCT e.sequencial_movimento_bancario) FROM korvo_fin.transacao_pagar_efetuada e"
+                               " JOIN korvo_fin.transacao_titulo_pagar l ON l.id_transacao_titulo_pagar = e.id_transacao_titulo_pagar"
+                               " WHERE l.id_transacao_titulo_pagar_orig IN (SELECT id_transacao_titulo_pagar FROM korvo_fin.transacao_titulo_pagar"
+                               " WHERE id_transacao_pagamento = %1)").arg(tr)),
+              QStringLiteral("3"));
+    EXPECT_EQ(dataBaixa(a), QString::fromLatin1(test::ledger::kDataBase));
+    EXPECT_EQ(dataBaixa(b), QString::fromLatin1(test::ledger::kDataBase));
+    EXPECT_EQ(v("SELECT count(*) FROM korvo_fin.temp_pag_cheques"), QStringLiteral("0"));
+    EXPECT_EQ(v(QStringLiteral("SELECT count(*) FROM korvo_fin.transacao_pagamento WHERE id_transacao_pagamento = %1").arg(tr)),
+              QStringLiteral("1"));
+}
+
+TEST_F(Ledger, CancelarAntesEDepoisDaLiquidacao)
+{
+    const qint64 t = db().titulo(500), u = db().titulo(200);
+    // Before posting: the work rows, the lines and the header go.
+    qint64 tr = db().transacao(QStringLiteral("BCO"));
+    db().linha(tr, t, bruto(500));
+    db().linha(tr, u, bruto(200), false);
+    exec(QStringLiteral("SELECT pkg_transacao_pagamento.cancela_transacao_pagamento(%1)").arg(tr));
+    EXPECT_EQ(v(QStringLiteral("SELECT (SELECT count(*) FROM korvo_fin.transacao_pagamento WHERE id_transacao_pagamento = %1)"
+                               " + (SELECT count(*) FROM korvo_fin.transacao_titulo_pagar WHERE id_transacao_pagamento = %1)"
+                               " + (SELECT count(*) FROM korvo_fin.temp_transacao_titulo_pagar WHERE id_transacao_pagamento = %1)").arg(tr)),
+              QStringLiteral("0"));
+    // A second cancel of the same number changes nothing.
+    exec(QStringLiteral("SELECT pkg_transacao_pagamento.cancela_transacao_pagamento_ch(%1)").arg(tr));
+
+    // After posting: the posted line and the header stay; a line left with nothing to pay goes.
+    tr = db().transacao(QStringLiteral("BCO"));
+    db().linha(tr, t, bruto(500));
+    Livro::Linha zero = bruto(10);
+    zero.desconto1 = 10;
+    db().linha(tr, u, zero);
+    liquida("liquidacao_titulos", tr);
+    exec(QStringLiteral("SELECT pkg_transacao_pagamento.cancela_transacao_pagamento(%1)").arg(tr));
+    EXPECT_EQ(db().linhas(QStringLiteral("SELECT sequencial_titulo_pagar FROM korvo_fin.transacao_titulo_pagar WHERE id_transacao_pagamento = %1").arg(tr)),
+              QStringList{QString::number(t)});
+    EXPECT_EQ(v(QStringLiteral("SELECT count(*) FROM korvo_fin.transacao_pagamento WHERE id_transacao_pagamento = %1").arg(tr)),
+              QStringLiteral("1"));
+    EXPECT_EQ(dataBaixa(t), QString::fromLatin1(test::ledger::kDataBase));
+    // Nothing left to post is refused.
+    EXPECT_EQ(db().erro(QStringLiteral("SELECT pkg_transacao_pagamento.liquidacao_titulos(%1)").arg(tr)),
+              QStringLiteral("Não há títulos com valor líquido a liquidar na transação de pagamento %1!").arg(tr));
+}
+
+TEST_F(Ledger, CancelamentoReabreOTituloComHistorico)
+{
+    const qint64 t = db().titulo(300);
+    const qint64 tr = db().transacao(QStringLiteral("BCO"));
+    db().linha(tr, t, bruto(300));
+    liquida("liquidacao_titulos", tr);
+    EXPECT_EQ(dataBaixa(t), QString::fromLatin1(test::ledger::kDataBase));
+    cancelaMovimento(movimentoDa(tr));
+    EXPECT_EQ(dataBaixa(t), QStringLiteral("-"));
+    EXPECT_DOUBLE_EQ(aberto(t), 300);
+    EXPECT_EQ(db().linhas(QStringLiteral("SELECT tipo, to_char(data, 'YYYY-MM-DD'), valor, usuario FROM korvo_fin.historico_cancelamento_liquida"
+                                         " WHERE id_documento = %1").arg(t)),
+              QStringList{QStringLiteral("P|%1|300.00|POSTGRES").arg(QLatin1String(test::ledger::kDataBase))});
+    EXPECT_EQ(v(QStringLiteral("SELECT count(*) FROM korvo_fin.transacao_pagar_efetuada WHERE sequencial_titulo_pagar = %1").arg(t)),
+              QStringLiteral("0"));
+}
+
+TEST_F(Ledger, BaixaPorCancelamentoNoCommitEDesfeitaNoRollback)
+{
+    const qint64 t = db().titulo(200, 2), u = db().titulo(50);
+    // A dollar title written off in reais at the rate used.
+    const qint64 tr = db().transacao(QStringLiteral("DES"), 0, 0, QString());
+    Livro::Linha l = bruto(1040);
+    l.cotacao = 5.2;
+    l.tipo = QStringLiteral("DES");
+    const qint64 linha = db().linha(tr, t, l);
+    exec(QStringLiteral("BEGIN"));
+    const qint64 fatura = faturaDe(efetua(linha));
+    EXPECT_EQ(dataBaixa(t), QStringLiteral("-"));   // settled at commit
+    EXPECT_DOUBLE_EQ(aberto(t), 0);                 // the valuing functions see it already
+    exec(QStringLiteral("COMMIT"));
+    EXPECT_EQ(dataBaixa(t), QString::fromLatin1(test::ledger::kDataBase));
+    EXPECT_EQ(v(QStringLiteral("SELECT moeda_pagamento || '|' || valor_cotacao || '|' || codigo_tipo_baixa FROM korvo_fin.pagamento_fatura"
+                               " WHERE id_pagamento_fatura = %1").arg(fatura)),
+              QStringLiteral("1|5.20000000|DES"));
+    // Each line is paid once.
+    EXPECT_EQ(db().erro(QStringLiteral("SELECT pkg_transacao_pagamento.efetua_linha(%1, NULL)").arg(linha)),
+              QStringLiteral("O pagamento do título NF-%1 nesta linha (%2) já foi efetuado!").arg(t).arg(linha));
+
+    // Rolled back: nothing stays.
+    const qint64 tr2 = db().transacao(QStringLiteral("DES"), 0, 0, QString());
+    Livro::Linha l2 = bruto(50);
+    l2.tipo = QStringLiteral("DES");
+    const qint64 linha2 = db().linha(tr2, u, l2);
+    exec(QStringLiteral("BEGIN; SELECT pkg_transacao_pagamento.efetua_linha(%1); ROLLBACK").arg(linha2));
+    EXPECT_EQ(dataBaixa(u), QStringLiteral("-"));
+    EXPECT_DOUBLE_EQ(aberto(u), 50);
+    EXPECT_EQ(v(QStringLiteral("SELECT count(*) FROM korvo_fin.pagamento_fatura WHERE sequencial_titulo_pagar = %1").arg(u)),
+              QStringLiteral("0"));
+    exec(QStringLiteral("SELECT pkg_transacao_pagamento.cancela_transacao_pagamento(%1)").arg(tr2));
+}
+
+TEST_F(Ledger, CreditoDoFornecedorLiquidaSeuTituloSemColidirComBaixas)
+{
+    const qint64 t = db().titulo(150), w = db().titulo(70);
+    const qint64 credito = db().chave(QStringLiteral(
+        "INSERT INTO korvo_fin.credito_pagar (data, codigo_fornecedor, codigo_tipo_baixa, valor)"
+        " VALUES (DATE '%1', 1, 'DEV', 150) RETURNING id_credito_pagar").arg(QLatin1String(test::ledger::kDataBase)));
+    // The credit identification writes its row with the sequence's key, then the link.
+    exec(QStringLiteral("BEGIN"));
+    const qint64 fc = db().chave(QStringLiteral(
+        "INSERT INTO korvo_fin.pagamento_fatura (id_pagamento_fatura, sequencial_titulo_pagar, codigo_tipo_baixa, data, valor_bruto,"
+        " valor_liquido) VALUES (nextval('korvo_fin.sq_pagamento_fatura'), %1, 'DEV', DATE '%2', 150, 150) RETURNING id_pagamento_fatura")
+        .arg(t).arg(QLatin1String(test::ledger::kDataBase)));
+    exec(QStringLiteral("INSERT INTO korvo_fin.credito_pagar_identificado (id_credito_pagar, id_pagamento_fatura) VALUES (%1, %2); COMMIT")
+             .arg(credito).arg(fc));
+    EXPECT_EQ(dataBaixa(t), QString::fromLatin1(test::ledger::kDataBase));
+    // A write-off takes its key from the same sequence: the next one.
+    const qint64 tr = db().transacao(QStringLiteral("DES"), 0, 0, QString());
+    Livro::Linha l = bruto(70);
+    l.tipo = QStringLiteral("DES");
+    const qint64 fw = faturaDe(efetua(db().linha(tr, w, l)));
+    EXPECT_GT(fw, fc);
+    EXPECT_EQ(fw, db().chave(QStringLiteral("SELECT last_value FROM korvo_fin.sq_pagamento_fatura")));
+}
+
+TEST_F(Ledger, EstornoDesfazerERecusaAposNovoPagamento)
+{
+    const qint64 t = db().titulo(900), u = db().titulo(100);
+    qint64 tr = db().transacao(QStringLiteral("BCO"));
+    db().linha(tr, t, bruto(900));
+    db().linha(tr, u, bruto(100));
+    liquida("liquidacao_titulos", tr);
+    const qint64 mov = movimentoDa(tr);
+    const QString pt = v(QStringLiteral("SELECT id_pagamento_titulo FROM korvo_fin.pagamento_titulo WHERE sequencial_titulo_pagar = %1").arg(t));
+
+    const auto estorna = [&](qint64 titulo, const QString& id) {
+        return db().chave(QStringLiteral("SELECT pkg_titulo_pagar.estornar_pagamento(%1, %2, DATE '2026-12-16', 2, 0, %3, NULL)")
+                              .arg(mov).arg(titulo).arg(id));
+    };
+    qint64 estorno = estorna(t, pt);
+    EXPECT_EQ(dataBaixa(t), QStringLiteral("-"));
+    EXPECT_EQ(dataBaixa(u), QString::fromLatin1(test::ledger::kDataBase));   // not on a cheque: only its title
+    EXPECT_EQ(v(QStringLiteral("SELECT m.valor || '|' || m.codigo_especie_movimento || '|' || m.origem FROM korvo_fin.estorno_pagamento e"
+                               " JOIN korvo_fin.movimento_bancario m ON m.sequencial_movimento_bancario = e.id_movimento_gerado"
+                               " WHERE e.id_estorno_pagamento = %1").arg(estorno)),
+              QStringLiteral("900.00|EST|EST"));
+    EXPECT_EQ(v(QStringLiteral("SELECT count(*) FROM korvo_fin.historico_cancelamento_liquida WHERE id_documento = %1").arg(t)),
+              QStringLiteral("0"));      // a reversal is no cancellation
+    exec(QStringLiteral("SELECT pkg_titulo_pagar.desfazer_estorno_pagamento(%1)").arg(estorno));
+    EXPECT_EQ(dataBaixa(t), QString::fromLatin1(test::ledger::kDataBase));
+    EXPECT_EQ(v(QStringLiteral("SELECT id_pagamento_titulo FROM korvo_fin.pagamento_titulo WHERE sequencial_titulo_pagar = %1").arg(t)), pt);
+
+    // Reversed again and paid anew: the undo is refused.
+    estorno = estorna(t, pt);
+    tr = db().transacao(QStringLiteral("BCO"), 2);
+    db().linha(tr, t, bruto(900));
+    liquida("liquidacao_titulos", tr);
+    EXPECT_EQ(db().erro(QStringLiteral("SELECT pkg_titulo_pagar.desfazer_estorno_pagamento(%1)").arg(estorno)),
+              QStringLiteral("O título NF-%1 foi pago novamente após o estorno; o estorno não pode ser desfeito!").arg(t));
+    // A reversal whose movement is reconciled cannot be undone either.
+    const qint64 e2 = estorna(u, QStringLiteral("NULL"));
+    exec(QStringLiteral("UPDATE korvo_fin.movimento_bancario SET situacao = 'C' WHERE sequencial_movimento_bancario ="
+                        " (SELECT id_movimento_gerado FROM korvo_fin.estorno_pagamento WHERE id_estorno_pagamento = %1)").arg(e2));
+    EXPECT_TRUE(db().erro(QStringLiteral("SELECT pkg_titulo_pagar.desfazer_estorno_pagamento(%1)").arg(e2)).contains(QStringLiteral("conciliado")));
+    EXPECT_EQ(db().erro(QStringLiteral("SELECT pkg_titulo_pagar.estornar_pagamento(%1, %2, NULL, 2, 0, NULL, NULL)").arg(mov).arg(u)),
+              QStringLiteral("Informe a data do estorno!"));
+}
+
+TEST_F(Ledger, EstornoDeChequeEstornaTodosOsSeusTitulos)
+{
+    const qint64 t = db().titulo(250), u = db().titulo(150);
+    const qint64 tr = db().transacao(QStringLiteral("BCO"), 1, 3, QStringLiteral("CHE"), QStringLiteral("2001"));
+    db().linha(tr, t, bruto(250));
+    db().linha(tr, u, bruto(150));
+    liquida("liquidacao_titulos", tr);
+    const qint64 mov = movimentoDa(tr);
+    const qint64 estorno = db().chave(QStringLiteral("SELECT pkg_titulo_pagar.estornar_pagamento(%1, %2, DATE '2026-12-16', 2, 250, NULL, 'EST')")
+                                          .arg(mov).arg(t));
+    EXPECT_EQ(v(QStringLiteral("SELECT count(*) FROM korvo_fin.estorno_pagamento_titulo WHERE id_estorno_pagamento = %1").arg(estorno)),
+              QStringLiteral("2"));
+    EXPECT_EQ(dataBaixa(t), QStringLiteral("-"));
+    EXPECT_EQ(dataBaixa(u), QStringLiteral("-"));
+    EXPECT_DOUBLE_EQ(n(QStringLiteral("SELECT valor FROM korvo_fin.movimento_bancario WHERE sequencial_movimento_bancario = %1").arg(mov)), 400);
+}
+
+TEST_F(Ledger, AdiantamentosLiquidadosECancelados)
+{
+    const qint64 adto = db().titulo(500, 1, QStringLiteral("A"));
+    const qint64 t = db().titulo(300), u = db().titulo(120);
+    const qint64 tr = db().transacao(QStringLiteral("ADT"), 0, 4, QStringLiteral("DEM"));
+    Livro::Linha l = bruto(300);
+    l.tipo = QStringLiteral("ADT");
+    db().linha(tr, t, l);
+    l.bruto = 120;
+    db().linha(tr, u, l);
+    // Chosen for the second title, they pay it first and the rest goes to the other.
+    exec(QStringLiteral("INSERT INTO korvo_fin.temp_pag_adiantamentos (id_temp_pag_adiantamentos, valor, sequencial_titulo_pagar,"
+                        " sequencial_titulo_adiantamento, valor_aberto_adiantamento) VALUES (1, 420, %1, %2, 500)").arg(u).arg(adto));
+    exec(QStringLiteral("UPDATE korvo_fin.temp_pag_adiantamentos SET valor = 430"));
+    EXPECT_EQ(db().erro(QStringLiteral("SELECT pkg_transacao_pagamento.liquidacao_titulo_adiantamento(%1)").arg(tr)),
+              QStringLiteral("O Valor Total dos Adiantamentos (R$ 430,00) é diferente do Valor Total dos Títulos (R$ 420,00)!"));
+    exec(QStringLiteral("UPDATE korvo_fin.temp_pag_adiantamentos SET valor = 420"));
+    liquida("liquidacao_titulo_adiantamento", tr);
+    EXPECT_EQ(db().linhas(QStringLiteral("SELECT sequencial_titulo_pagar, valor_pago FROM korvo_fin.pagamento_tit_com_adiantamento"
+                                         " WHERE sequencial_titulo_adiantamento = %1 ORDER BY 1").arg(adto)),
+              (QStringList{QStringLiteral("%1|300.00").arg(t), QStringLiteral("%1|120.00").arg(u)}));
+    EXPECT_DOUBLE_EQ(n(QStringLiteral("SELECT pkg_titulo_pagar.valorcompensacaoadiantamento(%1)").arg(adto)), 420);
+    EXPECT_EQ(dataBaixa(t), QString::fromLatin1(test::ledger::kDataBase));
+    EXPECT_EQ(v("SELECT count(*) FROM korvo_fin.temp_pag_adiantamentos"), QStringLiteral("0"));
+
+    // Beyond the advance's balance.
+    const qint64 w = db().titulo(100);
+    const qint64 tr2 = db().transacao(QStringLiteral("ADT"), 0, 4, QStringLiteral("DEM"));
+    Livro::Linha l2 = bruto(100);
+    l2.tipo = QStringLiteral("ADT");
+    db().linha(tr2, w, l2);
+    exec(QStringLiteral("INSERT INTO korvo_fin.temp_pag_adiantamentos (id_temp_pag_adiantamentos, valor, sequencial_titulo_pagar,"
+                        " sequencial_titulo_adiantamento) VALUES (1, 100, %1, %2)").arg(w).arg(adto));
+    EXPECT_EQ(db().erro(QStringLiteral("SELECT pkg_transacao_pagamento.liquidacao_titulo_adiantamento(%1)").arg(tr2)),
+              QStringLiteral("O valor utilizado do adiantamento NF-%1 (R$ 100,00) ultrapassa o seu saldo (R$ 80,00)!").arg(adto));
+    exec(QStringLiteral("SELECT pkg_transacao_pagamento.cancela_transacao_pagto_adto(%1)").arg(tr2));
+    EXPECT_EQ(v("SELECT count(*) FROM korvo_fin.temp_pag_adiantamentos"), QStringLiteral("0"));
+
+    // Cancelling a payment gives its advance use back.
+    exec(QStringLiteral("DELETE FROM korvo_fin.pagamento_fatura WHERE sequencial_titulo_pagar = %1").arg(t));
+    EXPECT_DOUBLE_EQ(n(QStringLiteral("SELECT pkg_titulo_pagar.valorcompensacaoadiantamento(%1)").arg(adto)), 120);
+    EXPECT_EQ(dataBaixa(t), QStringLiteral("-"));
+}
+
+TEST_F(Ledger, EncontroDeContasLiquidadoECancelado)
+{
+    const qint64 t = db().titulo(500);
+    exec("INSERT INTO korvo_fin.titulo_receber (sequencial_titulo_receber, codigo_empresa, codigo_cliente, numero_titulo, valor)"
+         " VALUES (9001, 1, 1, 'R-1', 300), (9002, 1, 1, 'R-2', 100)");
+    const qint64 tr = db().transacao(QStringLiteral("BCO"));
+    const qint64 trabalho = db().linha(tr, t, bruto(500), false);
+    exec(QStringLiteral("SELECT korvo.set_nls_parameters(); DELETE FROM korvo.clausula_in;"
+                        " INSERT INTO korvo.clausula_in (chave, numero) VALUES (10, %1), (7, 9001), (7, 9002)").arg(t));
+    const qint64 liq = db().chave("SELECT pkg_titulo_pagar.titulopagarencontrocontas('I', 1)");
+    // Offset for 400: the rest of the title stays in its work row for the bank.
+    EXPECT_DOUBLE_EQ(aberto(t), 100);
+    EXPECT_EQ(v(QStringLiteral("SELECT count(*) FROM korvo_fin.temp_transacao_titulo_pagar WHERE id_transacao_titulo_pagar = %1").arg(trabalho)),
+              QStringLiteral("1"));
+    EXPECT_EQ(v(QStringLiteral("SELECT origem_lancamento || '|' || valor_bruto FROM korvo_fin.pagamento_fatura WHERE sequencial_titulo_pagar = %1").arg(t)),
+              QStringLiteral("LTP|400.00"));
+    EXPECT_EQ(db().linhas(QStringLiteral("SELECT r.sequencial_titulo_receber, p.valor FROM korvo_fin.transacao_receber_pagar p"
+                                         " JOIN korvo_fin.recebimento_fatura r USING (sequencial_recebimento_fatura)"
+                                         " WHERE p.id_transacao_liquidacao = %1 ORDER BY 1").arg(liq)),
+              (QStringList{QStringLiteral("9001|300.00"), QStringLiteral("9002|100.00")}));
+    EXPECT_EQ(v("SELECT pkg_titulo_receber.valor_aberto(9001) + pkg_titulo_receber.valor_aberto(9002)"), QStringLiteral("0"));
+
+    // Cancelled as the payments tab does, pair by pair.
+    exec(QStringLiteral(
+        "DO $$ DECLARE r record; BEGIN"
+        " FOR r IN SELECT DISTINCT p.id_transacao_liquidacao, p.id_transacao_pagamento, p.id_pagamento_fatura, p.sequencial_recebimento_fatura"
+        "            FROM korvo_fin.transacao_receber_pagar p JOIN korvo_fin.transacao_pagar_efetuada e USING (id_transacao_pagamento)"
+        "           WHERE p.id_transacao_pagamento = %1 LOOP"
+        "   DELETE FROM korvo_fin.transacao_receber_pagar WHERE id_transacao_liquidacao = r.id_transacao_liquidacao;"
+        "   PERFORM pkg_transacao_liquidacao.cancela_transacao_liquidacao(r.id_transacao_liquidacao, 'LTP');"
+        "   PERFORM pkg_transacao_pagamento.cancela_transacao_pagamento(r.id_transacao_pagamento);"
+        "   DELETE FROM korvo_fin.pagamento_fatura WHERE id_pagamento_fatura = r.id_pagamento_fatura;"
+        "   DELETE FROM korvo_fin.recebimento_fatura WHERE sequencial_recebimento_fatura = r.sequencial_recebimento_fatura;"
+        " END LOOP; END $$").arg(tr));
+    EXPECT_DOUBLE_EQ(aberto(t), 500);
+    EXPECT_EQ(v("SELECT pkg_titulo_receber.valor_aberto(9001) + pkg_titulo_receber.valor_aberto(9002)"), QStringLiteral("400.00"));
+    EXPECT_EQ(v("SELECT count(*) FROM korvo_fin.titulo_receber WHERE data_baixa IS NOT NULL"), QStringLiteral("0"));
+    EXPECT_EQ(v(QStringLiteral("SELECT count(*) FROM korvo_fin.transacao_liquidacao WHERE id_transacao_liquidacao = %1").arg(liq)),
+              QStringLiteral("0"));
+
+    // Receivables worth more than the title: it is offset whole and leaves the work rows.
+    exec("UPDATE korvo_fin.titulo_receber SET valor = 700 WHERE sequencial_titulo_receber = 9001");
+    const qint64 tr2 = db().transacao(QStringLiteral("BCO"));
+    const qint64 trabalho2 = db().linha(tr2, t, bruto(500), false);
+    const qint64 liq2 = db().chave("SELECT pkg_titulo_pagar.titulopagarencontrocontas('I', 1)");
+    EXPECT_EQ(dataBaixa(t), QString::fromLatin1(test::ledger::kDataBase));
+    EXPECT_EQ(v(QStringLiteral("SELECT count(*) FROM korvo_fin.temp_transacao_titulo_pagar WHERE id_transacao_titulo_pagar = %1").arg(trabalho2)),
+              QStringLiteral("0"));
+    EXPECT_DOUBLE_EQ(n("SELECT pkg_titulo_receber.valor_aberto(9001)"), 200);
+    EXPECT_GT(liq2, liq);
+    EXPECT_EQ(db().erro("SELECT pkg_titulo_pagar.titulopagarencontrocontas('X', 1)"),
+              QStringLiteral("Operação X do encontro de contas inválida!"));
+    exec("DELETE FROM korvo.clausula_in");
+}
+
+TEST_F(Ledger, ChequesRecebidosLiquidadosECancelados)
+{
+    const qint64 t = db().titulo(700);
+    exec("INSERT INTO korvo_fin.cheque_pre (sequencial_cheque_pre, codigo_empresa, codigo_empresa_local, codigo_cliente, codigo_banco,"
+         " numero_cheque, vencimento, valor) VALUES (8001, 1, 1, 1, 1, '000101', DATE '2026-12-20', 500),"
+         " (8002, 1, 1, 1, 1, '000102', DATE '2026-12-22', 200)");
+    const qint64 tr = db().transacao(QStringLiteral("CHT"), 0, 0, QString());
+    Livro::Linha l = bruto(700);
+    l.tipo = QStringLiteral("CHT");
+    const qint64 linha = db().linha(tr, t, l);
+    // The received-cheque road: the line posted, then the cheques under keys 10 and 2.
+    exec(QStringLiteral("SELECT pkg_transacao_pagamento.efetua_linha(%1, NULL)").arg(linha));
+    exec(QStringLiteral("DELETE FROM korvo.clausula_in; INSERT INTO korvo.clausula_in (chave, numero) VALUES (10, %1), (2, 8001), (2, 8002)").arg(tr));
+    const qint64 liq = db().chave("SELECT nextval('korvo_fin.sq_transacao_liquidacao_cheque')");
+    exec(QStringLiteral("BEGIN; SELECT pkg_transacao_liquidacao_chq.gera_transacao_liquidacao_chq(%1, 1, 1, DATE '%2');"
+                        " SELECT pkg_transacao_liquidacao_chq.gera_transacao_tipo_baixa_chq(nextval('korvo_fin.sq_transacao_tipo_baixa_cheque'), %1, 'CHT', 700, 0);"
+                        " SELECT pkg_transacao_liquidacao_chq.liquidacao_cheques(%1); COMMIT").arg(liq).arg(QLatin1String(test::ledger::kDataBase)));
+    EXPECT_EQ(dataBaixa(t), QString::fromLatin1(test::ledger::kDataBase));
+    EXPECT_EQ(v("SELECT pkg_cheque_pre.valor_aberto(8001) + pkg_cheque_pre.valor_aberto(8002, DATE '2026-12-15')"), QStringLiteral("0"));
+    EXPECT_EQ(db().linhas(QStringLiteral("SELECT sequencial_cheque_pre, valor FROM korvo_fin.transacao_pagar_cheques"
+                                         " WHERE id_transacao_pagamento = %1 ORDER BY 1").arg(tr)),
+              (QStringList{QStringLiteral("8001|500.00"), QStringLiteral("8002|200.00")}));
+    EXPECT_EQ(v(QStringLiteral("SELECT count(*) FROM korvo_fin.pagamento_fatura WHERE sequencial_titulo_pagar = %1").arg(t)),
+              QStringLiteral("1"));       // the cheques wrote no payment of their own
+    // A settled cheque cannot be used again.
+    const qint64 liq2 = db().chave("SELECT nextval('korvo_fin.sq_transacao_liquidacao_cheque')");
+    EXPECT_EQ(db().erro(QStringLiteral("SELECT pkg_transacao_liquidacao_chq.gera_transacao_liquidacao_chq(%1, 1, 1, DATE '2026-12-15');"
+                                       " SELECT pkg_transacao_liquidacao_chq.gera_transacao_tipo_baixa_chq(NULL, %1, 'CHT', 700);"
+                                       " SELECT pkg_transacao_liquidacao_chq.liquidacao_cheques(%1)").arg(liq2)),
+              QStringLiteral("O cheque 000101 (chave 8001) já foi liquidado!"));
+
+    // Cancelled as the payments tab does: the payment rows, then the cheque liquidation.
+    exec(QStringLiteral(
+        "BEGIN; DELETE FROM korvo_fin.pagamento_fatura WHERE id_pagamento_fatura IN"
+        " (SELECT id_pagamento_fatura FROM korvo_fin.transacao_pagar_efetuada WHERE id_transacao_pagamento = %1);"
+        " SELECT pkg_transacao_liquidacao_chq.cancel_transacaoliquidacao_chq("
+        "   (SELECT DISTINCT t.id_transacao_liquidacao_cheque FROM korvo_fin.transacao_tipo_baixa_cheque t"
+        "      JOIN korvo_fin.transacao_baixaefetuada_cheque b USING (id_transacao_tipo_baixa_cheque)"
+        "      JOIN korvo_fin.transacao_pagar_cheques c USING (id_recebimento_cheque_fatura) WHERE c.id_transacao_pagamento = %1));"
+        " COMMIT").arg(tr));
+    EXPECT_EQ(dataBaixa(t), QStringLiteral("-"));
+    EXPECT_EQ(v("SELECT pkg_cheque_pre.valor_aberto(8001) + pkg_cheque_pre.valor_atualizado(8002)"), QStringLiteral("700.00"));
+    EXPECT_EQ(v(QStringLiteral("SELECT count(*) FROM korvo_fin.transacao_pagar_cheques WHERE id_transacao_pagamento = %1").arg(tr)),
+              QStringLiteral("0"));
+    exec("DELETE FROM korvo.clausula_in");
+}
+
+TEST_F(Ledger, LinhasDeTrabalhoSaoDaSessao)
+{
+    const qint64 t = db().titulo(10);
+    const qint64 tr = db().transacao(QStringLiteral("BCO"));
+    db().linha(tr, t, bruto(10), false);
+    PGconn* outra = test::connect(info_);
+    Livro o(outra);
+    EXPECT_EQ(o.valor("SELECT count(*) FROM korvo_fin.temp_transacao_titulo_pagar"), QStringLiteral("0"));
+    o.exec(QStringLiteral("SELECT pkg_transacao_pagamento.cancela_transacao_pagamento(%1)").arg(tr));   // not its rows
+    PQfinish(outra);
+    EXPECT_EQ(v(QStringLiteral("SELECT count(*) FROM korvo_fin.temp_transacao_titulo_pagar WHERE id_transacao_pagamento = %1").arg(tr)),
+              QStringLiteral("1"));
+    exec(QStringLiteral("SELECT pkg_transacao_pagamento.cancela_transacao_pagamento(%1)").arg(tr));
+}
+
+TEST_F(Ledger, RegistroDeChamadasDaSessao)
+{
+    const qint64 tr = db().transacao(QStringLiteral("BCO"));       // logging off: nothing
+    exec("SET korvo.log_chamadas = on");
+    exec(QStringLiteral("SELECT pkg_transacao_pagamento.cancela_transacao_pagamento_ch(%1);"
+                        " SELECT pkg_transacao_pagamento.cancela_transacao_pag_comp(%1)").arg(tr));
+    exec("SET korvo.log_chamadas = off");
+    EXPECT_EQ(db().linhas("SELECT rotina, argumentos FROM korvo_fin.log_chamada_pacote ORDER BY id"),
+              (QStringList{QStringLiteral("PKG_TRANSACAO_PAGAMENTO.CANCELA_TRANSACAO_PAGAMENTO_CH|%1").arg(tr),
+                           QStringLiteral("PKG_TRANSACAO_PAGAMENTO.CANCELA_TRANSACAO_PAG_COMP|%1").arg(tr)}));
+}
+
+} // namespace
