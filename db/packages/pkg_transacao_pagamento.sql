@@ -168,8 +168,8 @@ END $$;
 -- a PAGAMENTO_FATURA row (key from KORVO_FIN.SQ_PAGAMENTO_FATURA, ORIGEM_LANCAMENTO the origin,
 -- MOEDA_PAGAMENTO and VALOR_COTACAO the line's). Either way one TRANSACAO_PAGAR_EFETUADA row.
 -- Returns that row's key. Refuses a line already posted, a line divided into parts, an unknown
--- line or movement, and a second payment of the title on one movement. It does not test the
--- title's balance: the caller's road does (the LIQUIDACAO_* routines call verifica_saldo).
+-- line or movement, a second payment of the title on one movement, and a gross above what the
+-- title's live payments leave open.
 CREATE OR REPLACE FUNCTION pkg_transacao_pagamento.efetua_linha(p_id_transacao_titulo_pagar numeric,
                                                                 p_sequencial_movimento_bancario numeric DEFAULT NULL,
                                                                 p_origem_lancamento text DEFAULT NULL) RETURNS numeric
@@ -177,6 +177,9 @@ LANGUAGE plpgsql AS $$
 BEGIN
   PERFORM korvo_fin.registra_chamada('PKG_TRANSACAO_PAGAMENTO.EFETUA_LINHA', p_id_transacao_titulo_pagar::text,
                                      p_sequencial_movimento_bancario::text, p_origem_lancamento);
+  IF NOT EXISTS (SELECT 1 FROM korvo_fin.transacao_pagar_efetuada e WHERE e.id_transacao_titulo_pagar = p_id_transacao_titulo_pagar) THEN
+    PERFORM pkg_transacao_pagamento.verifica_saldo(ARRAY[p_id_transacao_titulo_pagar]);
+  END IF;
   RETURN pkg_transacao_pagamento.efetua_linha_interna(p_id_transacao_titulo_pagar, p_sequencial_movimento_bancario,
                                                      p_origem_lancamento);
 END $$;

@@ -273,9 +273,13 @@ TEST_F(Ledger, BaixaPorCancelamentoNoCommitEDesfeitaNoRollback)
     EXPECT_EQ(v(QStringLiteral("SELECT moeda_pagamento || '|' || valor_cotacao || '|' || codigo_tipo_baixa FROM korvo_fin.pagamento_fatura"
                                " WHERE id_pagamento_fatura = %1").arg(fatura)),
               QStringLiteral("1|5.20000000|DES"));
-    // Each line is paid once.
+    // Each line is paid once, and a second write-off finds nothing open.
     EXPECT_EQ(db().erro(QStringLiteral("SELECT pkg_transacao_pagamento.efetua_linha(%1, NULL)").arg(linha)),
               QStringLiteral("O pagamento do título NF-%1 nesta linha (%2) já foi efetuado!").arg(t).arg(linha));
+    l.bruto = 5.2;
+    EXPECT_EQ(db().erro(QStringLiteral("SELECT pkg_transacao_pagamento.efetua_linha(%1)").arg(db().linha(tr, t, l))),
+              QStringLiteral("O Valor da Baixa do Título NF-%1 ultrapassa o Valor Aberto! O Saldo disponível é R$ 0,00").arg(t));
+    exec(QStringLiteral("SELECT pkg_transacao_pagamento.cancela_transacao_pagamento(%1)").arg(tr));
 
     // Rolled back: nothing stays.
     const qint64 tr2 = db().transacao(QStringLiteral("DES"), 0, 0, QString());
@@ -497,6 +501,8 @@ TEST_F(Ledger, ChequesRecebidosLiquidadosECancelados)
               (QStringList{QStringLiteral("8001|500.00"), QStringLiteral("8002|200.00")}));
     EXPECT_EQ(v(QStringLiteral("SELECT count(*) FROM korvo_fin.pagamento_fatura WHERE sequencial_titulo_pagar = %1").arg(t)),
               QStringLiteral("1"));       // the cheques wrote no payment of their own
+    EXPECT_EQ(db().erro(QStringLiteral("SELECT pkg_transacao_pagamento.efetua_linha(%1, NULL)").arg(linha)),
+              QStringLiteral("O pagamento do título NF-%1 nesta linha (%2) já foi efetuado!").arg(t).arg(linha));
     // A settled cheque cannot be used again.
     const qint64 liq2 = db().chave("SELECT nextval('korvo_fin.sq_transacao_liquidacao_cheque')");
     EXPECT_EQ(db().erro(QStringLiteral("SELECT pkg_transacao_liquidacao_chq.gera_transacao_liquidacao_chq(%1, 1, 1, DATE '2026-12-15');"
