@@ -519,42 +519,47 @@ BEGIN
   END IF;
 END $$;
 
+-- The cancels below: the call logged under the caller's name, the session's own cheques or
+-- chosen advances when asked, then what of the transaction is not posted.
+CREATE OR REPLACE FUNCTION pkg_transacao_pagamento.cancela(p_id_transacao_pagamento numeric, p_rotina text,
+                                                           p_cheques boolean, p_adiantamentos boolean) RETURNS void
+LANGUAGE plpgsql AS $$
+BEGIN
+  PERFORM korvo_fin.registra_chamada('PKG_TRANSACAO_PAGAMENTO.' || p_rotina, p_id_transacao_pagamento::text);
+  IF p_cheques THEN
+    DELETE FROM korvo_fin.temp_pag_cheques_dados c WHERE c.sessao = korvo.session_key();
+  END IF;
+  IF p_adiantamentos THEN
+    DELETE FROM korvo_fin.temp_pag_adiantamentos_dados a WHERE a.sessao = korvo.session_key();
+  END IF;
+  PERFORM pkg_transacao_pagamento.desfaz_preparo(p_id_transacao_pagamento);
+END $$;
+
 -- CANCELA_TRANSACAO_PAGAMENTO(id): deletes the session's work rows of the transaction, its lines
 -- not posted, and the header when nothing remains of it. Posted lines and their payments stay
 -- (they are cancelled by deleting their payment rows). An unknown number changes nothing.
 CREATE OR REPLACE FUNCTION pkg_transacao_pagamento.cancela_transacao_pagamento(p_id_transacao_pagamento numeric) RETURNS void
-LANGUAGE plpgsql AS $$
-BEGIN
-  PERFORM korvo_fin.registra_chamada('PKG_TRANSACAO_PAGAMENTO.CANCELA_TRANSACAO_PAGAMENTO', p_id_transacao_pagamento::text);
-  PERFORM pkg_transacao_pagamento.desfaz_preparo(p_id_transacao_pagamento);
-END $$;
+LANGUAGE sql AS $$
+  SELECT pkg_transacao_pagamento.cancela(p_id_transacao_pagamento, 'CANCELA_TRANSACAO_PAGAMENTO', false, false)
+$$;
 
 -- CANCELA_TRANSACAO_PAGAMENTO_CH(id): CANCELA_TRANSACAO_PAGAMENTO and the session's own cheques
 -- (TEMP_PAG_CHEQUES).
 CREATE OR REPLACE FUNCTION pkg_transacao_pagamento.cancela_transacao_pagamento_ch(p_id_transacao_pagamento numeric) RETURNS void
-LANGUAGE plpgsql AS $$
-BEGIN
-  PERFORM korvo_fin.registra_chamada('PKG_TRANSACAO_PAGAMENTO.CANCELA_TRANSACAO_PAGAMENTO_CH', p_id_transacao_pagamento::text);
-  DELETE FROM korvo_fin.temp_pag_cheques_dados c WHERE c.sessao = korvo.session_key();
-  PERFORM pkg_transacao_pagamento.desfaz_preparo(p_id_transacao_pagamento);
-END $$;
+LANGUAGE sql AS $$
+  SELECT pkg_transacao_pagamento.cancela(p_id_transacao_pagamento, 'CANCELA_TRANSACAO_PAGAMENTO_CH', true, false)
+$$;
 
 -- CANCELA_TRANSACAO_PAG_COMP(id): the cancel that the dialog runs beside _CH for a payment by own
 -- cheques; the same effect, so that either order of the two leaves nothing behind.
 CREATE OR REPLACE FUNCTION pkg_transacao_pagamento.cancela_transacao_pag_comp(p_id_transacao_pagamento numeric) RETURNS void
-LANGUAGE plpgsql AS $$
-BEGIN
-  PERFORM korvo_fin.registra_chamada('PKG_TRANSACAO_PAGAMENTO.CANCELA_TRANSACAO_PAG_COMP', p_id_transacao_pagamento::text);
-  DELETE FROM korvo_fin.temp_pag_cheques_dados c WHERE c.sessao = korvo.session_key();
-  PERFORM pkg_transacao_pagamento.desfaz_preparo(p_id_transacao_pagamento);
-END $$;
+LANGUAGE sql AS $$
+  SELECT pkg_transacao_pagamento.cancela(p_id_transacao_pagamento, 'CANCELA_TRANSACAO_PAG_COMP', true, false)
+$$;
 
 -- CANCELA_TRANSACAO_PAGTO_ADTO(id): CANCELA_TRANSACAO_PAGAMENTO and the session's chosen advances
 -- (TEMP_PAG_ADIANTAMENTOS).
 CREATE OR REPLACE FUNCTION pkg_transacao_pagamento.cancela_transacao_pagto_adto(p_id_transacao_pagamento numeric) RETURNS void
-LANGUAGE plpgsql AS $$
-BEGIN
-  PERFORM korvo_fin.registra_chamada('PKG_TRANSACAO_PAGAMENTO.CANCELA_TRANSACAO_PAGTO_ADTO', p_id_transacao_pagamento::text);
-  DELETE FROM korvo_fin.temp_pag_adiantamentos_dados a WHERE a.sessao = korvo.session_key();
-  PERFORM pkg_transacao_pagamento.desfaz_preparo(p_id_transacao_pagamento);
-END $$;
+LANGUAGE sql AS $$
+  SELECT pkg_transacao_pagamento.cancela(p_id_transacao_pagamento, 'CANCELA_TRANSACAO_PAGTO_ADTO', false, true)
+$$;

@@ -1,8 +1,7 @@
 // The payment side's small database functions: currency conversion, settlement-type rights, the
 // payee of a title, advance refunds, received-cheque values, the server's rounding and the header
 // a new transaction starts with.
-#include "ledger_fixture.h"
-#include "support/testdb.h"
+#include "livro_teste.h"
 
 #include <gtest/gtest.h>
 
@@ -11,32 +10,7 @@ using test::ledger::Livro;
 
 namespace {
 
-class FuncoesBanco : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        info_ = test::freshDatabase();
-        PGconn* c = test::connect(info_);
-        test::exec(c, QString::fromUtf8(test::ledger::kCadastros));
-        PQfinish(c);
-    }
-    void SetUp() override
-    {
-        c_ = test::connect(info_);
-        db_ = std::make_unique<Livro>(c_);
-    }
-    void TearDown() override
-    {
-        db_.reset();
-        PQfinish(c_);
-    }
-    QString v(const QString& sql) { return db_->valor(sql); }
-
-    static QString info_;
-    PGconn* c_ = nullptr;
-    std::unique_ptr<Livro> db_;
-};
-QString FuncoesBanco::info_;
+using FuncoesBanco = test::ledger::LivroTeste;
 
 TEST_F(FuncoesBanco, ConversaoMoedas)
 {

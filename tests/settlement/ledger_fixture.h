@@ -3,6 +3,8 @@
 // the real, the dollar and the euro, one account, movement species and histories, the settlement
 // types, a supplier and a customer; helpers that write titles, transactions and lines as the
 // payment windows do, and the ledger's invariants.
+#include "support/testdb.h"
+
 #include <libpq-fe.h>
 
 #include <QString>
@@ -105,32 +107,17 @@ class Livro {
 public:
     explicit Livro(PGconn* c) : c_(c) {}
 
-    void exec(const QString& sql)
-    {
-        PGresult* r = PQexec(c_, sql.toUtf8().constData());
-        const auto st = PQresultStatus(r);
-        if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
-            const std::string msg = PQresultErrorMessage(r);
-            PQclear(r);
-            throw std::runtime_error(msg + " in: " + sql.toStdString());
-        }
-        PQclear(r);
-    }
+    void exec(const QString& sql) { korvo::test::exec(c_, sql); }
 
     // Every row of a query, its columns joined by "|" ("<null>" for null).
     QStringList linhas(const QString& sql)
     {
-        PGresult* r = PQexec(c_, sql.toUtf8().constData());
-        if (PQresultStatus(r) != PGRES_TUPLES_OK) {
-            const std::string msg = PQresultErrorMessage(r);
-            PQclear(r);
-            throw std::runtime_error(msg + " in: " + sql.toStdString());
-        }
+        PGresult* r = consulta(sql);
         QStringList out;
         for (int i = 0; i < PQntuples(r); ++i) {
             QStringList cols;
             for (int j = 0; j < PQnfields(r); ++j)
-                cols << (PQgetisnull(r, i, j) ? QStringLiteral("<null>") : QString::fromUtf8(PQgetvalue(r, i, j)));
+                cols << texto(r, i, j);
             out << cols.join(QLatin1Char('|'));
         }
         PQclear(r);
@@ -140,15 +127,8 @@ public:
     // The first column of the first row ("<null>" for null); "<none>" without a row.
     QString valor(const QString& sql)
     {
-        PGresult* r = PQexec(c_, sql.toUtf8().constData());
-        if (PQresultStatus(r) != PGRES_TUPLES_OK) {
-            const std::string msg = PQresultErrorMessage(r);
-            PQclear(r);
-            throw std::runtime_error(msg + " in: " + sql.toStdString());
-        }
-        const QString v = PQntuples(r) == 0   ? QStringLiteral("<none>")
-                          : PQgetisnull(r, 0, 0) ? QStringLiteral("<null>")
-                                                 : QString::fromUtf8(PQgetvalue(r, 0, 0));
+        PGresult* r = consulta(sql);
+        const QString v = PQntuples(r) == 0 ? QStringLiteral("<none>") : texto(r, 0, 0);
         PQclear(r);
         return v;
     }
@@ -237,6 +217,21 @@ public:
     QStringList invariantes() { return linhas(QString::fromUtf8(kInvariantes)); }
 
 private:
+    PGresult* consulta(const QString& sql)
+    {
+        PGresult* r = PQexec(c_, sql.toUtf8().constData());
+        if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+            const std::string msg = PQresultErrorMessage(r);
+            PQclear(r);
+            throw std::runtime_error(msg + " in: " + sql.toStdString());
+        }
+        return r;
+    }
+    static QString texto(PGresult* r, int linha, int coluna)
+    {
+        return PQgetisnull(r, linha, coluna) ? QStringLiteral("<null>") : QString::fromUtf8(PQgetvalue(r, linha, coluna));
+    }
+
     PGconn* c_;
 };
 

@@ -1,8 +1,7 @@
 // The payment side's server packages on the test cluster: each case writes a settlement as the
 // windows do, posts or undoes it through the packages, commits, and leaves the ledger's
 // invariants holding (checked after every case).
-#include "ledger_fixture.h"
-#include "support/testdb.h"
+#include "livro_teste.h"
 
 #include <gtest/gtest.h>
 
@@ -11,33 +10,16 @@ using test::ledger::Livro;
 
 namespace {
 
-class Ledger : public ::testing::Test {
+class Ledger : public test::ledger::LivroTeste {
 protected:
-    static void SetUpTestSuite()
-    {
-        info_ = test::freshDatabase();
-        PGconn* c = test::connect(info_);
-        test::exec(c, QString::fromUtf8(test::ledger::kCadastros));
-        PQfinish(c);
-    }
-    void SetUp() override
-    {
-        c_ = test::connect(info_);
-        db_ = std::make_unique<Livro>(c_);
-    }
     void TearDown() override
     {
         if (PQtransactionStatus(c_) != PQTRANS_IDLE)
             PQclear(PQexec(c_, "ROLLBACK"));
-        EXPECT_EQ(db_->invariantes(), QStringList()) << "invariantes";
-        db_.reset();
-        PQfinish(c_);
+        EXPECT_EQ(db().invariantes(), QStringList()) << "invariantes";
+        LivroTeste::TearDown();
     }
 
-    Livro& db() { return *db_; }
-    QString v(const QString& sql) { return db_->valor(sql); }
-    double n(const QString& sql) { return db_->numero(sql); }
-    void exec(const QString& sql) { db_->exec(sql); }
     QString dataBaixa(qint64 titulo)
     {
         return v(QStringLiteral("SELECT COALESCE(to_char(data_baixa, 'YYYY-MM-DD'), '-') FROM korvo_fin.titulo_pagar"
@@ -70,12 +52,7 @@ protected:
         return db_->chave(QStringLiteral("SELECT min(sequencial_movimento_bancario) FROM korvo_fin.movimento_bancario"
                                          " WHERE id_transacao_pagamento = %1").arg(transacao));
     }
-
-    static QString info_;
-    PGconn* c_ = nullptr;
-    std::unique_ptr<Livro> db_;
 };
-QString Ledger::info_;
 
 Livro::Linha bruto(double b)
 {
