@@ -71,14 +71,8 @@ QList<QByteArray> ComandosTSP(const CamposCheque& c, const QString& Cidade)
 
 serial::ConfiguracaoSerial ConfiguracaoTSP(const QString& PortaImpressao)
 {
-    serial::ConfiguracaoSerial c;
-    c.porta = PortaImpressao;
-    c.velocidade = 9600;
-    c.bitsDados = 8;
-    c.bitsParada = serial::BitsParada::Um;
-    c.paridade = serial::Paridade::Nenhuma;
-    c.controleFluxo = serial::ControleFluxo::Nenhum;
-    return c;
+    return {.porta = PortaImpressao, .velocidade = 9600, .bitsDados = 8, .bitsParada = serial::BitsParada::Um,
+            .paridade = serial::Paridade::Nenhuma, .controleFluxo = serial::ControleFluxo::Nenhum};
 }
 
 void ImprimeTSP(const QString& PortaImpressao, const CamposCheque& Cheque, const QString& Cidade)

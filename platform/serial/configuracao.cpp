@@ -8,22 +8,12 @@ namespace korvo::serial {
 
 ConfiguracaoSerial PadraoLeitorCodBar()
 {
-    ConfiguracaoSerial c;
-    c.porta = QStringLiteral("COM2");
-    c.velocidade = 9600;
-    c.bitsDados = 8;
-    c.controleFluxo = ControleFluxo::Hardware;
-    return c;
+    return {.porta = QStringLiteral("COM2"), .velocidade = 9600, .bitsDados = 8, .controleFluxo = ControleFluxo::Hardware};
 }
 
 ConfiguracaoSerial PadraoLeitorCMC7()
 {
-    ConfiguracaoSerial c;
-    c.porta = QStringLiteral("COM2");
-    c.velocidade = 2400;
-    c.bitsDados = 7;
-    c.controleFluxo = ControleFluxo::Nenhum;
-    return c;
+    return {.porta = QStringLiteral("COM2"), .velocidade = 2400, .bitsDados = 7, .controleFluxo = ControleFluxo::Nenhum};
 }
 
 bool VelocidadeAceita(int velocidade)
