@@ -1,5 +1,7 @@
 #include "forms/filtro_sql.h"
 
+#include "platform/db/sqllex.h"
+
 #include <QDate>
 #include <QRegularExpression>
 
@@ -74,78 +76,39 @@ ClasseCampo classeDe(db::FieldType tipo)
     }
 }
 
-namespace {
-
-bool letraDeNome(QChar c)
-{
-    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
-}
-
-// The end of a quoted run that opens at `inicio`, as the server reads it: the index of the
-// closing quote, or -1 when it is not closed.
-int fimDoTexto(const QString& s, int inicio, QChar aspa, bool barraEscapa)
-{
-    for (int j = inicio + 1; j < s.size(); ++j) {
-        if (barraEscapa && s[j] == QLatin1Char('\\')) {
-            ++j;
-            continue;
-        }
-        if (s[j] == aspa) {
-            if (j + 1 < s.size() && s[j + 1] == aspa) {
-                ++j;
-                continue;
-            }
-            return j;
-        }
-    }
-    return -1;
-}
-
-} // namespace
-
 QString verificaCriterio(const QString& s)
 {
+    using db::sql::Tipo;
     const QString textoAberto = QStringLiteral("Há um texto entre aspas sem o fechamento.");
+    const QString comentario =
+        QStringLiteral("O critério não pode conter marcas de comentário (\"--\", \"/*\", \"*/\") fora de um texto entre aspas.");
     int nivel = 0;
-    for (int i = 0; i < s.size(); ++i) {
-        const QChar c = s[i];
-        const QChar prox = i + 1 < s.size() ? s[i + 1] : QChar();
-        if (c == QLatin1Char('\'')) {
-            // E'...' takes backslash escapes; a plain literal does not (standard strings).
-            const bool escapa = i > 0 && (s[i - 1] == QLatin1Char('E') || s[i - 1] == QLatin1Char('e'))
-                                && (i < 2 || !letraDeNome(s[i - 2]));
-            const int fim = fimDoTexto(s, i, c, escapa);
-            if (fim < 0)
+    for (int i = 0; i < s.size();) {
+        const db::sql::Token t = db::sql::token(s, i);
+        i = t.fim;
+        switch (t.tipo) {
+        case Tipo::Texto:
+        case Tipo::NomeAspas:
+        case Tipo::Dolar:
+            if (!t.fechado)
                 return textoAberto;
-            i = fim;
-        } else if (c == QLatin1Char('"')) {
-            const int fim = fimDoTexto(s, i, c, false);
-            if (fim < 0)
-                return textoAberto;
-            i = fim;
-        } else if (c == QLatin1Char('$') && (i == 0 || !letraDeNome(s[i - 1]))) {
-            // $tag$ ... $tag$ is a literal to the server.
-            int k = i + 1;
-            if (k < s.size() && !s[k].isDigit())
-                while (k < s.size() && (s[k].isLetterOrNumber() || s[k] == QLatin1Char('_')))
-                    ++k;
-            if (k < s.size() && s[k] == QLatin1Char('$')) {
-                const QString marca = s.mid(i, k - i + 1);
-                const int fim = s.indexOf(marca, k + 1);
-                if (fim < 0)
-                    return textoAberto;
-                i = fim + int(marca.size()) - 1;
-            }
-        } else if (c == QLatin1Char(';')) {
-            return QStringLiteral("O critério não pode conter \";\" fora de um texto entre aspas.");
-        } else if ((c == QLatin1Char('-') && prox == QLatin1Char('-')) || (c == QLatin1Char('/') && prox == QLatin1Char('*'))
-                   || (c == QLatin1Char('*') && prox == QLatin1Char('/'))) {
-            return QStringLiteral("O critério não pode conter marcas de comentário (\"--\", \"/*\", \"*/\") fora de um texto entre aspas.");
-        } else if (c == QLatin1Char('(')) {
-            ++nivel;
-        } else if (c == QLatin1Char(')')) {
-            if (--nivel < 0)
+            break;
+        case Tipo::Comentario:
+            return comentario;
+        case Tipo::Outro: {
+            const QChar c = s[t.inicio];
+            if (c == QLatin1Char(';'))
+                return QStringLiteral("O critério não pode conter \";\" fora de um texto entre aspas.");
+            if (c == QLatin1Char('*') && t.fim < s.size() && s[t.fim] == QLatin1Char('/'))
+                return comentario;
+            if (c == QLatin1Char('('))
+                ++nivel;
+            else if (c == QLatin1Char(')') && --nivel < 0)
                 return QStringLiteral("Há um \")\" sem o \"(\" correspondente.");
+            break;
+        }
+        default:
+            break;
         }
     }
     if (nivel > 0)
@@ -216,32 +179,22 @@ QString montaSQL(const QString& sqlPrincipal, const QStringList& colunas, const 
 
 int ultimaMarcaOrderBy(const QString& s)
 {
+    using db::sql::Tipo;
     const QString marca = QLatin1String(kClausulaOrderBy);
     int nivel = 0, achada = -1;
-    for (int i = 0; i < s.size(); ++i) {
-        const QChar c = s[i];
-        const QChar prox = i + 1 < s.size() ? s[i + 1] : QChar();
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            const int fim = fimDoTexto(s, i, c, false);
-            if (fim < 0)
-                break;
-            i = fim;
-        } else if (c == QLatin1Char('-') && prox == QLatin1Char('-')) {
-            const int fim = s.indexOf(QLatin1Char('\n'), i);
-            if (fim < 0)
-                break;
-            i = fim;
-        } else if (c == QLatin1Char('/') && prox == QLatin1Char('*')) {
-            if (nivel == 0 && QStringView(s).mid(i).startsWith(marca))
-                achada = i;
-            const int fim = s.indexOf(QStringLiteral("*/"), i + 2);
-            if (fim < 0)
-                break;
-            i = fim + 1;
-        } else if (c == QLatin1Char('(')) {
-            ++nivel;
-        } else if (c == QLatin1Char(')')) {
-            --nivel;
+    for (int i = 0; i < s.size();) {
+        const db::sql::Token t = db::sql::token(s, i);
+        i = t.fim;
+        if (!t.fechado)
+            break;
+        if (t.tipo == Tipo::Comentario) {
+            if (nivel == 0 && QStringView(s).mid(t.inicio).startsWith(marca))
+                achada = t.inicio;
+        } else if (t.tipo == Tipo::Outro) {
+            if (s[t.inicio] == QLatin1Char('('))
+                ++nivel;
+            else if (s[t.inicio] == QLatin1Char(')'))
+                --nivel;
         }
     }
     return achada;

@@ -1,5 +1,7 @@
 #include "platform/db/query.h"
 
+#include "platform/db/sqllex.h"
+
 #include <libpq-fe.h>
 
 #include <QDate>
@@ -14,78 +16,42 @@ namespace korvo::db {
 
 // ---------------------------------------------------------------- parameter parsing
 
-namespace {
-bool isNameStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
-bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
-} // namespace
-
 ParsedSql parseParameters(const QString& in)
 {
     ParsedSql out;
     QString& s = out.sql;
     s.reserve(in.size() + 8);
     QStringList lower;
-    const int n = in.size();
+    const int n = int(in.size());
     int i = 0;
-    auto copyUntil = [&](int end) { s += in.mid(i, end - i); i = end; };
     while (i < n) {
-        const QChar c = in[i];
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            // Literal or quoted identifier; a doubled quote stays inside.
+        const sql::Token t = sql::token(in, i);
+        if (t.tipo != sql::Tipo::Outro || in[i] != QLatin1Char(':')) {
+            // Literals, quoted names, comments and dollar quotes travel whole, as the server reads them.
+            s += QStringView(in).mid(t.inicio, t.fim - t.inicio);
+            i = t.fim;
+            continue;
+        }
+        if (i + 1 < n && in[i + 1] == QLatin1Char(':')) {
+            s += QStringLiteral("::");   // a cast, not a parameter
+            i += 2;
+        } else if (i + 1 < n && sql::inicioDeNome(in[i + 1])) {
             int j = i + 1;
-            while (j < n) {
-                if (in[j] == c) {
-                    if (j + 1 < n && in[j + 1] == c) { j += 2; continue; }
-                    break;
-                }
+            while (j < n && sql::parteDeNome(in[j]) && in[j] != QLatin1Char('$'))
                 ++j;
+            const QString name = in.mid(i + 1, j - i - 1);
+            const QString key = name.toLower();
+            int idx = int(lower.indexOf(key));
+            if (idx < 0) {
+                idx = int(lower.size());
+                lower << key;
+                out.names << name;
             }
-            copyUntil(qMin(n, j + 1));
-        } else if (c == QLatin1Char('-') && i + 1 < n && in[i + 1] == QLatin1Char('-')) {
-            int j = in.indexOf(QLatin1Char('\n'), i);
-            copyUntil(j < 0 ? n : j);
-        } else if (c == QLatin1Char('/') && i + 1 < n && in[i + 1] == QLatin1Char('*')) {
-            int depth = 1, j = i + 2;
-            while (j < n && depth > 0) {
-                if (in[j] == QLatin1Char('/') && j + 1 < n && in[j + 1] == QLatin1Char('*')) { ++depth; j += 2; }
-                else if (in[j] == QLatin1Char('*') && j + 1 < n && in[j + 1] == QLatin1Char('/')) { --depth; j += 2; }
-                else ++j;
-            }
-            copyUntil(j);
-        } else if (c == QLatin1Char('$') && (i == 0 || !isNameChar(in[i - 1]))) {
-            // Dollar quoting: $tag$ ... $tag$
-            int j = i + 1;
-            while (j < n && isNameChar(in[j]) && !in[j].isDigit()) ++j;
-            if (j < n && in[j] == QLatin1Char('$')) {
-                const QString tag = in.mid(i, j - i + 1);
-                const int end = in.indexOf(tag, j + 1);
-                copyUntil(end < 0 ? n : end + tag.size());
-            } else {
-                copyUntil(i + 1);
-            }
-        } else if (c == QLatin1Char(':')) {
-            if (i + 1 < n && in[i + 1] == QLatin1Char(':')) {
-                copyUntil(i + 2);   // a cast, not a parameter
-            } else if (i + 1 < n && isNameStart(in[i + 1])) {
-                int j = i + 1;
-                while (j < n && isNameChar(in[j])) ++j;
-                const QString name = in.mid(i + 1, j - i - 1);
-                const QString key = name.toLower();
-                int idx = lower.indexOf(key);
-                if (idx < 0) {
-                    idx = lower.size();
-                    lower << key;
-                    out.names << name;
-                }
-                out.refs.push_back(idx);
-                s += QLatin1Char('$') + QString::number(idx + 1);
-                i = j;
-            } else {
-                copyUntil(i + 1);
-            }
+            out.refs.push_back(idx);
+            s += QLatin1Char('$') + QString::number(idx + 1);
+            i = j;
         } else {
-            s += c;
-            ++i;
+            s += in[i++];
         }
     }
     return out;

@@ -25,6 +25,14 @@ TEST(ParameterParsing, NamesOutsideLiteralsCommentsAndCasts)
         {"select $q$ :inside $q$, :out", "select $q$ :inside $q$, $1", {"out"}},
         {"select arr[1:2], :p", "select arr[1:2], $1", {"p"}},
         {"select /*F1(R) where b = ::b F1(R)*/ 1", "select /*F1(R) where b = ::b F1(R)*/ 1", {}},
+        // E'' takes backslash escapes: \' does not end it, so :no stays text.
+        {"select E'it\\'s :no' || :yes", "select E'it\\'s :no' || $1", {"yes"}},
+        {"select e'\\\\' || :a || E'x\\'' || :b", "select e'\\\\' || $1 || E'x\\'' || $2", {"a", "b"}},
+        // ... while a plain literal ends at its quote, backslash or not, and so does a name ending in E.
+        {"select 'a\\' || :a, nome'x'", "select 'a\\' || $1, nome'x'", {"a"}},
+        // A "$" inside a name (also after a letter beyond ASCII) opens no dollar quote.
+        {"select a$b, ×$$ :p $$", "select a$b, ×$$ $1 $$", {"p"}},
+        {"select 1$$ :q $$, :r", "select 1$$ :q $$, $1", {"r"}},
     };
     for (const auto& c : cases) {
         const ParsedSql p = parseParameters(QString::fromUtf8(c.sql));
@@ -43,6 +51,17 @@ protected:
             db.Rollback();
     }
 };
+
+TEST_F(DbTest, EscapedLiteralReachesTheServerWhole)
+{
+    Query q;
+    q.setSQL(QStringLiteral("select E'a\\'b :x' as t, :y::text as y"));
+    ASSERT_EQ(q.ParamCount(), 1);
+    q.ParamByName("y").setAsString("z");
+    q.Open();
+    EXPECT_EQ(q.FieldByName("T").AsString(), "a'b :x");
+    EXPECT_EQ(q.FieldByName("Y").AsString(), "z");
+}
 
 TEST_F(DbTest, TypedBindingAndFieldText)
 {

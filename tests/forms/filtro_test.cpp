@@ -371,6 +371,56 @@ TEST_F(FiltroTest, HandTypedCriteriaThatLeaveTheirPlaceAreRefused)
     }
 }
 
+// Criteria written to leave their parentheses or to hide the window's own condition from the
+// server. Each is either refused (the check or the probe) or, if the server runs it, still filtered
+// by the extra condition: no row beyond it, nothing changed in the table.
+TEST_F(FiltroTest, BypassAttemptsNeverEscapeTheExtraCondition)
+{
+    const char* const tentativas[] = {
+        // A letter beyond ASCII makes "$$" part of a name for the server, not a dollar quote.
+        "\"nome\" = 'x' OR ×$$ ) OR (1 = 1 -- $$",
+        "\"nome\" = 'x' OR EXISTS (SELECT 1 ×$$ ) OR (1 = 1)) -- $$ )",
+        "\"nome\" = 'x' OR ç$t$ ) OR (1 = 1 -- $t$",
+        "\"nome\" = 'x' OR ×$$ ) OR (1 = 1 ) OR (×$$ = 'y'",
+        "\"nome\" = ×$$",
+        // After a number the server does open a dollar quote.
+        "\"codigo\" = 1$$'$$ ) OR (1 = 1 -- '",
+        // Backslash escapes, only after a lone E.
+        "\"nome\" = E'\\'' ) OR (1 = 1 -- '",
+        "\"nome\" = e'\\\\'' ) OR (1 = 1 -- '",
+        "\"nome\" = nome'\\'' ) OR (1 = 1 -- '",
+        "\"nome\" = É'\\'' ) OR (1 = 1 -- '",
+        // Other prefixes keep the plain rules.
+        "\"nome\" = U&'\\0027' ) OR (1 = 1 -- '",
+        "\"nome\" = N'\\'' ) OR (1 = 1 -- '",
+        // Dollar tags with letters beyond ASCII, nested comments, a name quote left open.
+        "\"nome\" = $é$ $$ $é$ ) OR (1 = 1 -- $$",
+        "\"nome\" = 'x' /* /* */ ) OR (1 = 1 */",
+        "\"nome\" = 'x' OR \"a\"\"\" = 1 ) OR (1 = 1 -- \"",
+        "\"nome\" = 'x' ) OR (1 = 1",
+        "\"nome\" = 'x' OR 1 = 1 --",
+    };
+    for (const char* t : tentativas) {
+        SCOPED_TRACE(t);
+        freshDialogs();
+        auto d = dialog(QString::fromUtf8(t), QStringLiteral("\"codigo\" = 12"));
+        QString result;
+        try {
+            result = d->Filtro(table, true);
+        } catch (const Abort&) {
+            EXPECT_EQ(errors().size(), 1);
+            EXPECT_EQ(countRows(baseSql), 4);
+            continue;
+        }
+        EXPECT_EQ(countRows(QStringLiteral("select * from (") + result + QStringLiteral("\n) r where \"codigo\" <> 12")), 0)
+            << result.toStdString();
+        EXPECT_EQ(countRows(baseSql), 4);
+    }
+    // The first one, as the check now reads it, and a dollar quote that is one for the server.
+    EXPECT_FALSE(filtro::verificaCriterio(QString::fromUtf8(tentativas[0])).isEmpty());
+    EXPECT_TRUE(filtro::verificaCriterio(QStringLiteral("\"nome\" = $é$ ) -- $é$")).isEmpty());
+}
+
 TEST_F(FiltroTest, HandTypedCriterionIsUsedUnchanged)
 {
     // Names quoted, bare or in capitals reach the same column.
