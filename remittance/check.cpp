@@ -259,8 +259,9 @@ void valida_arquivo_remessa(TF_Enviar_Pagamento_Banco*& janela, TF_Enviar_Pagame
     c.QtdeRegistrosComplementares = senha->QtdeRegistrosComplementares;
     c.ValorGravado = senha->ValorGravado;
     c.ValorTotalPagar = senha->ValorTotalPagar;
-    ArquivoRemessa.close();
-    const QStringList msgs = verificaArquivoRemessa(ArquivoRemessa.caminho(), banco ? int(*banco) : 0,
+    // The records as written, wherever they are until the file is named.
+    const QString caminho = ArquivoRemessa.gravado().isEmpty() ? ArquivoRemessa.caminho() : ArquivoRemessa.gravado();
+    const QStringList msgs = verificaArquivoRemessa(caminho, banco ? int(*banco) : 0,
                                                     p.FieldByName(QStringLiteral("LEIAUTE_PAGFOR")).AsString(), c);
     for (const QString& m : msgs) {
         ErroArquivoRemessa = 1;

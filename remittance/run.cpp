@@ -7,9 +7,18 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QUuid>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace korvo::remittance {
 
@@ -20,25 +29,126 @@ int ErroArquivoRemessa = 0;
 namespace {
 QString g_chave;
 bool g_emExecucao = false;
+
+GanchoRemessa& gancho()
+{
+    static GanchoRemessa g;
+    return g;
+}
+
+void etapa(EtapaRemessa e)
+{
+    if (gancho())
+        gancho()(e);
+}
+
+const QLatin1String kPrefixoSobra(".korvo-remessa-");
+const QLatin1String kSufixoSobra(".tmp");
+
+QString motivo(int erro)
+{
+    return QString::fromLocal8Bit(std::strerror(erro));
+}
+
+QByteArray nativo(const QString& caminho)
+{
+    return QFile::encodeName(caminho);
+}
+
+QString pastaDe(const QString& caminho)
+{
+    const qsizetype barra = caminho.lastIndexOf(QLatin1Char('/'));
+    if (barra < 0)
+        return QStringLiteral(".");
+    return barra == 0 ? QStringLiteral("/") : caminho.left(barra);
+}
+
+// The folder entry made durable too: a crash right after must not lose the file's name.
+void sincronizaPasta(const QString& pasta)
+{
+    const int d = ::open(nativo(pasta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (d >= 0) {
+        ::fsync(d);
+        ::close(d);
+    }
+}
+
+// rename without replacing; link + unlink where the file system lacks it.
+int renomeiaSemSubstituir(const QByteArray& de, const QByteArray& para)
+{
+    if (::renameat2(AT_FDCWD, de.constData(), AT_FDCWD, para.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return errno;
+    if (::link(de.constData(), para.constData()) != 0)
+        return errno;
+    ::unlink(de.constData());
+    return 0;
+}
+
+void gravaTudo(int fd, const char* dados, qsizetype tamanho, const QString& caminho)
+{
+    while (tamanho > 0) {
+        const ssize_t n = ::write(fd, dados, size_t(tamanho));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw Error(QStringLiteral("Erro de gravação no arquivo %1: %2").arg(caminho, motivo(errno)));
+        }
+        dados += n;
+        tamanho -= n;
+    }
+}
+
+// A new, empty, locked file under a temporary name in the folder; never a link, never truncating.
+int criaTemporario(const QString& pasta, QString& caminho)
+{
+    for (int tentativa = 0; tentativa < 100; ++tentativa) {
+        caminho = QDir(pasta).filePath(kPrefixoSobra + QUuid::createUuid().toString(QUuid::Id128).left(16) + kSufixoSobra);
+        const QByteArray n = nativo(caminho);
+        const int fd = ::open(n.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            throw Error(QStringLiteral("Não foi possível criar o arquivo em %1: %2").arg(pasta, motivo(errno)));
+        }
+        // Another run's clean-up may have taken the name between the create and the lock.
+        struct stat meu, la;
+        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &meu) == 0 && ::lstat(n.constData(), &la) == 0
+            && meu.st_dev == la.st_dev && meu.st_ino == la.st_ino)
+            return fd;
+        ::close(fd);
+    }
+    throw Error(QStringLiteral("Não foi possível criar um arquivo temporário em %1.").arg(pasta));
+}
+
+} // namespace
+
+GanchoRemessa setGanchoRemessa(GanchoRemessa g)
+{
+    GanchoRemessa antes = std::move(gancho());
+    gancho() = std::move(g);
+    return antes;
 }
 
 const QString& chaveExecucaoRemessa() { return g_chave; }
 
 // ---------------------------------------------------------------- file
 
+TArquivoRemessa::~TArquivoRemessa() { close(); }
+
 void TArquivoRemessa::assign(const QString& caminho)
 {
     close();
     caminho_ = caminho;
+    gravado_.clear();
 }
 
 void TArquivoRemessa::rewrite()
 {
     close();
     registros_ = 0;
-    file_ = std::make_unique<QFile>(caminho_);
-    if (!file_->open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw Error(QStringLiteral("Não foi possível criar o arquivo %1: %2").arg(caminho_, file_->errorString()));
+    fd_ = criaTemporario(pastaDe(caminho_), gravado_);
 }
 
 void TArquivoRemessa::grava(const QString& registro)
@@ -47,24 +157,117 @@ void TArquivoRemessa::grava(const QString& registro)
         throw Error(QStringLiteral("O arquivo de remessa não está aberto para gravação."));
     QByteArray bytes = toCp1252(registro);
     bytes.append("\r\n", 2);
-    if (file_->write(bytes) != bytes.size() || !file_->flush())
-        throw Error(QStringLiteral("Erro de gravação no arquivo %1: %2").arg(caminho_, file_->errorString()));
+    gravaTudo(fd_, bytes.constData(), bytes.size(), caminho_);
     ++registros_;
+    etapa(EtapaRemessa::RegistroGravado);
+}
+
+void TArquivoRemessa::termina()
+{
+    if (!aberto())
+        throw Error(QStringLiteral("O arquivo de remessa não está aberto para gravação."));
+    if (::fsync(fd_) != 0)
+        throw Error(QStringLiteral("Erro de gravação no arquivo %1: %2").arg(caminho_, motivo(errno)));
+}
+
+bool TArquivoRemessa::nomeia(const QString& destino)
+{
+    if (!aberto() || gravado_.isEmpty())
+        throw Error(QStringLiteral("O arquivo de remessa não foi gravado."));
+    if (pastaDe(destino) != pastaDe(gravado_)) {
+        // Another folder: the records are copied into a temporary file there first.
+        QString outro;
+        const int fd = criaTemporario(pastaDe(destino), outro);
+        try {
+            QByteArray tudo(qsizetype(1) << 16, Qt::Uninitialized);
+            for (off_t pos = 0;;) {
+                const ssize_t n = ::pread(fd_, tudo.data(), size_t(tudo.size()), pos);
+                if (n < 0)
+                    throw Error(QStringLiteral("Erro de leitura do arquivo %1: %2").arg(gravado_, motivo(errno)));
+                if (n == 0)
+                    break;
+                gravaTudo(fd, tudo.constData(), n, destino);
+                pos += n;
+            }
+            if (::fsync(fd) != 0)
+                throw Error(QStringLiteral("Erro de gravação no arquivo %1: %2").arg(destino, motivo(errno)));
+        } catch (...) {
+            ::unlink(nativo(outro).constData());
+            ::close(fd);
+            throw;
+        }
+        ::unlink(nativo(gravado_).constData());
+        ::close(fd_);
+        fd_ = fd;
+        gravado_ = outro;
+    }
+    const int erro = renomeiaSemSubstituir(nativo(gravado_), nativo(destino));
+    if (erro == EEXIST)
+        return false;
+    if (erro != 0)
+        throw Error(QStringLiteral("Não foi possível dar ao arquivo o nome %1: %2").arg(destino, motivo(erro)));
+    caminho_ = destino;
+    gravado_ = destino;
+    sincronizaPasta(pastaDe(destino));
+    return true;
 }
 
 void TArquivoRemessa::close()
 {
-    if (file_) {
-        if (file_->isOpen())
-            file_->close();
-        file_.reset();
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
     }
 }
 
 bool TArquivoRemessa::remove()
 {
+    // Only what this run created: the temporary while it is one, the named file once named.
+    const bool temArquivo = !gravado_.isEmpty();
+    const bool ok = !temArquivo || ::unlink(nativo(gravado_).constData()) == 0 || errno == ENOENT;
     close();
-    return caminho_.isEmpty() || !QFileInfo::exists(caminho_) || QFile::remove(caminho_);
+    if (ok)
+        gravado_.clear();
+    return ok;
+}
+
+void limpaSobrasRemessa(const QString& pasta)
+{
+    const QStringList sobras = QDir(pasta).entryList({kPrefixoSobra + QLatin1Char('*') + kSufixoSobra},
+                                                     QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& nome : sobras) {
+        const QByteArray n = nativo(QDir(pasta).filePath(nome));
+        const int fd = ::open(n.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        // A live run keeps its file locked; a crashed one let go of it.
+        struct stat st, la;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+            && ::lstat(n.constData(), &la) == 0 && la.st_dev == st.st_dev && la.st_ino == st.st_ino)
+            ::unlink(n.constData());
+        ::close(fd);
+    }
+}
+
+QString motivoPastaInvalida(const QString& pasta)
+{
+    if (!pasta.startsWith(QLatin1Char('/')))
+        return QStringLiteral("não é um caminho completo desta estação (deve começar por \"/\")");
+    struct stat st;
+    const QByteArray n = nativo(pasta);
+    if (::stat(n.constData(), &st) != 0)
+        return motivo(errno);
+    if (!S_ISDIR(st.st_mode))
+        return QStringLiteral("não é uma pasta");
+    if (::access(n.constData(), W_OK | X_OK) != 0)
+        return QStringLiteral("sem permissão de gravação (%1)").arg(motivo(errno));
+    return {};
+}
+
+bool caminhoOcupado(const QString& caminho)
+{
+    struct stat st;
+    return ::lstat(nativo(caminho).constData(), &st) == 0 || errno != ENOENT;
 }
 
 // ---------------------------------------------------------------- shared routines
@@ -270,13 +473,28 @@ void limpaProblemas()
 
 QString juntaCaminho(const QString& diretorio, const QString& arquivo)
 {
-    if (diretorio.endsWith(QLatin1Char('/')) || diretorio.endsWith(QLatin1Char('\\')))
+    if (diretorio.endsWith(QLatin1Char('/')))
         return diretorio + arquivo;
     return diretorio + QLatin1Char('/') + arquivo;
 }
 
-// Proposes "PG" + day + month + the payment date's next number and asks until a free name is
-// chosen; Cancel ends the run.
+const QString kAvisoExiste = QStringLiteral(" já existe no diretório! Por favor, digite outro nome!");
+
+// The user's answer to a taken name: the next path to try; Cancel ends the run.
+void perguntaOutroNome(ContextoRemessa& c)
+{
+    c.S.OpenDialog1.FileName = c.caminho;
+    // A new name, not an existing file: the dialog accepts a name that is free and refuses a taken one.
+    const auto escolhido = dialogs().newFileName(c.S.OpenDialog1.Title, c.S.OpenDialog1.FileName);
+    if (!escolhido || escolhido->trimmed().isEmpty())
+        throw Abort();
+    c.S.OpenDialog1.FileName = *escolhido;
+    c.caminho = *escolhido;
+    c.nome = QFileInfo(c.caminho).completeBaseName();
+}
+
+// Proposes "PG" + day + month + the payment date's next number and asks until a free name in a
+// usable folder is chosen; Cancel ends the run.
 void escolheArquivo(ContextoRemessa& c, const QString& diretorio)
 {
     db::Query& r = c.F.Q_Remessa;
@@ -287,57 +505,108 @@ void escolheArquivo(ContextoRemessa& c, const QString& diretorio)
     c.nome = QStringLiteral("PG") + QStringLiteral("%1%2").arg(hoje.day(), 2, 10, QLatin1Char('0')).arg(hoje.month(), 2, 10, QLatin1Char('0'))
         + zeros_esquerda(c.senha, QString::number(r.FieldByName(QStringLiteral("remessa")).AsInteger()), 2);
     c.caminho = juntaCaminho(diretorio, c.nome + c.politica.Extensao);
-    while (QFileInfo::exists(c.caminho)) {
-        dialogs().warning(QStringLiteral("O arquivo ") + c.caminho + QStringLiteral(" já existe no diretório! Por favor, digite outro nome!"));
-        c.S.OpenDialog1.FileName = c.caminho;
-        // A new name, not an existing file: the dialog accepts a name that is free and refuses a taken one.
-        const auto escolhido = dialogs().newFileName(c.S.OpenDialog1.Title, c.S.OpenDialog1.FileName);
-        if (!escolhido || escolhido->trimmed().isEmpty())
-            throw Abort();
-        c.S.OpenDialog1.FileName = *escolhido;
-        c.caminho = *escolhido;
-        c.nome = QFileInfo(c.caminho).completeBaseName();
+    for (;;) {
+        if (caminhoOcupado(c.caminho)) {
+            dialogs().warning(QStringLiteral("O arquivo ") + c.caminho + kAvisoExiste);
+        } else {
+            const QString pasta = QFileInfo(c.caminho).path();
+            const QString porque = motivoPastaInvalida(pasta);
+            if (porque.isEmpty())
+                return;
+            dialogs().error(QStringLiteral("A pasta \"%1\" do arquivo escolhido não pode receber a remessa: %2.").arg(pasta, porque));
+        }
+        perguntaOutroNome(c);
     }
 }
 
+// The three updates that record the file.
 void registraArquivo(ContextoRemessa& c)
 {
     db::Database& base = db::Database::dataBase();
-    const bool propria = !base.InTransaction();
-    if (propria)
-        base.StartTransaction();
-    try {
-        db::Query q1(base);
-        q1.Add(c.politica.Programa);
-        q1.Add(QStringLiteral("UPDATE KORVO_FIN.PARAMETRO_PAGAMENTO_ELETRONICO"));
-        q1.Add(QStringLiteral("   SET SEQUENCIAL_PAGA_ELETRONICO = COALESCE(SEQUENCIAL_PAGA_ELETRONICO, 0) + 1"));
-        q1.Add(QStringLiteral(" WHERE SEQUENCIAL_CONTA_CORRENTE = :SEQUENCIAL_CONTA_CORRENTE"));
-        q1.ParamByName(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"))
-            .setAsFloat(c.F.Q_Pagamento.FieldByName(QStringLiteral("sequencial_conta_corrente")).AsFloat());
-        q1.ExecSQL();
+    db::Query q1(base);
+    q1.Add(c.politica.Programa);
+    q1.Add(QStringLiteral("UPDATE KORVO_FIN.PARAMETRO_PAGAMENTO_ELETRONICO"));
+    q1.Add(QStringLiteral("   SET SEQUENCIAL_PAGA_ELETRONICO = COALESCE(SEQUENCIAL_PAGA_ELETRONICO, 0) + 1"));
+    q1.Add(QStringLiteral(" WHERE SEQUENCIAL_CONTA_CORRENTE = :SEQUENCIAL_CONTA_CORRENTE"));
+    q1.ParamByName(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"))
+        .setAsFloat(c.F.Q_Pagamento.FieldByName(QStringLiteral("sequencial_conta_corrente")).AsFloat());
+    q1.ExecSQL();
 
-        const double pagamento = c.F.Q_Pagamento.FieldByName(QStringLiteral("sequencial_pagamento")).AsFloat();
-        db::Query q2(base);
-        q2.Add(c.politica.Programa);
-        q2.Add(QStringLiteral("UPDATE KORVO_FIN.PAGAMENTO_ELETRONICO SET NOME_ARQUIVO = :nome_arquivo_puro"));
-        q2.Add(QStringLiteral(" WHERE SEQUENCIAL_PAGAMENTO = :sequencial_pagamento"));
-        q2.ParamByName(QStringLiteral("nome_arquivo_puro")).setAsString(c.nome);
-        q2.ParamByName(QStringLiteral("sequencial_pagamento")).setAsFloat(pagamento);
-        q2.ExecSQL();
+    const double pagamento = c.F.Q_Pagamento.FieldByName(QStringLiteral("sequencial_pagamento")).AsFloat();
+    db::Query q2(base);
+    q2.Add(c.politica.Programa);
+    q2.Add(QStringLiteral("UPDATE KORVO_FIN.PAGAMENTO_ELETRONICO SET NOME_ARQUIVO = :nome_arquivo_puro"));
+    q2.Add(QStringLiteral(" WHERE SEQUENCIAL_PAGAMENTO = :sequencial_pagamento"));
+    q2.ParamByName(QStringLiteral("nome_arquivo_puro")).setAsString(c.nome);
+    q2.ParamByName(QStringLiteral("sequencial_pagamento")).setAsFloat(pagamento);
+    q2.ExecSQL();
 
-        db::Query q3(base);
-        q3.Add(c.politica.Programa);
-        q3.Add(QStringLiteral("UPDATE KORVO_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'E'"));
-        q3.Add(QStringLiteral(" WHERE SEQUENCIAL_PAGAMENTO = :sequencial_pagamento"));
-        q3.ParamByName(QStringLiteral("sequencial_pagamento")).setAsFloat(pagamento);
-        q3.ExecSQL();
-        if (propria)
-            base.Commit();
-    } catch (...) {
-        if (propria)
-            base.Rollback();
-        throw;
+    db::Query q3(base);
+    q3.Add(c.politica.Programa);
+    q3.Add(QStringLiteral("UPDATE KORVO_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'E'"));
+    q3.Add(QStringLiteral(" WHERE SEQUENCIAL_PAGAMENTO = :sequencial_pagamento"));
+    q3.ParamByName(QStringLiteral("sequencial_pagamento")).setAsFloat(pagamento);
+    q3.ExecSQL();
+}
+
+// The run's transaction, from the payment's lock to the record: begun here unless the caller
+// has one open (whose end is the caller's); rolled back unless confirmed.
+class TransacaoRemessa {
+public:
+    TransacaoRemessa() : base_(db::Database::dataBase()), propria_(!base_.InTransaction())
+    {
+        if (propria_)
+            base_.StartTransaction();
     }
+    ~TransacaoRemessa()
+    {
+        if (propria_ && !terminada_) {
+            try {
+                base_.Rollback();
+            } catch (...) {
+                // A lost connection has no transaction left to undo.
+            }
+        }
+    }
+    void confirma()
+    {
+        terminada_ = true;
+        if (propria_)
+            base_.Commit();
+    }
+
+private:
+    db::Database& base_;
+    bool propria_;
+    bool terminada_ = false;
+};
+
+// Two runs of one payment at once would write two files with the same items: the second is
+// refused at once, the payment named.
+void travaPagamento(ContextoRemessa& c)
+{
+    const db::Field chave = c.F.Q_Pagamento.FieldByName(QStringLiteral("sequencial_pagamento"));
+    db::Query q;
+    q.Add(c.politica.Programa);
+    q.Add(QStringLiteral("SELECT SEQUENCIAL_PAGAMENTO FROM KORVO_FIN.PAGAMENTO_ELETRONICO"));
+    q.Add(QStringLiteral(" WHERE SEQUENCIAL_PAGAMENTO = :sequencial_pagamento FOR UPDATE NOWAIT"));
+    q.ParamByName(QStringLiteral("sequencial_pagamento")).setAsFloat(chave.AsFloat());
+    try {
+        q.Open();
+    } catch (const DbError& e) {
+        if (e.sqlstate() != QLatin1String("55P03"))
+            throw;
+        dialogs().error(QStringLiteral("O pagamento eletrônico %1 já está sendo enviado ao banco por outra estação ou janela.\n"
+                                       "Aguarde o fim desse envio e confira a situação do pagamento antes de enviá-lo de novo.")
+                            .arg(chave.AsString()));
+        throw Abort();
+    }
+}
+
+QString motivoDe(const std::exception& e)
+{
+    const Error* erro = dynamic_cast<const Error*>(&e);
+    return erro ? erro->message() : QString::fromLocal8Bit(e.what());
 }
 
 struct UmaExecucao {
@@ -349,7 +618,8 @@ struct UmaExecucao {
     }
     ~UmaExecucao()
     {
-        ArquivoRemessa.close();
+        // Whatever ended the run, what it wrote and did not record goes.
+        ArquivoRemessa.remove();
         g_emExecucao = false;
     }
 };
@@ -363,7 +633,10 @@ void executaRemessa(TF_Enviar_Pagamento_Banco*& janela, TF_Enviar_Pagamento_Banc
     UmaExecucao umaSo;
     ContextoRemessa c(janela, senha, escritor.politica());
     const PoliticaRemessa& pol = c.politica;
+    ArquivoRemessa.assign(QString());
 
+    TransacaoRemessa transacao;
+    travaPagamento(c);
     g_chave = QUuid::createUuid().toString(QUuid::WithoutBraces);
     limpaProblemas();
 
@@ -385,17 +658,25 @@ void executaRemessa(TF_Enviar_Pagamento_Banco*& janela, TF_Enviar_Pagamento_Banc
         escritor.validaItem(c);
     }
 
-    // 4. The run's own log.
-    if (haProblemas())
+    // 4. The run's own log, kept for the report and after it.
+    if (haProblemas()) {
+        transacao.confirma();
         cancelaComRelatorio(c);
+    }
 
-    // 5. Directory.
+    // 5. Directory: a folder of this workstation that can take the file, or nothing is written.
     const QString diretorio = c.F.Q_Parametro.IsEmpty()
         ? QString() : c.F.Q_Parametro.FieldByName(QStringLiteral("diretorio_arquivo_remessa")).AsString().trimmed();
     if (diretorio.isEmpty()) {
         dialogs().error(QStringLiteral("É necessário parametrizar o diretório do arquivo de remessa!"));
         throw Abort();
     }
+    if (const QString porque = motivoPastaInvalida(diretorio); !porque.isEmpty()) {
+        dialogs().error(QStringLiteral("O diretório do arquivo de remessa \"%1\" (diretorio_arquivo_remessa da conta) não pode ser usado: %2.")
+                            .arg(diretorio, porque));
+        throw Abort();
+    }
+    limpaSobrasRemessa(diretorio);
 
     const bool vazio = c.F.Q_Arquivo.IsEmpty();
     if (pol.VazioSemArquivo && vazio && !pol.NomeAntesDoVazio)
@@ -405,32 +686,62 @@ void executaRemessa(TF_Enviar_Pagamento_Banco*& janela, TF_Enviar_Pagamento_Banc
     escolheArquivo(c, diretorio);
     if (pol.VazioSemArquivo && vazio)
         return;
+    etapa(EtapaRemessa::NomeLivre);
     ArquivoRemessa.assign(c.caminho);
 
-    // 7. Records. Whatever stops the writing is told to the user and leaves no file behind.
+    // 7. Records, whole on disk. Whatever stops the writing is told with its cause and leaves no file.
     try {
         ArquivoRemessa.rewrite();
         c.S.ValorGravado = 0;
         c.F.Q_Arquivo.First();
         escritor.gravaRegistros(c);
-        ArquivoRemessa.close();
+        ArquivoRemessa.termina();
+        etapa(EtapaRemessa::ArquivoGravado);
     } catch (const Abort&) {
-        ArquivoRemessa.remove();
         throw;
+    } catch (const DbError& e) {
+        dialogs().error(QStringLiteral("Erro do banco de dados ao gerar o arquivo ") + c.caminho + QStringLiteral(":\n") + e.message()
+                        + QStringLiteral("\nO arquivo não foi gerado."));
+        throw Abort();
     } catch (const std::exception& e) {
-        ArquivoRemessa.remove();
-        const Error* erro = dynamic_cast<const Error*>(&e);
-        const QString motivo = erro ? erro->message() : QString::fromLocal8Bit(e.what());
-        dialogs().error(QStringLiteral("Erro ao gravar o arquivo ") + c.caminho + QStringLiteral(":\n") + motivo
+        dialogs().error(QStringLiteral("Erro ao gravar o arquivo ") + c.caminho + QStringLiteral(":\n") + motivoDe(e)
                         + QStringLiteral("\nO arquivo não foi gerado."));
         throw Abort();
     }
 
-    // 8. Check, then record.
+    // 8. Check. A file that fails it is not given the remittance's name.
     valida_arquivo_remessa(janela, senha);
     if (ErroArquivoRemessa != 0)
         return;
-    registraArquivo(c);
+
+    // 9. Named without replacing anything (another run may have taken the name meanwhile), then
+    // recorded in one commit; a file whose record did not commit is removed.
+    try {
+        while (!ArquivoRemessa.nomeia(c.caminho)) {
+            dialogs().warning(QStringLiteral("O arquivo ") + c.caminho + kAvisoExiste);
+            perguntaOutroNome(c);
+        }
+    } catch (const Abort&) {
+        throw;
+    } catch (const std::exception& e) {
+        dialogs().error(motivoDe(e) + QStringLiteral("\nO arquivo não foi gerado."));
+        throw Abort();
+    }
+    try {
+        registraArquivo(c);
+        etapa(EtapaRemessa::AntesDoCommit);
+        transacao.confirma();
+    } catch (const std::exception& e) {
+        const QString arquivo = ArquivoRemessa.caminho();
+        const bool removido = ArquivoRemessa.remove();
+        dialogs().error(QStringLiteral("O envio do arquivo ") + arquivo + QStringLiteral(" não pôde ser registrado no banco de dados:\n")
+                        + motivoDe(e)
+                        + (removido ? QStringLiteral("\nO arquivo foi removido; nada foi enviado.")
+                                    : QStringLiteral("\nRemova o arquivo antes de enviar de novo: ") + motivo(errno)));
+        throw Abort();
+    }
+    ArquivoRemessa.close();
+    ArquivoRemessa.assign(QString());
     dialogs().information(QStringLiteral("Arquivo ") + c.caminho + pol.SufixoSucesso);
 }
 

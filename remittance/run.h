@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -18,23 +19,57 @@ using host::TF_Enviar_Pagamento_Banco;
 using host::TF_Enviar_Pagamento_Banco_Senha;
 
 // The remittance file being written, then read back by the check. Every record is written and
-// flushed on its own and ends with CR LF, in Windows-1252; a failed write raises korvo::Error.
+// flushed on its own and ends with CR LF, in Windows-1252; a failed write raises korvo::Error with
+// the system's reason.
+//
+// The records go to a new file under a temporary name in the target folder, created exclusively
+// and never through a link, and locked while this run has it, so that another run's clean-up can
+// tell it from a crashed run's left-over. Only a file written whole, synced and checked is given
+// its name, and never over an existing file.
 class TArquivoRemessa {
 public:
+    ~TArquivoRemessa();
     void assign(const QString& caminho);
-    const QString& caminho() const { return caminho_; }
-    void rewrite();          // a new file, or an existing one emptied
+    const QString& caminho() const { return caminho_; }   // the name the file is to have
+    const QString& gravado() const { return gravado_; }   // where its records are now
+    void rewrite();          // a new temporary file beside caminho()
     void grava(const QString& registro);
-    void close();
-    bool aberto() const { return file_ && file_->isOpen(); }
-    bool remove();           // closes and deletes the file
+    // Every record on disk (fsync); the file stays open and locked until it is named or removed.
+    void termina();
+    // Gives the written file the name `destino` without replacing anything: false, with nothing
+    // changed, when that name is taken; any other failure raises korvo::Error.
+    bool nomeia(const QString& destino);
+    void close();            // lets go of the file, wherever it is
+    bool aberto() const { return fd_ >= 0; }
+    bool remove();           // closes and deletes what this run wrote
     int registros() const { return registros_; }
 
 private:
     QString caminho_;
-    std::unique_ptr<QFile> file_;
+    QString gravado_;
+    int fd_ = -1;
     int registros_ = 0;
 };
+
+// The left-over temporary files of crashed runs in a folder, removed; a file that a live run
+// holds is left alone. Never a remittance name.
+void limpaSobrasRemessa(const QString& pasta);
+// Empty when the folder can take remittance files: an absolute path of an existing directory that
+// this user can write; otherwise why not.
+QString motivoPastaInvalida(const QString& pasta);
+// A path is taken when anything is there, a dangling link too.
+bool caminhoOcupado(const QString& caminho);
+
+// Where a run stands, for the fault-injection seam.
+enum class EtapaRemessa {
+    NomeLivre,        // the proposed name was found free; the file is not created yet
+    RegistroGravado,  // one more record went to the file
+    ArquivoGravado,   // every record on disk, before the check
+    AntesDoCommit,    // named and recorded, the transaction not yet committed
+};
+using GanchoRemessa = std::function<void(EtapaRemessa)>;
+// Installs a hook the run calls at each stage (none by default); returns the previous one.
+GanchoRemessa setGanchoRemessa(GanchoRemessa gancho);
 
 // State shared by the writers; one run at a time per process.
 extern TArquivoRemessa ArquivoRemessa;

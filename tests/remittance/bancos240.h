@@ -49,6 +49,13 @@ protected:
         conn_ = test::connect(info_);
         test::loadDemo(conn_, {QStringLiteral("remessa.sql"), QStringLiteral("z15_hsbc_real_santander.sql")});
         test::bindSharedDatabase(info_);
+        // A file that fails its check is never named: its records are kept here to be looked at.
+        ganchoAnterior_ = remittance::setGanchoRemessa([this](remittance::EtapaRemessa e) {
+            if (e != remittance::EtapaRemessa::ArquivoGravado)
+                return;
+            QFile f(remittance::ArquivoRemessa.gravado());
+            gravado_ = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        });
         anterior_ = remittance::setApresentacaoRelatorio([this](remittance::TF_Relatorio_Log_Remessa_Pagfor& r, const QString&) {
             for (const QStringList& l : r.linhas())
                 problemas_ << l.value(1) + QLatin1Char('|') + l.value(4);
@@ -57,6 +64,7 @@ protected:
     void TearDown() override
     {
         remittance::setApresentacaoRelatorio(anterior_);
+        remittance::setGanchoRemessa(ganchoAnterior_);
         PQfinish(conn_);
         test::bindSharedDatabase();
     }
@@ -114,8 +122,8 @@ protected:
     QStringList linhas(const char* extensao = ".REM")
     {
         QFile f(arquivo(extensao));
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        const QByteArray bytes = f.readAll();
+        const QByteArray bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : gravado_;
+        EXPECT_FALSE(bytes.isEmpty());
         EXPECT_TRUE(bytes.endsWith("\r\n"));
         EXPECT_EQ(bytes.count('\n'), bytes.count("\r\n"));
         QStringList l = fromCp1252(bytes).split(QStringLiteral("\r\n"));
@@ -147,6 +155,8 @@ protected:
     host::TF_Enviar_Pagamento_Banco_Senha senha_;
     QStringList problemas_;
     remittance::ApresentacaoRelatorio anterior_;
+    remittance::GanchoRemessa ganchoAnterior_;
+    QByteArray gravado_;   // the records of the last file written, named or not
 };
 
 } // namespace korvo::test::bancos240

@@ -175,6 +175,8 @@ protected:
                                     "   FROM korvo_fin.parametro_pagamento_eletronico) FROM korvo_fin.pagamento_eletronico WHERE sequencial_pagamento = 1"));
     }
     QStringList arquivos() const { return QDir(dir()).entryList(QDir::Files, QDir::Name); }
+    // Every entry of the folder, hidden ones and links too.
+    QStringList todos() const { return QDir(dir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name); }
 
     QTemporaryDir dir_;
     PGconn* conn_ = nullptr;

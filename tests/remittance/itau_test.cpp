@@ -359,7 +359,8 @@ TEST_F(ItauTest, ValueThatOverflowsItsFieldFailsTheCheck)
     EXPECT_FALSE(envia(d));
     ASSERT_FALSE(d.texts().isEmpty());
     EXPECT_TRUE(d.texts()[0].startsWith(QStringLiteral("Arquivo com erro na linha "))) << d.texts()[0].toStdString();
-    EXPECT_TRUE(QFileInfo::exists(arquivo()));
+    // A refused file never takes the remittance's name.
+    EXPECT_FALSE(QFileInfo::exists(arquivo()));
     EXPECT_EQ(registro(), QStringLiteral("-|-"));
 }
 

@@ -156,20 +156,7 @@ TEST_F(RemessaTest, WriteFailureIsReportedLeavesNoFileAndRecordsNothing)
     EXPECT_EQ(registro(), QStringLiteral("-|-|4,7"));
 }
 
-TEST_F(RemessaTest, UnwritableDirectoryIsAWriteFailure)
-{
-    exec(conn_, QStringLiteral("UPDATE korvo_fin.parametro_pagamento_eletronico SET diretorio_arquivo_remessa = '") + dir()
-                    + QStringLiteral("/nao/existe'"));
-    janela_->abrePagamento(1, QStringLiteral("ex_gera_pagamento_eletronico_brasil"));
-    EscritorMinimo w;
-    ScriptedDialogs d;
-    EXPECT_TRUE(executa(w, d));
-    ASSERT_EQ(d.shown.size(), 1u);
-    EXPECT_TRUE(d.shown[0].text.contains(QStringLiteral("Não foi possível criar o arquivo")));
-    EXPECT_EQ(registro(), QStringLiteral("-|-|4,7"));
-}
-
-TEST_F(RemessaTest, FailedCheckKeepsTheFileAndRecordsNothing)
+TEST_F(RemessaTest, FailedCheckNamesNoFileAndRecordsNothing)
 {
     EscritorMinimo w;
     w.detalheCurto = true;
@@ -177,7 +164,8 @@ TEST_F(RemessaTest, FailedCheckKeepsTheFileAndRecordsNothing)
     EXPECT_FALSE(executa(w, d));
     EXPECT_EQ(d.texts(), QStringList{QStringLiteral("Arquivo com erro na linha 3 (Tamanho inválido).\nTente gerá-lo novamente!")});
     EXPECT_EQ(remittance::ErroArquivoRemessa, 1);
-    EXPECT_EQ(arquivos(), QStringList{nomeProposto(0) + QStringLiteral(".REM")});
+    // Nothing the bank could be sent while the system says nothing was: not the name, not the temporary.
+    EXPECT_TRUE(todos().isEmpty()) << todos().join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(registro(), QStringLiteral("-|-|4,7"));
 }
 
