@@ -1,5 +1,7 @@
 #include "remittance/problem_report.h"
 
+#include "host/dialogs.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -120,9 +122,12 @@ void apresentaSemTela(TF_Relatorio_Log_Remessa_Pagfor& r, const QString& arquivo
     std::printf("Chave\tTítulo\tFornecedor\tObservação\n");
     for (const QStringList& l : r.linhas())
         std::printf("%s\t%s\t%s %s\t%s\n", qPrintable(l[0]), qPrintable(l[1]), qPrintable(l[2]), qPrintable(l[3]), qPrintable(l[4]));
-    if (!arquivoPdf.isEmpty() && r.exportPdf(arquivoPdf))
+    QString erro;
+    if (!arquivoPdf.isEmpty() && r.exportPdf(arquivoPdf, &erro))
         std::printf("Relatório: %s\n", qPrintable(arquivoPdf));
     std::fflush(stdout);
+    if (!erro.isEmpty())
+        dialogs().warning(QStringLiteral("O relatório de inconsistências não foi salvo.\n") + erro);
 }
 
 ApresentacaoRelatorio& apresentacaoAtual()

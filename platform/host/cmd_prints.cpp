@@ -149,19 +149,26 @@ void dupParaPdf(const QString& dup, const QString& pdf)
     print::SaidaGrafica::Pdf(pdf)->Envia(d);
 }
 
-// Each duplicata is a document of its own: the stand-in gathers their pages into one file.
+// Each duplicata is a document of its own: the stand-in gathers their pages into one file, written
+// again whole with every document, so that a duplicata is marked printed only once its page is in it.
 class PaginasJuntas : public print::SaidaTexto {
 public:
+    explicit PaginasJuntas(const QString& pdf) : pdf_(pdf) {}
     void Envia(const print::DocumentoTexto& d) override
     {
-        if (total.paginas.empty()) {
-            const auto paginas = std::move(total.paginas);
-            total = d;
-            total.paginas = paginas;
+        print::DocumentoTexto novo = total;
+        if (novo.paginas.empty()) {
+            novo = d;
+            novo.paginas.clear();
         }
-        total.paginas.insert(total.paginas.end(), d.paginas.begin(), d.paginas.end());
+        novo.paginas.insert(novo.paginas.end(), d.paginas.begin(), d.paginas.end());
+        print::SaidaGrafica::Pdf(pdf_)->Envia(novo);
+        total = std::move(novo);
     }
     print::DocumentoTexto total;
+
+private:
+    QString pdf_;
 };
 
 int duplicata(HostContext& ctx, const char* exportacao, bool quandorill)
@@ -176,7 +183,6 @@ int duplicata(HostContext& ctx, const char* exportacao, bool quandorill)
     ConexaoDoHost conexao(ctx);
     auto* janela = new TF_Nota_Faturada();
     QTemporaryDir temporaria;
-    PaginasJuntas* juntas = nullptr;
     if (quandorill) {
         listaEmClausulaIn(0, chaves(ctx, QStringLiteral("notas"),
                                     QStringLiteral("SELECT sequencial_nota_saida FROM korvo_mat.nota_saida ORDER BY nota_saida")));
@@ -190,12 +196,10 @@ int duplicata(HostContext& ctx, const char* exportacao, bool quandorill)
         if (pdf.isEmpty())
             janela->RDPrintDup.TrocaSaida(print::SaidaEscP::Dispositivo(dispositivo));
         else
-            juntas = &janela->RDPrintDup.TrocaSaida(std::make_unique<PaginasJuntas>());
+            janela->RDPrintDup.TrocaSaida(std::make_unique<PaginasJuntas>(pdf));
         dialogoDoHost(ctx, janela->RDPrintDup);
     }
     int status = chama(exportacao, [&] { fn(janela); });
-    if (status == 0 && juntas && !juntas->total.paginas.empty())
-        status = chama(exportacao, [&] { print::SaidaGrafica::Pdf(pdf)->Envia(juntas->total); });
     delete janela;
     if (status == 0 && quandorill && !pdf.isEmpty())
         status = chama(exportacao, [&] { dupParaPdf(temporaria.filePath(QStringLiteral("prn")), pdf); });

@@ -1,5 +1,6 @@
 #include "platform/print/graphicoutput.h"
 
+#include "host/text/gravacao.h"
 #include "platform/db/errors.h"
 
 #include <QFont>
@@ -8,6 +9,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <algorithm>
@@ -26,10 +28,14 @@ SaidaGrafica::~SaidaGrafica() = default;
 
 std::unique_ptr<SaidaGrafica> SaidaGrafica::Pdf(const QString& Arquivo)
 {
+    // The printer stays for the print dialog; the pages go to the file through QPdfWriter, whose
+    // device reports a write that failed.
     auto impressora = std::make_unique<QPrinter>(QPrinter::HighResolution);
     impressora->setOutputFormat(QPrinter::PdfFormat);
     impressora->setOutputFileName(Arquivo);
-    return std::unique_ptr<SaidaGrafica>(new SaidaGrafica(std::move(impressora)));
+    auto saida = std::unique_ptr<SaidaGrafica>(new SaidaGrafica(std::move(impressora)));
+    saida->arquivoPdf_ = Arquivo;
+    return saida;
 }
 
 bool SaidaGrafica::Dialogo(ImpressoraTexto& Impressora)
@@ -42,6 +48,26 @@ bool SaidaGrafica::Dialogo(ImpressoraTexto& Impressora)
     return true;
 }
 
+namespace {
+
+// Every page on the device, or an error; the caller drops what was begun.
+void pintaDocumento(QPagedPaintDevice& dispositivo, const DocumentoTexto& Documento, const QString& nome)
+{
+    QPainter pintor;
+    if (!pintor.begin(&dispositivo))
+        throw Error(QStringLiteral("Não foi possível iniciar a impressão em \"%1\".").arg(nome));
+    const double ppp = dispositivo.logicalDpiY();
+    for (int i = 0; i < int(Documento.paginas.size()); ++i) {
+        if (i > 0 && !dispositivo.newPage())
+            throw Error(QStringLiteral("A impressora não aceitou a página %1.").arg(i + 1));
+        SaidaGrafica::PintaPagina(pintor, Documento, i, ppp);
+    }
+    if (!pintor.end())
+        throw Error(QStringLiteral("A impressão não pôde ser concluída."));
+}
+
+} // namespace
+
 void SaidaGrafica::Envia(const DocumentoTexto& Documento)
 {
     const QPageSize folha(QSizeF(Documento.larguraPolegadas(), Documento.alturaPolegadas()), QPageSize::Inch,
@@ -49,6 +75,18 @@ void SaidaGrafica::Envia(const DocumentoTexto& Documento)
                           QPageSize::ExactMatch);
     QPageLayout layout(folha, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
     layout.setMode(QPageLayout::FullPageMode);
+
+    if (!arquivoPdf_.isEmpty()) {
+        gravaArquivoInteiro(arquivoPdf_, [&](QIODevice& arquivo) {
+            QPdfWriter pdf(&arquivo);
+            pdf.setResolution(impressora_->resolution());
+            pdf.setPageLayout(layout);
+            pdf.setTitle(Documento.titulo);
+            pintaDocumento(pdf, Documento, arquivoPdf_);
+        });
+        return;
+    }
+
     // The printer may be the module's shared one: the form's sheet is lent to this job only.
     struct Devolve {
         QPrinter* p;
@@ -68,25 +106,13 @@ void SaidaGrafica::Envia(const DocumentoTexto& Documento)
     impressora_->setPageLayout(layout);
     impressora_->setDocName(Documento.titulo);
     impressora_->setCopyCount(Documento.copias);
-
-    QPainter pintor;
-    if (!pintor.begin(impressora_))
-        throw Error(QStringLiteral("Não foi possível iniciar a impressão em \"%1\".")
-                        .arg(impressora_->outputFormat() == QPrinter::PdfFormat ? impressora_->outputFileName()
-                                                                                : impressora_->printerName()));
-    const double ppp = impressora_->resolution();
     try {
-        for (int i = 0; i < int(Documento.paginas.size()); ++i) {
-            if (i > 0 && !impressora_->newPage())
-                throw Error(QStringLiteral("A impressora não aceitou a página %1.").arg(i + 1));
-            PintaPagina(pintor, Documento, i, ppp);
-        }
+        pintaDocumento(*impressora_, Documento,
+                       impressora_->outputFormat() == QPrinter::PdfFormat ? impressora_->outputFileName() : impressora_->printerName());
     } catch (...) {
         impressora_->abort();   // no half document goes out
         throw;
     }
-    if (!pintor.end())
-        throw Error(QStringLiteral("A impressão não pôde ser concluída."));
 }
 
 void SaidaGrafica::PintaPagina(QPainter& Pintor, const DocumentoTexto& Documento, int Indice, double Ppp)

@@ -31,6 +31,7 @@ private:
     SaidaGrafica(std::unique_ptr<QPrinter> propria);
     std::unique_ptr<QPrinter> propria_;
     QPrinter* impressora_;
+    QString arquivoPdf_;   // a PDF output writes here, whole or not at all
 };
 
 } // namespace korvo::print

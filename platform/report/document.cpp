@@ -1,5 +1,8 @@
 #include "platform/report/document.h"
 
+#include "host/text/gravacao.h"
+#include "platform/db/errors.h"
+
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -148,23 +151,33 @@ bool Document::print(QPrinter& printer) const
     return p.end();
 }
 
-bool Document::exportPdf(const QString& path) const
+bool Document::exportPdf(const QString& path, QString* erro) const
 {
-    QPdfWriter w(path);
-    w.setResolution(1200);
-    w.setPageLayout(layoutFor(paperMm));
-    w.setTitle(title);
-    w.setCreator(QStringLiteral("KORVO - Sistemas Corporativos"));
-    QPainter p;
-    if (!p.begin(&w))
+    try {
+        gravaArquivoInteiro(path, [&](QIODevice& arquivo) {
+            QPdfWriter w(&arquivo);
+            w.setResolution(1200);
+            w.setPageLayout(layoutFor(paperMm));
+            w.setTitle(title);
+            w.setCreator(QStringLiteral("KORVO - Sistemas Corporativos"));
+            QPainter p;
+            if (!p.begin(&w))
+                throw Error(QStringLiteral("Não foi possível iniciar o PDF \"%1\".").arg(path));
+            const double scale = w.resolution() / kUnitsPerInch;
+            for (int i = 0; i < pageCount(); ++i) {
+                if (i > 0)
+                    w.newPage();
+                paintPage(p, i, scale);
+            }
+            if (!p.end())
+                throw Error(QStringLiteral("Não foi possível concluir o PDF \"%1\".").arg(path));
+        });
+    } catch (const Error& e) {
+        if (erro)
+            *erro = e.message();
         return false;
-    const double scale = w.resolution() / kUnitsPerInch;
-    for (int i = 0; i < pageCount(); ++i) {
-        if (i > 0)
-            w.newPage();
-        paintPage(p, i, scale);
     }
-    return p.end();
+    return true;
 }
 
 QStringList Document::pageTexts(int index) const

@@ -51,7 +51,8 @@ public:
     void paintPage(QPainter& p, int index, double scale) const;
     // Every page to the printer, which takes this paper; false when the printer could not start.
     bool print(QPrinter& printer) const;
-    bool exportPdf(const QString& path) const;
+    // The whole document, or no file at all (see gravaArquivoInteiro); false with the reason in erro.
+    bool exportPdf(const QString& path, QString* erro = nullptr) const;
     // All the text of a page, top to bottom, for callers that check what a page holds.
     QStringList pageTexts(int index) const;
 };

@@ -436,6 +436,6 @@ Document Report::prepare()
 }
 
 bool Report::print(QPrinter& printer) { return prepare().print(printer); }
-bool Report::exportPdf(const QString& path) { return prepare().exportPdf(path); }
+bool Report::exportPdf(const QString& path, QString* erro) { return prepare().exportPdf(path, erro); }
 
 } // namespace korvo::report

@@ -229,7 +229,7 @@ public:
 
     Document prepare();
     bool print(QPrinter& printer);
-    bool exportPdf(const QString& path);
+    bool exportPdf(const QString& path, QString* erro = nullptr);
 
 protected:
     virtual void BeforePrint() {}

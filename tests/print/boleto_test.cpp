@@ -2,12 +2,18 @@
 #include "platform/host/objects/titles_dataset.h"
 #include "platform/print/graphicoutput.h"
 #include "prints_fixture.h"
+#include "support/child.h"
 #include "returns/boleto_prints.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QImage>
 #include <QPainter>
+#include <csignal>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 using namespace korvo;
 using namespace korvo::print;
@@ -276,6 +282,57 @@ TEST_F(BoletoPrints, ARefusedDocumentUndoesTheNumbering)
     EXPECT_THROW(roda(returns::imprime_boletos_nota_saida_real, ds.get(), &p), Error);
     EXPECT_FALSE(p.Aberto());
     EXPECT_EQ(situacoes(), "7001:-:A 7002:-:A 7003:-:A");
+}
+
+// The PDF that stands for the printer must be written whole before any title is marked: on a full
+// disk (a file-size limit in a child process) or at a name that is a link, nothing is marked, no
+// cut-off file is left and the cause is said.
+TEST_F(BoletoPrints, AnOutputNotWrittenWholeMarksNothing)
+{
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(QStringLiteral("boletos.pdf"));
+    const auto imprime = [this](const QString& arquivo) {
+        host::TRDprint p(SaidaGrafica::Pdf(arquivo));
+        p.setDialogo([](ImpressoraTexto&) { return true; });
+        auto ds = titulos({7001, 7002});
+        try {
+            roda(returns::imprime_boletos_nota_saida_bradesco, ds.get(), &p);
+        } catch (const Error& e) {
+            return e.message();
+        }
+        return QStringLiteral("impresso");
+    };
+    test::ProcessoFilho cheio([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limite{2000, 2000};
+        setrlimit(RLIMIT_FSIZE, &limite);
+        return imprime(pdf);
+    });
+    ASSERT_EQ(cheio.espera(), 0);
+    EXPECT_TRUE(cheio.relato.startsWith(QStringLiteral("Não foi possível gravar o arquivo \"") + pdf + QStringLiteral("\": ")))
+        << cheio.relato.toStdString();
+    EXPECT_TRUE(cheio.relato.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << cheio.relato.toStdString();
+    EXPECT_EQ(situacoes(), "7001:-:A 7002:-:A 7003:-:A");
+    EXPECT_TRUE(QDir(pasta.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+
+    const QString alvo = pasta.filePath(QStringLiteral("de-outro.txt"));
+    {
+        QFile f(alvo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("intacto");
+    }
+    ASSERT_EQ(::symlink(QFile::encodeName(alvo).constData(), QFile::encodeName(pdf).constData()), 0);
+    EXPECT_EQ(imprime(pdf), QStringLiteral("O arquivo \"") + pdf + QStringLiteral("\" não foi gravado: já existe com esse nome um link simbólico."));
+    QFile f(alvo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("intacto"));
+    EXPECT_EQ(situacoes(), "7001:-:A 7002:-:A 7003:-:A");
+
+    // With room and no link, the same run writes the file and marks its titles.
+    ::unlink(QFile::encodeName(pdf).constData());
+    EXPECT_EQ(imprime(pdf), QStringLiteral("impresso"));
+    EXPECT_TRUE(QFileInfo(pdf).size() > 2000);
+    EXPECT_EQ(situacoes(), "7001:1000:I 7002:1001:I 7003:-:A");
 }
 
 // Inside a transaction of the host the updates wait for the host's commit or rollback.
