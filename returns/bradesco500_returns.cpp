@@ -85,7 +85,7 @@ private:
         loc.antecipaTransferencias(transferencias);
     }
 
-    // The modality that holds the tracking code; any failure is no match.
+    // The modality that holds the tracking code; a code the server cannot take is no match.
     std::optional<QVariant> modalidadeRastreada(const QString& codigo)
     {
         if (codigo.isEmpty())
@@ -98,8 +98,10 @@ private:
                 r = rastreamento_.cell(0, 0);
             rastreamento_.Close();
             return r;
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
             rastreamento_.Close();
+            if (!falhaDosDados(e))
+                throw;
             return std::nullopt;
         }
     }

@@ -202,6 +202,12 @@ void esvaziaRetorno(host::TabelaRetorno& Q_Retorno)
         Q_Retorno.Delete();
 }
 
+bool falhaDosDados(const std::exception& e)
+{
+    const auto* erro = dynamic_cast<const DbError*>(&e);
+    return erro && erro->sqlstate().startsWith(QLatin1String("22"));
+}
+
 // --- Localizador ---
 
 QString Localizador::sqlPagamento(const QString& tag)
@@ -317,8 +323,10 @@ void Localizador::antecipa(db::Query& q, Antecipadas& a, const std::vector<qint6
             q.Close();
             for (size_t k = ini; k < fim; ++k)
                 a.perguntadas.insert(novas[k]);
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
             q.Close();
+            if (!falhaDosDados(e))
+                throw;
         }
     }
 }
@@ -358,8 +366,10 @@ std::optional<ItemRetorno> Localizador::buscaTexto(db::Query& q, Antecipadas&, c
             r = item(q, 0, transferencia);
         q.Close();
         return r;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         q.Close();
+        if (!falhaDosDados(e))
+            throw;
         return std::nullopt;
     }
 }

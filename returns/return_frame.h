@@ -70,6 +70,11 @@ bool ehInteiro(const QString& texto);
 // The host's result table emptied: closed, reopened and its template row deleted.
 void esvaziaRetorno(host::TabelaRetorno& Q_Retorno);
 
+// Whether a failed look-up failed on the record's own data (a value the server cannot take):
+// such a record is unmatched. Any other failure, of the server or of the connection, ends the
+// reading: taking it for "not found" would show a lost connection as a file with nothing to pay.
+bool falhaDosDados(const std::exception& e);
+
 // The item of KORVO_FIN a record answers, as the look-up found it.
 struct ItemRetorno {
     QString numeroTitulo;        // the title's key as text, or the transfer item's key
@@ -77,7 +82,7 @@ struct ItemRetorno {
 };
 
 // The two look-ups of a reading: prepared once, run once per record. Items marked "O" are never
-// found again. Any failure of a look-up is no match.
+// found again. A look-up that fails on the record's data is no match; any other failure escapes.
 //
 // A round trip per record would make a large file take many seconds, so the keys a file will ask
 // for can be looked up ahead in blocks; a key so answered is not asked again, and a block that

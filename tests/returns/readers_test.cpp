@@ -6,6 +6,7 @@
 #include <libpq-fe.h>
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <functional>
 
 using namespace korvo;
@@ -468,4 +469,39 @@ TEST_F(ReturnReaders, AnErrorLeavesNothingToProcess)
         EXPECT_FALSE(janela.Q_Retorno.Inserindo());
         EXPECT_EQ(linhas({"ID", "NUMERO_TITULO"}), c.esperado);
     }
+}
+
+// A connection that dies under the reading is no file of unmatched records: the reading ends with
+// the server's or the library's own words, nothing is left to process. A record that fails on its
+// own data still stays unmatched.
+TEST_F(ReturnReaders, ALostConnectionEndsTheReadingAndLeavesNothingToProcess)
+{
+    const QStringList arquivo{cabecalhoArquivo(), cabecalhoLote(QStringLiteral("03")), segA(det(QStringLiteral("101"))),
+                              segA(det(QStringLiteral("123"))), trailerLote(), trailerArquivo()};
+    for (Leitor leitor : {returns::processar_retorno_cnab240, returns::processar_retorno_itau}) {
+        const int pid = PQbackendPID(db::Database::dataBase().handle());
+        PGconn* outra = test::connect();
+        test::exec(outra, QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid));
+        PQfinish(outra);
+        janela.b_processa.Enabled = true;
+        QString mensagem;
+        try {
+            le(leitor, QStringLiteral("perdida.ret"), arquivo);
+            ADD_FAILURE() << "the reading ended as if the file were read";
+        } catch (const DbError& e) {
+            mensagem = e.message();
+        }
+        EXPECT_TRUE(mensagem.contains(QRegularExpression(QStringLiteral("terminat|closed|connection"), QRegularExpression::CaseInsensitiveOption)))
+            << mensagem.toStdString();
+        EXPECT_FALSE(janela.b_processa.Enabled);
+        EXPECT_TRUE(linhas({"ID", "NUMERO_TITULO"}).isEmpty());
+        test::bindSharedDatabase();
+    }
+    // With the connection back, the same file gives its rows; a reference the server cannot take
+    // as a number is no match, not a failure.
+    QStringList comRuim = arquivo;
+    comRuim.insert(3, segA(det(QStringLiteral("1e5"))));
+    le(returns::processar_retorno_cnab240, QStringLiteral("perdida.ret"), comRuim);
+    EXPECT_TRUE(janela.b_processa.Enabled);
+    EXPECT_EQ(linhas({"ID", "NUMERO_TITULO"}), (QStringList{"1|501", "3|504"}));
 }
