@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 #include <memory>
@@ -57,6 +58,7 @@ public:
     int falhaAposRegistros = -1;   // throws after writing this many records
     bool detalheCurto = false;     // writes a detail one character short
     std::vector<QString> vistos;   // the items validated, by their company reference
+    std::function<void()> aoGravar; // runs after each record, as a writer's own queries would
 
     EscritorMinimo() { pol.Programa = QStringLiteral("/*PRG #0000*/"); }
     const remittance::PoliticaRemessa& politica() const override { return pol; }
@@ -95,6 +97,8 @@ public:
                 remittance::QtdeTitulosRemessa += 1;
             if (falhaAposRegistros >= 0 && remittance::ArquivoRemessa.registros() >= falhaAposRegistros)
                 throw Error(QStringLiteral("falha simulada"));
+            if (aoGravar)
+                aoGravar();
         };
         c.grava(header);
         conta(true);

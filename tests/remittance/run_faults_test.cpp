@@ -137,6 +137,30 @@ TEST_F(FalhasRemessa, ConnectionLostWhileRecordingLeavesNoFileAndSaysWhy)
     EXPECT_EQ(registro(), QStringLiteral("-|-|4,7"));
 }
 
+TEST_F(FalhasRemessa, ConnectionLostWhileWritingIsToldAsTheDatabasesFault)
+{
+    const int pid = PQbackendPID(db::Database::dataBase().handle());
+    EscritorMinimo w;
+    w.aoGravar = [&] {
+        if (remittance::ArquivoRemessa.registros() == 3)
+            exec(conn_, QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid));
+        db::Query q;
+        q.setSQL(QStringLiteral("SELECT 1"));
+        q.Open();
+    };
+    ScriptedDialogs d;
+    EXPECT_TRUE(executa(w, d));
+    bindSharedDatabase();
+    ASSERT_EQ(d.shown.size(), 1u);
+    const QString& m = d.shown[0].text;
+    EXPECT_TRUE(m.startsWith(QStringLiteral("Erro do banco de dados ao gerar o arquivo ") + caminho(nomeProposto(0) + QStringLiteral(".REM"))
+                             + QStringLiteral(":\n"))) << m.toStdString();
+    EXPECT_TRUE(m.contains(QRegularExpression(QStringLiteral("terminat|closed|connection"), QRegularExpression::CaseInsensitiveOption)))
+        << m.toStdString();
+    EXPECT_TRUE(todos().isEmpty()) << todos().join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(registro(), QStringLiteral("-|-|4,7"));
+}
+
 TEST_F(FalhasRemessa, FullFolderIsReportedWithItsCauseAndNothingIsKept)
 {
     // The limit lets three records through; the fourth meets a full disk.
