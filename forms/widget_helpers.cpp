@@ -55,7 +55,14 @@ QList<QWidget*> childControls(QWidget* container)
 // A combo box has no read-only state of its own: this filter keeps its list shut.
 class ComboReadOnly : public QObject {
 public:
-    using QObject::QObject;
+    explicit ComboReadOnly(QObject* parent) : QObject(parent) { setObjectName(nome()); }
+    static QString nome() { return QStringLiteral("korvo_combo_somente_leitura"); }
+    // The filter of a combo box, if it has one. It has no meta-object of its own, so it is found by
+    // name: findChild by its type would take any child (the list's model) for it.
+    static ComboReadOnly* de(const QComboBox* c)
+    {
+        return dynamic_cast<ComboReadOnly*>(c->findChild<QObject*>(nome(), Qt::FindDirectChildrenOnly));
+    }
     bool eventFilter(QObject*, QEvent* e) override
     {
         switch (e->type()) {
@@ -72,7 +79,7 @@ public:
 
 void setComboReadOnly(QComboBox* c, bool ro)
 {
-    auto* f = c->findChild<ComboReadOnly*>(QString(), Qt::FindDirectChildrenOnly);
+    auto* f = ComboReadOnly::de(c);
     if (ro && !f)
         c->installEventFilter(new ComboReadOnly(c));
     else if (!ro && f) {
@@ -116,7 +123,7 @@ bool controleSomenteLeitura(const QWidget* w)
     if (auto* s = qobject_cast<const QAbstractSpinBox*>(w))
         return s->isReadOnly();
     if (auto* c = qobject_cast<const QComboBox*>(w))
-        return c->findChild<ComboReadOnly*>(QString(), Qt::FindDirectChildrenOnly) != nullptr;
+        return ComboReadOnly::de(c) != nullptr;
     return false;
 }
 

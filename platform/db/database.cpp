@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QMutex>
 
+#include <memory>
+
 namespace korvo::db {
 
 namespace {
@@ -41,13 +43,17 @@ Database::~Database()
 
 Database& Database::dataBase()
 {
-    static Database* shared = nullptr;
     auto& r = registry();
     auto it = r.find(QStringLiteral("data_base"));
     if (it != r.end())
         return *it.value();
+    // One per loaded image of the library, freed with its statics when it is unloaded (or the
+    // program ends), after everything built on it during the load is gone.
+    static std::unique_ptr<Database> shared;
     if (!shared)
-        shared = new Database(QStringLiteral("Data_Base"));
+        shared.reset(new Database(QStringLiteral("Data_Base")));
+    else
+        r.insert(QStringLiteral("data_base"), shared.get());
     return *shared;
 }
 

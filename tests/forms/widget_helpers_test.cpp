@@ -54,6 +54,7 @@ TEST(HabilitaControles, LocksPlainEditsAndDisablesTheRest)
 TEST(HabilitaEdicao, MakesEditsReadOnlyAndDisablesButtons)
 {
     Panel p;
+    p.combo->addItems({QStringLiteral("A"), QStringLiteral("B")});
     HabilitaEdicao(&p, false);
     EXPECT_TRUE(p.edit->isReadOnly());
     EXPECT_TRUE(p.nestedEdit->isReadOnly());
@@ -70,6 +71,8 @@ TEST(HabilitaEdicao, MakesEditsReadOnlyAndDisablesButtons)
     EXPECT_FALSE(p.edit->isReadOnly());
     EXPECT_FALSE(p.memo->isReadOnly());
     EXPECT_FALSE(controleSomenteLeitura(p.combo));
+    // Unlocking took away the lock only, not the list.
+    EXPECT_EQ(p.combo->count(), 2);
     EXPECT_TRUE(p.button->isEnabled());
 }
 
