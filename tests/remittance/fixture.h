@@ -51,6 +51,13 @@ INSERT INTO korvo_fin.item_pagamento_transferencia (id_item_pagamento_transf, se
 VALUES (8001, 1, 12, 1000, '01', 20);
 )SQL";
 
+// The bytes of a file; none when it cannot be read.
+inline QByteArray conteudo(const QString& caminho)
+{
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 // A CNAB 240 frame for bank 1: file header, one batch, one detail per item, trailers.
 class EscritorMinimo : public remittance::EscritorRemessa {
 public:

@@ -15,12 +15,6 @@ using namespace korvo::test;
 
 namespace {
 
-QByteArray conteudo(const QString& caminho)
-{
-    QFile f(caminho);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // A run of EscritorMinimo as another workstation would make it: its own windows, dialogs and
 // connection; reports what it showed, or "abortada" first when it ended silently.
 QString remessaNoFilho(double pagamento, const std::vector<std::optional<QString>>& respostas = {})

@@ -8,12 +8,6 @@ using namespace korvo::test;
 
 namespace {
 
-QByteArray conteudo(const QString& caminho)
-{
-    QFile f(caminho);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 TEST_F(RemessaTest, CleanRunWritesChecksAndRecordsOnce)
 {
     EscritorMinimo w;
