@@ -80,10 +80,26 @@ FormBase::FormBase(QWidget* parent) : QDialog(parent)
     });
 }
 
+namespace {
+// Takes a control's focus-out before its own filters see it.
+class EngoleSaidaDeFoco : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* e) override { return e->type() == QEvent::FocusOut; }
+};
+} // namespace
+
 FormBase::~FormBase()
 {
     if (keyPreview_)
         qApp->removeEventFilter(this);
+    // A window being freed runs no exit rules and writes no field: its controls are half gone
+    // by the time the focused one would lose its focus.
+    if (QWidget* foco = QApplication::focusWidget(); foco && isAncestorOf(foco)) {
+        EngoleSaidaDeFoco engole;
+        foco->installEventFilter(&engole);
+        foco->clearFocus();
+        foco->removeEventFilter(&engole);
+    }
 }
 
 int FormBase::exec()

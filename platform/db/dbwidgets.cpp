@@ -159,7 +159,8 @@ void LineEditLink::write()
 
 bool LineEditLink::eventFilter(QObject* o, QEvent* e)
 {
-    if (o == edit_) {
+    // An edit being destroyed loses its focus after its QLineEdit part is gone: nothing to show.
+    if (o == edit_ && qobject_cast<QLineEdit*>(o)) {
         if (e->type() == QEvent::FocusIn) {
             if (!modified_)
                 refresh();
