@@ -92,6 +92,9 @@ void setComboReadOnly(QComboBox* c, bool ro)
 
 void setReadOnly(QWidget* w, bool ro)
 {
+    // A data-aware control keeps the lock when its record changes.
+    if (db::FieldBinding* b = db::bindingOf(w))
+        b->ReadOnly = ro;
     if (auto* e = qobject_cast<QLineEdit*>(w))
         e->setReadOnly(ro);
     else if (auto* p = qobject_cast<QPlainTextEdit*>(w))

@@ -41,7 +41,7 @@ DataField* FieldBinding::field() const
 bool FieldBinding::canModify() const
 {
     const DataField* f = field();
-    return f && !f->ReadOnly && src_->dataSet()->CanModify();
+    return !ReadOnly && f && !f->ReadOnly && src_->dataSet()->CanModify();
 }
 
 bool FieldBinding::edit()
@@ -565,6 +565,30 @@ void DBRadioGroup::chosen(int index)
         }
     }
     refresh();
+}
+
+// ---------------------------------------------------------------- any bound control
+
+FieldBinding* bindingOf(QWidget* w)
+{
+    if (!w)
+        return nullptr;
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        if (auto* l = e->findChild<LineEditLink*>(QString(), Qt::FindDirectChildrenOnly))
+            return &l->binding();
+        return nullptr;
+    }
+    if (auto* m = qobject_cast<DBMemo*>(w))
+        return &m->binding();
+    if (auto* c = qobject_cast<DBCheckBox*>(w))
+        return &c->binding();
+    if (auto* c = qobject_cast<DBComboBox*>(w))
+        return &c->binding();
+    if (auto* c = qobject_cast<DBLookupComboBox*>(w))
+        return &c->binding();
+    if (auto* r = qobject_cast<DBRadioGroup*>(w))
+        return &r->binding();
+    return nullptr;
 }
 
 } // namespace korvo::db

@@ -32,6 +32,9 @@ public:
     const QString& dataField() const { return name_; }
 
     DataField* field() const;         // null while closed or unknown
+    // The control's own read-only switch, kept whatever the record does; the field's and the
+    // dataset's come on top of it.
+    bool ReadOnly = false;
     // Whether the user may change the field through the control.
     bool canModify() const;
     // Puts the dataset into edit; false when that is refused.
@@ -121,6 +124,7 @@ public:
     DBMemo(DataSource* src, const QString& field, QWidget* parent = nullptr);
     void setDataSource(DataSource* src) { binding_.setDataSource(src); }
     void setDataField(const QString& name) { binding_.setDataField(name); }
+    FieldBinding& binding() { return binding_; }
     void write();
 
 protected:
@@ -141,6 +145,7 @@ public:
     DBCheckBox(DataSource* src, const QString& field, QWidget* parent = nullptr);
     void setDataSource(DataSource* src) { binding_.setDataSource(src); }
     void setDataField(const QString& name) { binding_.setDataField(name); }
+    FieldBinding& binding() { return binding_; }
     QString ValueChecked = QStringLiteral("True");
     QString ValueUnchecked = QStringLiteral("False");
 
@@ -159,6 +164,7 @@ public:
     DBComboBox(DataSource* src, const QString& field, QWidget* parent = nullptr);
     void setDataSource(DataSource* src) { binding_.setDataSource(src); }
     void setDataField(const QString& name) { binding_.setDataField(name); }
+    FieldBinding& binding() { return binding_; }
     void write();
 
 protected:
@@ -180,6 +186,7 @@ public:
     explicit DBLookupComboBox(QWidget* parent = nullptr);
     void setDataSource(DataSource* src) { binding_.setDataSource(src); }
     void setDataField(const QString& name) { binding_.setDataField(name); }
+    FieldBinding& binding() { return binding_; }
     void setListSource(DataSource* list, const QString& keyField, const QString& listField);
     void reloadList();
 
@@ -215,6 +222,7 @@ public:
     DBRadioGroup(DataSource* src, const QString& field, QWidget* parent = nullptr);
     void setDataSource(DataSource* src) { binding_.setDataSource(src); }
     void setDataField(const QString& name) { binding_.setDataField(name); }
+    FieldBinding& binding() { return binding_; }
     // The buttons' captions and the values they store, in the same order, laid out in `columns`.
     void setItems(const QStringList& captions, const QStringList& values, int columns = 1);
     // The checked button, -1 with none.
@@ -230,5 +238,9 @@ private:
     std::vector<QRadioButton*> buttons_;
     bool setting_ = false;
 };
+
+// The binding of a data-aware control (any line edit with a LineEditLink included); null for
+// any other widget.
+FieldBinding* bindingOf(QWidget* w);
 
 } // namespace korvo::db

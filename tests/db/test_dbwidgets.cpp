@@ -102,6 +102,35 @@ TEST_F(DataSetTest, ReadOnlyFieldOrDatasetRefusesTyping)
     }
 }
 
+TEST_F(DataSetTest, ControlReadOnlyOutlivesTheRecordsRefresh)
+{
+    auto ds = openItems();
+    DataSource src(ds.get());
+    DBEdit nome(&src, "nome");
+    DBMemo obs(&src, "obs");
+    DBRadioGroup ativo(&src, "ativo");
+    ativo.setItems({"Não", "Sim"}, {"0", "1"});
+    nome.show();
+    for (FieldBinding* b : {bindingOf(&nome), bindingOf(&obs), bindingOf(&ativo)}) {
+        ASSERT_NE(b, nullptr);
+        b->ReadOnly = true;
+    }
+    ds->Next();   // another record: every control refreshes
+    EXPECT_TRUE(nome.isReadOnly());
+    EXPECT_TRUE(obs.isReadOnly());
+    QTest::keyClicks(&nome, "X");
+    ativo.button(1)->click();
+    EXPECT_EQ(ds->State(), DataSetState::Browse);
+    EXPECT_EQ(ds->FieldByName("ativo").AsString(), "0");
+    EXPECT_EQ(ativo.ItemIndex(), 0);
+
+    bindingOf(&nome)->ReadOnly = false;
+    ds->Prior();
+    EXPECT_FALSE(nome.isReadOnly());
+    QLabel label;
+    EXPECT_EQ(bindingOf(&label), nullptr);
+}
+
 TEST_F(DataSetTest, OtherControlsWriteTheirFields)
 {
     CaughtErrors errors;
