@@ -50,7 +50,7 @@ void SomenteDigitos(QLineEdit* campo, int maxDigitos)
     campo->setMaxLength(maxDigitos);
 }
 
-QToolButton* BotaoPesquisa(QWidget* parent, const QString& nome, QLineEdit* campo)
+QToolButton* BotaoPesquisa(QWidget* parent, const QString& nome, QLineEdit* campo, bool f3MesmoDesabilitado)
 {
     auto* b = new QToolButton(parent);
     b->setObjectName(nome);
@@ -59,7 +59,10 @@ QToolButton* BotaoPesquisa(QWidget* parent, const QString& nome, QLineEdit* camp
     b->setFocusPolicy(Qt::NoFocus);
     auto* f3 = new QShortcut(QKeySequence(Qt::Key_F3), campo);
     f3->setContext(Qt::WidgetShortcut);
-    QObject::connect(f3, &QShortcut::activated, b, &QToolButton::click);
+    if (f3MesmoDesabilitado)
+        QObject::connect(f3, &QShortcut::activated, b, [b] { emit b->clicked(false); });
+    else
+        QObject::connect(f3, &QShortcut::activated, b, &QToolButton::click);
     return b;
 }
 

@@ -431,6 +431,37 @@ TEST(ModuleLibrary, OpensTheBankRegisterByNameAndRefusesAnUnknownName)
     PQfinish(host);
 }
 
+// Until the title browse is built, the title editor opens through a stand-in browse; the browse's
+// own name stays free for it.
+TEST(ModuleLibrary, OpensTheTitleEditorStandInByName)
+{
+    PGconn* host = connect(demoBancos());
+    Module m;
+    ASSERT_TRUE(m.loaded());
+    m.dbSync(host);
+    int n = 0;
+    const char* const* nomes = m.fn<decltype(korvo_janelas)>("korvo_janelas")(&n);
+    QStringList lista;
+    for (int i = 0; i < n; ++i)
+        lista << QString::fromUtf8(nomes[i]);
+    EXPECT_TRUE(lista.contains(QStringLiteral("titulo_pagar_detalhe"))) << lista.join(',').toStdString();
+    EXPECT_FALSE(lista.contains(QStringLiteral("titulo_pagar")));
+
+    m.fn<decltype(korvo_abre_janela)>("korvo_abre_janela")("titulo_pagar_detalhe", false);
+    QWidget* janela = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("F_Titulo_Pagar_Demonstracao") && w->isVisible())
+            janela = w;
+    ASSERT_NE(janela, nullptr);
+    QWidget* editor = janela->findChild<QWidget*>(QStringLiteral("F_Titulo_Pagar_Detalhe"));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("Título Pagar Detalhe"));
+    janela->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(m.unload());
+    PQfinish(host);
+}
+
 TEST(HostStandIn, NamesTheWindowsItCanOpenAndRefusesTheOthers)
 {
     const HostRun nada = runHost({QStringLiteral("--db"), korvo::test::conninfo(), QStringLiteral("janela"), QStringLiteral("nada")});

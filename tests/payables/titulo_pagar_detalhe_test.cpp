@@ -1,0 +1,552 @@
+// The payable-title editor over a stand-in browse on demo titles: its showing, its tabs, its field
+// rules, saving and closing, and the read-only view of the payment window.
+#include "titulo_fixture.h"
+
+#include "forms/detailgrid_exit.h"
+
+#include <QLabel>
+#include <QTableView>
+
+namespace korvo::payables {
+namespace {
+
+using test::abaLegenda;
+using test::abaVisivel;
+using test::Editor;
+using test::TituloTest;
+
+using Detalhe = TF_Titulo_Pagar_Detalhe;
+
+// Runs a handler as the window runs it: a refusal stops it silently.
+void executa(Detalhe& d, const std::function<void()>& fn)
+{
+    d.runHandler(fn);
+}
+
+// Leaves the title as it was and closes.
+void descarta(Detalhe& d)
+{
+    db::DataSet& t = d.Q_TituloPagar();
+    if (t.editing())
+        t.Cancel();
+    t.CancelUpdates();
+    d.B_Sair->click();
+}
+
+QString hoje(int dias = 0)
+{
+    return QDate::currentDate().addDays(dias).toString(Qt::ISODate);
+}
+
+TEST_F(TituloTest, OrigemComSeteOuOitoItens)
+{
+    const QStringList sete = {"Notas de Entradas", "Contratos", "Adiantamento", "Outras Despesas", "Previsões",
+                              "Conversão", "Folha Pagamento"};
+    QStringList oito = sete;
+    oito.insert(5, QStringLiteral("Acadêmico"));
+    for (const auto& [academico, esperado] : {std::pair{0, sete}, std::pair{1, oito}}) {
+        sql(QStringLiteral("UPDATE korvo.config_korvo SET utiliza_academico = %1").arg(academico));
+        Editor e;
+        QStringList itens;
+        for (int i = 0; i < e.detalhe.RG_Origem->count(); ++i)
+            itens << e.detalhe.RG_Origem->button(i)->text();
+        EXPECT_EQ(itens, esperado) << academico;
+        EXPECT_FALSE(e.detalhe.RG_Origem->button(2)->isEnabled()) << "Adiantamento is never chosen here";
+    }
+}
+
+TEST_F(TituloTest, AbasPorTitulo)
+{
+    copia(3001, 3901);
+    sql(QStringLiteral("INSERT INTO korvo_fin.historico_cancelamento_pagfor (sequencial_titulo_pagar, sequencial_pagamento,"
+                       " retorno, usuario_cancelamento, data_cancelamento) VALUES (3901, 11, 'R', 'FINANCEIRO', now())"));
+    struct Caso {
+        const char* nome;
+        int chave;
+        const char* qtdeAprovacao;   // of company 1
+        bool aprovacao, conversao, pagfor, adiantamentos, notaEntrada;
+        const char* legendaNota;
+    };
+    const Caso casos[] = {
+        {"duas aprovações", 3001, "2", true, false, false, false, false, "Nota Entrada"},
+        {"uma aprovação", 3001, "1", false, false, false, false, false, "Nota Entrada"},
+        {"aprovação nula conta uma", 3001, "NULL", false, false, false, false, false, "Nota Entrada"},
+        {"origem de conversão", 3016, "2", true, true, false, false, false, "Nota Entrada"},
+        {"destino de conversão", 3017, "2", true, true, false, false, false, "Nota Entrada"},
+        {"pagamento eletrônico cancelado", 3901, "2", true, false, true, false, false, "Nota Entrada"},
+        {"pago com adiantamento", 3015, "2", true, false, false, true, false, "Nota Entrada"},
+        {"adiantamento", 3014, "2", true, false, false, false, true, "Compensação"},
+        {"nota de entrada", 3012, "2", true, false, false, false, true, "Nota Entrada"},
+    };
+    Editor e;
+    e.browse.visivel = false;
+    for (const Caso& c : casos) {
+        sql(QStringLiteral("UPDATE korvo_fin.parametros SET qtde_aprovacao_financeira = %1 WHERE codigo_empresa = 1")
+                .arg(QLatin1String(c.qtdeAprovacao)));
+        e.altera(c.chave, [&](Detalhe& d) {
+            SCOPED_TRACE(c.nome);
+            EXPECT_EQ(abaVisivel(d, d.TabSheet_HistoricoAprovacao), c.aprovacao);
+            EXPECT_EQ(abaVisivel(d, d.aba(Aba::Conversao).TabSheet), c.conversao);
+            EXPECT_EQ(abaVisivel(d, d.aba(Aba::CancelamentoPagFor).TabSheet), c.pagfor);
+            EXPECT_EQ(abaVisivel(d, d.aba(Aba::TitulosAdiantamento).TabSheet), c.adiantamentos);
+            EXPECT_EQ(abaVisivel(d, d.aba(Aba::NotaEntrada).TabSheet), c.notaEntrada);
+            EXPECT_EQ(abaLegenda(d, d.aba(Aba::NotaEntrada).TabSheet), QString::fromUtf8(c.legendaNota));
+            EXPECT_EQ(abaLegenda(d, d.TabSheet_HistoricoAprovacao), QStringLiteral("Histórico Aprovação"));
+            descarta(d);
+        });
+    }
+    // The approval history: the creation first, then the title's rows in order.
+    e.altera(3008, [&](Detalhe& d) {
+        QStringList linhas;
+        for (int r = 0; r < d.GridModel_HistoricoAprovacao->rowCount(); ++r)
+            linhas << d.GridModel_HistoricoAprovacao->index(r, 0).data().toString() + QLatin1Char(':')
+                          + d.GridModel_HistoricoAprovacao->index(r, 1).data().toString();
+        EXPECT_EQ(linhas, (QStringList{"Criação:FINANCEIRO", "Visto:FINANCEIRO", "Redirecionada:FINANCEIRO",
+                                       "Aprovação:APROVADOR"}));
+        descarta(d);
+    });
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(", ").toStdString();
+}
+
+TEST_F(TituloTest, SimbolosDeMoedaSaemNaMostraSeguinte)
+{
+    Editor e;
+    e.altera(3010, [&](Detalhe& d) {
+        AbaHistoricoPagamento* h = d.Aba_HistoricoPagamento();
+        EXPECT_EQ(h->Label_MoedaNacional->text(), QStringLiteral("Moeda Nacional (R$) "));
+        EXPECT_FALSE(h->Panel_MoedaEstrangeira->isHidden());
+        EXPECT_EQ(h->Label_MoedaEstrangeira->text(), QStringLiteral("US$"));
+        EXPECT_EQ(h->Label_Liquidado1->text(), QStringLiteral("Liquidado (US$) "));
+        descarta(d);
+    });
+    EXPECT_EQ(e.detalhe.Aba_HistoricoPagamento()->Label_MoedaNacional->text(), QStringLiteral("Moeda Nacional"));
+    EXPECT_EQ(e.detalhe.Aba_HistoricoPagamento()->Label_Liquidado1->text(), QStringLiteral("Liquidado"));
+    e.altera(3001, [&](Detalhe& d) {
+        AbaHistoricoPagamento* h = d.Aba_HistoricoPagamento();
+        EXPECT_EQ(h->Label_MoedaNacional->text(), QStringLiteral("Moeda Nacional (R$) "));
+        EXPECT_TRUE(h->Panel_MoedaEstrangeira->isHidden());
+        descarta(d);
+    });
+}
+
+TEST_F(TituloTest, GravaSemNumeroOuEspecie)
+{
+    copia(3001, 3902);
+    const QString antes = linha(3902);
+    Editor e;
+    e.altera(3902, [&](Detalhe& d) {
+        e.campo("NUMERO_TITULO").Clear();
+        d.B_Grava->click();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(mensagens().value(0), QString::fromUtf8(kNumeroObrigatorio));
+        EXPECT_EQ(dlg.shown.back().msgKind, MsgKind::Error);
+        e.campo("NUMERO_TITULO").setAsString(QStringLiteral("DUP-3902"));
+        e.campo("CODIGO_ESPECIE").Clear();
+        d.B_Grava->click();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(mensagens().value(1), QString::fromUtf8(kEspecieNaoPermitida));
+        EXPECT_TRUE(e.titulo().editing());
+        descarta(d);
+    });
+    EXPECT_EQ(linha(3902), antes);
+}
+
+TEST_F(TituloTest, RespostasAPerguntaDeGravar)
+{
+    copia(3001, 3903);
+    const QString antes = linha(3903);
+    auto observacao = [&] {
+        return le(QStringLiteral("SELECT observacao FROM korvo_fin.titulo_pagar WHERE sequencial_titulo_pagar = 3903"));
+    };
+    Editor e;
+
+    dlg.respostas[QStringLiteral("Dados alterados")] = mrCancel;
+    e.altera(3903, [&](Detalhe& d) {
+        e.campo("OBSERVACAO").setAsString(QStringLiteral("Conferido"));
+        d.B_Sair->click();
+        EXPECT_TRUE(d.isVisible()) << "Cancel keeps the window open";
+        EXPECT_EQ(e.campo("OBSERVACAO").AsString(), QStringLiteral("Conferido"));
+        dlg.respostas[QStringLiteral("Dados alterados")] = mrNo;
+        d.B_Sair->click();
+    });
+    EXPECT_TRUE(e.detalhe.nao_gravou);
+    EXPECT_EQ(linha(3903), antes);
+    EXPECT_EQ(e.titulo().State(), db::DataSetState::Browse);
+    EXPECT_EQ(e.campo("OBSERVACAO").AsString(), QStringLiteral("Compra de embalagens"));
+
+    dlg.respostas[QStringLiteral("Dados alterados")] = mrYes;
+    e.altera(3903, [&](Detalhe& d) {
+        e.campo("OBSERVACAO").setAsString(QStringLiteral("Conferido"));
+        d.B_Sair->click();
+    });
+    EXPECT_EQ(observacao(), QStringLiteral("Conferido"));
+    EXPECT_FALSE(e.titulo().UpdatesPending());
+    EXPECT_EQ(mensagens().count(QStringLiteral("Dados alterados. Deseja gravar o registro?")), 3);
+}
+
+TEST_F(TituloTest, TituloInalteradoFechaSemPerguntar)
+{
+    Editor e;
+    for (int chave : {3001, 3010, 3012}) {
+        const QString antes = linha(chave);
+        e.altera(chave, [&](Detalhe& d) { d.B_Sair->click(); });
+        EXPECT_EQ(linha(chave), antes) << chave;
+    }
+    EXPECT_FALSE(mensagens().contains(QStringLiteral("Dados alterados. Deseja gravar o registro?"))) << mensagens().join("|").toStdString();
+}
+
+TEST_F(TituloTest, ParcelasGeradasReiniciamOBrowse)
+{
+    Editor e;
+    e.detalhe.gerou_parcela = 1;
+    e.altera(3001, [&](Detalhe& d) {
+        EXPECT_EQ(d.gerou_parcela, 0) << "every showing starts without installments";
+        d.B_Sair->click();
+    });
+    EXPECT_EQ(e.browse.reinicios, 0);
+    e.altera(3001, [&](Detalhe& d) {
+        d.gerou_parcela = 1;
+        d.B_Sair->click();
+    });
+    EXPECT_EQ(e.browse.reinicios, 1);
+}
+
+TEST_F(TituloTest, OrigensContratoENotaDeEntrada)
+{
+    Editor e;
+    e.altera(3020, [&](Detalhe& d) {
+        EXPECT_TRUE(d.B_Novo->isHidden());
+        EXPECT_FALSE(d.Novo1->isVisible());
+        EXPECT_EQ(d.B_Grava->x(), 0) << "the tool bar closes the gap";
+        EXPECT_GT(d.b_parcela->x(), d.B_Sair->x());
+        EXPECT_FALSE(d.DBEdit18->isHidden()) << "a contract title shows its contract";
+        descarta(d);
+    });
+    e.altera(3001, [&](Detalhe& d) {
+        EXPECT_FALSE(d.B_Novo->isHidden());
+        EXPECT_GT(d.B_Grava->x(), 0);
+        EXPECT_TRUE(d.DBEdit18->isHidden());
+        descarta(d);
+    });
+    e.browse.visivel = false;
+    e.altera(3012, [&](Detalhe& d) {
+        for (QWidget* w : std::initializer_list<QWidget*>{d.DBEdit20, d.DBEdit2, d.b_Empresa, d.b_Fornecedor})
+            EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+        EXPECT_TRUE(d.DBEdit15->isEnabled()) << "the rest of a pending title stays open";
+        descarta(d);
+    });
+}
+
+TEST_F(TituloTest, SaidaDoFornecedor)
+{
+    const struct {
+        const char* nome;
+        int fornecedor;
+        const char* razao;
+        const char* mensagem;
+        const char* legenda;
+    } casos[] = {
+        {"desconhecido", 999999, "", nullptr, nullptr},
+        {"entidade inativa", 3004, "Metalúrgica Antiga Ltda",
+         "Atenção! Esse Fornecedor encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ", "Erro"},
+        {"bloqueado", 3003, "Transportadora Vale Verde Ltda",
+         "Não é possível realizar esta operação com um fornecedor bloqueado", "Fornecedor bloqueado"},
+        {"ativo", 3002, "Fomento Mercantil Horizonte S.A.", nullptr, nullptr},
+    };
+    Editor e;
+    e.novo([&](Detalhe& d) {
+        for (const auto& c : casos) {
+            dlg.shown.clear();
+            e.campo("RAZAO_SOCIAL_FORNECEDOR").setAsString(QStringLiteral("antes"));
+            e.campo("CODIGO_FORNECEDOR").setValue(c.fornecedor);
+            executa(d, [&] { d.DBEdit2Exit(); });
+            EXPECT_EQ(e.campo("RAZAO_SOCIAL_FORNECEDOR").AsString(), QString::fromUtf8(c.razao)) << c.nome;
+            if (c.mensagem) {
+                ASSERT_EQ(dlg.shown.size(), 1u) << c.nome;
+                EXPECT_EQ(dlg.shown[0].text, QString::fromUtf8(c.mensagem)) << c.nome;
+                EXPECT_EQ(dlg.shown[0].caption, QString::fromUtf8(c.legenda)) << c.nome;
+            } else {
+                EXPECT_TRUE(dlg.shown.empty()) << c.nome;
+            }
+        }
+        descarta(d);
+    });
+}
+
+TEST_F(TituloTest, SaidaDoFavorecido)
+{
+    Editor e;
+    e.novo([&](Detalhe& d) {
+        e.campo("CODIGO_FORNECEDOR").setValue(3001);
+        e.campo("RAZAO_FAVORECIDO").setAsString(QStringLiteral("antes"));
+
+        e.campo("CODIGO_FAVORECIDO").setValue(0);
+        executa(d, [&] { d.DBEdit_FavorecidoExit(); });
+        EXPECT_TRUE(dlg.shown.empty());
+        EXPECT_EQ(e.campo("RAZAO_FAVORECIDO").AsString(), QStringLiteral("antes")) << "a payee 0 is not checked";
+
+        e.campo("CODIGO_FAVORECIDO").setValue(3003);
+        executa(d, [&] { d.DBEdit_FavorecidoExit(); });
+        EXPECT_EQ(mensagens(), QStringList{QStringLiteral("Favorecido inválido, ou não ativo no Sistema!")});
+        for (const char* c : {"RAZAO_FAVORECIDO", "CGC_FAVORECIDO", "BANCO_FAV", "CODIGO_AGENCIA_FAV", "CONTA_CORRENTE_FAV"})
+            EXPECT_TRUE(e.campo(c).IsNull()) << c;
+
+        e.campo("CODIGO_FAVORECIDO").setValue(3002);
+        executa(d, [&] { d.DBEdit_FavorecidoExit(); });
+        EXPECT_EQ(e.campo("RAZAO_FAVORECIDO").AsString(), QStringLiteral("Fomento Mercantil Horizonte S.A."));
+        EXPECT_EQ(e.campo("BANCO_FAV").AsString(), QStringLiteral("341-Banco Itaú"));
+        EXPECT_EQ(e.campo("CODIGO_AGENCIA_FAV").AsString(), QStringLiteral("0445-0"));
+        EXPECT_EQ(e.campo("CONTA_CORRENTE_FAV").AsString(), QStringLiteral("300200-2"));
+        EXPECT_EQ(e.campo("TIPO_PESSOA_FAVORECIDO_CCE").AsString(), QStringLiteral("J"));
+        EXPECT_EQ(d.Label_CgcFavorecido->text(), QStringLiteral("CNPJ"));
+        EXPECT_EQ(d.DBEdit_CgcFavorecido->inputMask(), QStringLiteral("00.000.000/0000-00;_"));
+        EXPECT_EQ(d.DBEdit_CgcFavorecido->displayText(), QStringLiteral("30.020.002/0001-03"));
+        descarta(d);
+    });
+    // Without a supplier the payee search does not open.
+    e.novo([&](Detalhe& d) {
+        dlg.shown.clear();
+        d.btnFavorecido->setEnabled(true);
+        d.btnFavorecido->click();
+        EXPECT_EQ(mensagens(), QStringList{QStringLiteral("Informe o Fornecedor!")});
+        descarta(d);
+    });
+}
+
+TEST_F(TituloTest, SaidaDaEspecie)
+{
+    sql(QStringLiteral("INSERT INTO korvo_fin.especie_titulo (sequencial_especie_titulo, codigo_especie, descricao)"
+                       " VALUES (3099, 'RST', 'Restrita') ON CONFLICT DO NOTHING"));
+    const QString recusa = QStringLiteral("Espécie de título não permitida para o usuário! Por favor, verifique!");
+    const struct {
+        const char* codigo;
+        const char* descricao;
+        bool recusada;
+    } casos[] = {{"DUP", "Duplicata", false}, {"RST", "", true}, {"XYZ", "", true}, {"", "", true}};
+    Editor e;
+    e.novo([&](Detalhe& d) {
+        for (const auto& c : casos) {
+            dlg.shown.clear();
+            e.campo("CODIGO_ESPECIE").setAsString(QString::fromLatin1(c.codigo));
+            executa(d, [&] { d.DBEdit15Exit(); });
+            EXPECT_EQ(e.campo("DESCRICAO_ESPECIE_TITULO").AsString(), QString::fromUtf8(c.descricao)) << c.codigo;
+            EXPECT_EQ(mensagens().contains(recusa), c.recusada) << c.codigo;
+            if (c.recusada)
+                EXPECT_TRUE(e.campo("CODIGO_ESPECIE").IsNull()) << c.codigo;
+        }
+        descarta(d);
+    });
+}
+
+TEST_F(TituloTest, DatasDeDescontoEVencimento)
+{
+    Editor e;
+    e.novo([&](Detalhe& d) {
+        const QDateTime vence(QDate::currentDate().addDays(10), QTime());
+        e.campo("DATA_VENCIMENTO").setValue(vence);
+        e.campo("DATA_DESCONTO").setValue(vence.addDays(5));
+        executa(d, [&] { d.CampoValorExit(CampoValor::DataDesconto); });
+        EXPECT_EQ(mensagens(), QStringList{kAvisoDataDesconto});
+        EXPECT_TRUE(e.campo("DATA_DESCONTO").IsNull());
+
+        dlg.shown.clear();
+        e.campo("DATA_DESCONTO").setValue(vence.addDays(-1));
+        executa(d, [&] { d.CampoValorExit(CampoValor::DataDesconto); });
+        EXPECT_TRUE(dlg.shown.empty());
+
+        e.campo("DATA_VENCIMENTO").Clear();
+        e.campo("DATA_VENCIMENTO_ORIGINAL").setValue(vence);
+        executa(d, [&] { d.DBDateEdit3Exit(); });
+        EXPECT_EQ(mensagens(), QStringList{kInformeVencimento});
+        d.PageControl1->setCurrentWidget(d.TabSheet_Documento);
+        executa(d, [&] { d.DBDateEdit2Exit(); });
+        EXPECT_EQ(e.campo("DATA_VENCIMENTO").AsDateTime(), vence) << "the original due date fills an empty due date";
+        descarta(d);
+    });
+}
+
+TEST_F(TituloTest, CotacaoDoTitulo)
+{
+    const QString indiceNaEmissao =
+        le(QStringLiteral("SELECT korvo_fin.valor_indice(2, current_date - 10)"));
+    Editor e;
+    e.novo([&](Detalhe& d) {
+        e.campo("CODIGO_INDICE").setValue(2);
+        e.campo("DATA_EMISSAO").setValue(QDateTime(QDate::currentDate().addDays(-10), QTime()));
+        e.campo("VALOR_CAMBIO").setValue(5.25);
+        for (const auto& [origem, cambio] : {std::pair{"T", QStringLiteral("5.25")}, std::pair{"D", indiceNaEmissao}}) {
+            e.campo("ORIGEM").setAsString(QString::fromLatin1(origem));
+            d.abreCotacao();
+            EXPECT_DOUBLE_EQ(d.Q_Cotacao.FieldByName(QStringLiteral("valor_cambio")).AsFloat(), cambio.toDouble()) << origem;
+            EXPECT_DOUBLE_EQ(d.Q_Cotacao.FieldByName(QStringLiteral("cotacao_hoje")).AsFloat(), indiceNaEmissao.toDouble())
+                << origem;
+        }
+        // A new title's value in the national currency at today's rate.
+        const double hojeTaxa = le(QStringLiteral("SELECT korvo_fin.valor_indice(2, current_date)")).toDouble();
+        e.campo("VALOR").setValue(100);
+        executa(d, [&] { d.DBEdit7Exit(); });
+        EXPECT_DOUBLE_EQ(e.campo("VALOR_TOTAL").AsFloat(), 100);
+        EXPECT_NEAR(e.campo("VALOR_TITULO").AsFloat(), 100 * hojeTaxa, 1e-9);
+        EXPECT_DOUBLE_EQ(e.campo("VALOR_CAMBIO").AsFloat(), indiceNaEmissao.toDouble());
+        descarta(d);
+    });
+}
+
+TEST_F(TituloTest, ExclusaoDasNotasNaMudancaDeOrigem)
+{
+    auto vinculos = [&] {
+        return le(QStringLiteral("SELECT coalesce(t.sequencial_nota_entrada::text, '-') || '/' || t.origem || '/'"
+                                 " || (SELECT count(*) FROM korvo_mat.vencimentos_nota v WHERE v.sequencial_titulo_pagar = 3904)"
+                                 " FROM korvo_fin.titulo_pagar t WHERE t.sequencial_titulo_pagar = 3904"));
+    };
+    copia(3012, 3904);
+    sql(QStringLiteral("INSERT INTO korvo_mat.vencimentos_nota (sequencial_nota_entrada, sequencial_titulo_pagar, data_vencimento,"
+                       " valor_pago) VALUES (3001, 3904, current_date + 18, 1500.00)"));
+    const QString pergunta = QStringLiteral("As notas relacionadas ao título serão excluidas!\nConfirma a exclusão?");
+    Editor e;
+    e.browse.visivel = false;
+
+    // No puts the origin back.
+    dlg.respostas[QStringLiteral("As notas relacionadas")] = mrNo;
+    e.altera(3904, [&](Detalhe& d) {
+        ASSERT_TRUE(d.RG_Origem->button(3)->isEnabled());
+        d.RG_Origem->button(3)->click();
+        EXPECT_TRUE(mostrou(pergunta));
+        EXPECT_EQ(e.campo("ORIGEM").AsString(), QStringLiteral("M"));
+        EXPECT_FALSE(d.desvinculoPendente());
+        descarta(d);
+    });
+    // Yes forgets the invoice in the row; a No at closing keeps every link.
+    dlg.respostas[QStringLiteral("As notas relacionadas")] = mrYes;
+    e.altera(3904, [&](Detalhe& d) {
+        d.RG_Origem->button(3)->click();
+        EXPECT_EQ(e.campo("ORIGEM").AsString(), QStringLiteral("D"));
+        EXPECT_TRUE(e.campo("SEQUENCIAL_NOTA_ENTRADA").IsNull());
+        EXPECT_TRUE(d.desvinculoPendente());
+        EXPECT_EQ(vinculos(), QStringLiteral("3001/M/1")) << "nothing is written before the save";
+        d.B_Sair->click();
+    });
+    EXPECT_EQ(vinculos(), QStringLiteral("3001/M/1"));
+    // Yes and the save: both links go with the title's statements.
+    e.altera(3904, [&](Detalhe& d) {
+        d.RG_Origem->button(3)->click();
+        d.B_Grava->click();
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_EQ(vinculos(), QStringLiteral("-/D/0"));
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(", ").toStdString();
+}
+
+TEST_F(TituloTest, PrazoMinimoNaoPrendeAJanela)
+{
+    const QString aviso = QStringLiteral("O prazo de vencimento deve ser maior que 3 dias!");
+    copia(3001, 3905,
+          QStringLiteral(R"({"data_emissao": "%1", "data_vencimento": "%2", "data_vencimento_original": "%2"})")
+              .arg(hoje(), hoje(1)));
+    const QString antes = linha(3905);
+    Editor e;
+    // Unchanged: the message, and the window closes.
+    e.altera(3905, [&](Detalhe& d) { d.B_Sair->click(); });
+    EXPECT_TRUE(mostrou(aviso));
+    EXPECT_EQ(linha(3905), antes);
+    // In a view it closes as well.
+    dlg.shown.clear();
+    e.consulta(3905, [&](Detalhe& d) { d.B_Sair->click(); });
+    EXPECT_FALSE(e.detalhe.isVisible());
+    EXPECT_EQ(linha(3905), antes);
+    // A change is refused at the save, with the message and the focus on the original due date.
+    dlg.shown.clear();
+    e.altera(3905, [&](Detalhe& d) {
+        e.campo("OBSERVACAO").setAsString(QStringLiteral("Prazo curto"));
+        d.B_Grava->click();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_TRUE(mostrou(aviso));
+        EXPECT_TRUE(e.titulo().editing());
+        EXPECT_EQ(e.campo("OBSERVACAO").AsString(), QStringLiteral("Prazo curto"));
+        EXPECT_EQ(d.PageControl1->currentWidget(), d.TabSheet_Documento);
+        descarta(d);
+    });
+    EXPECT_EQ(linha(3905), antes);
+    // Far enough: saved.
+    e.altera(3905, [&](Detalhe& d) {
+        e.campo("DATA_VENCIMENTO").setValue(QDateTime(QDate::currentDate().addDays(5), QTime()));
+        d.B_Grava->click();
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_EQ(le(QStringLiteral("SELECT data_vencimento::date - data_emissao::date FROM korvo_fin.titulo_pagar"
+                                " WHERE sequencial_titulo_pagar = 3905")),
+              QStringLiteral("5"));
+}
+
+TEST_F(TituloTest, TituloNacionalSemFechamentoVistoNaoGrava)
+{
+    copia(3008, 3906);
+    ASSERT_EQ(le(QStringLiteral("SELECT valor_fechamento_cambio FROM korvo_fin.titulo_pagar WHERE sequencial_titulo_pagar = 3906")),
+              QStringLiteral("<null>"));
+    const QString antes = linha(3906);
+    Editor e;
+    e.consulta(3906, [&](Detalhe& d) {
+        EXPECT_EQ(e.titulo().State(), db::DataSetState::Browse);
+        EXPECT_TRUE(d.Panel_FechamentoCambio->isHidden());
+        d.B_Sair->click();
+    });
+    e.visualiza(3906, [&](Detalhe& d) {
+        EXPECT_EQ(e.titulo().State(), db::DataSetState::Browse);
+        d.B_Sair->click();
+    });
+    EXPECT_TRUE(dlg.shown.empty()) << mensagens().join("|").toStdString();
+    EXPECT_EQ(linha(3906), antes);
+}
+
+TEST_F(TituloTest, VisualizacaoNaoDeixaDigitarNemGrava)
+{
+    copia(3001, 3907);
+    const QString antes = linha(3907);
+    Editor e;
+    const bool numeroAntes = e.detalhe.DBEdit1->isEnabled();
+    e.visualiza(3907, [&](Detalhe& d) {
+        EXPECT_TRUE(d.somenteVisualizacao());
+        EXPECT_FALSE(d.AtivaOuDesativa);
+        for (QWidget* w : std::initializer_list<QWidget*>{d.DBEdit1, d.DBEdit7, d.DBEdit2, d.B_Grava, d.B_Novo, d.b_parcela,
+                                                          d.DBDateEdit2, d.RG_Origem->button(3)})
+            EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+        EXPECT_TRUE(d.B_Sair->isEnabled());
+        EXPECT_FALSE(d.Grava1->isVisible());
+        EXPECT_TRUE(d.DBGrid_HistoricoAprovacao->isEnabled()) << "the lists stay readable";
+        d.edmObservacao->setFocus();
+        QTest::keyClicks(d.edmObservacao, QStringLiteral("escrito"));
+        QTest::keyClicks(d.DBEdit11, QStringLiteral("999"));
+        d.RG_Origem->button(3)->click();
+        executa(d, [&] { d.b_FornecedorClick(); });
+        EXPECT_EQ(e.titulo().State(), db::DataSetState::Browse);
+        EXPECT_EQ(e.campo("OBSERVACAO").AsString(), QStringLiteral("Compra de embalagens"));
+        d.B_Sair->click();
+    });
+    EXPECT_FALSE(mostrou(QStringLiteral("Dados alterados. Deseja gravar o registro?")));
+    EXPECT_EQ(linha(3907), antes);
+    EXPECT_FALSE(e.titulo().ReadOnly) << "the row is the browse's again";
+    EXPECT_EQ(e.detalhe.DBEdit1->isEnabled(), numeroAntes) << "the editor's controls are put back";
+}
+
+TEST_F(TituloTest, SaidaDoNumero)
+{
+    copia(3001, 3908);
+    Editor e;
+    e.browse.visivel = false;
+    e.altera(3908, [&](Detalhe& d) {
+        executa(d, [&] { d.DBEdit1Exit(); });
+        EXPECT_FALSE(e.titulo().Modified()) << "an unchanged number is not written";
+        e.campo("NUMERO_TITULO").setAsString(QStringLiteral("Nº 1234/ª"));
+        executa(d, [&] { d.DBEdit1Exit(); });
+        EXPECT_EQ(e.campo("NUMERO_TITULO").AsString(), QStringLiteral("N. 1234/."));
+        descarta(d);
+    });
+    e.consulta(3908, [&](Detalhe& d) {
+        executa(d, [&] { d.DBEdit1Exit(); });
+        EXPECT_EQ(e.titulo().State(), db::DataSetState::Browse);
+        d.B_Sair->click();
+    });
+}
+
+} // namespace
+} // namespace korvo::payables

@@ -1,0 +1,39 @@
+// Pictures of the payable-title editor on demo titles, under build/screenshots.
+#include "titulo_fixture.h"
+
+namespace korvo::payables {
+namespace {
+
+using test::Editor;
+using test::TituloTest;
+using test::screenshot;
+
+TEST_F(TituloTest, ScreenshotsOfTheEditor)
+{
+    Editor e;
+    QStringList abas;
+    e.altera(3010, [&](TF_Titulo_Pagar_Detalhe& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Título Pagar Detalhe"));
+        screenshot(d, QStringLiteral("tf_titulo_pagar_detalhe_documento.png"));
+        d.PageControl1->setCurrentWidget(d.TabSheet_Favorecido);
+        screenshot(d, QStringLiteral("tf_titulo_pagar_detalhe_favorecido.png"));
+        d.PageControl1->setCurrentWidget(d.TabSheet_HistoricoAprovacao);
+        screenshot(d, QStringLiteral("tf_titulo_pagar_detalhe_historico_aprovacao.png"));
+        for (int i = 0; i < d.PageControl1->count(); ++i)
+            if (d.PageControl1->isTabVisible(i))
+                abas << d.PageControl1->tabText(i);
+        d.B_Sair->click();
+    });
+    EXPECT_EQ(abas, (QStringList{"Documento", "Distribuição Financeira", "Favorecido", "Modalidade Pagamento",
+                                 "Histórico Pagamento", "Ocorrências", "Anexos", "Hist. Cancelamento Baixa",
+                                 "Histórico Aprovação"}));
+    e.altera(3022, [&](TF_Titulo_Pagar_Detalhe& d) {
+        d.PageControl1->setCurrentWidget(d.TabSheet_Favorecido);
+        screenshot(d, QStringLiteral("tf_titulo_pagar_detalhe_favorecido_3022.png"));
+        d.B_Sair->click();
+    });
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(", ").toStdString();
+}
+
+} // namespace
+} // namespace korvo::payables
