@@ -163,7 +163,16 @@ void TituloPagarUmTitulo::novoTitulo()
     set("RAZAO_SOCIAL_EMPRESA", BuscaValor(QStringLiteral("KORVO_FIS.EMPRESA"), QStringLiteral("RAZAO_SOCIAL"),
                                            QStringLiteral("CODIGO_EMPRESA"), empresa));
     set("DATA_EMISSAO", QDateTime(QDate::currentDate(), QTime()));
-    set("CODIGO_INDICE", LeConfiguracao(QStringLiteral("MOEDA_NACIONAL")));
+    const QVariant moeda = LeConfiguracao(QStringLiteral("MOEDA_NACIONAL"));
+    set("CODIGO_INDICE", moeda);
+    if (!moeda.isNull()) {
+        auto indice = [&](const char* coluna) {
+            return BuscaValor(QStringLiteral("KORVO_FIN.INDICE"), QString::fromLatin1(coluna), QStringLiteral("CODIGO_INDICE"), moeda);
+        };
+        set("DESCRICAO_INDICE", indice("DESCRICAO"));
+        set("CIFRA", indice("CIFRA"));
+        set("MASCARA", indice("MASCARA"));
+    }
     for (const char* c : {"MULTA", "JUROS_MULTA", "MORA_DIARIA", "JUROS_MORA", "VALOR_JUROS", "DESCONTO",
                           "DESCONTO_DIARIO", "ABATIMENTO", "DESPESAS", "TAXA_BOLETO", "PEDIDO_CHEQUE"})
         set(c, 0);

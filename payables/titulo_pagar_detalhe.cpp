@@ -149,7 +149,7 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(TituloPagarBrowse& b, QWidget* 
 {
     setObjectName(QStringLiteral("F_Titulo_Pagar_Detalhe"));
     setWindowTitle(QStringLiteral("Título Pagar Detalhe"));
-    resize(1230, 700);
+    resize(1320, 700);
     MainTable = &Q_TituloPagar();
 
     Divider_Parcela = ToolBar1->addDivider(QStringLiteral("Bevel_Parcela"), 8);
@@ -587,8 +587,9 @@ void TF_Titulo_Pagar_Detalhe::grava(const char* coluna, const QVariant& valor)
     if (!editando())
         return;
     db::DataField& f = campo(coluna);
-    if (f.Value() != valor || f.IsNull() != valor.isNull())
-        f.setValue(valor);
+    const QVariant v = f.convert(valor);
+    if (f.IsNull() != v.isNull() || f.Value() != v)
+        f.setValue(v);
 }
 
 // ---- entry points ------------------------------------------------------------------------------
@@ -608,7 +609,7 @@ void TF_Titulo_Pagar_Detalhe::VisualizaTitulo(db::DataSet& MTable)
     };
     std::vector<Guardado> guardados;
     for (QWidget* w : findChildren<QWidget*>())
-        guardados.push_back({w, !w->testAttribute(Qt::WA_Disabled), lidoSomente(w)});
+        guardados.push_back({w, !w->testAttribute(Qt::WA_ForceDisabled), lidoSomente(w)});
     const bool novoVisivel = Novo1->isVisible(), gravaVisivel = Grava1->isVisible(), gravaHabilitado = Grava1->isEnabled();
     const bool ativa = AtivaOuDesativa;
     const bool somenteLeituraAntes = MTable.ReadOnly;
@@ -793,7 +794,7 @@ MapaControles TF_Titulo_Pagar_Detalhe::capturaEstado() const
                 est.habilitado = PageControl1->isTabEnabled(aba);
                 est.visivel = PageControl1->isTabVisible(aba);
             } else {
-                est.habilitado = !w->testAttribute(Qt::WA_Disabled);
+                est.habilitado = !w->testAttribute(Qt::WA_ForceDisabled);
                 est.somenteLeitura = lidoSomente(w);
                 est.visivel = !w->isHidden();
             }

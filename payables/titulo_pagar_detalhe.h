@@ -76,7 +76,7 @@ public:
     void SugereLocalCobranca();
     // The title's updated value from the server and its net value today, while editing.
     void Calcula_Valor_Liquido();
-    double Calcula_Valor_Aberto() const;
+    double Calcula_Valor_Aberto();
     QString CifraMoeda(const QVariant& indice) const;
     // Stores the title before a tab adds rows that refer to it: post, apply, commit of the cache,
     // back into edit (also when a step fails). No transaction of its own.

@@ -238,9 +238,9 @@ void TF_Titulo_Pagar_Detalhe::Calcula_Valor_Liquido()
     grava("VALOR_LIQUIDO", Calcula_Valor_Aberto());
 }
 
-double TF_Titulo_Pagar_Detalhe::Calcula_Valor_Aberto() const
+double TF_Titulo_Pagar_Detalhe::Calcula_Valor_Aberto()
 {
-    const db::DataSet& t = const_cast<TF_Titulo_Pagar_Detalhe*>(this)->Q_TituloPagar();
+    const db::DataSet& t = Q_TituloPagar();
     auto f = [&](const char* c) { return t.FieldByName(QString::fromLatin1(c)).AsFloat(); };
     auto d = [&](const char* c) { return dataDoTexto(t.FieldByName(QString::fromLatin1(c)).AsString()); };
     ValoresTitulo v;

@@ -3,6 +3,8 @@
 #include "titulo_fixture.h"
 
 #include "forms/detailgrid_exit.h"
+#include "forms/pesquisa.h"
+#include "payables/controles.h"
 
 #include <QLabel>
 #include <QTableView>
@@ -546,6 +548,129 @@ TEST_F(TituloTest, SaidaDoNumero)
         EXPECT_EQ(e.titulo().State(), db::DataSetState::Browse);
         d.B_Sair->click();
     });
+}
+
+TEST_F(TituloTest, ValorLiquidoSoEmEdicao)
+{
+    Editor e;
+    e.novo([&](Detalhe& d) {
+        e.campo("VALOR").setValue(1000);
+        e.campo("DATA_VENCIMENTO_ORIGINAL").setValue(QDateTime(QDate::currentDate().addDays(5), QTime()));
+        e.campo("DESCONTO_DIARIO").setValue(2);
+        executa(d, [&] { d.CampoValorExit(CampoValor::DescontoDiario); });
+        EXPECT_DOUBLE_EQ(e.campo("VALOR_LIQUIDO").AsFloat(), 990);
+        EXPECT_DOUBLE_EQ(e.campo("VALOR_ATUALIZADO").AsFloat(), 0) << "a title not stored has no server value";
+        descarta(d);
+    });
+    e.consulta(3002, [&](Detalhe& d) {
+        const QVariant antes = e.campo("VALOR_LIQUIDO").Value();
+        executa(d, [&] { d.CampoValorExit(CampoValor::MoraDiaria); });
+        EXPECT_EQ(e.campo("VALOR_LIQUIDO").Value(), antes);
+        EXPECT_EQ(e.titulo().State(), db::DataSetState::Browse);
+        d.B_Sair->click();
+    });
+}
+
+TEST_F(TituloTest, NovoGravaEComecaOutroTitulo)
+{
+    copia(3001, 3909);
+    Editor e;
+    e.browse.visivel = false;
+    e.altera(3909, [&](Detalhe& d) {
+        e.campo("OBSERVACAO").setAsString(QStringLiteral("Gravado pelo Novo"));
+        d.B_Novo->click();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(e.titulo().State(), db::DataSetState::Insert);
+        EXPECT_EQ(e.campo("ORIGEM").AsString(), QStringLiteral("M")) << "the show runs again for the new title";
+        EXPECT_TRUE(d.b_parcela->isEnabled());
+        EXPECT_TRUE(d.DBEdit20->isEnabled());
+        d.B_Sair->click();
+    });
+    EXPECT_EQ(le(QStringLiteral("SELECT observacao FROM korvo_fin.titulo_pagar WHERE sequencial_titulo_pagar = 3909")),
+              QStringLiteral("Gravado pelo Novo"));
+    EXPECT_EQ(e.titulo().State(), db::DataSetState::Browse) << "the new title left unsaved is cancelled";
+}
+
+TEST_F(TituloTest, PesquisasEscrevemOCampoESuaSaida)
+{
+    Editor e;
+    e.novo([&](Detalhe& d) {
+        test::onModal<TF_PesquisaGlobal>([&](TF_PesquisaGlobal& p) {
+            ASSERT_TRUE(p.Query.Locate(QStringLiteral("Código"), QStringLiteral("BOL")));
+            p.B_OK->click();
+        });
+        d.B_Especie->click();
+        EXPECT_EQ(e.campo("CODIGO_ESPECIE").AsString(), QStringLiteral("BOL"));
+        EXPECT_EQ(e.campo("DESCRICAO_ESPECIE_TITULO").AsString(), QStringLiteral("Boleto")) << "the exit ran";
+
+        // F3 in the local company's field searches even with its button disabled; not so the payee's.
+        test::activate(d);
+        ASSERT_TRUE(d.DBEdit13->isEnabled());
+        d.B_Local->setEnabled(false);
+        bool abriu = false;
+        test::onModal<TF_PesquisaGlobal5>([&](TF_PesquisaGlobal5& p) { p.B_Cancela->click(); }, &abriu);
+        d.DBEdit13->setFocus();
+        QTest::keyClick(d.DBEdit13, Qt::Key_F3);
+        EXPECT_TRUE(abriu);
+        d.PageControl1->setCurrentWidget(d.TabSheet_Favorecido);
+        e.campo("CODIGO_FORNECEDOR").setValue(3001);
+        d.btnFavorecido->setEnabled(false);
+        test::activate(d);
+        d.DBEdit_Favorecido->setFocus();
+        QTest::keyClick(d.DBEdit_Favorecido, Qt::Key_F3);
+        EXPECT_TRUE(dlg.shown.empty()) << "nothing opened";
+        descarta(d);
+    });
+}
+
+TEST_F(TituloTest, GravarGuardaOTituloEVoltaAEdicao)
+{
+    copia(3001, 3910);
+    Editor e;
+    e.altera(3910, [&](Detalhe& d) {
+        e.campo("OBSERVACAO").setAsString(QStringLiteral("Antes da distribuição"));
+        d.Gravar(e.titulo());
+        EXPECT_EQ(e.titulo().State(), db::DataSetState::Edit);
+        EXPECT_FALSE(e.titulo().UpdatesPending());
+        EXPECT_EQ(le(QStringLiteral("SELECT observacao FROM korvo_fin.titulo_pagar WHERE sequencial_titulo_pagar = 3910")),
+                  QStringLiteral("Antes da distribuição"));
+        // A failing statement leaves the title in edit with the user's values.
+        e.campo("CODIGO_INDICE").setValue(99);
+        EXPECT_ANY_THROW(d.Gravar(e.titulo()));
+        EXPECT_EQ(e.titulo().State(), db::DataSetState::Edit);
+        EXPECT_EQ(e.campo("CODIGO_INDICE").AsInteger(), 99);
+        descarta(d);
+    });
+}
+
+TEST_F(TituloTest, CotacaoDoDiaEPedidoDeCheque)
+{
+    sql(QStringLiteral("INSERT INTO korvo_fin.indice (codigo_indice, descricao, cifra, mascara) VALUES (3, 'Euro', 'EUR', '#,##0.00')"
+                       " ON CONFLICT DO NOTHING;"
+                       "INSERT INTO korvo_fin.indice_valor (codigo_indice, data, valor) VALUES (3, current_date, 6.1236)"
+                       " ON CONFLICT (codigo_indice, data) DO UPDATE SET valor = 6.1236"));
+    Editor e;
+    e.novo([&](Detalhe& d) {
+        e.campo("CODIGO_INDICE").setValue(3);
+        executa(d, [&] { d.DBEdit4Exit(); });
+        EXPECT_EQ(e.campo("DESCRICAO_INDICE").AsString(), QStringLiteral("Euro"));
+        EXPECT_EQ(e.campo("COTACAO_DIA").AsString(),
+                  QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" - 6,124"));
+        EXPECT_FALSE(d.Label_CotacaoDia->isHidden());
+        EXPECT_FALSE(d.Panel_FechamentoCambio->isHidden());
+        e.campo("CODIGO_INDICE").setValue(2);
+        executa(d, [&] { d.DBEdit4Exit(); });
+        EXPECT_TRUE(d.Label_CotacaoDia->isHidden()) << "the first foreign currency shows no day's rate";
+        e.campo("CODIGO_INDICE").setValue(1);
+        executa(d, [&] { d.DBEdit4Exit(); });
+        EXPECT_TRUE(d.Panel_FechamentoCambio->isHidden());
+        descarta(d);
+    });
+    const QString aviso = QStringLiteral("ATENÇÃO: Já foi efetuado um pedido de cheque para este título !");
+    e.consulta(3011, [&](Detalhe& d) { d.B_Sair->click(); });
+    EXPECT_EQ(mensagens().count(aviso), 1);
+    e.visualiza(3011, [&](Detalhe& d) { d.B_Sair->click(); });
+    EXPECT_EQ(mensagens().count(aviso), 2);
 }
 
 } // namespace

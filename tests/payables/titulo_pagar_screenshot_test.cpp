@@ -1,6 +1,8 @@
 // Pictures of the payable-title editor on demo titles, under build/screenshots.
 #include "titulo_fixture.h"
 
+#include <QTabBar>
+
 namespace korvo::payables {
 namespace {
 
@@ -8,12 +10,19 @@ using test::Editor;
 using test::TituloTest;
 using test::screenshot;
 
+// Every tab's caption shows whole: the tab bar needs no scrolling.
+void abasInteiras(TF_Titulo_Pagar_Detalhe& d)
+{
+    EXPECT_LE(d.PageControl1->tabBar()->sizeHint().width(), d.PageControl1->width());
+}
+
 TEST_F(TituloTest, ScreenshotsOfTheEditor)
 {
     Editor e;
     QStringList abas;
     e.altera(3010, [&](TF_Titulo_Pagar_Detalhe& d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("Título Pagar Detalhe"));
+        abasInteiras(d);
         screenshot(d, QStringLiteral("tf_titulo_pagar_detalhe_documento.png"));
         d.PageControl1->setCurrentWidget(d.TabSheet_Favorecido);
         screenshot(d, QStringLiteral("tf_titulo_pagar_detalhe_favorecido.png"));
@@ -30,6 +39,17 @@ TEST_F(TituloTest, ScreenshotsOfTheEditor)
     e.altera(3022, [&](TF_Titulo_Pagar_Detalhe& d) {
         d.PageControl1->setCurrentWidget(d.TabSheet_Favorecido);
         screenshot(d, QStringLiteral("tf_titulo_pagar_detalhe_favorecido_3022.png"));
+        d.B_Sair->click();
+    });
+    e.novo([&](TF_Titulo_Pagar_Detalhe& d) {
+        abasInteiras(d);
+        screenshot(d, QStringLiteral("tf_titulo_pagar_detalhe_novo.png"));
+        d.Q_TituloPagar().Cancel();
+        d.B_Sair->click();
+    });
+    e.visualiza(3012, [&](TF_Titulo_Pagar_Detalhe& d) {
+        abasInteiras(d);
+        screenshot(d, QStringLiteral("tf_titulo_pagar_detalhe_visualiza.png"));
         d.B_Sair->click();
     });
     EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(", ").toStdString();
