@@ -75,22 +75,6 @@ QString sqlBancos()
                             " ORDER BY b.codigo_banco");
 }
 
-void preparaGravacaoBancos(db::UpdateSQL& u)
-{
-    QStringList nomes, valores, atribuicoes;
-    for (const char* c : kColunasGravadas) {
-        const QString n = QString::fromLatin1(c);
-        nomes << n.toLower();
-        valores << QLatin1Char(':') + n;
-        atribuicoes << n.toLower() + QStringLiteral(" = :") + n;
-    }
-    u.InsertSQL = QStringList{QStringLiteral("INSERT INTO korvo_fin.banco (") + nomes.join(QStringLiteral(", "))
-                              + QStringLiteral(") VALUES (") + valores.join(QStringLiteral(", ")) + QLatin1Char(')')};
-    u.ModifySQL = QStringList{QStringLiteral("UPDATE korvo_fin.banco SET ") + atribuicoes.join(QStringLiteral(", "))
-                              + QStringLiteral(" WHERE codigo_banco = :OLD_CODIGO_BANCO")};
-    u.DeleteSQL = QStringList{QStringLiteral("DELETE FROM korvo_fin.banco WHERE codigo_banco = :OLD_CODIGO_BANCO")};
-}
-
 QTableView* novaGrade(QWidget* parent, const QString& nome, db::DataSource* src, std::vector<db::GridColumn> colunas,
                       db::GridModel** modelo)
 {
@@ -147,7 +131,10 @@ TF_Banco::TF_Banco(QWidget* parent) : TF_EntryGrid2(parent)
     resize(640, 420);
 
     Q_Banco.query().setSQL(sqlBancos());
-    preparaGravacaoBancos(Upd_Banco);
+    QStringList gravadas;
+    for (const char* c : kColunasGravadas)
+        gravadas << QString::fromLatin1(c);
+    GravacaoPorColunas(Upd_Banco, QStringLiteral("korvo_fin.banco"), QStringLiteral("CODIGO_BANCO"), gravadas);
     Q_Banco.CachedUpdates = true;
     Q_Banco.UpdateObject = &Upd_Banco;
     Q_Banco.AfterInsert = [this](db::DataSet&) { Q_BancoAfterInsert(); };

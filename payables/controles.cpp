@@ -82,6 +82,24 @@ bool RetomandoFoco()
     return retomando;
 }
 
+void GravacaoPorColunas(db::UpdateSQL& u, const QString& tabela, const QString& chave, const QStringList& colunas,
+                        const QStringList& soNaInclusao)
+{
+    QStringList nomes, valores, atribuicoes;
+    for (const QString& c : colunas + soNaInclusao) {
+        nomes << c.toLower();
+        valores << QLatin1Char(':') + c;
+    }
+    for (const QString& c : colunas)
+        atribuicoes << c.toLower() + QStringLiteral(" = :") + c;
+    const QString porChave = QStringLiteral(" WHERE ") + chave.toLower() + QStringLiteral(" = :OLD_") + chave;
+    u.InsertSQL = QStringList{QStringLiteral("INSERT INTO ") + tabela + QStringLiteral(" (") + nomes.join(QStringLiteral(", "))
+                              + QStringLiteral(") VALUES (") + valores.join(QStringLiteral(", ")) + QLatin1Char(')')};
+    u.ModifySQL = QStringList{QStringLiteral("UPDATE ") + tabela + QStringLiteral(" SET ")
+                              + atribuicoes.join(QStringLiteral(", ")) + porChave};
+    u.DeleteSQL = QStringList{QStringLiteral("DELETE FROM ") + tabela + porChave};
+}
+
 void ReabreDetalhe(db::DataSet& lista, const QString& parametro, const QVariant& chave)
 {
     lista.Close();
@@ -106,6 +124,19 @@ TF_PesquisaGlobal& PesquisaGlobal()
     if (!F_PesquisaGlobal)
         F_PesquisaGlobal = new TF_PesquisaGlobal(Application());
     return *static_cast<TF_PesquisaGlobal*>(F_PesquisaGlobal);
+}
+
+QVariant PesquisaGlobalSql(const QStringList& sql, int resultado, bool palavra,
+                           const std::vector<std::pair<QString, QVariant>>& valores)
+{
+    TF_PesquisaGlobal& p = PesquisaGlobal();
+    p.Query.Close();
+    p.Query.SQL() = sql;
+    for (const auto& [nome, valor] : valores)
+        p.Query.ParamByName(nome).setValue(valor);
+    p.ResultField = resultado;
+    p.WordSearch = palavra;
+    return p.Open();
 }
 
 TF_PesquisaGlobal5& PesquisaGlobal5()

@@ -5,7 +5,10 @@
 #include "platform/db/gridmodel.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <utility>
+#include <vector>
 
 class QAbstractButton;
 class QLabel;
@@ -33,6 +36,12 @@ QToolButton* BotaoPesquisa(QWidget* parent, const QString& nome, QLineEdit* camp
 void VoltaFoco(QWidget* campo);
 bool RetomandoFoco();
 
+// The insert, modify and delete statements of a table row over its columns, each written from the
+// field of its name: the insert writes every column and those of soNaInclusao, the modify every
+// column (the key matched by its old value), the delete the row of the old key.
+void GravacaoPorColunas(db::UpdateSQL& u, const QString& tabela, const QString& chave, const QStringList& colunas,
+                        const QStringList& soNaInclusao = {});
+
 // The detail list closed, its key parameter bound and opened again.
 void ReabreDetalhe(db::DataSet& lista, const QString& parametro, const QVariant& chave);
 // The list read again, back on the record whose field holds the value when it is still there.
@@ -49,4 +58,8 @@ namespace korvo::payables {
 // The module's search dialogs (created at load; made here when a window runs without the module).
 TF_PesquisaGlobal& PesquisaGlobal();
 TF_PesquisaGlobal5& PesquisaGlobal5();
+// TF_PesquisaGlobal on the caller's SQL (with a condition on ":wordsearch" when palavra is set)
+// and its bound values: column resultado of the chosen row, or null.
+QVariant PesquisaGlobalSql(const QStringList& sql, int resultado, bool palavra,
+                           const std::vector<std::pair<QString, QVariant>>& valores = {});
 } // namespace korvo::payables

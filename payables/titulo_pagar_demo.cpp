@@ -98,31 +98,17 @@ const char* const kFormatoValor[] = {
 };
 const char* const kFormatoTaxa[] = {"VALOR_FECHAMENTO_CAMBIO", "VALOR_CAMBIO", "COTACAO_HOJE"};
 
-void preparaGravacao(db::UpdateSQL& u)
-{
-    QStringList nomes, valores, atribuicoes;
-    for (const char* c : kGravadas) {
-        const QString n = QString::fromLatin1(c);
-        nomes << n.toLower();
-        valores << QLatin1Char(':') + n;
-        if (n != QLatin1String("SEQUENCIAL_TITULO_PAGAR"))
-            atribuicoes << n.toLower() + QStringLiteral(" = :") + n;
-    }
-    u.InsertSQL = QStringList{QStringLiteral("INSERT INTO korvo_fin.titulo_pagar (") + nomes.join(QStringLiteral(", "))
-                              + QStringLiteral(", sequencial_nota_entrada) VALUES (")
-                              + valores.join(QStringLiteral(", ")) + QStringLiteral(", :SEQUENCIAL_NOTA_ENTRADA)")};
-    u.ModifySQL = QStringList{QStringLiteral("UPDATE korvo_fin.titulo_pagar SET ") + atribuicoes.join(QStringLiteral(", "))
-                              + QStringLiteral(" WHERE sequencial_titulo_pagar = :OLD_SEQUENCIAL_TITULO_PAGAR")};
-    u.DeleteSQL = QStringList{
-        QStringLiteral("DELETE FROM korvo_fin.titulo_pagar WHERE sequencial_titulo_pagar = :OLD_SEQUENCIAL_TITULO_PAGAR")};
-}
-
 } // namespace
 
 TituloPagarUmTitulo::TituloPagarUmTitulo()
 {
     Q_Titulo.query().setSQL(QString::fromUtf8(kSqlTitulo));
-    preparaGravacao(Upd_Titulo);
+    QStringList gravadas;
+    for (const char* c : kGravadas)
+        gravadas << QString::fromLatin1(c);
+    gravadas.removeOne(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"));
+    GravacaoPorColunas(Upd_Titulo, QStringLiteral("korvo_fin.titulo_pagar"), QStringLiteral("SEQUENCIAL_TITULO_PAGAR"),
+                       gravadas, {QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")});
     Q_Titulo.CachedUpdates = true;
     Q_Titulo.UpdateObject = &Upd_Titulo;
     Q_Titulo.AfterOpen = [](db::DataSet& q) {
@@ -275,14 +261,21 @@ void TF_Titulo_Pagar_Demonstracao::novoTitulo()
     F_Titulo_Pagar_Detalhe->NovoRegistro(titulo.Q_Titulo);
 }
 
-void TF_Titulo_Pagar_Demonstracao::alteraTitulo()
+bool TF_Titulo_Pagar_Demonstracao::abreTitulo(bool browseVisivel)
 {
-    titulo.visivel = true;
+    titulo.visivel = browseVisivel;
     titulo.abre(Edit_Chave->text().toLongLong());
     if (titulo.Q_Titulo.IsEmpty()) {
         dialogs().information(QStringLiteral("Título não encontrado."));
-        return;
+        return false;
     }
+    return true;
+}
+
+void TF_Titulo_Pagar_Demonstracao::alteraTitulo()
+{
+    if (!abreTitulo(true))
+        return;
     const bool semAprovacao = titulo.Q_Titulo.FieldByName(QStringLiteral("EXISTE_APROVACAO")).AsInteger() <= 0
                               && titulo.Q_Titulo.FieldByName(QStringLiteral("EXISTE_VISTO")).AsInteger() <= 0;
     if (semAprovacao || titulo.alteraTituloPagar().toDouble() != 0) {
@@ -297,12 +290,8 @@ void TF_Titulo_Pagar_Demonstracao::alteraTitulo()
 
 void TF_Titulo_Pagar_Demonstracao::visualizaTitulo()
 {
-    titulo.visivel = false;
-    titulo.abre(Edit_Chave->text().toLongLong());
-    if (titulo.Q_Titulo.IsEmpty()) {
-        dialogs().information(QStringLiteral("Título não encontrado."));
+    if (!abreTitulo(false))
         return;
-    }
     F_Titulo_Pagar_Detalhe->VisualizaTitulo(titulo.Q_Titulo);
 }
 

@@ -67,6 +67,10 @@ public:
     void alteraTitulo();
     void novoTitulo();
     void visualizaTitulo();
+
+private:
+    // The query on the key typed; false, after a message, when there is no such title.
+    bool abreTitulo(bool browseVisivel);
 };
 
 } // namespace korvo::payables

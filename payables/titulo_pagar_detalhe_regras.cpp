@@ -672,19 +672,14 @@ void TF_Titulo_Pagar_Detalhe::B_EspecieClick()
     if (!podeEscrever())
         return;
     foca(DBEdit15);
-    TF_PesquisaGlobal& p = PesquisaGlobal();
-    p.Query.Close();
-    p.Query.SQL().clear();
-    p.Query.Add(QStringLiteral("SELECT /*PRG #4044*/ e.descricao AS \"Descrição\", e.codigo_especie AS \"Código\""));
-    p.Query.Add(QStringLiteral("  FROM korvo_fin.especie_titulo e"));
-    p.Query.Add(QStringLiteral(" WHERE EXISTS (SELECT 1 FROM korvo_fin.especie_titulo_usuario u"));
-    p.Query.Add(QStringLiteral("                WHERE u.id_especie_titulo = e.sequencial_especie_titulo"));
-    p.Query.Add(QStringLiteral("                  AND u.usuario = upper(trim(:usuario)))"));
-    p.Query.Add(QStringLiteral(" ORDER BY e.descricao"));
-    p.Query.ParamByName(QStringLiteral("usuario")).setAsString(UsuarioAtual());
-    p.ResultField = 2;
-    p.WordSearch = false;
-    const QVariant escolhida = p.Open();
+    const QVariant escolhida = PesquisaGlobalSql(
+        {QStringLiteral("SELECT /*PRG #4044*/ e.descricao AS \"Descrição\", e.codigo_especie AS \"Código\""),
+         QStringLiteral("  FROM korvo_fin.especie_titulo e"),
+         QStringLiteral(" WHERE EXISTS (SELECT 1 FROM korvo_fin.especie_titulo_usuario u"),
+         QStringLiteral("                WHERE u.id_especie_titulo = e.sequencial_especie_titulo"),
+         QStringLiteral("                  AND u.usuario = upper(trim(:usuario)))"),
+         QStringLiteral(" ORDER BY e.descricao")},
+        2, false, {{QStringLiteral("usuario"), UsuarioAtual()}});
     if (!escolhida.isNull())
         escreveResultado(DBEdit15, "CODIGO_ESPECIE", escolhida, true);
 }
@@ -710,16 +705,11 @@ void TF_Titulo_Pagar_Detalhe::b_BancoClick()
     if (!podeEscrever())
         return;
     foca(DBEdit10);
-    TF_PesquisaGlobal& p = PesquisaGlobal();
-    p.Query.Close();
-    p.Query.SQL().clear();
-    p.Query.Add(QStringLiteral("SELECT /*PRG #4044*/ b.nome AS \"Banco\", b.codigo_banco AS \"Código\""));
-    p.Query.Add(QStringLiteral("  FROM korvo_fin.banco b"));
-    p.Query.Add(QStringLiteral(" WHERE upper(b.nome) LIKE :wordsearch"));
-    p.Query.Add(QStringLiteral(" ORDER BY b.nome"));
-    p.ResultField = 2;
-    p.WordSearch = true;
-    const QVariant escolhido = p.Open();
+    const QVariant escolhido = PesquisaGlobalSql({QStringLiteral("SELECT /*PRG #4044*/ b.nome AS \"Banco\", b.codigo_banco AS \"Código\""),
+                                                  QStringLiteral("  FROM korvo_fin.banco b"),
+                                                  QStringLiteral(" WHERE upper(b.nome) LIKE :wordsearch"),
+                                                  QStringLiteral(" ORDER BY b.nome")},
+                                                 2, true);
     if (!escolhido.isNull())
         escreveResultado(DBEdit10, "CODIGO_BANCO", escolhido, true);
 }
@@ -729,14 +719,10 @@ void TF_Titulo_Pagar_Detalhe::b_indiceClick()
     if (!podeEscrever())
         return;
     foca(DBEdit4);
-    TF_PesquisaGlobal& p = PesquisaGlobal();
-    p.Query.Close();
-    p.Query.SQL().clear();
-    p.Query.Add(QStringLiteral("SELECT /*PRG #4044*/ i.descricao AS \"Descricao\", i.codigo_indice AS \"Código\""));
-    p.Query.Add(QStringLiteral("  FROM korvo_fin.indice i ORDER BY i.descricao"));
-    p.ResultField = 2;
-    p.WordSearch = false;
-    const QVariant escolhido = p.Open();
+    const QVariant escolhido = PesquisaGlobalSql(
+        {QStringLiteral("SELECT /*PRG #4044*/ i.descricao AS \"Descricao\", i.codigo_indice AS \"Código\""),
+         QStringLiteral("  FROM korvo_fin.indice i ORDER BY i.descricao")},
+        2, false);
     if (!escolhido.isNull())
         escreveResultado(DBEdit4, "CODIGO_INDICE", escolhido, true);
 }

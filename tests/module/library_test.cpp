@@ -388,6 +388,17 @@ QString demoBancos()
     return info;
 }
 
+// The names of the windows the module opens by name.
+QStringList janelas(const Module& m)
+{
+    int n = 0;
+    const char* const* nomes = m.fn<decltype(korvo_janelas)>("korvo_janelas")(&n);
+    QStringList lista;
+    for (int i = 0; i < n; ++i)
+        lista << QString::fromUtf8(nomes[i]);
+    return lista;
+}
+
 TEST(ModuleLibrary, OpensTheBankRegisterByNameAndRefusesAnUnknownName)
 {
     PGconn* host = connect(demoBancos());
@@ -439,11 +450,7 @@ TEST(ModuleLibrary, OpensTheTitleEditorStandInByName)
     Module m;
     ASSERT_TRUE(m.loaded());
     m.dbSync(host);
-    int n = 0;
-    const char* const* nomes = m.fn<decltype(korvo_janelas)>("korvo_janelas")(&n);
-    QStringList lista;
-    for (int i = 0; i < n; ++i)
-        lista << QString::fromUtf8(nomes[i]);
+    const QStringList lista = janelas(m);
     EXPECT_TRUE(lista.contains(QStringLiteral("titulo_pagar_detalhe"))) << lista.join(',').toStdString();
     EXPECT_FALSE(lista.contains(QStringLiteral("titulo_pagar")));
 

@@ -32,20 +32,68 @@ inline QString bancosDemo()
     return info;
 }
 
-class BancoTest : public ::testing::Test {
+// One value as another connection reads it; "<null>" for null, "<none>" without a row.
+inline QString lido(PGconn* c, const QString& query)
+{
+    PGresult* r = PQexec(c, query.toUtf8().constData());
+    QString v = QStringLiteral("<none>");
+    if (PQresultStatus(r) != PGRES_TUPLES_OK)
+        v = QStringLiteral("<error> ") + QString::fromUtf8(PQresultErrorMessage(r));
+    else if (PQntuples(r) > 0)
+        v = PQgetisnull(r, 0, 0) ? QStringLiteral("<null>") : QString::fromUtf8(PQgetvalue(r, 0, 0));
+    PQclear(r);
+    return v;
+}
+
+// The texts of the messages shown, in order.
+inline QStringList mensagensMostradas(const ScriptedDialogs& dlg)
+{
+    QStringList out;
+    for (const ShownDialog& s : dlg.shown)
+        if (s.kind == QLatin1String("message"))
+            out << s.text;
+    return out;
+}
+
+// What the tests on a demo database share: the module's connection bound to it, and a second
+// connection that sees only what was committed.
+class TesteNoBanco : public ::testing::Test {
+public:
+    PGconn* outra = nullptr;
+
+    // Binds the module's connection, undoes what a failed test left open and runs the clean-up.
+    void preparaBanco(const QString& banco, const QString& limpeza)
+    {
+        bindSharedDatabase(banco);
+        auto& db = db::Database::dataBase();
+        if (db.InTransaction())
+            db.Rollback();
+        sql(limpeza);
+        outra = connect(banco);
+    }
+    void TearDown() override
+    {
+        auto& db = db::Database::dataBase();
+        if (db.InTransaction())
+            db.Rollback();
+        if (outra)
+            PQfinish(outra);
+        outra = nullptr;
+    }
+
+    static void sql(const QString& text) { db::Database::dataBase().execRaw(text); }
+    QString le(const QString& query) const { return lido(outra, query); }
+};
+
+class BancoTest : public TesteNoBanco {
 public:
     ScriptedDialogs dlg;
     ScopedDialogs scoped{&dlg};
     CapturedErrors errors;
-    PGconn* outra = nullptr;   // what another user sees
 
     void SetUp() override
     {
-        bindSharedDatabase(bancosDemo());
-        auto& db = db::Database::dataBase();
-        if (db.InTransaction())
-            db.Rollback();
-        sql(QStringLiteral(
+        preparaBanco(bancosDemo(), QStringLiteral(
             "DELETE FROM korvo.usuario_restricao WHERE lower(usuario) = lower(current_user);"
             "DELETE FROM korvo_fin.config_boleto WHERE codigo_banco >= 900"
             "   OR id_tipo_codbar IN (SELECT id_tipo_codbar FROM korvo_fin.tipo_codbar WHERE codigo_banco >= 900);"
@@ -59,19 +107,7 @@ public:
             "DELETE FROM korvo_fin.banco WHERE codigo_banco >= 900;"
             "DO $$ BEGIN IF EXISTS (SELECT 1 FROM pg_trigger WHERE tgname = 'falha_copia') THEN"
             "  DROP TRIGGER falha_copia ON korvo_fin.config_boleto; END IF; END $$;"));
-        outra = connect(bancosDemo());
     }
-    void TearDown() override
-    {
-        auto& db = db::Database::dataBase();
-        if (db.InTransaction())
-            db.Rollback();
-        if (outra)
-            PQfinish(outra);
-        outra = nullptr;
-    }
-
-    static void sql(const QString& text) { db::Database::dataBase().execRaw(text); }
 
     // A bank of the test's own, with the insert defaults of the register.
     static void novoBanco(int codigo, const QString& nome)
@@ -81,27 +117,7 @@ public:
                 .arg(nome));
     }
 
-    // One value as another connection reads it; "<null>" for null, "<none>" without a row.
-    QString le(const QString& query) const
-    {
-        PGresult* r = PQexec(outra, query.toUtf8().constData());
-        QString v = QStringLiteral("<none>");
-        if (PQresultStatus(r) != PGRES_TUPLES_OK)
-            v = QStringLiteral("<error> ") + QString::fromUtf8(PQresultErrorMessage(r));
-        else if (PQntuples(r) > 0)
-            v = PQgetisnull(r, 0, 0) ? QStringLiteral("<null>") : QString::fromUtf8(PQgetvalue(r, 0, 0));
-        PQclear(r);
-        return v;
-    }
-
-    QStringList mensagens() const
-    {
-        QStringList out;
-        for (const ShownDialog& s : dlg.shown)
-            if (s.kind == QLatin1String("message"))
-                out << s.text;
-        return out;
-    }
+    QStringList mensagens() const { return mensagensMostradas(dlg); }
 
     // The browse window on its rows, positioned on a bank.
     static void posiciona(payables::TF_Banco& w, int codigo)

@@ -17,20 +17,7 @@ namespace korvo::test {
 
 inline QString titulosDemo()
 {
-    static const QString info = [] {
-        const QString db = freshDatabase();
-        PGconn* c = connect(db);
-        QDir demo(sourcePath(QStringLiteral("db/demo")));
-        QStringList arquivos = demo.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
-        for (const QString& a : arquivos) {
-            QFile f(demo.filePath(a));
-            if (!f.open(QIODevice::ReadOnly))
-                throw std::runtime_error("cannot read " + a.toStdString());
-            exec(c, QString::fromUtf8(f.readAll()));
-        }
-        PQfinish(c);
-        return db;
-    }();
+    static const QString info = freshDemoDatabase();
     return info;
 }
 
@@ -49,20 +36,15 @@ public:
     }
 };
 
-class TituloTest : public ::testing::Test {
+class TituloTest : public TesteNoBanco {
 public:
     Respostas dlg;
     ScopedDialogs scoped{&dlg};
     CapturedErrors errors;
-    PGconn* outra = nullptr;
 
     void SetUp() override
     {
-        bindSharedDatabase(titulosDemo());
-        auto& db = db::Database::dataBase();
-        if (db.InTransaction())
-            db.Rollback();
-        sql(QStringLiteral(
+        preparaBanco(titulosDemo(), QStringLiteral(
             "DELETE FROM korvo.usuario_restricao WHERE lower(usuario) = lower(current_user);"
             "DELETE FROM korvo_fin.historico_cancelamento_pagfor WHERE sequencial_titulo_pagar BETWEEN 3900 AND 3999;"
             "DELETE FROM korvo_mat.vencimentos_nota WHERE sequencial_titulo_pagar BETWEEN 3900 AND 3999;"
@@ -73,19 +55,7 @@ public:
             "UPDATE korvo_fin.parametros SET qtde_aprovacao_financeira = 2, altera_titulo_pagar = 0,"
             "  dias_minimo_vencimento = 3 WHERE codigo_empresa = 1;"
             "UPDATE korvo_fin.parametros SET qtde_aprovacao_financeira = NULL, altera_titulo_pagar = 1 WHERE codigo_empresa = 2;"));
-        outra = connect(titulosDemo());
     }
-    void TearDown() override
-    {
-        auto& db = db::Database::dataBase();
-        if (db.InTransaction())
-            db.Rollback();
-        if (outra)
-            PQfinish(outra);
-        outra = nullptr;
-    }
-
-    static void sql(const QString& text) { db::Database::dataBase().execRaw(text); }
 
     // A copy of a demo title under a key of the test's own, with extra column values.
     static void copia(int origem, int chave, const QString& colunas = QStringLiteral("{}"))
@@ -98,18 +68,6 @@ public:
                 .arg(colunas));
     }
 
-    // One value as another connection reads it; "<null>" for null, "<none>" without a row.
-    QString le(const QString& query) const
-    {
-        PGresult* r = PQexec(outra, query.toUtf8().constData());
-        QString v = QStringLiteral("<none>");
-        if (PQresultStatus(r) != PGRES_TUPLES_OK)
-            v = QStringLiteral("<error> ") + QString::fromUtf8(PQresultErrorMessage(r));
-        else if (PQntuples(r) > 0)
-            v = PQgetisnull(r, 0, 0) ? QStringLiteral("<null>") : QString::fromUtf8(PQgetvalue(r, 0, 0));
-        PQclear(r);
-        return v;
-    }
     // A whole stored row as text, to compare before and after.
     QString linha(int chave) const
     {
@@ -117,14 +75,7 @@ public:
                       .arg(chave));
     }
 
-    QStringList mensagens() const
-    {
-        QStringList out;
-        for (const ShownDialog& s : dlg.shown)
-            if (s.kind == QLatin1String("message"))
-                out << s.text;
-        return out;
-    }
+    QStringList mensagens() const { return mensagensMostradas(dlg); }
     bool mostrou(const QString& texto) const { return mensagens().contains(texto); }
 };
 
