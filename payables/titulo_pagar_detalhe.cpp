@@ -330,7 +330,7 @@ void TF_Titulo_Pagar_Detalhe::criaDocumento()
     dbMoraPerc = edit(src, "JUROS_MORA", t, ctl::MoraPerc, 70);
     DBEdit9 = edit(src, "MORA_DIARIA", t, ctl::MoraDiaria, 100);
     DBEdit12 = edit(src, "VALOR_JUROS", t, ctl::Juros, 100);
-    DBCalcEdit1 = edit(src, "DESCONTO", t, ctl::Desconto, 100);
+    DBCalcEdit4 = edit(src, "DESCONTO", t, ctl::Desconto, 100);
     DBComboBox1 = new db::DBComboBox(src, QStringLiteral("DESC_TIPO_DESCONTO"), t);
     DBComboBox1->setObjectName(ctl::TipoDesconto);
     DBComboBox1->addItems({QStringLiteral("%"), QStringLiteral("$")});
@@ -373,9 +373,9 @@ void TF_Titulo_Pagar_Detalhe::criaDocumento()
     auto* desconto = new QWidget(t);
     auto* dh = new QHBoxLayout(desconto);
     dh->setContentsMargins(0, 0, 0, 0);
-    DBCalcEdit1->setParent(desconto);
+    DBCalcEdit4->setParent(desconto);
     DBComboBox1->setParent(desconto);
-    dh->addWidget(DBCalcEdit1);
+    dh->addWidget(DBCalcEdit4);
     dh->addWidget(DBComboBox1);
     dh->addStretch(1);
     par(0, 4, QStringLiteral("Desconto"), desconto);
@@ -650,7 +650,7 @@ void TF_Titulo_Pagar_Detalhe::VisualizaTitulo(db::DataSet& MTable)
     Novo1->setVisible(false);
     Grava1->setVisible(false);
     Grava1->setEnabled(false);
-    somenteLeitura(DBCalcEdit1, true);
+    somenteLeitura(DBCalcEdit4, true);
     for (QWidget* m : {static_cast<QWidget*>(edmObservacao), static_cast<QWidget*>(edmObservacaoPagEletronico)}) {
         m->setEnabled(true);
         somenteLeitura(m, true);
@@ -926,7 +926,7 @@ void TF_Titulo_Pagar_Detalhe::habilitaDocumento()
              DBEdit1, DBEdit2, DBEdit13, DBEdit15, DBEdit18, DBEdit20, DBEdit4, DBEdit7, dbMultaPerc, dbMoraPerc,
              DBEdit12, DBEdit8, DBEdit9, DBEdit14, DBEdit11, DBEdit16, DBEdit10, dbEdtTaxaBoleto, dbdtDocumento,
              b_Empresa, B_Local, B_Especie, b_Fornecedor, B_Contrato, b_Matricula, b_indice, b_Banco, DBDateEdit2,
-             DBDateEdit3, DBDateEdit4, edmObservacao, edmObservacaoPagEletronico, DBComboBox1, DBCalcEdit1, RG_Origem})
+             DBDateEdit3, DBDateEdit4, edmObservacao, edmObservacaoPagEletronico, DBComboBox1, DBCalcEdit4, RG_Origem})
         w->setEnabled(true);
 }
 
@@ -1067,7 +1067,7 @@ void TF_Titulo_Pagar_Detalhe::B_NovoClick()
     somenteLeitura(DBEdit20, false);
     pinta(DBEdit20, Cor::Janela);
     b_Empresa->setEnabled(true);
-    for (QWidget* w : std::initializer_list<QWidget*>{DBCalcEdit1, DBDateEdit4, edmObservacao, edmObservacaoPagEletronico}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{DBCalcEdit4, DBDateEdit4, edmObservacao, edmObservacaoPagEletronico}) {
         w->setEnabled(true);
         somenteLeitura(w, false);
     }

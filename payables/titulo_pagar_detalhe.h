@@ -137,7 +137,7 @@ public:
     db::DBEdit* dbMoraPerc = nullptr;
     db::DBEdit* DBEdit9 = nullptr;        // MORA_DIARIA
     db::DBEdit* DBEdit12 = nullptr;       // VALOR_JUROS
-    db::DBEdit* DBCalcEdit1 = nullptr;    // DESCONTO
+    db::DBEdit* DBCalcEdit4 = nullptr;    // DESCONTO
     db::DBComboBox* DBComboBox1 = nullptr;   // DESC_TIPO_DESCONTO
     db::DBEdit* DBEdit16 = nullptr;       // DESCONTO_DIARIO
     db::DBEdit* DBEdit14 = nullptr;       // DESPESAS

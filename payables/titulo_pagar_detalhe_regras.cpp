@@ -97,7 +97,7 @@ void TF_Titulo_Pagar_Detalhe::ligaRegras()
         {dbMultaPerc, CampoValor::JurosMulta},   {DBEdit8, CampoValor::Multa},
         {DBDateEdit4, CampoValor::DataDesconto}, {dbMoraPerc, CampoValor::JurosMora},
         {DBEdit9, CampoValor::MoraDiaria},       {DBEdit12, CampoValor::ValorJuros},
-        {DBEdit16, CampoValor::DescontoDiario},  {DBCalcEdit1, CampoValor::Desconto},
+        {DBEdit16, CampoValor::DescontoDiario},  {DBCalcEdit4, CampoValor::Desconto},
         {DBComboBox1, CampoValor::TipoDesconto}, {dbEdtTaxaBoleto, CampoValor::TaxaBoleto},
     };
     for (const auto& [w, c] : valores)
