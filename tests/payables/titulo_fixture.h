@@ -7,7 +7,6 @@
 #include "payables/titulo_pagar_detalhe.h"
 #include "platform/db/dbwidgets.h"
 
-#include <QDir>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <algorithm>
