@@ -67,8 +67,9 @@ inline void expectLegible(QWidget& w)
         if (!t->isVisibleTo(&w))
             continue;
         for (int i = 0; i < t->count(); ++i)
-            EXPECT_GE(t->tabRect(i).width(), QFontMetrics(t->font()).horizontalAdvance(t->tabText(i)))
-                << nameOf(t) << ": tab \"" << t->tabText(i).toStdString() << "\" is cut";
+            if (t->isTabVisible(i))
+                EXPECT_GE(t->tabRect(i).width(), QFontMetrics(t->font()).horizontalAdvance(t->tabText(i)))
+                    << nameOf(t) << ": tab \"" << t->tabText(i).toStdString() << "\" is cut";
     }
     for (QTableView* v : w.findChildren<QTableView*>())
         if (v->isVisibleTo(&w))
