@@ -216,21 +216,64 @@ QByteArray Value::AsBlob() const
 void Param::setAsString(const QString& s)
 {
     bound_ = true;
+    array_ = false;
     type_ = FieldType::String;
     value_ = s.isEmpty() ? QVariant() : QVariant(s);
 }
-void Param::setAsInteger(qlonglong v) { bound_ = true; type_ = FieldType::Integer; value_ = v; }
-void Param::setAsFloat(double v) { bound_ = true; type_ = FieldType::Float; value_ = v; }
+void Param::setAsInteger(qlonglong v) { bound_ = true; array_ = false; type_ = FieldType::Integer; value_ = v; }
+void Param::setAsFloat(double v) { bound_ = true; array_ = false; type_ = FieldType::Float; value_ = v; }
 void Param::setAsDateTime(const QDateTime& v)
 {
     bound_ = true;
+    array_ = false;
     type_ = FieldType::DateTime;
     value_ = v.isValid() ? QVariant(v) : QVariant();
 }
 void Param::setAsDate(const QDate& v) { setAsDateTime(v.isValid() ? QDateTime(v, QTime(0, 0)) : QDateTime()); }
-void Param::setAsBoolean(bool v) { bound_ = true; type_ = FieldType::Boolean; value_ = v; }
-void Param::setAsBlob(const QByteArray& v) { bound_ = true; type_ = FieldType::Blob; value_ = v; }
-void Param::Clear() { bound_ = true; value_ = QVariant(); }
+void Param::setAsBoolean(bool v) { bound_ = true; array_ = false; type_ = FieldType::Boolean; value_ = v; }
+void Param::setAsBlob(const QByteArray& v) { bound_ = true; array_ = false; type_ = FieldType::Blob; value_ = v; }
+void Param::Clear() { bound_ = true; array_ = false; value_ = QVariant(); }
+
+void Param::setArrayText(QString text)
+{
+    bound_ = true;
+    array_ = true;
+    type_ = FieldType::String;
+    value_ = QVariant(std::move(text));
+}
+
+void Param::setAsArray(const QList<qlonglong>& v)
+{
+    QStringList items;
+    items.reserve(v.size());
+    for (qlonglong k : v)
+        items << QString::number(k);
+    setArrayText(QLatin1Char('{') + items.join(QLatin1Char(',')) + QLatin1Char('}'));
+}
+
+void Param::setAsArray(const QList<double>& v)
+{
+    QStringList items;
+    items.reserve(v.size());
+    for (double k : v) {
+        if (!std::isfinite(k))
+            throw Error(QStringLiteral("Parameter '%1': a key is not a finite number").arg(name_));
+        items << shortestDouble(k);
+    }
+    setArrayText(QLatin1Char('{') + items.join(QLatin1Char(',')) + QLatin1Char('}'));
+}
+
+void Param::setAsArray(const QStringList& v)
+{
+    // Every element quoted, so that commas, braces, blanks and the word NULL stay text.
+    QStringList items;
+    items.reserve(v.size());
+    for (QString k : v) {
+        k.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
+        items << QLatin1Char('"') + k + QLatin1Char('"');
+    }
+    setArrayText(QLatin1Char('{') + items.join(QLatin1Char(',')) + QLatin1Char('}'));
+}
 
 void Param::setValue(const QVariant& v)
 {

@@ -58,18 +58,27 @@ public:
     void setAsDate(const QDate& v);
     void setAsBoolean(bool v);
     void setAsBlob(const QByteArray& v);
+    // A list of keys as one PostgreSQL array, written in the SQL as "= ANY(:chaves::numeric[])" (or
+    // "::text[]"). An empty list is an empty array, never NULL: it matches no row.
+    void setAsArray(const QList<qlonglong>& v);
+    void setAsArray(const QList<double>& v);
+    void setAsArray(const QStringList& v);
     void setValue(const QVariant& v);  // by the variant's own type
     void Clear();
     bool IsNull() const { return value_.isNull(); }
     const QVariant& value() const { return value_; }
     FieldType type() const { return type_; }
     bool bound() const { return bound_; }
+    // Bound through setAsArray: value() is the array's text ("{1,2,3}"), sent with no type of its own.
+    bool isArray() const { return array_; }
 
 private:
+    void setArrayText(QString text);
     QString name_;
     QVariant value_;
     FieldType type_ = FieldType::Unknown;
     bool bound_ = false;
+    bool array_ = false;
 };
 
 // A statement with ":name" parameters on a database. Inside an explicit transaction every
