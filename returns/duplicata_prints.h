@@ -25,13 +25,10 @@ void impressao_duplicata_brumetova(host::TF_Nota_Faturada*& Form);
 QString formata_cnpj(QString& Texto);
 QString formata_cpf(QString& Texto);
 
-// The folder "Dup.txt" is written in: the user's own, under the system's temporary folder, made
-// when missing; refused when somebody else owns it.
+// The folder "Dup.txt" is written in (print::DiretorioPrivado).
 QString DiretorioDuplicata();
 // The 36 lines of the duplicata of the query's current row, each ended by CR LF; sets the window's
 // amount-in-words fields.
 QByteArray BlocoDuplicata(const db::Query& Duplicata, host::TF_Nota_Faturada& Form);
-// Sends a file untouched to a raw destination; raises korvo::Error when it is not accepted.
-void EnviaArquivoBruto(const host::DestinoBruto& Destino, const QString& Arquivo);
 
 } // namespace korvo::returns

@@ -4,16 +4,12 @@
 #include "host/text/banktext.h"
 #include "host/text/cp1252.h"
 #include "host/text/numfmt.h"
+#include "platform/print/envio_bruto.h"
 #include "returns/boleto_common.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QSaveFile>
-#include <cerrno>
-#include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace korvo::returns {
 
@@ -59,15 +55,7 @@ void marcaDuplicatas(const std::vector<qlonglong>& titulos)
 
 QString DiretorioDuplicata()
 {
-    const QString dir = QDir(QDir::tempPath()).filePath(QStringLiteral("korvo-%1").arg(getuid()));
-    const QByteArray caminho = QFile::encodeName(dir);
-    if (::mkdir(caminho.constData(), 0700) != 0 && errno != EEXIST)
-        throw Error(QStringLiteral("Não foi possível criar a pasta \"%1\": %2").arg(dir, QString::fromLocal8Bit(std::strerror(errno))));
-    struct stat st;
-    if (::lstat(caminho.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid()
-        || (st.st_mode & 077) != 0)
-        throw Error(QStringLiteral("A pasta \"%1\" não pertence somente a este usuário.").arg(dir));
-    return dir;
+    return print::DiretorioPrivado();
 }
 
 QByteArray BlocoDuplicata(const db::Query& q, host::TF_Nota_Faturada& Form)
@@ -96,39 +84,6 @@ QByteArray BlocoDuplicata(const db::Query& q, host::TF_Nota_Faturada& Form)
     l[25] = b(47) + Maiusculas(Form.LinhaExtenso2);
     l[26] = b(47) + Maiusculas(Form.LinhaExtenso3);
     return cp1252Records(l);
-}
-
-void EnviaArquivoBruto(const host::DestinoBruto& Destino, const QString& Arquivo)
-{
-    if (Destino.Fila) {
-        QStringList argumentos;
-        if (!Destino.Destino.isEmpty())
-            argumentos << QStringLiteral("-d") << Destino.Destino;
-        argumentos << QStringLiteral("-o") << QStringLiteral("raw") << QStringLiteral("--") << Arquivo;
-        QProcess lp;
-        lp.start(Destino.Programa, argumentos);
-        if (!lp.waitForStarted(10000))
-            throw Error(QStringLiteral("Não foi possível executar \"%1\": %2").arg(Destino.Programa, lp.errorString()));
-        lp.closeWriteChannel();
-        if (!lp.waitForFinished(60000)) {
-            lp.kill();
-            lp.waitForFinished(1000);
-            throw Error(QStringLiteral("\"%1\" não terminou de receber a impressão.").arg(Destino.Programa));
-        }
-        if (lp.exitStatus() != QProcess::NormalExit || lp.exitCode() != 0) {
-            const QString erro = QString::fromLocal8Bit(lp.readAllStandardError()).trimmed();
-            throw Error(QStringLiteral("A impressão não foi aceita pela fila \"%1\": %2")
-                            .arg(Destino.Destino, erro.isEmpty() ? QStringLiteral("código %1").arg(lp.exitCode()) : erro));
-        }
-        return;
-    }
-    QFile origem(Arquivo);
-    if (!origem.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Não foi possível ler \"%1\": %2").arg(Arquivo, origem.errorString()));
-    const QByteArray bytes = origem.readAll();
-    QFile impressora(Destino.Destino);
-    if (!impressora.open(QIODevice::WriteOnly) || impressora.write(bytes) != bytes.size() || !impressora.flush())
-        throw Error(QStringLiteral("Não foi possível gravar na impressora \"%1\": %2").arg(Destino.Destino, impressora.errorString()));
 }
 
 void impressao_duplicata_quandorill(host::TF_Nota_Faturada*& Form)
@@ -166,7 +121,7 @@ void impressao_duplicata_quandorill(host::TF_Nota_Faturada*& Form)
     f.ArquivoDuplicata = arquivo;
 
     try {
-        EnviaArquivoBruto(f.ImpressoraDuplicata, arquivo);
+        print::EnviaArquivoBruto(f.ImpressoraDuplicata, arquivo);
     } catch (const Error& e) {
         dialogs().error(QStringLiteral("As duplicatas não foram impressas.\n") + e.message());
         throw Abort();

@@ -5,17 +5,14 @@
 #include "host/text/extenso.h"
 #include "platform/db/query.h"
 #include "platform/host/objects/rdprint.h"
+#include "platform/print/envio_bruto.h"
 
 #include <QString>
 
 namespace korvo::host {
 
 // Where "Dup.txt" goes: byte for byte to a print queue in raw mode, or to a printer device file.
-struct DestinoBruto {
-    bool Fila = true;                       // false: Destino is a device file
-    QString Destino;                        // the queue (empty: the system's default) or the device path
-    QString Programa = QStringLiteral("lp");   // the spooler's submit command
-};
+using DestinoBruto = print::DestinoBruto;
 
 class TF_Nota_Faturada {
 public:

@@ -1,0 +1,62 @@
+#include "platform/print/envio_bruto.h"
+
+#include "platform/db/errors.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStringList>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace korvo::print {
+
+QString DiretorioPrivado()
+{
+    const QString dir = QDir(QDir::tempPath()).filePath(QStringLiteral("korvo-%1").arg(getuid()));
+    const QByteArray caminho = QFile::encodeName(dir);
+    if (::mkdir(caminho.constData(), 0700) != 0 && errno != EEXIST)
+        throw Error(QStringLiteral("Não foi possível criar a pasta \"%1\": %2").arg(dir, QString::fromLocal8Bit(std::strerror(errno))));
+    struct stat st;
+    if (::lstat(caminho.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid()
+        || (st.st_mode & 077) != 0)
+        throw Error(QStringLiteral("A pasta \"%1\" não pertence somente a este usuário.").arg(dir));
+    return dir;
+}
+
+void EnviaArquivoBruto(const DestinoBruto& Destino, const QString& Arquivo)
+{
+    if (Destino.Fila) {
+        QStringList argumentos;
+        if (!Destino.Destino.isEmpty())
+            argumentos << QStringLiteral("-d") << Destino.Destino;
+        argumentos << QStringLiteral("-o") << QStringLiteral("raw") << QStringLiteral("--") << Arquivo;
+        QProcess lp;
+        lp.start(Destino.Programa, argumentos);
+        if (!lp.waitForStarted(10000))
+            throw Error(QStringLiteral("Não foi possível executar \"%1\": %2").arg(Destino.Programa, lp.errorString()));
+        lp.closeWriteChannel();
+        if (!lp.waitForFinished(60000)) {
+            lp.kill();
+            lp.waitForFinished(1000);
+            throw Error(QStringLiteral("\"%1\" não terminou de receber a impressão.").arg(Destino.Programa));
+        }
+        if (lp.exitStatus() != QProcess::NormalExit || lp.exitCode() != 0) {
+            const QString erro = QString::fromLocal8Bit(lp.readAllStandardError()).trimmed();
+            throw Error(QStringLiteral("A impressão não foi aceita pela fila \"%1\": %2")
+                            .arg(Destino.Destino, erro.isEmpty() ? QStringLiteral("código %1").arg(lp.exitCode()) : erro));
+        }
+        return;
+    }
+    QFile origem(Arquivo);
+    if (!origem.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Não foi possível ler \"%1\": %2").arg(Arquivo, origem.errorString()));
+    const QByteArray bytes = origem.readAll();
+    QFile impressora(Destino.Destino);
+    if (!impressora.open(QIODevice::WriteOnly) || impressora.write(bytes) != bytes.size() || !impressora.flush())
+        throw Error(QStringLiteral("Não foi possível gravar na impressora \"%1\": %2").arg(Destino.Destino, impressora.errorString()));
+}
+
+} // namespace korvo::print
