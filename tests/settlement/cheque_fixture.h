@@ -1,8 +1,8 @@
 #pragma once
 // The cheque printing window's tests: one database with every demo file (the demo cheques of the
 // 4200 range among them), loaded once per program. Each test gets a bank of its own (990) with a
-// form of two cheques a row, an agency, two accounts (990 and 991) and unnumbered cheques on account
-// 990 that pay titles of the demo suppliers; SetUp puts them back as they were. The window prints to
+// form of two cheques a row, an agency, two accounts (9901 and 9902) and unnumbered cheques on account
+// 9901 that pay titles of the demo suppliers; SetUp puts them back as they were. The window prints to
 // a recording text printer whose dialog is confirmed, and shows its reports by preparing them.
 #include "forms/support.h"
 #include "host/dialogs.h"
@@ -46,11 +46,11 @@ public:
             db.Rollback();
         sql(QStringLiteral(
             "SELECT pkg_korvo.set_empresa(1);"
-            "DELETE FROM korvo_fin.pagamento_titulo WHERE sequencial_movimento_bancario >= 90000;"
-            "DELETE FROM korvo_fin.movimento_bancario WHERE sequencial_movimento_bancario >= 90000;"
-            "DELETE FROM korvo_fin.titulo_pagar WHERE sequencial_titulo_pagar >= 90000;"
+            "DELETE FROM korvo_fin.pagamento_titulo WHERE sequencial_movimento_bancario >= 9000000;"
+            "DELETE FROM korvo_fin.movimento_bancario WHERE sequencial_movimento_bancario >= 9000000;"
+            "DELETE FROM korvo_fin.titulo_pagar WHERE sequencial_titulo_pagar >= 9000000;"
             "UPDATE korvo_fin.banco SET sequencial_conta_corrente = NULL WHERE codigo_banco = 990;"
-            "DELETE FROM korvo_fin.conta_corrente WHERE sequencial_conta_corrente >= 990 AND sequencial_conta_corrente < 1000;"
+            "DELETE FROM korvo_fin.conta_corrente WHERE sequencial_conta_corrente IN (9901, 9902);"
             "DELETE FROM korvo_fin.agencia WHERE codigo_banco = 990;"
             "DELETE FROM korvo_fin.banco WHERE codigo_banco = 990;"
             "UPDATE korvo_fin.parametros SET imprimir_valor_extenso = 0;"
@@ -59,31 +59,31 @@ public:
             "  linha_valor, coluna_valor, linha_extenso1, coluna_extenso1, linha_extenso2, coluna_extenso2, linha_nominal, coluna_nominal,"
             "  linha_data, coluna_data, linha_ano, coluna_ano)"
             " VALUES (990, 'Banco do Teste', 20, 80, 2, 0, 2, 60, 5, 12, 7, 3, 9, 5, 11, 36, 11, 66);"
-            "INSERT INTO korvo_fin.agencia (sequencial_agencia, codigo_banco, codigo_agencia, nome) VALUES (990, 990, '0990', 'Agência do Teste');"
+            "INSERT INTO korvo_fin.agencia (sequencial_agencia, codigo_banco, codigo_agencia, nome) VALUES (9901, 990, '0990', 'Agência do Teste');"
             "INSERT INTO korvo_fin.conta_corrente (sequencial_conta_corrente, codigo_empresa, codigo_banco, codigo_agencia, numero_conta,"
-            "  sequencial_agencia, nome) VALUES (990, 1, 990, '0990', '99001', 990, 'Conta de Cheques'),"
-            "  (991, 1, 990, '0990', '99002-7', 990, 'Conta Reserva');"
-            "UPDATE korvo_fin.banco SET sequencial_conta_corrente = 990 WHERE codigo_banco = 990;"
+            "  sequencial_agencia, nome) VALUES (9901, 1, 990, '0990', '99001', 9901, 'Conta de Cheques'),"
+            "  (9902, 1, 990, '0990', '99.002', 9901, 'Conta Reserva');"
+            "UPDATE korvo_fin.banco SET sequencial_conta_corrente = 9901 WHERE codigo_banco = 990;"
             "INSERT INTO korvo_fin.titulo_pagar (sequencial_titulo_pagar, codigo_empresa, codigo_fornecedor, sequencial_especie_titulo,"
             "  numero_titulo, numero_titulo_banco, origem, data_emissao, data_vencimento, valor, codigo_indice, situacao_aprovacao) VALUES"
-            "  (90001, 1, 3001, 3001, 'DP-1', '7001', 'D', DATE '2026-03-01', DATE '2026-03-20', 1000.00, 1, 'A'),"
-            "  (90002, 1, 3002, 3002, 'NF-2', '-',    'D', DATE '2026-03-01', DATE '2026-03-20', 200.50, 1, 'A'),"
-            "  (90003, 1, 101,  3001, 'DP-3', '.',    'D', DATE '2026-03-01', DATE '2026-03-20', 300.00, 1, 'A');"
+            "  (9000001, 1, 3001, 3001, 'DP-1', '7001', 'D', DATE '2026-03-01', DATE '2026-03-20', 1000.00, 1, 'A'),"
+            "  (9000002, 1, 3002, 3002, 'NF-2', '-',    'D', DATE '2026-03-01', DATE '2026-03-20', 200.50, 1, 'A'),"
+            "  (9000003, 1, 101,  3001, 'DP-3', '.',    'D', DATE '2026-03-01', DATE '2026-03-20', 300.00, 1, 'A');"
             "INSERT INTO korvo_fin.movimento_bancario (sequencial_movimento_bancario, sequencial_conta_corrente, codigo_empresa, data,"
             "  codigo_especie_movimento, nominal, valor, documento, imprime_recibo) VALUES"
-            "  (90001, 990, 1, TIMESTAMP '2026-03-05 00:00', 'CHE', 'COMERCIAL SERRA AZUL LTDA', 1200.50, '-', 1),"
-            "  (90002, 990, 1, TIMESTAMP '2026-03-05 00:00', 'CHE', 'DISTRIBUIDORA AÇÚCAR BOM S.A.', 300.00, '-', 1),"
-            "  (90003, 990, 1, TIMESTAMP '2026-03-06 00:00', 'CHE', 'JOSÉ DA SILVA', 75.25, '-', 0),"
-            "  (90004, 990, 1, TIMESTAMP '2026-02-10 00:00', 'CHE', 'ANTIGO FORNECEDOR', 50.00, '999', 0),"
-            "  (90005, 990, 1, TIMESTAMP '2026-02-11 00:00', 'CHE', 'ANTIGO FORNECEDOR', 60.00, '1000', 0),"
-            "  (90006, 990, 1, TIMESTAMP '2026-02-12 00:00', 'CHE', 'ANTIGO FORNECEDOR', 70.00, 'A12', 0),"
-            "  (90007, 990, 1, TIMESTAMP '2026-02-12 00:00', 'DEB', 'TARIFA', 9.00, '5000', 0);"
+            "  (9000001, 9901, 1, TIMESTAMP '2026-03-05 00:00', 'CHE', 'COMERCIAL SERRA AZUL LTDA', 1200.50, '-', 1),"
+            "  (9000002, 9901, 1, TIMESTAMP '2026-03-05 00:00', 'CHE', 'DISTRIBUIDORA AÇÚCAR BOM S.A.', 300.00, '-', 1),"
+            "  (9000003, 9901, 1, TIMESTAMP '2026-03-06 00:00', 'CHE', 'JOSÉ DA SILVA', 75.25, '-', 0),"
+            "  (9000004, 9901, 1, TIMESTAMP '2026-02-10 00:00', 'CHE', 'ANTIGO FORNECEDOR', 50.00, '999', 0),"
+            "  (9000005, 9901, 1, TIMESTAMP '2026-02-11 00:00', 'CHE', 'ANTIGO FORNECEDOR', 60.00, '1000', 0),"
+            "  (9000006, 9901, 1, TIMESTAMP '2026-02-12 00:00', 'CHE', 'ANTIGO FORNECEDOR', 70.00, 'A12', 0),"
+            "  (9000007, 9901, 1, TIMESTAMP '2026-02-12 00:00', 'DEB', 'TARIFA', 9.00, '5000', 0);"
             "INSERT INTO korvo_fin.pagamento_titulo (sequencial_movimento_bancario, sequencial_titulo_pagar, data, valor_bruto,"
             "  acrescimo1, desconto1, valor_liquido, conta_acrescimo1, conta_desconto1) VALUES"
-            "  (90001, 90001, DATE '2026-03-05', 1000.00, 0, 0, 1000.00, NULL, NULL),"
-            "  (90001, 90002, DATE '2026-03-05', 200.50, 0, 0, 200.50, NULL, NULL),"
-            "  (90002, 90003, DATE '2026-03-05', 290.00, 15.00, 5.00, 300.00, 3101, 3104),"
-            "  (90004, 90003, DATE '2026-02-10', 10.00, 0, 0, 10.00, NULL, NULL);"));
+            "  (9000001, 9000001, DATE '2026-03-05', 1000.00, 0, 0, 1000.00, NULL, NULL),"
+            "  (9000001, 9000002, DATE '2026-03-05', 200.50, 0, 0, 200.50, NULL, NULL),"
+            "  (9000002, 9000003, DATE '2026-03-05', 290.00, 15.00, 5.00, 300.00, 3101, 3104),"
+            "  (9000004, 9000003, DATE '2026-02-10', 10.00, 0, 0, 10.00, NULL, NULL);"));
     }
     void TearDown() override
     {
@@ -112,7 +112,7 @@ public:
         return *janela;
     }
 
-    // The window on the test's account 990, the list shown.
+    // The window on the test's account 9901, the list shown.
     settlement::TF_Impressao_Cheque_Verosta& abreConta()
     {
         auto& w = abre();
