@@ -56,6 +56,12 @@ QString nomeLivre(const db::Database& db)
     return nome;
 }
 
+// Drops a work table of the session's temporary schema, quietly when there is none.
+QString dropTabela(const QString& tabela)
+{
+    return QStringLiteral("DO $$ BEGIN IF to_regclass('pg_temp.%1') IS NOT NULL THEN DROP TABLE pg_temp.%1; END IF; END $$").arg(tabela);
+}
+
 QSpinBox* numero(QWidget* parent, const QString& nome, int maximo)
 {
     auto* s = new QSpinBox(parent);
@@ -225,7 +231,7 @@ TF_Impressao_Cheque_Verosta::~TF_Impressao_Cheque_Verosta()
     // nothing left to drop.
     try {
         if (Database.connected())
-            Database.execRaw(QStringLiteral("DROP TABLE IF EXISTS pg_temp.") + tabela_);
+            Database.execRaw(dropTabela(tabela_));
     } catch (...) {
     }
     tabelasEmUso().erase({&Database, tabela_});
@@ -234,7 +240,7 @@ TF_Impressao_Cheque_Verosta::~TF_Impressao_Cheque_Verosta()
 void TF_Impressao_Cheque_Verosta::criaTabelaTrabalho()
 {
     const QString t = QStringLiteral("pg_temp.") + tabela_;
-    Database.execRaw(QStringLiteral("DROP TABLE IF EXISTS ") + t);
+    Database.execRaw(dropTabela(tabela_));
     // The payee and the number take what the movement holds.
     Database.execRaw(QStringLiteral("CREATE TEMPORARY TABLE %1 (\n"
                                     "  documento                      varchar(30) NOT NULL,\n"

@@ -166,8 +166,8 @@ TF_Recibo_Cheque::TF_Recibo_Cheque(db::Database& Database) : Q_Recibo(Database)
     titulo->alignment = Qt::AlignHCenter;
     titulo->setFontSize(18);
     titulo->setBold(true);
-    rotulo(b, QStringLiteral("QRLabel_Numero"), QStringLiteral("NUMERO DO CHEQUE:"), 0, 56, 150)->setBold(true);
-    campo(b, QStringLiteral("QRDocumento"), QStringLiteral("DOCUMENTO"), 155, 56, 200)->setBold(true);
+    rotulo(b, QStringLiteral("QRLabel_Numero"), QStringLiteral("NUMERO DO CHEQUE:"), 0, 56, 190)->setBold(true);
+    campo(b, QStringLiteral("QRDocumento"), QStringLiteral("DOCUMENTO"), 195, 56, 200)->setBold(true);
     rotulo(b, QStringLiteral("QRLabel_Banco"), QStringLiteral("Banco: "), 0, 78, 60);
     campo(b, QStringLiteral("QRNomeBanco"), QStringLiteral("NOME_BANCO"), 60, 78, 400);
 
@@ -268,6 +268,7 @@ TF_Rel_Cheque_Emitido::TF_Rel_Cheque_Emitido(db::Database& Database) : Q_Relator
 {
     title = QStringLiteral("Relação Cheques Emitidos");
     QRLabel1->caption = title;
+    font = QFont(QStringLiteral("Arial"), 8);
     setLetter();
     // The header stands on an empty list too.
     printIfEmpty = true;
@@ -282,12 +283,12 @@ TF_Rel_Cheque_Emitido::TF_Rel_Cheque_Emitido(db::Database& Database) : Q_Relator
         bool direita;
     };
     const Coluna colunas[] = {
-        {"Cta. Contabil", "CODIGO_CONTA_CONTABIL", 0, 70, true},
-        {"No. Título", "NUMERO_TITULO", 78, 80, false},
-        {"No. Tit. Banco", "NUMERO_TITULO_BANCO", 162, 100, false},
-        {"Data", "DATA", 266, 66, false},
-        {"Cheque", "DOCUMENTO", 336, 60, false},
-        {"Favorecido", "NOMINAL", 400, 240, false},
+        {"Cta. Contabil", "CODIGO_CONTA_CONTABIL", 0, 84, true},
+        {"No. Título", "NUMERO_TITULO", 90, 76, false},
+        {"No. Tit. Banco", "NUMERO_TITULO_BANCO", 170, 94, false},
+        {"Data", "DATA", 268, 66, false},
+        {"Cheque", "DOCUMENTO", 338, 60, false},
+        {"Favorecido", "NOMINAL", 402, 238, false},
         {"Valor", "VALOR", 644, 96, true},
     };
     const double w = bandWidth();
@@ -303,8 +304,8 @@ TF_Rel_Cheque_Emitido::TF_Rel_Cheque_Emitido(db::Database& Database) : Q_Relator
 
     QRGroup_Fornecedor = addGroup(QStringLiteral("CODIGO_FORNECEDOR"), QStringLiteral("QRGroup_Fornecedor"), true);
     QRGroup_Fornecedor->height = 20;
-    rotulo(QRGroup_Fornecedor, QStringLiteral("QRLabel_Fornecedor"), QStringLiteral("Fornecedor"), 0, 2, 70)->setBold(true);
-    campo(QRGroup_Fornecedor, QStringLiteral("QRRazaoSocial"), QStringLiteral("RAZAO_SOCIAL_FORNECEDOR"), 78, 2, w - 78)->setBold(true);
+    rotulo(QRGroup_Fornecedor, QStringLiteral("QRLabel_Fornecedor"), QStringLiteral("Fornecedor"), 0, 2, 76)->setBold(true);
+    campo(QRGroup_Fornecedor, QStringLiteral("QRRazaoSocial"), QStringLiteral("RAZAO_SOCIAL_FORNECEDOR"), 80, 2, w - 80)->setBold(true);
 
     QRBand_Detalhe = addBand(Band::Detail, QStringLiteral("QRBand_Detalhe"));
     QRBand_Detalhe->height = 16;
