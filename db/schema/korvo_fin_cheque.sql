@@ -1,11 +1,10 @@
--- What the cheque printing window reads beyond the bank register and the ledger: whether a cheque
--- movement prints a receipt, the commitment a cheque without titles pays, whether a company's cheques
--- open their amount in words with the figures, the installation switch that asks for the bank of the
--- titles on a receipt, and the accounting account of suppliers and customers on the issued list.
+-- What the cheque printing window reads beyond the bank register and the ledger: the commitment a
+-- cheque without titles pays, whether a company's cheques open their amount in words with the
+-- figures, the installation switch that asks for the bank of the titles on a receipt, and the
+-- accounting account of suppliers and customers on the issued list.
 
 ALTER TABLE korvo_fin.movimento_bancario
-  ADD COLUMN IF NOT EXISTS imprime_recibo  numeric(1) DEFAULT 0,
-  ADD COLUMN IF NOT EXISTS codigo_empenho  numeric REFERENCES korvo_ger.empenho;
+  ADD COLUMN IF NOT EXISTS codigo_empenho numeric REFERENCES korvo_ger.empenho;
 
 -- Not 0: the amount in figures opens the first line of the amount in words on the cheque face.
 ALTER TABLE korvo_fin.parametros
