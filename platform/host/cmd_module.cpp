@@ -1,5 +1,6 @@
 // Commands for the module's own windows and for the binding itself.
 #include "host/module/exports.h"
+#include "platform/db/errors.h"
 #include "platform/host/commands.h"
 
 #include <cstdio>
@@ -8,8 +9,11 @@ namespace korvo::host {
 
 namespace {
 
+// A window waits for clicks: without a screen nobody could give them.
 int showWindow(HostContext& ctx, const char* exportName)
 {
+    if (!ctx.gui)
+        throw Error(QStringLiteral("%1: uma janela precisa de --gui (uma tela)").arg(QLatin1String(exportName)));
     auto fn = reinterpret_cast<decltype(&ex_pagamento_titulo)>(ctx.symbol(exportName));
     fn(nullptr, !ctx.flag(QStringLiteral("modeless")));
     return 0;

@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <map>
@@ -479,6 +480,64 @@ TEST(HostStandIn, NamesTheWindowsItCanOpenAndRefusesTheOthers)
     EXPECT_TRUE(semTela.err.contains(QStringLiteral("banco: uma janela precisa de --gui"))) << semTela.err.toStdString();
     const HostRun ajuda = runHost({QStringLiteral("--help")});
     EXPECT_TRUE(ajuda.out.contains(QStringLiteral("janela NOME [--modeless]"))) << ajuda.out.toStdString();
+}
+
+// ---- the cheque printing window -----------------------------------------------------------------
+
+TEST(ModuleLibrary, OpensTheChequePrintingWindowWithItsWorkTableAndDropsItWithTheWindow)
+{
+    PGconn* host = connect(korvo::test::freshDemoDatabase());
+    Module m;
+    ASSERT_TRUE(m.loaded());
+    m.dbSync(host);
+    auto abre = m.fn<decltype(ex_impressao_cheque_verosta)>("ex_impressao_cheque_verosta");
+    const QString semNumero = scalar(host, "SELECT count(*) FROM korvo_fin.movimento_bancario"
+                                           " WHERE codigo_especie_movimento = 'CHE' AND documento = '-'");
+    auto janela = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("F_Impressao_Cheque_Verosta") && w->isVisible())
+                return w;
+        return static_cast<QWidget*>(nullptr);
+    };
+
+    // Modeless: shown at once, its work table on the host's connection, both gone when it closes.
+    abre(nullptr, false);
+    QWidget* w = janela();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Impressão dos Cheques"));
+    EXPECT_EQ(scalar(host, "SELECT count(*) FROM pg_temp.work_cheque"), semNumero);
+    QPointer<QWidget> vivo(w);
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(vivo.isNull());
+    EXPECT_EQ(scalar(host, "SELECT to_regclass('pg_temp.work_cheque') IS NULL"), QStringLiteral("t"));
+
+    // Modal: the call returns when the window is closed, and the window is freed.
+    bool visto = false;
+    QTimer fecha;
+    fecha.setInterval(5);
+    QObject::connect(&fecha, &QTimer::timeout, [&] {
+        if (QWidget* aberta = QApplication::activeModalWidget(); aberta && aberta->objectName() == QLatin1String("F_Impressao_Cheque_Verosta")) {
+            visto = true;
+            EXPECT_EQ(scalar(host, "SELECT count(*) FROM pg_temp.work_cheque"), semNumero);
+            aberta->close();
+        }
+    });
+    fecha.start();
+    abre(nullptr, true);
+    fecha.stop();
+    EXPECT_TRUE(visto);
+    EXPECT_EQ(janela(), nullptr);
+    EXPECT_EQ(scalar(host, "SELECT to_regclass('pg_temp.work_cheque') IS NULL"), QStringLiteral("t"));
+    EXPECT_TRUE(m.unload());
+    PQfinish(host);
+}
+
+TEST(HostStandIn, TheChequeWindowNeedsAScreen)
+{
+    const HostRun r = runHost({QStringLiteral("--db"), korvo::test::conninfo(), QStringLiteral("ex_impressao_cheque_verosta")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("ex_impressao_cheque_verosta: uma janela precisa de --gui"))) << r.err.toStdString();
 }
 
 } // namespace
