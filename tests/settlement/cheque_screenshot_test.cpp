@@ -4,7 +4,11 @@
 
 #include "settlement/recibo_cheque.h"
 
+#include "platform/print/graphicoutput.h"
+
+#include <QProcess>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 using namespace korvo::settlement;
@@ -55,6 +59,47 @@ TEST_F(ChequeTest, ScreenshotsOfTheWindowAndItsDialogs)
         r.B_Sair->click();
     });
     w.SpeedButton2Click();
+}
+
+} // namespace
+} // namespace korvo::test
+
+namespace korvo::test {
+namespace {
+
+// The print run on the demo's Bradesco account, its faces painted into a PDF file as a PDF printer
+// receives them: three cheques on one form.
+TEST_F(ChequeTest, TheDemoPrintRunToAPdfPrinter)
+{
+    struct Restaura {
+        ~Restaura()
+        {
+            ChequeTest::sql(QStringLiteral("UPDATE korvo_fin.movimento_bancario SET documento = '-'"
+                                           " WHERE sequencial_movimento_bancario BETWEEN 4205 AND 4207"));
+        }
+    } restaura;
+    const QString pdf = QDir(artifactDir(QStringLiteral("screenshots"))).filePath(QStringLiteral("cheques_demo.pdf"));
+    auto& w = abre();
+    w.RDprint1.TrocaSaida(print::SaidaGrafica::Pdf(pdf));
+    w.SpinEdit1->setValue(237);
+    w.SpinEdit1Exit();
+    w.b_executaClick();
+    ASSERT_EQ(w.Lista().size(), 3u);
+    dlg.buttonAnswers = {mrYes, mrNo, mrNo, mrNo};
+    w.B_PrintClick();
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(" | ").toStdString();
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString texto = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_EQ(texto.count(QLatin1Char('\f')), 1) << texto.toStdString();
+    for (const char* t : {"EMBALAGENS PARANA LTDA", "COMERCIAL SERRA AZUL LTDA", "FOMENTO MERCANTIL HORIZONTE S.A.", "(615,00)",
+                          "SEISCENTOS E QUINZE REAIS", "Sao Paulo"})
+        EXPECT_TRUE(texto.contains(QString::fromLatin1(t))) << t << "\n" << texto.toStdString();
+    EXPECT_TRUE(w.Lista().empty());
+    EXPECT_EQ(valor(QStringLiteral("SELECT count(*) FROM korvo_fin.movimento_bancario WHERE sequencial_movimento_bancario"
+                                   " BETWEEN 4205 AND 4207 AND documento ~ '^[0-9]+$'")),
+              "3");
 }
 
 } // namespace
