@@ -50,15 +50,16 @@ void SomenteDigitos(QLineEdit* campo, int maxDigitos)
     campo->setMaxLength(maxDigitos);
 }
 
-QToolButton* BotaoPesquisa(QWidget* parent, const QString& nome, QLineEdit* campo, bool f3MesmoDesabilitado)
+QToolButton* BotaoPesquisa(QWidget* parent, const QString& nome, QWidget* campo, bool f3MesmoDesabilitado)
 {
     auto* b = new QToolButton(parent);
     b->setObjectName(nome);
     b->setText(QStringLiteral("..."));
     b->setToolTip(QStringLiteral("Pesquisa (F3)"));
     b->setFocusPolicy(Qt::NoFocus);
+    // With its children: a spin box's focus is on its own line edit.
     auto* f3 = new QShortcut(QKeySequence(Qt::Key_F3), campo);
-    f3->setContext(Qt::WidgetShortcut);
+    f3->setContext(Qt::WidgetWithChildrenShortcut);
     if (f3MesmoDesabilitado)
         QObject::connect(f3, &QShortcut::activated, b, [b] { emit b->clicked(false); });
     else

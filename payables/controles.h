@@ -28,7 +28,7 @@ db::GridColumn Coluna(const char* campo, const QString& titulo, int largura = 0)
 void SomenteDigitos(QLineEdit* campo, int maxDigitos);
 // The small button beside a code field that opens its search; F3 in the field presses it, or with
 // f3MesmoDesabilitado runs the button's search even while the button is disabled.
-QToolButton* BotaoPesquisa(QWidget* parent, const QString& nome, QLineEdit* campo, bool f3MesmoDesabilitado = false);
+QToolButton* BotaoPesquisa(QWidget* parent, const QString& nome, QWidget* campo, bool f3MesmoDesabilitado = false);
 
 // Puts the focus back on a field whose exit refused its value. The exit of the control that the
 // focus leaves on the way is none of the user's: RetomandoFoco is true meanwhile, and exit

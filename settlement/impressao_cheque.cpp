@@ -23,7 +23,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
 #include <QSpinBox>
 #include <QTableView>
 #include <QToolButton>
@@ -83,18 +82,26 @@ QLineEdit* somenteLeitura(QWidget* parent, const QString& nome)
     return e;
 }
 
-// The small button beside a field that opens its search; F3 in the field presses it.
 QToolButton* pesquisa(QWidget* parent, const QString& nome, QWidget* campo)
 {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(nome);
-    b->setText(QStringLiteral("..."));
+    QToolButton* b = payables::BotaoPesquisa(parent, nome, campo);
     b->setToolTip(QStringLiteral("Pesquisa Número das Contas"));
-    b->setFocusPolicy(Qt::NoFocus);
-    auto* f3 = new QShortcut(QKeySequence(Qt::Key_F3), campo);
-    f3->setContext(Qt::WidgetWithChildrenShortcut);
-    QObject::connect(f3, &QShortcut::activated, b, &QToolButton::click);
     return b;
+}
+
+// The global search on the field: the first column of the row chosen, or null.
+QVariant pesquisaGlobal(QWidget* campo, const QString& sql, const NamedValues& parametros)
+{
+    campo->setFocus();
+    TF_PesquisaGlobal& p = payables::PesquisaGlobal();
+    p.Query.Close();
+    p.Query.SQL().clear();
+    p.Query.Add(sql);
+    for (const auto& [nome, valor] : parametros)
+        p.Query.ParamByName(nome).setValue(valor);
+    p.ResultField = 1;
+    p.WordSearch = true;
+    return p.Open();
 }
 
 QTableView* grade(QWidget* parent, const QString& nome, db::DataSource* src, db::GridModel** modelo)
@@ -539,15 +546,10 @@ void TF_Impressao_Cheque_Verosta::SpinEdit2Exit()
 
 void TF_Impressao_Cheque_Verosta::b_contaClick()
 {
-    SpinEdit1->setFocus();
-    TF_PesquisaGlobal& p = payables::PesquisaGlobal();
-    p.Query.Close();
-    p.Query.SQL().clear();
-    p.Query.Add(QStringLiteral("SELECT codigo_banco AS \"Código\", nome AS \"Nome do Banco\" FROM korvo_fin.banco"));
-    p.Query.Add(QStringLiteral(" WHERE upper(nome) LIKE :wordsearch ORDER BY codigo_banco"));
-    p.ResultField = 1;
-    p.WordSearch = true;
-    const QVariant v = p.Open();
+    const QVariant v = pesquisaGlobal(SpinEdit1,
+                                      QStringLiteral("SELECT codigo_banco AS \"Código\", nome AS \"Nome do Banco\" FROM korvo_fin.banco\n"
+                                                     " WHERE upper(nome) LIKE :wordsearch ORDER BY codigo_banco"),
+                                      {});
     if (v.isNull())
         return;
     SpinEdit1->setValue(v.toInt());
@@ -556,16 +558,10 @@ void TF_Impressao_Cheque_Verosta::b_contaClick()
 
 void TF_Impressao_Cheque_Verosta::SpeedButton3Click()
 {
-    Edit1->setFocus();
-    TF_PesquisaGlobal& p = payables::PesquisaGlobal();
-    p.Query.Close();
-    p.Query.SQL().clear();
-    p.Query.Add(QStringLiteral("SELECT codigo_agencia AS \"Código\", nome AS \"Nome\" FROM korvo_fin.agencia"));
-    p.Query.Add(QStringLiteral(" WHERE codigo_banco = :banco AND upper(nome) LIKE :wordsearch ORDER BY codigo_agencia"));
-    p.Query.ParamByName(QStringLiteral("banco")).setAsInteger(SpinEdit1->value());
-    p.ResultField = 1;
-    p.WordSearch = true;
-    const QVariant v = p.Open();
+    const QVariant v = pesquisaGlobal(Edit1,
+                                      QStringLiteral("SELECT codigo_agencia AS \"Código\", nome AS \"Nome\" FROM korvo_fin.agencia\n"
+                                                     " WHERE codigo_banco = :banco AND upper(nome) LIKE :wordsearch ORDER BY codigo_agencia"),
+                                      {{QStringLiteral("banco"), SpinEdit1->value()}});
     if (v.isNull())
         return;
     Edit1->setText(v.toString());
@@ -574,18 +570,12 @@ void TF_Impressao_Cheque_Verosta::SpeedButton3Click()
 
 void TF_Impressao_Cheque_Verosta::SpeedButton4Click()
 {
-    SpinEdit2->setFocus();
-    TF_PesquisaGlobal& p = payables::PesquisaGlobal();
-    p.Query.Close();
-    p.Query.SQL().clear();
-    p.Query.Add(QStringLiteral("SELECT numero_conta AS \"Nro. da Conta\", nome AS \"Nome\" FROM korvo_fin.conta_corrente"));
-    p.Query.Add(QStringLiteral(" WHERE sequencial_agencia = :agencia AND codigo_empresa = :empresa AND upper(nome) LIKE :wordsearch"));
-    p.Query.Add(QStringLiteral(" ORDER BY numero_conta"));
-    p.Query.ParamByName(QStringLiteral("agencia")).setAsInteger(seq_agencia);
-    p.Query.ParamByName(QStringLiteral("empresa")).setValue(EmpresaAtual());
-    p.ResultField = 1;
-    p.WordSearch = true;
-    const QVariant v = p.Open();
+    const QVariant v = pesquisaGlobal(
+        SpinEdit2,
+        QStringLiteral("SELECT numero_conta AS \"Nro. da Conta\", nome AS \"Nome\" FROM korvo_fin.conta_corrente\n"
+                       " WHERE sequencial_agencia = :agencia AND codigo_empresa = :empresa AND upper(nome) LIKE :wordsearch\n"
+                       " ORDER BY numero_conta"),
+        {{QStringLiteral("agencia"), seq_agencia}, {QStringLiteral("empresa"), EmpresaAtual()}});
     if (v.isNull())
         return;
     SpinEdit2->setValue(int(qMin(ValorSomenteDigitos(v.toString()), double(SpinEdit2->maximum()))));

@@ -25,11 +25,28 @@ struct DocumentoAberto {
     }
 };
 
-void exigeLeiaute(const LeiauteCheque& l)
+// Opens the printer's document on the bank's form after its print dialog, the page set both before
+// and after the dialog; false, and no document, when the dialog was cancelled. The backs leave the
+// lines per inch as the printer has them.
+bool abreFormulario(print::ImpressoraTexto& impressora, const LeiauteCheque& l, bool linhasPorPolegada)
 {
     const QString problema = l.Problema();
     if (!problema.isEmpty())
         throw Error(problema);
+    auto pagina = [&] {
+        if (linhasPorPolegada)
+            impressora.TamanhoQteLPP = l.Oitavos ? print::Lpp::Oito : print::Lpp::Seis;
+        impressora.TamanhoQteColunas = l.Colunas();
+        impressora.TamanhoQteLinhas = l.QuantidadeLinhas;
+    };
+    pagina();
+    impressora.Abrir();
+    if (!impressora.Setup()) {
+        impressora.Cancelar();
+        return false;
+    }
+    pagina();
+    return true;
 }
 
 QString cidadeEmpresa(db::Database& database)
@@ -96,20 +113,9 @@ bool TF_Impressao_Cheque_Verosta::Imprime_Cheque(std::vector<ChequeLista>& Chequ
     if (Cheques.empty())
         return true;
     const LeiauteCheque l = Leiaute();
-    exigeLeiaute(l);
-    auto pagina = [&] {
-        RDprint1.TamanhoQteLPP = l.Oitavos ? print::Lpp::Oito : print::Lpp::Seis;
-        RDprint1.TamanhoQteColunas = l.Colunas();
-        RDprint1.TamanhoQteLinhas = l.QuantidadeLinhas;
-    };
-    pagina();
     DocumentoAberto guarda{RDprint1};
-    RDprint1.Abrir();
-    if (!RDprint1.Setup()) {
-        RDprint1.Cancelar();
+    if (!abreFormulario(RDprint1, l, true))
         return false;
-    }
-    pagina();
 
     db::Query parametros(Database);
     parametros.setSQL(QStringLiteral("SELECT p.imprimir_valor_extenso FROM korvo_fin.parametros p\n"
@@ -162,20 +168,9 @@ bool TF_Impressao_Cheque_Verosta::Imprime_Cheque(std::vector<ChequeLista>& Chequ
 void TF_Impressao_Cheque_Verosta::Impressao_Verso(const std::vector<ChequeLista>& Cheques)
 {
     const LeiauteCheque l = Leiaute();
-    exigeLeiaute(l);
-    // The lines per inch stay as the printer has them.
-    auto pagina = [&] {
-        RDprint1.TamanhoQteColunas = l.Colunas();
-        RDprint1.TamanhoQteLinhas = l.QuantidadeLinhas;
-    };
-    pagina();
     DocumentoAberto guarda{RDprint1};
-    RDprint1.Abrir();
-    if (!RDprint1.Setup()) {
-        RDprint1.Cancelar();
+    if (!abreFormulario(RDprint1, l, false))
         return;
-    }
-    pagina();
     db::Query q(Database);
     q.setSQL(sqlVerso());
     int i = 0;
