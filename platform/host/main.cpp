@@ -114,6 +114,9 @@ void writeHandOver(PGconn* c, const Options& o)
     for (const auto& [name, value] : rows)
         exec(c, "INSERT INTO korvo.korvo_session (name, c_value, n_value) VALUES ($1, $2, $3)",
              {name.toUtf8(), value.toUtf8(), QByteArray::number(++n)});
+    // The host's own session works in its company, as the module's windows read it (EmpresaAtual).
+    if (!o.company.isEmpty())
+        exec(c, "SELECT pkg_korvo.set_empresa(CAST($1 AS numeric))", {o.company.toUtf8()});
 }
 
 int listExports(void* module)
