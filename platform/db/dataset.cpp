@@ -234,7 +234,7 @@ void UpdateSQL::Apply(UpdateKind kind, const DataSet& ds, int storeRow)
     static const char* kindName[] = {"modify", "insert", "delete"};
     if (text.trimmed().isEmpty())
         throw Error(QStringLiteral("No %1 statement to apply the cached update").arg(QLatin1String(kindName[int(kind)])));
-    Query q(db_);
+    Query q(database());
     q.setSQL(text);
     QStringList names;
     for (const Param& p : q.Params())
@@ -262,6 +262,7 @@ void UpdateSQL::Apply(UpdateKind kind, const DataSet& ds, int storeRow)
 
 // ---------------------------------------------------------------- dataset
 
+DataSet::DataSet() = default;
 DataSet::DataSet(Database& db) : q_(db) {}
 
 DataSet::~DataSet()
@@ -382,7 +383,8 @@ void DataSet::Open()
     cur_ = 0;
     bof_ = true;
     eof_ = order_.empty();
-    database().registerDataSet(this);
+    openOn_ = &database();
+    openOn_->registerDataSet(this);
     setState(DataSetState::Browse);
     notify(DataEvent::DataSetChange);
     fire(AfterOpen);
@@ -394,7 +396,9 @@ void DataSet::Close()
     if (!Active())
         return;
     fire(BeforeClose);
-    database().unregisterDataSet(this);
+    if (openOn_)
+        openOn_->unregisterDataSet(this);
+    openOn_ = nullptr;
     q_.Close();
     store_.clear();
     order_.clear();

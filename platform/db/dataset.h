@@ -107,17 +107,18 @@ private:
 // fetched; any other parameter is an error.
 class UpdateSQL {
 public:
-    explicit UpdateSQL(Database& db = Database::dataBase()) : db_(db) {}
+    UpdateSQL() = default;
+    explicit UpdateSQL(Database& db) : db_(&db) {}
     QStringList InsertSQL, ModifySQL, DeleteSQL;
     QStringList& SQL(UpdateKind kind);
-    Database& database() const { return db_; }
+    Database& database() const { return db_ ? *db_ : Database::dataBase(); }
 
     // Runs one statement for one record. A plain INSERT, UPDATE or DELETE must touch exactly
     // one row: none means another user changed or removed it, more means the key is not one.
     void Apply(UpdateKind kind, const DataSet& ds, int storeRow);
 
 private:
-    Database& db_;
+    Database* db_ = nullptr;   // null: the "Data_Base" registered when it runs
 };
 
 struct LocateOptions {
@@ -129,7 +130,8 @@ struct LocateOptions {
 // updates that the editing windows rely on. The SQL and its parameters are the query's.
 class DataSet : public DataSetLink {
 public:
-    explicit DataSet(Database& db = Database::dataBase());
+    DataSet();
+    explicit DataSet(Database& db);
     ~DataSet() override;
     DataSet(const DataSet&) = delete;
     DataSet& operator=(const DataSet&) = delete;
@@ -241,6 +243,7 @@ public:
     void closeFromDatabase() override { Close(); }
 
 private:
+    Database* openOn_ = nullptr;   // where the open rows are registered
     void adoptResult();
     friend class DataField;
     friend class UpdateSQL;

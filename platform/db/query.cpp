@@ -299,7 +299,8 @@ void Param::setValue(const QVariant& v)
 
 // ---------------------------------------------------------------- query
 
-Query::Query(Database& db) : db_(db) {}
+Query::Query() = default;
+Query::Query(Database& db) : db_(&db) {}
 
 Query::~Query()
 {
@@ -386,8 +387,9 @@ void Query::ExecSQL()
 
 void Query::Close()
 {
-    if (active_)
-        db_.unregisterDataSet(this);
+    if (active_ && openOn_)
+        openOn_->unregisterDataSet(this);
+    openOn_ = nullptr;
     active_ = false;
     cells_.clear();
     rowCount_ = 0;
@@ -595,10 +597,11 @@ void Query::run(bool wantRows)
         lengths[k] = int(storage[k].size());
     }
 
-    PGconn* c = db_.handle();
-    const bool tx = db_.InTransaction();
+    Database& db = database();
+    PGconn* c = db.handle();
+    const bool tx = db.InTransaction();
     if (tx)
-        db_.execRaw(QStringLiteral("SAVEPOINT korvo_stmt"));
+        db.execRaw(QStringLiteral("SAVEPOINT korvo_stmt"));
     const QByteArray sql = pgSql_.toUtf8();
     PGresult* r = PQexecParams(c, sql.constData(), np, oids.data(), values.data(), lengths.data(), formats.data(), 0);
     const auto st = PQresultStatus(r);
@@ -610,7 +613,7 @@ void Query::run(bool wantRows)
         const QString state = code ? QString::fromLatin1(code) : QString();
         PQclear(r);
         if (tx) {
-            try { db_.execRaw(QStringLiteral("ROLLBACK TO SAVEPOINT korvo_stmt")); } catch (...) {}
+            try { db.execRaw(QStringLiteral("ROLLBACK TO SAVEPOINT korvo_stmt")); } catch (...) {}
         }
         throw DbError(msg, state, text());
     }
@@ -646,11 +649,12 @@ void Query::run(bool wantRows)
     }
     PQclear(r);
     if (tx)
-        db_.execRaw(QStringLiteral("RELEASE SAVEPOINT korvo_stmt"));
+        db.execRaw(QStringLiteral("RELEASE SAVEPOINT korvo_stmt"));
     if (wantRows) {
         active_ = true;
         row_ = 0;
-        db_.registerDataSet(this);
+        openOn_ = &db;
+        db.registerDataSet(this);
     }
 }
 

@@ -85,7 +85,11 @@ private:
 // statement runs under its own savepoint, so a failure leaves the transaction usable.
 class Query : public DataSetLink {
 public:
-    explicit Query(Database& db = Database::dataBase());
+    // Without a database the query runs on whichever "Data_Base" is registered when it runs, as
+    // the host's component resolves its database name at open: a query built before the data
+    // module (the search dialogs at load) still runs on the connection the module adopted.
+    Query();
+    explicit Query(Database& db);
     ~Query() override;
     Query(const Query&) = delete;
     Query& operator=(const Query&) = delete;
@@ -148,7 +152,7 @@ public:
         return std::exchange(cells_, {});
     }
 
-    Database& database() { return db_; }
+    Database& database() { return db_ ? *db_ : Database::dataBase(); }
 
     void closeFromDatabase() override { Close(); }
 
@@ -156,7 +160,8 @@ private:
     void prepare();
     void run(bool wantRows);
     void indexNames();
-    Database& db_;
+    Database* db_ = nullptr;
+    Database* openOn_ = nullptr;   // where the open result is registered
     QStringList sql_;
     QString parsedFor_;
     QString pgSql_;

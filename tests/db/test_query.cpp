@@ -1,4 +1,5 @@
 #include "platform/db/database.h"
+#include "platform/db/dataset.h"
 #include "platform/db/query.h"
 #include "support/testdb.h"
 
@@ -277,4 +278,34 @@ TEST_F(DbTest, PackagesAnswerWhatTheirCallersRelyOn)
     lib.ParamByName("data_vencimento").setAsDate(QDate::currentDate().addDays(-5));
     lib.Open();
     EXPECT_EQ(lib.FieldByName("liberacao").AsInteger(), 0);
+}
+
+// A query built before the module's "Data_Base" exists (the search dialogs are created at load,
+// before the data module) runs on the one registered when it opens, as the host's component
+// resolves its database name at open, and closes where it opened.
+TEST(DatabaseByName, QueryResolvesDataBaseWhenItRuns)
+{
+    test::bindSharedDatabase();
+    DataSet early;
+    early.Add(QStringLiteral("select current_setting('application_name') as app"));
+    Query plain;
+    plain.setSQL(QStringLiteral("select current_setting('application_name') as app"));
+    PGconn* own = test::connect();
+    test::exec(own, QStringLiteral("set application_name = 'adopted'"));
+    {
+        Database later(QStringLiteral("DATA_BASE"));
+        later.adopt(own);
+        early.Open();
+        plain.Open();
+        EXPECT_EQ(early.FieldByName("APP").AsString(), QStringLiteral("adopted"));
+        EXPECT_EQ(plain.FieldByName("APP").AsString(), QStringLiteral("adopted"));
+        later.close();   // closing the connection closes what runs on it
+        EXPECT_FALSE(early.Active());
+        EXPECT_FALSE(plain.Active());
+    }
+    // With the adopted one gone, the module's own "Data_Base" serves again.
+    early.Open();
+    EXPECT_NE(early.FieldByName("APP").AsString(), QStringLiteral("adopted"));
+    early.Close();
+    PQfinish(own);
 }
