@@ -6,6 +6,7 @@
 #include "forms/detailgrid.h"
 #include "payables/titulo_controles.h"
 #include "payables/titulo_pagar_abas.h"
+#include "payables/titulo_pagar_baixa.h"
 #include "payables/titulo_pagar_browse.h"
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
@@ -92,6 +93,9 @@ public:
     db::Query Q_Parametros;
     db::Query Q_ValorAtualizado;
     db::Query Q_Cotacao;
+    // The payment history (Q_Baixa and its designed text): the history tab shows it, the
+    // modality tab sums it.
+    HistoricoBaixa Baixa;
 
     QTabWidget* PageControl1 = nullptr;
     QWidget* TabSheet_Documento = nullptr;
