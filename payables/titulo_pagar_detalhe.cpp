@@ -6,6 +6,7 @@
 #include "host/dialogs.h"
 #include "host/registro_alterado.h"
 #include "payables/controles.h"
+#include "payables/titulo_pagar_aba_modalidade.h"
 #include "platform/db/dbwidgets.h"
 #include "platform/db/errors.h"
 #include "platform/db/gridmodel.h"
@@ -525,7 +526,7 @@ void TF_Titulo_Pagar_Detalhe::criaAbas()
         return std::make_unique<AbaTitulo>(*this, QString::fromLatin1(nome), QString::fromUtf8(legenda));
     };
     abas_[size_t(Aba::Distribuicao)] = simples("TabSheet_Distribuicao", "Distribuição Financeira");
-    abas_[size_t(Aba::Modalidade)] = simples("TabSheet_Modalidade", "Modalidade Pagamento");
+    abas_[size_t(Aba::Modalidade)] = std::make_unique<AbaModalidade>(*this);
     abas_[size_t(Aba::HistoricoPagamento)] = std::make_unique<AbaHistoricoPagamento>(*this);
     abas_[size_t(Aba::Ocorrencias)] = simples("TabSheet_Ocorrencias", "Ocorrências");
     abas_[size_t(Aba::Anexos)] = simples("TabSheet_Anexos", "Anexos");

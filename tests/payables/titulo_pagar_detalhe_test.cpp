@@ -189,7 +189,7 @@ TEST_F(TituloTest, RespostasAPerguntaDeGravar)
 TEST_F(TituloTest, TituloInalteradoFechaSemPerguntar)
 {
     Editor e;
-    for (int chave : {3001, 3010, 3012}) {
+    for (int chave : {3001, 3016, 3012}) {
         const QString antes = linha(chave);
         e.altera(chave, [&](Detalhe& d) { d.B_Sair->click(); });
         EXPECT_EQ(linha(chave), antes) << chave;
@@ -532,7 +532,7 @@ TEST_F(TituloTest, VisualizacaoNaoDeixaDigitarNemGrava)
 
 TEST_F(TituloTest, SaidaDoNumero)
 {
-    copia(3001, 3908);
+    copia(3001, 3908, QStringLiteral(R"({"valor_carteira": 1500})"));
     Editor e;
     e.browse.visivel = false;
     e.altera(3908, [&](Detalhe& d) {
