@@ -2,6 +2,7 @@
 // statements that write it, the totals and a new row's proposal.
 #include "modalidade_fixture.h"
 
+#include "payables/modalidade_listas.h"
 #include "payables/modalidade_regras.h"
 
 #include <QRegularExpression>
@@ -207,6 +208,44 @@ TEST_F(ModalidadeTest, GravacaoEscreveAsSetentaETresColunas)
     m.grava();
     EXPECT_EQ(le(QStringLiteral("SELECT count(*) FROM korvo_fin.titulo_pagar_modalidade WHERE sequencial_titulo_pagar = 3955")),
               QStringLiteral("0"));
+}
+
+} // namespace
+} // namespace korvo::payables
+
+namespace korvo::payables {
+namespace {
+
+TEST_F(ModalidadeTest, ListasFixasDoEditor)
+{
+    db::Query gps;
+    gps.setSQL(sqlTipoDocUnb());
+    gps.Open();
+    QStringList codigos;
+    std::map<QString, QStringList> porTipo;
+    for (gps.First(); !gps.Eof(); gps.Next()) {
+        codigos << gps.FieldAt(0).AsString();
+        porTipo[gps.FieldByName(QStringLiteral("Tipo documento")).AsString()] << gps.FieldAt(0).AsString();
+        EXPECT_FALSE(gps.FieldByName(QStringLiteral("Descrição")).AsString().isEmpty());
+    }
+    EXPECT_EQ(codigos.size(), 76);
+    QStringList ordenados = codigos;
+    ordenados.sort();
+    EXPECT_EQ(codigos, ordenados);
+    EXPECT_EQ(porTipo["1"], (QStringList{"1201", "3204", "4006", "6440"}));
+    EXPECT_EQ(porTipo["8"], (QStringList{"6459", "9008", "9016"}));
+    EXPECT_EQ(porTipo["9"], (QStringList{"4200", "4308"}));
+    EXPECT_EQ(porTipo["2"].size(), 13);
+    EXPECT_EQ(porTipo["3"].size(), 30);
+    EXPECT_EQ(porTipo["6"].size(), 12);
+    EXPECT_EQ(porTipo["7"].size(), 12);
+
+    db::Query filiais;
+    filiais.setSQL(sqlFilialCitiBank());
+    filiais.Open();
+    EXPECT_EQ(filiais.RecordCount(), 11);
+    EXPECT_EQ(filiais.FieldByName(QStringLiteral("Filial")).AsString(), QStringLiteral("SÃO PAULO"));
+    EXPECT_TRUE(sqlBoletoCampos().contains(QStringLiteral("/*VALOR_CAMPO*/")));
 }
 
 } // namespace
