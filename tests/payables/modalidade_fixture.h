@@ -1,7 +1,7 @@
 #pragma once
 // The payment-modality tests on the demo database: titles copied from demo titles under keys 3950
-// to 3999, with modality rows, payment items and settlements of their own, which SetUp removes
-// again before the title editor's fixture removes the titles.
+// to 3999, with modality rows, payment items and settlements of their own, which SetUp and TearDown
+// remove (for every test title from 3900) before the title editor's fixture removes the titles.
 #include "titulo_fixture.h"
 
 #include "payables/modalidade_row.h"
@@ -13,22 +13,34 @@ class ModalidadeTest : public TituloTest {
 public:
     void SetUp() override
     {
+        limpa();
+        TituloTest::SetUp();
+    }
+    // The title editor's tests remove the titles only: what refers to them goes first, also after
+    // the last test of the program.
+    void TearDown() override
+    {
+        TituloTest::TearDown();
+        limpa();
+    }
+    static void limpa()
+    {
         bindSharedDatabase(titulosDemo());
         auto& db = db::Database::dataBase();
         if (db.InTransaction())
             db.Rollback();
         sql(QStringLiteral(
             "DELETE FROM korvo_fin.estorno_pagamento WHERE id_estorno_pagamento IN (SELECT id_estorno_pagamento"
-            "  FROM korvo_fin.estorno_pagamento_titulo WHERE sequencial_titulo_pagar BETWEEN 3950 AND 3999);"
-            "DELETE FROM korvo_fin.pagamento_titulo WHERE sequencial_titulo_pagar BETWEEN 3950 AND 3999;"
+            "  FROM korvo_fin.estorno_pagamento_titulo WHERE sequencial_titulo_pagar BETWEEN 3900 AND 3999);"
+            "DELETE FROM korvo_fin.pagamento_titulo WHERE sequencial_titulo_pagar BETWEEN 3900 AND 3999;"
             "DELETE FROM korvo_mat.nota_devolucao WHERE numero_nota BETWEEN 39500 AND 39999;"
-            "DELETE FROM korvo_fin.pagamento_fatura WHERE sequencial_titulo_pagar BETWEEN 3950 AND 3999;"
-            "DELETE FROM korvo_fin.item_pagamento_eletronico WHERE sequencial_titulo_pagar BETWEEN 3950 AND 3999;"
-            "DELETE FROM korvo_fin.titulo_pagar_modalidade WHERE sequencial_titulo_pagar BETWEEN 3950 AND 3999;"
+            "DELETE FROM korvo_fin.pagamento_fatura WHERE sequencial_titulo_pagar BETWEEN 3900 AND 3999;"
+            "DELETE FROM korvo_fin.item_pagamento_eletronico WHERE sequencial_titulo_pagar BETWEEN 3900 AND 3999;"
+            "DELETE FROM korvo_fin.titulo_pagar_modalidade WHERE sequencial_titulo_pagar BETWEEN 3900 AND 3999;"
             "DELETE FROM korvo_fin.movimento_bancario WHERE documento LIKE 'T39%';"
             "DELETE FROM korvo_fin.conta_corrente_entidade WHERE conta LIKE '39%';"
-            "UPDATE korvo.config_korvo SET validar_cnpj_cpf = 1;"));
-        TituloTest::SetUp();
+            "UPDATE korvo.config_korvo SET validar_cnpj_cpf = 1;"
+            "DELETE FROM korvo.usuario_restricao WHERE lower(usuario) = lower(current_user);"));
     }
 
     // A modality row of a title, with extra column values; returns its key.
