@@ -19,30 +19,6 @@ struct WaitCursor {
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
-// The rows of a dataset in its current order, as a listing reads them.
-class DataSetRows : public report::RowSource {
-public:
-    explicit DataSetRows(db::DataSet& ds) : ds_(ds) {}
-    void first() override { row_ = 0; }
-    void next() override { if (row_ < ds_.RecordCount()) ++row_; }
-    bool eof() const override { return row_ >= ds_.RecordCount(); }
-    QStringList fieldNames() const override { return ds_.FieldNames(); }
-    QVariant value(const QString& field) const override
-    {
-        const int col = ds_.FieldIndex(field);
-        return col < 0 || eof() ? QVariant() : ds_.valueAt(row_, col);
-    }
-    QString text(const QString& field) const override
-    {
-        const int col = ds_.FieldIndex(field);
-        return col < 0 || eof() ? QString() : ds_.textAt(row_, col);
-    }
-
-private:
-    db::DataSet& ds_;
-    int row_ = 0;
-};
-
 bool numerico(db::FieldType t)
 {
     return t == db::FieldType::Integer || t == db::FieldType::Float;
@@ -126,6 +102,38 @@ void OrdenaConsultaPorColuna(db::GridModel& Grid, const db::GridColumn& Column)
     ordena(*ds, Column.fieldName, false);
     if (TF_EntryGrid2* w = janelaDe(&Grid); w && w->MainTableFiltro == ds)
         w->ULTIMO_ORDER_BY_Filtro = filtro::identificador(Column.fieldName);
+}
+
+namespace {
+// The rows of a dataset in its current order, as a listing reads them.
+class DataSetRows : public report::RowSource {
+public:
+    explicit DataSetRows(db::DataSet& ds) : ds_(ds) {}
+    void first() override { row_ = 0; }
+    void next() override { if (row_ < ds_.RecordCount()) ++row_; }
+    bool eof() const override { return row_ >= ds_.RecordCount(); }
+    QStringList fieldNames() const override { return ds_.FieldNames(); }
+    QVariant value(const QString& field) const override
+    {
+        const int col = ds_.FieldIndex(field);
+        return col < 0 || eof() ? QVariant() : ds_.valueAt(row_, col);
+    }
+    QString text(const QString& field) const override
+    {
+        const int col = ds_.FieldIndex(field);
+        return col < 0 || eof() ? QString() : ds_.textAt(row_, col);
+    }
+
+private:
+    db::DataSet& ds_;
+    int row_ = 0;
+};
+
+} // namespace
+
+std::unique_ptr<report::RowSource> linhasDoDataSet(db::DataSet& ds)
+{
+    return std::make_unique<DataSetRows>(ds);
 }
 
 // ---- ListagemGrid

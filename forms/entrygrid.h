@@ -115,6 +115,9 @@ private:
     void filtra(bool oculto, const QString& condicao);
 };
 
+// The rows of a dataset in its current order, as a listing reads them (the dataset does not move).
+std::unique_ptr<report::RowSource> linhasDoDataSet(db::DataSet& ds);
+
 // Sorts the query behind the grid by the clicked column, always ascending.
 void OrdenaConsultaPorColuna(db::GridModel& Grid, const db::GridColumn& Column);
 

@@ -443,24 +443,24 @@ TEST(ModuleLibrary, OpensTheBankRegisterByNameAndRefusesAnUnknownName)
     PQfinish(host);
 }
 
-// Until the title browse is built, the title editor opens through a stand-in browse; the browse's
-// own name stays free for it.
-TEST(ModuleLibrary, OpensTheTitleEditorStandInByName)
+// The payable-title browse opens by name, over the statement the module carries, with its editor.
+TEST(ModuleLibrary, OpensThePayableTitleBrowseByName)
 {
     PGconn* host = connect(demoBancos());
     Module m;
     ASSERT_TRUE(m.loaded());
     m.dbSync(host);
     const QStringList lista = janelas(m);
-    EXPECT_TRUE(lista.contains(QStringLiteral("titulo_pagar_detalhe"))) << lista.join(',').toStdString();
-    EXPECT_FALSE(lista.contains(QStringLiteral("titulo_pagar")));
+    EXPECT_TRUE(lista.contains(QStringLiteral("titulo_pagar"))) << lista.join(',').toStdString();
+    EXPECT_FALSE(lista.contains(QStringLiteral("titulo_pagar_detalhe")));
 
-    m.fn<decltype(korvo_abre_janela)>("korvo_abre_janela")("titulo_pagar_detalhe", false);
+    m.fn<decltype(korvo_abre_janela)>("korvo_abre_janela")("titulo_pagar", false);
     QWidget* janela = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("F_Titulo_Pagar_Demonstracao") && w->isVisible())
+        if (w->objectName() == QLatin1String("F_Titulo_Pagar") && w->isVisible())
             janela = w;
     ASSERT_NE(janela, nullptr);
+    EXPECT_EQ(janela->windowTitle(), QStringLiteral("Título a Pagar"));
     QWidget* editor = janela->findChild<QWidget*>(QStringLiteral("F_Titulo_Pagar_Detalhe"));
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->windowTitle(), QStringLiteral("Título Pagar Detalhe"));

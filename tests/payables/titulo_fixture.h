@@ -1,9 +1,9 @@
 #pragma once
 // The payable-title editor's tests: a database with every demo file of db/demo, loaded once per
-// program, and the editor over a stand-in browse on one title. Tests that change a title work on
+// program, and the editor over a browse of one title. Tests that change a title work on
 // a copy of a demo title (keys 3900 to 3999), which SetUp removes again.
 #include "banco_fixture.h"
-#include "payables/titulo_pagar_demo.h"
+#include "titulo_browse_fake.h"
 #include "payables/titulo_pagar_detalhe.h"
 #include "platform/db/dbwidgets.h"
 
@@ -78,9 +78,9 @@ public:
     bool mostrou(const QString& texto) const { return mensagens().contains(texto); }
 };
 
-// The editor over the stand-in browse, on one title.
+// The editor over a browse of one title.
 struct Editor {
-    payables::TituloPagarUmTitulo browse;
+    TituloPagarUmTitulo browse;
     payables::TF_Titulo_Pagar_Detalhe detalhe{browse};
 
     ~Editor() { detalhe.hide(); }

@@ -1,4 +1,4 @@
-// The payable-title editor over a stand-in browse on demo titles: its showing, its tabs, its field
+// The payable-title editor over a browse of one demo title: its showing, its tabs, its field
 // rules, saving and closing, and the read-only view of the payment window.
 #include "titulo_fixture.h"
 

@@ -1,6 +1,10 @@
 // Pictures of the payable-title editor on demo titles, under build/screenshots.
 #include "titulo_fixture.h"
 
+#include "payables/titulo_pagar.h"
+
+#include <QCheckBox>
+
 #include <QTabBar>
 
 namespace korvo::payables {
@@ -52,6 +56,20 @@ TEST_F(TituloTest, ScreenshotsOfTheEditor)
         screenshot(d, QStringLiteral("tf_titulo_pagar_detalhe_visualiza.png"));
         d.B_Sair->click();
     });
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(", ").toStdString();
+}
+
+TEST_F(TituloTest, ScreenshotOfTheBrowse)
+{
+    TF_Titulo_Pagar b;
+    b.show();
+    b.CheckBox2->setChecked(true);
+    b.CheckBox3->setChecked(true);
+    b.B_Pesquisa->click();
+    ASSERT_GT(b.Q_Titulo.RecordCount(), 10);
+    EXPECT_EQ(b.windowTitle(), QStringLiteral("Título a Pagar"));
+    screenshot(b, QStringLiteral("tf_titulo_pagar.png"));
+    b.hide();
     EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(", ").toStdString();
 }
 

@@ -1,22 +1,17 @@
-#include "payables/titulo_pagar_demo.h"
+#include "titulo_browse_fake.h"
 
 #include "host/dbroutines.h"
-#include "host/dialogs.h"
 #include "payables/controles.h"
-#include "payables/titulo_pagar_detalhe.h"
 
 #include <QDate>
-#include <QGridLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QToolButton>
 
-namespace korvo::payables {
+namespace korvo::test {
+
+using payables::GravacaoPorColunas;
 
 namespace {
 
-// The stored columns the editor shows and the stand-in writes back. SEQUENCIAL_NOTA_ENTRADA is
+// The stored columns the editor shows and this browse writes back. SEQUENCIAL_NOTA_ENTRADA is
 // written on insert only: a change goes through the editor's own statement.
 const char* const kGravadas[] = {
     "SEQUENCIAL_TITULO_PAGAR", "CODIGO_EMPRESA", "CODIGO_EMPRESA_LOCAL", "CODIGO_FORNECEDOR",
@@ -217,82 +212,4 @@ void TituloPagarUmTitulo::reabreTitulo(const QVariant& chave)
         Q_Titulo.Edit();
 }
 
-// ---------------------------------------------------------------------------------------------
-
-TF_Titulo_Pagar_Demonstracao::TF_Titulo_Pagar_Demonstracao(QWidget* parent) : TF_Single_Form(parent)
-{
-    setObjectName(QStringLiteral("F_Titulo_Pagar_Demonstracao"));
-    setWindowTitle(QStringLiteral("Título Pagar (demonstração)"));
-    resize(420, 150);
-    auto* client = new QWidget(this);
-    auto* g = new QGridLayout(client);
-    g->setContentsMargins(12, 12, 12, 12);
-    Edit_Chave = new QLineEdit(QStringLiteral("3001"), client);
-    Edit_Chave->setObjectName(QStringLiteral("Edit_Chave"));
-    SomenteDigitos(Edit_Chave, 12);
-    B_NovoTitulo = BotaoLista(client, QStringLiteral("B_NovoTitulo"), QStringLiteral("&Novo"));
-    B_AlteraTitulo = BotaoLista(client, QStringLiteral("B_AlteraTitulo"), QStringLiteral("&Altera"));
-    B_VisualizaTitulo = BotaoLista(client, QStringLiteral("B_VisualizaTitulo"), QStringLiteral("&Detalhes"));
-    alignClient(client);
-    g->addWidget(Rotulo(QStringLiteral("Chave do título"), client, Edit_Chave), 0, 0);
-    g->addWidget(Edit_Chave, 0, 1);
-    g->addWidget(B_NovoTitulo, 1, 0);
-    g->addWidget(B_AlteraTitulo, 1, 1);
-    g->addWidget(B_VisualizaTitulo, 1, 2);
-    bind(B_NovoTitulo, &QPushButton::clicked, [this] { novoTitulo(); });
-    bind(B_AlteraTitulo, &QPushButton::clicked, [this] { alteraTitulo(); });
-    bind(B_VisualizaTitulo, &QPushButton::clicked, [this] { visualizaTitulo(); });
-    F_Titulo_Pagar_Detalhe = new TF_Titulo_Pagar_Detalhe(titulo, this);
-}
-
-TF_Titulo_Pagar_Demonstracao::~TF_Titulo_Pagar_Demonstracao()
-{
-    // The editor's controls are bound to the title row: they go first.
-    delete F_Titulo_Pagar_Detalhe;
-    F_Titulo_Pagar_Detalhe = nullptr;
-}
-
-void TF_Titulo_Pagar_Demonstracao::novoTitulo()
-{
-    titulo.visivel = true;
-    titulo.abre(QVariant());
-    F_Titulo_Pagar_Detalhe->AtivaOuDesativa = true;
-    F_Titulo_Pagar_Detalhe->b_parcela->setEnabled(true);
-    F_Titulo_Pagar_Detalhe->NovoRegistro(titulo.Q_Titulo);
-}
-
-bool TF_Titulo_Pagar_Demonstracao::abreTitulo(bool browseVisivel)
-{
-    titulo.visivel = browseVisivel;
-    titulo.abre(Edit_Chave->text().toLongLong());
-    if (titulo.Q_Titulo.IsEmpty()) {
-        dialogs().information(QStringLiteral("Título não encontrado."));
-        return false;
-    }
-    return true;
-}
-
-void TF_Titulo_Pagar_Demonstracao::alteraTitulo()
-{
-    if (!abreTitulo(true))
-        return;
-    const bool semAprovacao = titulo.Q_Titulo.FieldByName(QStringLiteral("EXISTE_APROVACAO")).AsInteger() <= 0
-                              && titulo.Q_Titulo.FieldByName(QStringLiteral("EXISTE_VISTO")).AsInteger() <= 0;
-    if (semAprovacao || titulo.alteraTituloPagar().toDouble() != 0) {
-        F_Titulo_Pagar_Detalhe->AtivaOuDesativa = true;
-        F_Titulo_Pagar_Detalhe->b_parcela->setEnabled(false);
-        F_Titulo_Pagar_Detalhe->AlteraRegistro(titulo.Q_Titulo);
-    } else {
-        F_Titulo_Pagar_Detalhe->AtivaOuDesativa = false;
-        F_Titulo_Pagar_Detalhe->ConsultaRegistro(titulo.Q_Titulo);
-    }
-}
-
-void TF_Titulo_Pagar_Demonstracao::visualizaTitulo()
-{
-    if (!abreTitulo(false))
-        return;
-    F_Titulo_Pagar_Detalhe->VisualizaTitulo(titulo.Q_Titulo);
-}
-
-} // namespace korvo::payables
+} // namespace korvo::test

@@ -1,0 +1,386 @@
+// The payable-title browse on the demo titles: its search, the editor it opens, the save rules it
+// holds for the editor, the one-title view of the payment side and its listing.
+#include "titulo_fixture.h"
+
+#include "host/dbroutines.h"
+#include "payables/abre_titulo.h"
+#include "payables/titulo_pagar.h"
+#include "platform/db/transaction.h"
+#include "report/support.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTableView>
+
+namespace korvo::payables {
+namespace {
+
+using test::TituloTest;
+using Detalhe = TF_Titulo_Pagar_Detalhe;
+
+class BrowseTest : public TituloTest {
+public:
+    void SetUp() override
+    {
+        // What the tests hung on their own titles goes before the titles do.
+        test::bindSharedDatabase(test::titulosDemo());
+        sql(QStringLiteral("DELETE FROM korvo_fin.titulo_pagar_modalidade WHERE sequencial_titulo_pagar BETWEEN 3900 AND 3999;"
+                           "DELETE FROM korvo_fin.item_pagamento_eletronico WHERE sequencial_titulo_pagar BETWEEN 3900 AND 3999;"
+                           "DELETE FROM korvo_fin.pagamento_titulo WHERE sequencial_titulo_pagar BETWEEN 3900 AND 3999;"));
+        TituloTest::SetUp();
+        sql(QStringLiteral("UPDATE korvo_rh.funcionario SET visualizar_titulo_pagar = 1 WHERE username = upper(current_user);"
+                           "DELETE FROM korvo_fis.parametro_contabil WHERE nome = 'p$dias_emissao_titulo_avulso';"
+                           "UPDATE korvo.config_korvo SET utiliza_replicacao_dados = 0;"
+                           "SELECT pkg_korvo.set_empresa(1);"));
+    }
+
+    // The keys the browse lists, in its order.
+    static QList<int> chaves(TF_Titulo_Pagar& b)
+    {
+        QList<int> r;
+        db::DataSet& q = b.Q_Titulo;
+        const int col = q.FieldIndex(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"));
+        for (int i = 0; i < q.RecordCount(); ++i)
+            r << q.valueAt(i, col).toInt();
+        return r;
+    }
+    // The keys of a condition on the demo titles the user may see, as the database lists them.
+    QList<int> esperadas(const QString& condicao) const
+    {
+        const QString t = le(QStringLiteral(
+            "SELECT string_agg(CAST(sequencial_titulo_pagar AS varchar), ',' ORDER BY data_vencimento, sequencial_titulo_pagar)"
+            "  FROM korvo_fin.titulo_pagar t WHERE sequencial_titulo_pagar BETWEEN 3001 AND 3999 AND (%1)"
+            "   AND EXISTS (SELECT 1 FROM korvo_fin.especie_titulo_usuario u"
+            "                WHERE u.id_especie_titulo = t.sequencial_especie_titulo AND u.usuario = upper(current_user))")
+                                .arg(condicao));
+        QList<int> r;
+        for (const QString& k : t.split(QLatin1Char(','), Qt::SkipEmptyParts))
+            if (k != QLatin1String("<null>"))
+                r << k.toInt();
+        return r;
+    }
+    // Every situation listed.
+    static void todos(TF_Titulo_Pagar& b)
+    {
+        b.CheckBox1->setChecked(true);
+        b.CheckBox2->setChecked(true);
+        b.CheckBox3->setChecked(true);
+        b.B_Pesquisa->click();
+    }
+    static QList<int> demo(const QList<int>& l)
+    {
+        QList<int> r;
+        for (int k : l)
+            if (k >= 3001 && k <= 3999)
+                r << k;
+        return r;
+    }
+};
+
+TEST_F(BrowseTest, SearchesBySituationFieldAndCompany)
+{
+    TF_Titulo_Pagar b;
+    b.show();
+    ASSERT_TRUE(b.Q_Titulo.Active());
+    EXPECT_EQ(b.Combo_Empresa->currentText(), QStringLiteral("<Todas>"));
+    EXPECT_EQ(demo(chaves(b)), esperadas("data_baixa IS NULL AND data_vencimento >= current_date"));
+
+    struct Caso {
+        bool a, l, v;
+        const char* condicao;
+    };
+    for (const Caso& c : {Caso{true, true, false, "data_vencimento >= current_date OR data_baixa IS NOT NULL"},
+                          Caso{false, true, false, "data_baixa IS NOT NULL"},
+                          Caso{false, false, true, "data_baixa IS NULL AND data_vencimento < current_date"},
+                          Caso{true, true, true, "true"}}) {
+        b.CheckBox1->setChecked(c.a);
+        b.CheckBox2->setChecked(c.l);
+        b.CheckBox3->setChecked(c.v);
+        b.B_Pesquisa->click();
+        EXPECT_EQ(demo(chaves(b)), esperadas(QString::fromLatin1(c.condicao))) << c.condicao;
+    }
+
+    // "Valor" ">=" with the workstation's amount; then "<" searches from the base text again.
+    b.ComboBox1->setCurrentIndex(9);
+    b.ComboBox1Change();
+    EXPECT_EQ(b.ComboBox2->count(), 6);
+    b.ComboBox2->setCurrentText(QStringLiteral(">="));
+    b.Word_Search->setText(QStringLiteral("1.500,00"));
+    b.B_Pesquisa->click();
+    EXPECT_EQ(demo(chaves(b)), esperadas("valor >= 1500"));
+    b.ComboBox2->setCurrentText(QStringLiteral("<"));
+    b.B_Pesquisa->click();
+    EXPECT_EQ(demo(chaves(b)), esperadas("valor < 1500"));
+
+    // The company close-up keeps the typed search and reads the company.
+    b.Combo_Empresa->setCurrentIndex(b.Combo_Empresa->findData(2));
+    b.Combo_EmpresaCloseUp();
+    EXPECT_EQ(demo(chaves(b)), esperadas("valor < 1500 AND codigo_empresa = 2"));
+
+    // "Contendo" under "Minúsculas" on the title number, a case-sensitive column.
+    b.Combo_Empresa->setCurrentIndex(b.Combo_Empresa->findData(0));
+    b.ComboBox1->setCurrentIndex(0);
+    b.ComboBox1Change();
+    b.RadioIdentico->setChecked(true);
+    b.Word_Search->setText(QStringLiteral("NF-3000"));
+    b.B_Pesquisa->click();
+    EXPECT_EQ(demo(chaves(b)), esperadas("numero_titulo LIKE '%NF-3000%'"));
+
+    // PagFor ticks open and overdue and clears settled; a settled tick clears PagFor.
+    b.CheckBox4->click();
+    EXPECT_TRUE(b.CheckBox1->isChecked());
+    EXPECT_TRUE(b.CheckBox3->isChecked());
+    EXPECT_FALSE(b.CheckBox2->isChecked());
+    b.CheckBox2->click();
+    EXPECT_FALSE(b.CheckBox4->isChecked());
+
+    // An unreadable amount reaches the error window and leaves the query closed.
+    b.ComboBox1->setCurrentIndex(9);
+    b.ComboBox1Change();
+    b.Word_Search->setText(QStringLiteral("doze"));
+    b.B_Pesquisa->click();
+    EXPECT_FALSE(b.Q_Titulo.Active());
+    ASSERT_EQ(errors.messages.size(), 1);
+    EXPECT_TRUE(errors.messages.front().contains(QStringLiteral("doze")));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    // "&Altera" and "&Exclui" with nothing listed do nothing.
+    b.B_Altera->click();
+    b.B_Exclui->click();
+    EXPECT_TRUE(dlg.shown.empty());
+    b.hide();
+}
+
+TEST_F(BrowseTest, AKeyListsItsTitleStillWithinTheUsersLimits)
+{
+    TF_Titulo_Pagar b;   // never shown: the payment side's use
+    EXPECT_EQ(b.v_origem, QStringLiteral("O"));
+    b.abreChave(3004, 1);   // settled
+    EXPECT_EQ(chaves(b), QList<int>{3004});
+    b.abreChave(3002, 1);   // overdue
+    EXPECT_EQ(chaves(b), QList<int>{3002});
+    b.abreChave(3023, 1);   // of company 2
+    EXPECT_TRUE(chaves(b).isEmpty());
+    b.abreChave(3023, 0);
+    EXPECT_EQ(chaves(b), QList<int>{3023});
+    // A species not granted to the user.
+    sql(QStringLiteral("DELETE FROM korvo_fin.especie_titulo_usuario WHERE usuario = upper(current_user)"
+                       " AND id_especie_titulo = (SELECT sequencial_especie_titulo FROM korvo_fin.titulo_pagar"
+                       "                          WHERE sequencial_titulo_pagar = 3004)"));
+    b.abreChave(3004, 1);
+    EXPECT_TRUE(chaves(b).isEmpty());
+    // A user without VISUALIZAR_TITULO_PAGAR sees only the titles created under his name.
+    sql(QStringLiteral("UPDATE korvo_rh.funcionario SET visualizar_titulo_pagar = 0 WHERE username = upper(current_user)"));
+    b.abreChave(3001, 1);
+    EXPECT_TRUE(chaves(b).isEmpty());
+    copia(3001, 3901, QStringLiteral(R"({"usuario_criacao": "POSTGRES"})"));
+    b.abreChave(3901, 1);
+    EXPECT_EQ(chaves(b), QList<int>{3901});
+    sql(QStringLiteral("INSERT INTO korvo_fin.especie_titulo_usuario (usuario, id_especie_titulo)"
+                       " SELECT upper(current_user), sequencial_especie_titulo FROM korvo_fin.titulo_pagar"
+                       "  WHERE sequencial_titulo_pagar = 3004 ON CONFLICT DO NOTHING"));
+}
+
+TEST_F(BrowseTest, ComputedColumnsOneRowPerTitle)
+{
+    copia(3020, 3902);   // a contract title in dollars
+    sql(QStringLiteral(
+        "UPDATE korvo_fin.titulo_pagar SET codigo_indice = 2 WHERE sequencial_titulo_pagar = 3902;"
+        "INSERT INTO korvo_fin.contrato_cambio (sequencial_titulo_pagar, numero_contrato, data, valor_cambio) VALUES"
+        " (3902, 'C-1', now() - interval '2 days', 5.1), (3902, 'C-2', now() - interval '1 day', 5.3);"
+        "INSERT INTO korvo_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, valor, modalidade_pagamento, descricao_modalidade)"
+        " VALUES (3902, 1000, '01', 'CREDITO EM CONTA'), (3902, 2000, '31', 'BOLETO');"
+        "INSERT INTO korvo_fin.item_pagamento_eletronico (sequencial_titulo_pagar) VALUES (3902);"));
+    TF_Titulo_Pagar b;
+    b.abreChave(3902, 1);
+    ASSERT_EQ(chaves(b), QList<int>{3902});
+    db::DataSet& q = b.Q_Titulo;
+    auto campo = [&q](const char* c) { return q.FieldByName(QString::fromLatin1(c)).Value(); };
+    EXPECT_EQ(campo("CONTRATO_CAMBIO").toInt(), 2);
+    EXPECT_DOUBLE_EQ(campo("VALOR_CAMBIO").toDouble(), 5.3);   // the latest contract
+    EXPECT_DOUBLE_EQ(campo("VALOR_TITULO").toDouble(), 3000 * 5.3);
+    EXPECT_EQ(campo("DESCRICAO_MODALIDADE_PAGAMENTO").toString(), QStringLiteral("DIVERSAS"));
+    EXPECT_EQ(campo("RETORNO").toInt(), 1);
+    EXPECT_EQ(campo("SITUACAO").toString(), QStringLiteral("Pendente"));
+    EXPECT_TRUE(campo("COTACAO_DIA").toString().startsWith(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")) + " - "));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("VALOR")).DisplayFormat, QStringLiteral(",0.00"));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("VALOR_CAMBIO")).DisplayFormat, QStringLiteral(",0.0000"));
+    // The title's own contract wins over the latest.
+    sql(QStringLiteral("UPDATE korvo_fin.titulo_pagar SET id_contrato_cambio = (SELECT id_contrato_cambio FROM korvo_fin.contrato_cambio"
+                       " WHERE sequencial_titulo_pagar = 3902 AND numero_contrato = 'C-1') WHERE sequencial_titulo_pagar = 3902"));
+    b.abreChave(3902, 1);
+    ASSERT_EQ(chaves(b), QList<int>{3902});
+    EXPECT_DOUBLE_EQ(campo("VALOR_CAMBIO").toDouble(), 5.1);
+    // Listed once among all titles too.
+    b.parametros = {};
+    b.parametros.aberto = b.parametros.liquidado = b.parametros.vencido = true;
+    b.Q_Titulo.Close();
+    b.Q_Titulo.Open();
+    EXPECT_EQ(chaves(b).count(3902), 1);
+}
+
+TEST_F(BrowseTest, EditOrViewByTheApprovalRule)
+{
+    TF_Titulo_Pagar b;
+    b.show();
+    todos(b);
+    struct Caso {
+        int chave;
+        bool edita;
+    };
+    // 3008 approved in company 1 (ALTERA_TITULO_PAGAR 0), 3024 approved in company 2 (1), 3001 pending.
+    for (const Caso& c : {Caso{3001, true}, Caso{3008, false}, Caso{3024, true}, Caso{3007, false}}) {
+        ASSERT_TRUE(b.Q_Titulo.Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), c.chave)) << c.chave;
+        bool visto = false;
+        test::onModal<Detalhe>(
+            [&](Detalhe& d) {
+                EXPECT_EQ(d.AtivaOuDesativa, c.edita) << c.chave;
+                EXPECT_EQ(b.Q_Titulo.editing(), c.edita) << c.chave;
+                if (b.Q_Titulo.editing())
+                    b.Q_Titulo.Cancel();
+                d.B_Sair->click();
+            },
+            &visto);
+        b.B_Altera->click();
+        EXPECT_TRUE(visto) << c.chave;
+    }
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(", ").toStdString();
+    b.hide();
+}
+
+TEST_F(BrowseTest, PaymentSideViewOfOneTitle)
+{
+    bool visto = false;
+    test::onModal<Detalhe>(
+        [&](Detalhe& d) {
+            EXPECT_TRUE(d.somenteVisualizacao());
+            EXPECT_EQ(d.Q_TituloPagar().FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).AsInteger(), 3004);
+            EXPECT_FALSE(d.Q_TituloPagar().editing());
+            d.B_Sair->click();
+        },
+        &visto);
+    abreTitulo(3004, 1);
+    EXPECT_TRUE(visto);
+    // The browse went with its editor.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<TF_Titulo_Pagar*>(w) || qobject_cast<Detalhe*>(w)) << w->objectName().toStdString();
+    abreTitulo(3023, 1);
+    EXPECT_EQ(mensagens(), QStringList{QStringLiteral("Título não encontrado.")});
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(", ").toStdString();
+}
+
+TEST_F(BrowseTest, WritesTheTitleBackAndKeepsTheFixedColumns)
+{
+    copia(3001, 3903, QStringLiteral(R"({"sequencial_nota_entrada": null, "codigo_usuario": 77, "numero_titulo_banco": "NB-1"})"));
+    const QString antes = linha(3903);
+    TF_Titulo_Pagar b;
+    b.abreChave(3903, 1);
+    ASSERT_EQ(chaves(b), QList<int>{3903});
+    db::DataSet& q = b.Q_Titulo;
+    q.Edit();
+    q.FieldByName(QStringLiteral("VALOR")).setValue(1750.25);
+    q.FieldByName(QStringLiteral("CODIGO_USUARIO")).setValue(99);   // never written by a change
+    q.FieldByName(QStringLiteral("NUMERO_TITULO_BANCO")).Clear();
+    q.FieldByName(QStringLiteral("MULTA")).Clear();
+    q.FieldByName(QStringLiteral("DATA_VENCIMENTO")).setValue(QDateTime(QDate::currentDate().addDays(40), QTime(15, 30)));
+    db::saveCachedUpdates(q);
+    EXPECT_EQ(le("SELECT valor FROM korvo_fin.titulo_pagar WHERE sequencial_titulo_pagar = 3903"), QStringLiteral("1750.25"));
+    EXPECT_EQ(le("SELECT codigo_usuario FROM korvo_fin.titulo_pagar WHERE sequencial_titulo_pagar = 3903"), QStringLiteral("77"));
+    EXPECT_EQ(le("SELECT numero_titulo_banco FROM korvo_fin.titulo_pagar WHERE sequencial_titulo_pagar = 3903"), QStringLiteral("."));
+    EXPECT_EQ(le("SELECT multa FROM korvo_fin.titulo_pagar WHERE sequencial_titulo_pagar = 3903"), QStringLiteral("0.00"));
+    EXPECT_EQ(le("SELECT CAST(data_vencimento AS time) FROM korvo_fin.titulo_pagar WHERE sequencial_titulo_pagar = 3903"),
+              QStringLiteral("00:00:00"));
+    // Nothing else changed.
+    EXPECT_EQ(le("SELECT count(*) FROM korvo_fin.titulo_pagar WHERE sequencial_titulo_pagar = 3903"
+                 " AND ROW(codigo_empresa, codigo_fornecedor, numero_titulo, sequencial_especie_titulo, origem)"
+                 " = (SELECT codigo_empresa, codigo_fornecedor, numero_titulo, sequencial_especie_titulo, origem"
+                 "      FROM korvo_fin.titulo_pagar WHERE sequencial_titulo_pagar = 3001)"),
+              QStringLiteral("1"));
+    EXPECT_NE(linha(3903), antes);
+
+    // A refused check leaves the record in edit with what was typed, and tells why.
+    q.Edit();
+    q.FieldByName(QStringLiteral("DESCONTO")).setValue(5);
+    q.FieldByName(QStringLiteral("DATA_DESCONTO")).Clear();
+    EXPECT_THROW(q.Post(), Abort);
+    EXPECT_TRUE(q.editing());
+    EXPECT_TRUE(mostrou(QStringLiteral("Foi informado Desconto para este Título mas não foi informado a Data Limite do Desconto. "
+                                       "Por favor, verifique!")));
+    q.Cancel();
+}
+
+TEST_F(BrowseTest, NewTitleDefaultsAndIssueDateRule)
+{
+    sql(QStringLiteral("INSERT INTO korvo_fis.parametro_contabil (nome, valor_n) VALUES ('p$dias_emissao_titulo_avulso', 5)"));
+    TF_Titulo_Pagar b;
+    b.show();
+    b.Combo_Empresa->setCurrentIndex(b.Combo_Empresa->findData(2));
+    bool visto = false;
+    test::onModal<Detalhe>(
+        [&](Detalhe& d) {
+            db::DataSet& q = d.Q_TituloPagar();
+            auto v = [&q](const char* c) { return q.FieldByName(QString::fromLatin1(c)).Value(); };
+            EXPECT_EQ(q.State(), db::DataSetState::Insert);
+            EXPECT_EQ(v("CODIGO_EMPRESA").toInt(), 2);
+            EXPECT_EQ(v("CODIGO_EMPRESA_LOCAL").toInt(), 1);   // the current company's parameter
+            EXPECT_EQ(v("ORIGEM").toString(), QStringLiteral("D"));
+            EXPECT_EQ(v("CODIGO_ESPECIE").toString(), QStringLiteral("DUP"));
+            EXPECT_EQ(v("USUARIO_CRIACAO").toString(), UsuarioAtual().toUpper());
+            EXPECT_EQ(v("DATA_EMISSAO").toDate(), QDate::currentDate());
+            EXPECT_TRUE(b.habilitarDataEmissao(q));
+            EXPECT_TRUE(d.b_parcela->isEnabled());
+            q.Cancel();
+            d.B_Sair->click();
+        },
+        &visto);
+    b.B_NovoClick();
+    EXPECT_TRUE(visto);
+    b.hide();
+}
+
+TEST_F(BrowseTest, DeleteRules)
+{
+    copia(3012, 3904);   // an entry-invoice title
+    copia(3004, 3905);   // a settled one, with a payment row of its own
+    sql(QStringLiteral("INSERT INTO korvo_fin.pagamento_titulo SELECT (jsonb_populate_record(NULL::korvo_fin.pagamento_titulo,"
+                       " to_jsonb(p) || jsonb_build_object('sequencial_titulo_pagar', 3905,"
+                       "   'id_pagamento_titulo', (SELECT max(id_pagamento_titulo) + 1 FROM korvo_fin.pagamento_titulo)))).*"
+                       " FROM korvo_fin.pagamento_titulo p WHERE p.sequencial_titulo_pagar = 3004 LIMIT 1"));
+    dlg.respostas[QStringLiteral("Deseja excluir")] = mrYes;
+    TF_Titulo_Pagar b;
+    b.show();
+    todos(b);
+    ASSERT_TRUE(b.Q_Titulo.Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), 3904));
+    b.B_Exclui->click();
+    EXPECT_TRUE(mostrou(QStringLiteral("Atenção! Só é permitido excluir Títulos de Origem Notas de Entrada, Contratos, "
+                                       "Adiantamentos e Conversão por suas respectivas Telas!")));
+    EXPECT_EQ(le("SELECT count(*) FROM korvo_fin.titulo_pagar WHERE sequencial_titulo_pagar = 3904"), QStringLiteral("1"));
+    // The payment rows keep their title.
+    ASSERT_TRUE(b.Q_Titulo.Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), 3905));
+    b.B_Exclui->click();
+    EXPECT_EQ(le("SELECT count(*) FROM korvo_fin.titulo_pagar WHERE sequencial_titulo_pagar = 3905"), QStringLiteral("1"));
+    EXPECT_EQ(errors.messages.size(), 1) << errors.messages.join(", ").toStdString();
+    b.hide();
+}
+
+TEST_F(BrowseTest, ListingOfTheTitlesShown)
+{
+    TF_Titulo_Pagar b;
+    b.show();
+    std::unique_ptr<report::Report> r = b.relatorioTitulos();
+    const std::unique_ptr<report::RowSource> linhas = linhasDoDataSet(b.Q_Titulo);
+    r->setDataSource(linhas.get());
+    const QString pdf = QDir(test::artifactDir(QStringLiteral("reports"))).filePath(QStringLiteral("titulos_pagar.pdf"));
+    ASSERT_TRUE(r->exportPdf(pdf));
+    const QString texto = reporttest::pdfText(pdf);
+    for (const char* t : {"Listagem de Títulos a Pagar", "Abertos", "Liquidados", "Vencidos", "PagFor", "Empresa: <Todas>", "Vr. Original",
+                          "Vr. Atualizado", "Vr.Pago", "Total", "DUP-3001/1"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t;
+    EXPECT_TRUE(texto.contains(QStringLiteral("1.500,00")));
+    b.hide();
+}
+
+} // namespace
+} // namespace korvo::payables
