@@ -1,5 +1,6 @@
 #pragma once
 // The barcode rules' tests: a modality row in memory and barcodes built with the check-digit routines.
+#include "banco_fixture.h"
 #include "host/text/checkdigits.h"
 #include "payables/codbar_boleto.h"
 
@@ -7,8 +8,6 @@
 #include <QVariant>
 #include <map>
 #include <ostream>
-
-static inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace korvo::test {
 
