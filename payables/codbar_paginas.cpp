@@ -240,12 +240,22 @@ MensagemCodBar MensagemLeitorNaoAbre()
 const std::vector<LuzLeitorCodBar>& LuzesLeitorCodBar()
 {
     static const std::vector<LuzLeitorCodBar> v = {
-        {"ComLed1", "lblCodBarBrd"},        {"ComLed2", "lblCodBarHSBC"},        {"ComLed3", "lblCodBarBrasil"},
-        {"ComLed4", "lblCodBarraReal"},     {"ComLed5", "lblCodBarraUnb"},       {"ComLed6", "lblCodBarraCtb"},
-        {"ComLed7", "lblCodBarraItau"},     {"ComLed8", "lblCodBarraSantander"}, {"ComLedSicoob", "LblCodBarSicoob"},
-        {"ComLedCtoSicoob", "LblCodBarCtoSicoob"}, {"ComLed9", "lblCodBarraItau"}, {"ComLed10", "lblCodBarraItau"},
-        {"ComLed11", "lblCodBarraItau"},    {"ComLed12", "lblCodBarBrd"},        {"ComLed13", "lblCodBarBrd"},
-        {"ComLed14", "lblCodBarBrd"},
+        {"ComLed1", "lblCodBarBrd"},
+        {"ComLed2", "lblCodBarHSBC"},
+        {"ComLed3", "lblCodBarBrasil"},
+        {"ComLed4", "lblCodBarraReal"},
+        {"ComLed5", "lblCodBarraUnb"},
+        {"ComLed6", "lblCodBarraCtb"},
+        {"ComLed7", "lblCodBarraItau"},
+        {"ComLed8", "lblCodBarraSantander"},
+        {"ComLedSicoob", "LblCodBarSicoob"},
+        {"ComLedCtoSicoob", "LblCodBarCtoSicoob"},
+        {"ComLed9", "lblCodBarraBradesco"},
+        {"ComLed10", "lblCodBarraBradescoCtaTri"},
+        {"ComLed11", "lblCodBarraSantanderCtaTri"},
+        {"ComLed12", "lblCodBarraSofisa"},
+        {"ComLed13", "lblCodBarraBanrisul"},
+        {"ComLed14", "lblCodBarraSafra"},
     };
     return v;
 }

@@ -75,9 +75,11 @@ MensagemCodBar MensagemLeitorNaoAbre();
 
 struct LuzLeitorCodBar {
     const char* luz;
-    const char* rotulo;   // the label the light's handler sets
+    const char* rotulo;   // its page's reader label
 };
-// The sixteen connection lights.
+// The sixteen connection lights. Every page's label follows the port, also on the pages whose
+// light once shared another page's handler (Bradesco CNAB 240 and bills, Santander bills, Sofisa,
+// Banrisul, Safra), each with a label of its own.
 const std::vector<LuzLeitorCodBar>& LuzesLeitorCodBar();
 // "Leitor CodBar ativado" while the port is open, else "Leitor CodBar desativado".
 QString RotuloLeitorCodBar(bool aberta);

@@ -92,7 +92,13 @@ TEST(CodBarPaginas, AReadersLineLandsInTheFieldOfTheRowsBankAndModality)
     EXPECT_EQ(MensagemLeitorSemBanco().texto, QStringLiteral("Atenção!\rInforme o Banco da Modalidade para Ler o Codbar!"));
     EXPECT_EQ(RotuloLeitorCodBar(true), QStringLiteral("Leitor CodBar ativado"));
     EXPECT_EQ(RotuloLeitorCodBar(false), QStringLiteral("Leitor CodBar desativado"));
-    EXPECT_EQ(LuzesLeitorCodBar().size(), 16u);
+    std::set<std::string> luzes, rotulos;
+    for (const LuzLeitorCodBar& l : LuzesLeitorCodBar()) {
+        luzes.insert(l.luz);
+        rotulos.insert(l.rotulo);
+    }
+    EXPECT_EQ(luzes.size(), 16u);
+    EXPECT_EQ(rotulos.size(), 16u);
 }
 
 } // namespace

@@ -1,0 +1,429 @@
+// The barcode pages' controllers over a screen of their own: the boleto pages' exits, Enter, the
+// layout's type field, its search and the grid; the bill pages' exits; and the serial reader end to
+// end through a pseudo-terminal pair, with the station's row in the database.
+#include "codbar_teste.h"
+#include "peripherals/pty.h"
+
+#include "payables/codbar_controle.h"
+#include "platform/serial/leitor.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <map>
+#include <string>
+
+namespace korvo::payables {
+namespace {
+
+using test::LinhaMemoria;
+using test::codBarBoleto;
+using test::codBarConta;
+
+// The editor's screen as the controllers see it: texts, focus, groups, read-only flags, messages.
+class TelaFalsa : public TelaCodBar {
+public:
+    QString texto(const char* c) const override
+    {
+        auto it = textos.find(c);
+        return it == textos.end() ? QString() : it->second;
+    }
+    void setTexto(const char* c, const QString& t) override { textos[c] = t; }
+    void foca(const char* c) override { focos << QString::fromLatin1(c); }
+    TipoLayoutCodBar tipoLayout(const char* g) const override
+    {
+        auto it = grupos.find(g);
+        return it == grupos.end() ? TipoLayoutCodBar::CodigoBarra : it->second;
+    }
+    void setSomenteLeitura(const char* c, bool sim) override { leitura[c] = sim; }
+    void mostraGrid(const char* g, const GridCamposBoleto& campos) override
+    {
+        gridMostrado = QString::fromLatin1(g);
+        linhasGrid = campos.linhas();
+        ++grids;
+    }
+    void mostra(const MensagemCodBar& m) override { mensagens << m.texto; }
+    void saiBancoFornecedor(const char* c) override { saidasBanco << QString::fromLatin1(c); }
+
+    std::map<std::string, QString> textos;
+    std::map<std::string, TipoLayoutCodBar> grupos;
+    std::map<std::string, bool> leitura;
+    QStringList focos, mensagens, saidasBanco;
+    QString gridMostrado;
+    std::vector<GridCamposBoleto::Linha> linhasGrid;
+    int grids = 0;
+};
+
+// A register of one layout (key 7): type 0 slices the barcode, type 1 the typed line.
+struct RegistroFalso {
+    int leituras = 0;
+    FonteCodBar fonte()
+    {
+        FonteCodBar f;
+        f.layout = [this](const QVariant& id, TipoLayoutCodBar t) -> std::vector<CampoLayoutCodBar> {
+            ++leituras;
+            if (id.toInt() != 7)
+                return {};
+            if (t == TipoLayoutCodBar::LinhaDigitavel)
+                return {{QStringLiteral("CAMPO_LIVRE"), QStringLiteral("Campo Livre"), 5, 5, 1},
+                        {QStringLiteral("CAMPO_LIVRE"), QStringLiteral("Campo Livre"), 11, 10, 2},
+                        {QStringLiteral("VALOR_DOCUMENTO"), QStringLiteral("Valor"), 38, 10, 3}};
+            return {{QStringLiteral("CAMPO_LIVRE"), QStringLiteral("Campo Livre"), 20, 25, 1},
+                    {QStringLiteral("VALOR_DOCUMENTO"), QStringLiteral("Valor"), 10, 10, 2}};
+        };
+        f.camposGrid = [](const QVariant& id, TipoLayoutCodBar) -> std::vector<std::pair<QString, QString>> {
+            if (id.toInt() != 7)
+                return {};
+            return {{QStringLiteral("Campo Livre"), QStringLiteral("CAMPO_LIVRE")}, {QStringLiteral("Valor"), QStringLiteral("VALOR_DOCUMENTO")}};
+        };
+        f.descricao = [](const QVariant& id, const QVariant& banco) -> QVariant {
+            if (banco.toInt() == 666)
+                throw Error(QStringLiteral("falha de leitura"));
+            return id.toInt() == 7 && banco.toInt() == 341 ? QVariant(QStringLiteral("Cobrança Itaú")) : QVariant();
+        };
+        f.pesquisaTipo = [](const QVariant& banco) { return banco.toInt() == 341 ? QVariant(7.0) : QVariant(); };
+        f.leiautePagfor = [this] { return leiaute; };
+        f.dataEmissao = [] { return QDate(2026, 3, 1); };
+        return f;
+    }
+    QString leiaute;
+};
+
+class CodBarControleTest : public ::testing::Test {
+protected:
+    TelaFalsa tela;
+    LinhaMemoria linha;
+    RegistroFalso registro;
+
+    void linhaDoBanco(int banco, const char* modalidade)
+    {
+        linha.valores["CODIGO_BANCO_MODALIDADE"] = double(banco);
+        linha.valores["MODALIDADE_PAGAMENTO"] = QString::fromLatin1(modalidade);
+        linha.valores["CODIGO_BANCO_FORNECEDOR"] = 341.0;
+        linha.valores["ID_TIPO_CODBAR"] = 7.0;
+    }
+};
+
+TEST_F(CodBarControleTest, ATypedLineIsCheckedAndSlicedOnceWhetherEnteredOrLeft)
+{
+    linhaDoBanco(341, "30");
+    ControleCodBarBoleto c(tela, linha, registro.fonte());
+    const PaginaBoletoCodBar& p = *c.paginaDaLinha();
+    ASSERT_STREQ(p.campoCodBar, "edtCodBarItau");
+    tela.grupos[p.grupoTipoLayout] = TipoLayoutCodBar::LinhaDigitavel;
+    const QString bar = codBarBoleto(QStringLiteral("3419100100000123456109000000000000001234567"));
+    const QString linhaDig = CodBarraParaLinhaDigitavel(bar);
+
+    // A wrong check digit: the message, the focus back, nothing read or written.
+    QString errada = linhaDig;
+    errada[20] = QChar(u'0' + (linhaDig.at(20).unicode() - u'0' + 1) % 10);
+    tela.setTexto(p.campoCodBar, errada);
+    EXPECT_FALSE(c.saiCampoCodBar(p));
+    EXPECT_EQ(tela.mensagens.size(), 1);
+    EXPECT_EQ(tela.focos, QStringList{QStringLiteral("edtCodBarItau")});
+    EXPECT_EQ(registro.leituras, 0);
+    EXPECT_TRUE(linha.escritas.isEmpty());
+
+    // Leaving with a right line slices it by the type-1 rows and rebuilds the grid.
+    tela.setTexto(p.campoCodBar, linhaDig);
+    EXPECT_TRUE(c.saiCampoCodBar(p));
+    EXPECT_EQ(registro.leituras, 1);
+    EXPECT_EQ(linha.valor("CAMPO_LIVRE").toString(), linhaDig.mid(4, 5) + linhaDig.mid(10, 10));
+    EXPECT_EQ(linha.valor("VALOR_DOCUMENTO").toDouble(), 123.45);
+    EXPECT_EQ(tela.gridMostrado, QStringLiteral("DBCtrlGrid5"));
+    ASSERT_EQ(tela.linhasGrid.size(), 2u);
+    EXPECT_EQ(tela.linhasGrid[1].VALOR_CAMPO, QStringLiteral("123,45"));
+
+    // Enter slices, and the exit that follows it does not slice again.
+    c.enterCampoCodBar(p);
+    EXPECT_EQ(registro.leituras, 2);
+    EXPECT_TRUE(c.saiCampoCodBar(p));
+    EXPECT_EQ(registro.leituras, 2);
+    // A second exit, after the user came back, is a new one.
+    EXPECT_TRUE(c.saiCampoCodBar(p));
+    EXPECT_EQ(registro.leituras, 3);
+
+    // "Código de Barra": leaving checks, only Enter slices; "!" never does.
+    tela.grupos[p.grupoTipoLayout] = TipoLayoutCodBar::CodigoBarra;
+    tela.setTexto(p.campoCodBar, bar);
+    EXPECT_TRUE(c.saiCampoCodBar(p));
+    EXPECT_EQ(registro.leituras, 3);
+    c.enterCampoCodBar(p);
+    EXPECT_EQ(registro.leituras, 4);
+    EXPECT_EQ(linha.valor("CAMPO_LIVRE").toString(), bar.mid(19));
+    tela.setTexto(p.campoCodBar, QStringLiteral("!"));
+    c.enterCampoCodBar(p);
+    EXPECT_EQ(registro.leituras, 4);
+
+    // The clear button empties the field only.
+    c.limpaCodBar(p);
+    EXPECT_TRUE(tela.texto(p.campoCodBar).isEmpty());
+    EXPECT_EQ(tela.focos.last(), QStringLiteral("edtCodBarItau"));
+    EXPECT_EQ(linha.valor("CAMPO_LIVRE").toString(), bar.mid(19));
+}
+
+TEST_F(CodBarControleTest, SantanderKeepsTheBarcodeAndBanrisulAsksForTheSupplierBank)
+{
+    linhaDoBanco(33, "30");
+    ControleCodBarBoleto c(tela, linha, registro.fonte());
+    const PaginaBoletoCodBar& san = *c.paginaDaLinha();
+    tela.grupos[san.grupoTipoLayout] = TipoLayoutCodBar::LinhaDigitavel;
+    const QString bar = codBarBoleto();
+    tela.setTexto(san.campoCodBar, CodBarraParaLinhaDigitavel(bar));
+    EXPECT_TRUE(c.saiCampoCodBar(san));
+    EXPECT_EQ(linha.valor("CODIGO_BARRA_BOLETO").toString(), bar);
+
+    linhaDoBanco(41, "31");
+    const PaginaBoletoCodBar& ban = *c.paginaDaLinha();
+    tela.setTexto(ban.campoCodBar, bar);
+    EXPECT_FALSE(c.saiCampoCodBar(ban));
+    EXPECT_EQ(tela.mensagens.last(), QStringLiteral("Informe o banco do fornecedor/pagamento para continuar!"));
+    EXPECT_EQ(tela.focos.last(), QStringLiteral("edtBanrisulBancoFornecedorTT"));
+    tela.setTexto(ban.bancoFornecedorExigido, QStringLiteral("341"));
+    EXPECT_TRUE(c.saiCampoCodBar(ban));
+}
+
+TEST_F(CodBarControleTest, TheLayoutTypeFieldItsSearchAndTheGroup)
+{
+    linhaDoBanco(341, "30");
+    linha.valores.erase("CODIGO_BANCO_FORNECEDOR");
+    ControleCodBarBoleto c(tela, linha, registro.fonte());
+    const PaginaBoletoCodBar& p = *c.paginaDaLinha();
+
+    // Without a supplier bank: the message and its field, for the exit and for the search.
+    EXPECT_FALSE(c.saiTipoCodBar(p));
+    c.pesquisaTipoCodBar(p);
+    EXPECT_EQ(tela.mensagens, (QStringList{QStringLiteral("Informe o banco do fornecedor/pagamento para continuar!"),
+                                           QStringLiteral("Informe o banco do fornecedor/pagamento para continuar!")}));
+    EXPECT_EQ(tela.focos, (QStringList{QStringLiteral("dbtCodBancoFornItau"), QStringLiteral("dbtTipoCodBarItau"),
+                                       QStringLiteral("dbtCodBancoFornItau")}));
+    EXPECT_EQ(tela.grids, 0);
+
+    // The search writes the chosen layout and runs the exit: its description and the grid.
+    linha.valores["CODIGO_BANCO_FORNECEDOR"] = 341.0;
+    linha.valores.erase("ID_TIPO_CODBAR");
+    c.pesquisaTipoCodBar(p);
+    EXPECT_EQ(linha.valor("ID_TIPO_CODBAR").toDouble(), 7.0);
+    EXPECT_EQ(tela.texto(p.rotuloTipoCodBar), QStringLiteral("Cobrança Itaú"));
+    EXPECT_EQ(tela.grids, 1);
+    EXPECT_EQ(tela.linhasGrid.size(), 2u);
+
+    // Variant A ignores a failing look-up; variant B lets it reach the error window.
+    linha.valores["CODIGO_BANCO_FORNECEDOR"] = 666.0;
+    EXPECT_TRUE(c.saiTipoCodBar(p));
+    EXPECT_EQ(tela.texto(p.rotuloTipoCodBar), QStringLiteral("Cobrança Itaú"));
+    linhaDoBanco(637, "30");
+    linha.valores["CODIGO_BANCO_FORNECEDOR"] = 666.0;
+    EXPECT_THROW(c.saiTipoCodBar(*c.paginaDaLinha()), Error);
+
+    // The group's click: the caption, then the grid; the Bradesco own page runs its bank's exit.
+    linhaDoBanco(341, "30");
+    tela.grupos[p.grupoTipoLayout] = TipoLayoutCodBar::LinhaDigitavel;
+    const int grids = tela.grids;
+    c.clicaGrupoTipoLayout(p);
+    EXPECT_EQ(tela.texto(p.rotuloCodBar), QStringLiteral("Linha Digitável"));
+    EXPECT_EQ(tela.grids, grids + 1);
+    linhaDoBanco(237, "31");
+    const PaginaBoletoCodBar& brd = *c.paginaDaLinha();
+    c.clicaGrupoTipoLayout(brd);
+    EXPECT_EQ(tela.saidasBanco, QStringList{QStringLiteral("edBanco")});
+    EXPECT_EQ(tela.texto(brd.rotuloCodBar), QStringLiteral("Código de Barra"));
+    linha.valores.erase("CODIGO_BANCO_FORNECEDOR");
+    c.clicaGrupoTipoLayout(brd);
+    EXPECT_EQ(tela.saidasBanco.size(), 1);
+    EXPECT_EQ(tela.grids, grids + 2);
+}
+
+TEST_F(CodBarControleTest, AFailedSliceStillRebuildsTheGridAndGridEditsReachTheRow)
+{
+    linhaDoBanco(341, "30");
+    linha.valores["CAMPO_LIVRE"] = QStringLiteral("antes");
+    ControleCodBarBoleto c(tela, linha, registro.fonte());
+    const PaginaBoletoCodBar& p = *c.paginaDaLinha();
+    tela.setTexto(p.campoCodBar, QStringLiteral("34191"));
+    c.enterCampoCodBar(p);
+    ASSERT_EQ(tela.mensagens.size(), 1);
+    EXPECT_TRUE(tela.mensagens[0].contains(QStringLiteral("até a posição 44")));
+    EXPECT_EQ(tela.grids, 1);
+    EXPECT_EQ(linha.valor("CAMPO_LIVRE").toString(), QStringLiteral("antes"));
+
+    // Moving between the grid's lines writes the line left and the one reached.
+    c.editaValorGrid(QStringLiteral("novo"));
+    c.moveLinhaGrid(1);
+    EXPECT_EQ(linha.valor("CAMPO_LIVRE").toString(), QStringLiteral("novo"));
+    c.editaValorGrid(QStringLiteral("10,5"));
+    c.saiValorGrid();
+    EXPECT_EQ(linha.valor("VALOR_DOCUMENTO").toDouble(), 10.5);
+    c.editaValorGrid(QStringLiteral("dez"));
+    EXPECT_TRUE(c.SetaValorCampoBoleto(true).has_value());
+    EXPECT_EQ(linha.valor("VALOR_DOCUMENTO").toDouble(), 10.5);
+
+    // Another row without a layout: the grid empties and writes nothing back.
+    linha.valores.erase("ID_TIPO_CODBAR");
+    c.MontaGridCamposBoleto();
+    EXPECT_TRUE(tela.linhasGrid.empty());
+    linha.escritas.clear();
+    EXPECT_FALSE(c.SetaValorCampoBoleto(true).has_value());
+    EXPECT_TRUE(linha.escritas.isEmpty());
+}
+
+const QString kRestoConta = QStringLiteral("00000012345") + QStringLiteral("0012") + QStringLiteral("20260315") + QStringLiteral("12345678901234567");
+
+TEST_F(CodBarControleTest, BillPagesFillTheBlocksOrTheBarcodeAndFocusPerBank)
+{
+    linhaDoBanco(41, "11");
+    ControleCodBarConta c(tela, linha, registro.fonte());
+    const PaginaContaCodBar& p = *c.paginaDaLinha();
+    ASSERT_EQ(p.banco, 41);
+    const QString bar = codBarConta(QLatin1Char('1'), QLatin1Char('6'), kRestoConta);
+
+    tela.setTexto(p.campoCodBar, bar);
+    EXPECT_TRUE(c.saiCampoCodBar(p));
+    EXPECT_EQ(linha.valor("VALOR").toDouble(), 123.45);
+    EXPECT_EQ(linha.valor("DATA_VENCIMENTO_BOLETO").toDate(), QDate(2026, 3, 15));
+    EXPECT_EQ(linha.valor("LINHA_DIGITAVEL_BOLETO").toString().size(), 48);
+    EXPECT_EQ(tela.texto(p.blocos[2]).size(), 12);
+    EXPECT_TRUE(tela.leitura[p.vencimento]);
+
+    // The blocks typed: block 2 left before block 1 is complete focuses the barcode on Banrisul.
+    tela.grupos[p.grupoTipoLayout] = TipoLayoutCodBar::LinhaDigitavel;
+    c.clicaGrupoTipoLayout(p);
+    EXPECT_TRUE(tela.leitura[p.campoCodBar]);
+    EXPECT_FALSE(tela.leitura[p.blocos[0]]);
+    const QString bloco1 = tela.texto(p.blocos[0]);
+    tela.setTexto(p.blocos[0], bloco1.left(5));
+    EXPECT_FALSE(c.saiBloco(p, 1));
+    EXPECT_EQ(tela.focos.last(), QString::fromLatin1(p.campoCodBar));
+    tela.setTexto(p.blocos[0], bloco1);
+    linha.escritas.clear();
+    EXPECT_TRUE(c.saiBloco(p, 3));
+    EXPECT_EQ(linha.escritas.first(), QStringLiteral("CODIGO_BARRA_BOLETO"));
+    EXPECT_EQ(linha.valor("CODIGO_BARRA_BOLETO").toString(), bar);
+
+    // The clear buttons.
+    c.limpaLinhaDigitavel(p);
+    EXPECT_TRUE(tela.texto(p.blocos[3]).isEmpty());
+    EXPECT_TRUE(linha.valor("LINHA_DIGITAVEL_BOLETO").isNull());
+    c.limpaCodBar(p);
+    EXPECT_TRUE(linha.valor("CODIGO_BARRA_BOLETO").isNull());
+    EXPECT_EQ(tela.focos.last(), QString::fromLatin1(p.campoCodBar));
+    EXPECT_EQ(c.paginaDaLinha()->banco, 41);
+    linhaDoBanco(1, "11");
+    EXPECT_EQ(c.paginaDaLinha(), nullptr);
+}
+
+// ---- the serial reader, end to end
+
+bool espera(const std::function<bool()>& pronto)
+{
+    for (int i = 0; i < 50 && !pronto(); ++i)
+        QTest::qWait(20);
+    return pronto();
+}
+
+class LeitorCodBarTest : public test::BancoTest {
+protected:
+    void SetUp() override
+    {
+        BancoTest::SetUp();
+        qputenv("ClientName", "ESTACAO-CODBAR");
+        sql(QStringLiteral("SELECT set_config('korvo.empresa', '1', false);"
+                           "DELETE FROM korvo_pcp.parametro_balanca WHERE estacao = 'ESTACAO-CODBAR'"));
+    }
+    void TearDown() override
+    {
+        qunsetenv("ClientName");
+        sql(QStringLiteral("SELECT set_config('korvo.empresa', '', false)"));
+        BancoTest::TearDown();
+    }
+    static void parametro(const QString& porta)
+    {
+        db::Query q;
+        q.setSQL(QStringLiteral("INSERT INTO korvo_pcp.parametro_balanca (codigo_empresa, estacao, porta_leitor, bits_segundos_leitor,"
+                                " bits_dados_leitor, bits_parada_leitor, paridade_leitor, controle_fluxo_leitor)"
+                                " VALUES (1, 'ESTACAO-CODBAR', :porta, 19200, 8, 1, 'Nenhum', 'Nenhum')"));
+        q.ParamByName(QStringLiteral("porta")).setAsString(porta);
+        q.ExecSQL();
+    }
+
+    TelaFalsa tela;
+    LinhaMemoria linha;
+};
+
+TEST_F(LeitorCodBarTest, TheStationsRowOpensTheReaderAndALineLandsInTheRowsPage)
+{
+    test::ParPty pty;
+    parametro(pty.dispositivo());
+    serial::LeitorSerial leitor(serial::PadraoLeitorCodBar());
+    bool temLinha = false;
+    ControleLeitorCodBar c(tela, linha, leitor, [&] { return temLinha; });
+    EXPECT_EQ(tela.texto("lblCodBarraSafra"), QStringLiteral("Leitor CodBar desativado"));
+
+    c.ConfiguraLeitorCodBar();
+    ASSERT_TRUE(leitor.aberta()) << tela.mensagens.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(tela.mensagens.isEmpty());
+    EXPECT_EQ(leitor.configuracao().velocidade, 19200);
+    for (const QString& r : ControleLeitorCodBar::rotulosLeitor())
+        EXPECT_EQ(tela.texto(r.toLatin1().constData()), QStringLiteral("Leitor CodBar ativado")) << r.toStdString();
+
+    // Before the editor has a row the reading goes nowhere.
+    pty.envia("111\r\n");
+    QTest::qWait(50);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(tela.mensagens.isEmpty());
+
+    temLinha = true;
+    linha.valores["CODIGO_BANCO_MODALIDADE"] = 33.0;
+    linha.valores["MODALIDADE_PAGAMENTO"] = QStringLiteral("30");
+    const QString bar = codBarBoleto();
+    pty.envia((QStringLiteral("  ") + bar.left(20)).toLatin1());
+    pty.envia((bar.mid(20) + QStringLiteral("\r\n")).toLatin1());
+    ASSERT_TRUE(espera([&] { return !tela.texto("edtCodBarSantander").isEmpty(); }));
+    EXPECT_EQ(tela.texto("edtCodBarSantander"), bar);
+
+    // A bill reading on the Santander row lands on its bill page; an empty bank gets its message.
+    linha.valores["MODALIDADE_PAGAMENTO"] = QStringLiteral("11");
+    pty.envia("846\r\n");
+    ASSERT_TRUE(espera([&] { return !tela.texto("edtCodBarraSantanderCtaTriComCodigoBarra").isEmpty(); }));
+    linha.valores.erase("CODIGO_BANCO_MODALIDADE");
+    pty.envia("999\r\n");
+    ASSERT_TRUE(espera([&] { return !tela.mensagens.isEmpty(); }));
+    EXPECT_EQ(tela.mensagens, QStringList{MensagemLeitorSemBanco().texto});
+
+    // Every showing closes and reopens; without a row the port stays closed, without a word.
+    sql(QStringLiteral("DELETE FROM korvo_pcp.parametro_balanca WHERE estacao = 'ESTACAO-CODBAR'"));
+    c.ConfiguraLeitorCodBar();
+    EXPECT_FALSE(leitor.aberta());
+    EXPECT_EQ(tela.mensagens.size(), 1);
+    EXPECT_EQ(tela.texto("lblCodBarBrd"), QStringLiteral("Leitor CodBar desativado"));
+}
+
+TEST_F(LeitorCodBarTest, APortThatDoesNotOpenIsSaidOnceAndLeitorReportsItToo)
+{
+    parametro(QStringLiteral("/dev/nao-ha-leitor"));
+    serial::LeitorSerial leitor(serial::PadraoLeitorCodBar());
+    ControleLeitorCodBar c(tela, linha, leitor, [] { return true; });
+    c.ConfiguraLeitorCodBar();
+    EXPECT_FALSE(leitor.aberta());
+    EXPECT_EQ(tela.mensagens, QStringList{MensagemLeitorNaoAbre().texto});
+
+    // "&Leitor": the user's device opens; one that does not gets the same message.
+    test::ParPty pty;
+    c.B_LeitorClick([&](const serial::ConfiguracaoSerial& atual) -> std::optional<serial::ConfiguracaoSerial> {
+        serial::ConfiguracaoSerial n = atual;
+        n.porta = pty.dispositivo();
+        return n;
+    });
+    EXPECT_TRUE(leitor.aberta());
+    EXPECT_EQ(tela.mensagens.size(), 1);
+    c.B_LeitorClick([&](const serial::ConfiguracaoSerial& atual) -> std::optional<serial::ConfiguracaoSerial> {
+        serial::ConfiguracaoSerial n = atual;
+        n.bitsParada = serial::BitsParada::UmEMeio;
+        return n;
+    });
+    EXPECT_FALSE(leitor.aberta());
+    EXPECT_EQ(tela.mensagens.size(), 2);
+    EXPECT_EQ(tela.mensagens.last(), MensagemLeitorNaoAbre().texto);
+}
+
+} // namespace
+} // namespace korvo::payables
