@@ -10,17 +10,6 @@ namespace {
 
 class CodBarLayoutTest : public test::BancoTest {
 protected:
-    static double novoTipo(int banco, const QString& descricao, int padrao)
-    {
-        db::Query q;
-        q.setSQL(QStringLiteral("INSERT INTO korvo_fin.tipo_codbar (codigo_banco, descricao, codigo_barra_padrao)"
-                                " VALUES (:b, :d, :p) RETURNING id_tipo_codbar"));
-        q.ParamByName(QStringLiteral("b")).setAsInteger(banco);
-        q.ParamByName(QStringLiteral("d")).setAsString(descricao);
-        q.ParamByName(QStringLiteral("p")).setAsInteger(padrao);
-        q.Open();
-        return q.FieldAt(0).AsFloat();
-    }
     static void campo(double tipoCodBar, int tipo, int ordem, const QString& nome, const QString& descricao, int posicao, int tamanho)
     {
         db::Query q;

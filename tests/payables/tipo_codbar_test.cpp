@@ -39,30 +39,6 @@ protected:
         w.B_Altera->click();
         EXPECT_TRUE(visto);
     }
-    // A layout of the test's own with field rows "ordem:campo" of TIPO 0; its key.
-    static int novoTipo(int banco, const QString& descricao, int padrao, const QStringList& campos = {})
-    {
-        db::Query q;
-        q.setSQL(QStringLiteral("INSERT INTO korvo_fin.tipo_codbar (codigo_banco, descricao, codigo_barra_padrao)"
-                                " VALUES (:b, :d, :p) RETURNING id_tipo_codbar"));
-        q.ParamByName(QStringLiteral("b")).setAsInteger(banco);
-        q.ParamByName(QStringLiteral("d")).setAsString(descricao);
-        q.ParamByName(QStringLiteral("p")).setAsInteger(padrao);
-        q.Open();
-        const int id = int(q.FieldAt(0).AsInteger());
-        int posicao = 20;
-        for (const QString& c : campos) {
-            const QStringList p = c.split(QLatin1Char(':'));
-            sql(QStringLiteral("INSERT INTO korvo_fin.config_boleto (id_tipo_codbar, codigo_banco, tipo, ordem, nome_campo, descricao, posicao, tamanho)"
-                               " VALUES (%1, %2, 0, %3, '%4', 'Campo %4', %5, 5)")
-                    .arg(id)
-                    .arg(banco)
-                    .arg(p[0], p[1])
-                    .arg(posicao));
-            posicao += 5;
-        }
-        return id;
-    }
     static void seleciona(TF_Banco_Detalhe& d, int id)
     {
         ASSERT_TRUE(d.Q_TipoCodBar.Locate(QStringLiteral("ID_TIPO_CODBAR"), id)) << id;
