@@ -27,13 +27,13 @@ std::optional<MensagemCodBar> confereTexto(const QString& t, TipoLayoutCodBar ti
         if (t.size() != 47)
             return erro(QStringLiteral("Atenção! Quantidade de dígitos da Linha Digitável Incorreta!"));
         if (!SoDigitos(t) || !ValidaLinhaDigitavel(t))
-            return erro(QStringLiteral("Atenção! Linha Digitável Incorreta!\rDac´s da Linha Digitável não conferem!"));
+            return erro(QStringLiteral("Atenção! Linha Digitável Incorreta!\nDac´s da Linha Digitável não conferem!"));
         return std::nullopt;
     }
     if (t.size() != 44)
         return erro(QStringLiteral("Atenção! Quantidade de dígitos do Código de Barra Incorreta!"));
     if (!SoDigitos(t) || !ValidaDigitoCodigoBarras(t))
-        return erro(QStringLiteral("Atenção! Código de Barra Incorreto!\rDígito verificador do Código de Barras não confere!"));
+        return erro(QStringLiteral("Atenção! Código de Barra Incorreto!\nDígito verificador do Código de Barras não confere!"));
     return std::nullopt;
 }
 
@@ -63,7 +63,7 @@ MensagemCodBar trechoInvalido(const CampoLayoutCodBar& c, const QString& trecho,
 {
     const QString nome = c.DESCRICAO.trimmed().isEmpty() ? c.NOME_CAMPO.trimmed()
                                                          : c.DESCRICAO.trimmed() + QStringLiteral(" (") + c.NOME_CAMPO.trimmed() + QLatin1Char(')');
-    return erro(QStringLiteral("Atenção! O trecho \"%1\" do código de barras (posição %2, %3 posições) não é %4 para o campo %5!\r"
+    return erro(QStringLiteral("Atenção! O trecho \"%1\" do código de barras (posição %2, %3 posições) não é %4 para o campo %5!\n"
                                "Nenhum campo foi preenchido.")
                     .arg(trecho)
                     .arg(c.POSICAO)
@@ -207,7 +207,7 @@ FatiamentoCodBar FatiaCodBarBoleto(const QString& texto, std::vector<CampoLayout
                      [](const CampoLayoutCodBar& a, const CampoLayoutCodBar& b) { return a.ORDEM < b.ORDEM; });
     const int maxima = PosicaoMaxima(layout);
     if (texto.size() < maxima) {
-        f.mensagem = erro(QStringLiteral("Atenção! Quantidade de dígitos do Código de Barra é insuficiente para a parametrização desse banco!\r"
+        f.mensagem = erro(QStringLiteral("Atenção! Quantidade de dígitos do Código de Barra é insuficiente para a parametrização desse banco!\n"
                                          "Existem campos parametrizados que vão até a posição %1 e o código de barras informado possui apenas %2 posições.")
                               .arg(maxima)
                               .arg(texto.size()));
@@ -226,7 +226,7 @@ FatiamentoCodBar FatiaCodBarBoleto(const QString& texto, std::vector<CampoLayout
             continue;
         const TipoColunaCodBar tipo = linha.tipo(coluna);
         if (tipo == TipoColunaCodBar::Desconhecida) {
-            f.mensagem = erro(QStringLiteral("Atenção! O campo %1 da parametrização desse banco não é um campo da modalidade de pagamento!\r"
+            f.mensagem = erro(QStringLiteral("Atenção! O campo %1 da parametrização desse banco não é um campo da modalidade de pagamento!\n"
                                              "Nenhum campo foi preenchido.")
                                   .arg(c.NOME_CAMPO.trimmed()));
             return f;

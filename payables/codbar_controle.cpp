@@ -123,8 +123,6 @@ void ControleCodBarBoleto::pesquisaTipoCodBar(const PaginaBoletoCodBar& p)
         tela_.foca(p.bancoFornecedorFoco);
         return;
     }
-    if (!fonte_.pesquisaTipo)
-        return;
     const QVariant escolhido = fonte_.pesquisaTipo(fornecedor);
     if (vazio(escolhido) || !linha_.editando())
         return;

@@ -43,7 +43,7 @@ struct FonteCodBar {
     std::function<std::vector<std::pair<QString, QString>>(const QVariant&, TipoLayoutCodBar)> camposGrid = CamposGridCodBar;
     std::function<QVariant(const QVariant&, const QVariant&)> descricao = DescricaoTipoCodBar;
     // The global search of the supplier bank's layouts: the chosen ID_TIPO_CODBAR, or null.
-    std::function<QVariant(const QVariant& codigoBancoFornecedor)> pesquisaTipo;
+    std::function<QVariant(const QVariant& codigoBancoFornecedor)> pesquisaTipo = PesquisaTipoCodBar;
     // The modality bank's remittance layout (BANCO.LEIAUTE_PAGFOR as the editor holds it).
     std::function<QString()> leiautePagfor = [] { return QString(); };
     // The issue date of the title being edited.

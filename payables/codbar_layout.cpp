@@ -1,6 +1,7 @@
 #include "payables/codbar_layout.h"
 
 #include "host/dbroutines.h"
+#include "payables/controles.h"
 
 namespace korvo::payables {
 
@@ -77,12 +78,13 @@ QVariant DescricaoTipoCodBar(const QVariant& IdTipoCodBar, const QVariant& Codig
                       IdTipoCodBar);
 }
 
-QString SqlPesquisaTipoCodBar()
+QVariant PesquisaTipoCodBar(const QVariant& CodigoBancoFornecedor)
 {
-    return QStringLiteral("SELECT /*PRG #6018 */ descricao AS \"Descrição\", id_tipo_codbar AS \"Código\"\n"
-                          "  FROM korvo_fin.tipo_codbar\n"
-                          " WHERE codigo_banco = :codigo_banco\n"
-                          "   AND descricao LIKE :wordsearch");
+    return PesquisaGlobalSql({QStringLiteral("SELECT /*PRG #6018 */ descricao AS \"Descrição\", id_tipo_codbar AS \"Código\""),
+                              QStringLiteral("  FROM korvo_fin.tipo_codbar"),
+                              QStringLiteral(" WHERE codigo_banco = :codigo_banco"),
+                              QStringLiteral("   AND upper(descricao) LIKE :wordsearch")},
+                             2, true, {{QStringLiteral("codigo_banco"), CodigoBancoFornecedor.toDouble()}});
 }
 
 TipoColunaCodBar TipoColunaDoCampo(db::FieldType tipo)

@@ -24,9 +24,9 @@ std::vector<std::pair<QString, QString>> CamposGridCodBar(const QVariant& IdTipo
 // The description of the layout when it is one of the supplier bank's, else nothing (null).
 QVariant DescricaoTipoCodBar(const QVariant& IdTipoCodBar, const QVariant& CodigoBancoFornecedor);
 
-// The search of a supplier bank's layouts for the global search dialog ("Descrição", "Código";
-// result column 2; the bank in :codigo_banco, the typed word in :wordsearch).
-QString SqlPesquisaTipoCodBar();
+// The global search of the supplier bank's layouts ("Descrição", "Código"; word search on the
+// description): the chosen ID_TIPO_CODBAR, or null.
+QVariant PesquisaTipoCodBar(const QVariant& CodigoBancoFornecedor);
 
 // How the barcode rules read a column of a dataset's type.
 TipoColunaCodBar TipoColunaDoCampo(db::FieldType tipo);

@@ -228,12 +228,12 @@ const char* CampoLeitorCodBar(int banco, const QString& modalidade, const QStrin
 
 MensagemCodBar MensagemLeitorSemBanco()
 {
-    return {MsgKind::Error, QStringLiteral("Atenção!\rInforme o Banco da Modalidade para Ler o Codbar!")};
+    return {MsgKind::Error, QStringLiteral("Atenção!\nInforme o Banco da Modalidade para Ler o Codbar!")};
 }
 
 MensagemCodBar MensagemLeitorNaoAbre()
 {
-    return {MsgKind::Error, QStringLiteral("Problemas ao abrir conexão com o leitor de CodBar!\r"
+    return {MsgKind::Error, QStringLiteral("Problemas ao abrir conexão com o leitor de CodBar!\n"
                                            "Verifique as suas configurações no cadastro de parâmetros ou no botão \"Leitor\" desta Tela!")};
 }
 

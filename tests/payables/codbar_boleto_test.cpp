@@ -14,9 +14,9 @@ using test::LinhaMemoria;
 using test::codBarBoleto;
 
 const QString kQtdLinha = QStringLiteral("Atenção! Quantidade de dígitos da Linha Digitável Incorreta!");
-const QString kLinhaIncorreta = QStringLiteral("Atenção! Linha Digitável Incorreta!\rDac´s da Linha Digitável não conferem!");
+const QString kLinhaIncorreta = QStringLiteral("Atenção! Linha Digitável Incorreta!\nDac´s da Linha Digitável não conferem!");
 const QString kQtdCodBar = QStringLiteral("Atenção! Quantidade de dígitos do Código de Barra Incorreta!");
-const QString kCodBarIncorreto = QStringLiteral("Atenção! Código de Barra Incorreto!\rDígito verificador do Código de Barras não confere!");
+const QString kCodBarIncorreto = QStringLiteral("Atenção! Código de Barra Incorreto!\nDígito verificador do Código de Barras não confere!");
 
 TEST(CodBarBoleto, TheTypedLineAndTheBarcodeConvertBothWays)
 {
@@ -224,7 +224,7 @@ TEST(CodBarFatiamento, ARefusedSliceLeavesTheRowAsItWas)
     const Caso casos[] = {
         {"short text", kTexto.left(37),
          layoutItau(),
-         QStringLiteral("Atenção! Quantidade de dígitos do Código de Barra é insuficiente para a parametrização desse banco!\r"
+         QStringLiteral("Atenção! Quantidade de dígitos do Código de Barra é insuficiente para a parametrização desse banco!\n"
                         "Existem campos parametrizados que vão até a posição 38 e o código de barras informado possui apenas 37 posições.")},
         {"a letter for a number column", kTexto, comCampo(QStringLiteral("FATOR_VENCIMENTO"), 20, 4), QStringLiteral("FATOR_VENCIMENTO")},
         {"a letter in the document value", kTexto.left(15) + QLatin1Char('x') + kTexto.mid(16), layoutItau(), QStringLiteral("Valor (VALOR_DOCUMENTO)")},

@@ -3,7 +3,10 @@
 #include "banco_fixture.h"
 #include "codbar_teste.h"
 
+#include "forms/pesquisa.h"
 #include "payables/codbar_layout.h"
+
+#include <QPushButton>
 
 namespace korvo::payables {
 namespace {
@@ -85,6 +88,25 @@ TEST_F(CodBarLayoutTest, TheDescriptionIsTheSupplierBanksLayoutOnly)
     EXPECT_TRUE(DescricaoTipoCodBar(id, 902.0).isNull());
     EXPECT_TRUE(DescricaoTipoCodBar(id, QVariant()).isNull());
     EXPECT_TRUE(DescricaoTipoCodBar(QVariant(), 901.0).isNull());
+}
+
+TEST_F(CodBarLayoutTest, TheSearchOffersTheSupplierBanksLayoutsOnly)
+{
+    novoBanco(901, QStringLiteral("BANCO UM"));
+    novoBanco(902, QStringLiteral("BANCO DOIS"));
+    novoTipo(901, QStringLiteral("Cobrança simples"), 0);
+    const int escolhido = novoTipo(901, QStringLiteral("Cobrança registrada"), 1);
+    novoTipo(902, QStringLiteral("De outro banco"), 0);
+    QStringList oferecidos;
+    test::onModal<TF_PesquisaGlobal>([&](TF_PesquisaGlobal& p) {
+        for (int r = 0; r < p.Query.RecordCount(); ++r)
+            oferecidos << p.Query.textAt(r, 0);
+        ASSERT_TRUE(p.Query.Locate(p.Query.FieldAt(0).FieldName(), QStringLiteral("Cobrança registrada")));
+        p.B_OK->click();
+    });
+    EXPECT_EQ(PesquisaTipoCodBar(901.0).toInt(), escolhido);
+    oferecidos.sort();
+    EXPECT_EQ(oferecidos, (QStringList{QStringLiteral("Cobrança registrada"), QStringLiteral("Cobrança simples")}));
 }
 
 } // namespace

@@ -89,7 +89,7 @@ TEST(CodBarPaginas, AReadersLineLandsInTheFieldOfTheRowsBankAndModality)
             << c.banco << " " << c.modalidade;
     EXPECT_EQ(CampoLeitorCodBar(0, QStringLiteral("30"), QString()), nullptr);
     EXPECT_EQ(CampoLeitorCodBar(104, QStringLiteral("30"), QString()), nullptr);
-    EXPECT_EQ(MensagemLeitorSemBanco().texto, QStringLiteral("Atenção!\rInforme o Banco da Modalidade para Ler o Codbar!"));
+    EXPECT_EQ(MensagemLeitorSemBanco().texto, QStringLiteral("Atenção!\nInforme o Banco da Modalidade para Ler o Codbar!"));
     EXPECT_EQ(RotuloLeitorCodBar(true), QStringLiteral("Leitor CodBar ativado"));
     EXPECT_EQ(RotuloLeitorCodBar(false), QStringLiteral("Leitor CodBar desativado"));
     std::set<std::string> luzes, rotulos;
