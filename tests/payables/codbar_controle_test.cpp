@@ -379,6 +379,15 @@ TEST_F(LeitorCodBarTest, TheStationsRowOpensTheReaderAndALineLandsInTheRowsPage)
     pty.envia((bar.mid(20) + QStringLiteral("\r\n")).toLatin1());
     ASSERT_TRUE(espera([&] { return !tela.texto("edtCodBarSantander").isEmpty(); }));
     EXPECT_EQ(tela.texto("edtCodBarSantander"), bar);
+    // The reading only fills the field; Enter slices it.
+    {
+        RegistroFalso registro;
+        linha.valores["ID_TIPO_CODBAR"] = 7.0;
+        ControleCodBarBoleto boletos(tela, linha, registro.fonte());
+        EXPECT_TRUE(linha.escritas.isEmpty());
+        boletos.enterCampoCodBar(*boletos.paginaDaLinha());
+        EXPECT_EQ(linha.valor("CAMPO_LIVRE").toString(), bar.mid(19));
+    }
 
     // A bill reading on the Santander row lands on its bill page; an empty bank gets its message.
     linha.valores["MODALIDADE_PAGAMENTO"] = QStringLiteral("11");
