@@ -82,9 +82,16 @@ AbaModalidade::AbaModalidade(TF_Titulo_Pagar_Detalhe& e)
     editor.bind(DBGrid3, &QTableView::doubleClicked, [this] { DBGrid3DblClick(); });
     // The grid's pop-up menu: Insert, Enter and Ctrl+Delete.
     editor.Modifica1->setShortcut(QKeySequence(Qt::Key_Return));
-    editor.bind(editor.Adiciona1, &QAction::triggered, [this] { SpeedButton1Click(); });
-    editor.bind(editor.Modifica1, &QAction::triggered, [this] { SpeedButton2Click(); });
-    editor.bind(editor.Exclui1, &QAction::triggered, [this] { SpeedButton3Click(); });
+    // The editor's grids share the pop-up items: they are this tab's only while it is the one shown.
+    auto daAba = [this](void (AbaModalidade::*f)()) {
+        return [this, f] {
+            if (editor.PageControl1->currentWidget() == TabSheet)
+                (this->*f)();
+        };
+    };
+    editor.bind(editor.Adiciona1, &QAction::triggered, daAba(&AbaModalidade::SpeedButton1Click));
+    editor.bind(editor.Modifica1, &QAction::triggered, daAba(&AbaModalidade::SpeedButton2Click));
+    editor.bind(editor.Exclui1, &QAction::triggered, daAba(&AbaModalidade::SpeedButton3Click));
     editor.attachPopupMenu2(DBGrid3);
 
     // A window of its own, which the tab deletes: as the editor's child it would fall under the

@@ -241,8 +241,11 @@ ParChavePix::ParChavePix(TF_Titulo_Pagar_Detalhe_Modalidade& janela, const QStri
         janela.bind(b, &QRadioButton::clicked, [this, &janela] {
             ModalidadeRow r = janela.linha();
             const QString tipo = r.texto(QStringLiteral("TIPO_CHAVE"));
-            if (limpaAoMudar_ && tipo != tipoAntes_ && r.editando())
+            if (limpaAoMudar_ && tipo != tipoAntes_ && r.editando()) {
+                // What was typed may not be in the row yet.
+                Chave->clear();
                 r.limpa(QStringLiteral("CHAVE_PIX"));
+            }
             tipoAntes_ = tipo;
             if (aoClicarTipo)
                 aoClicarTipo();
@@ -256,7 +259,8 @@ void ParChavePix::ChaveExit()
     if (RetomandoFoco())
         return;
     ModalidadeRow r = janela_.linha();
-    const QString chave = r.texto(QStringLiteral("CHAVE_PIX"));
+    // The memo shows the row's key, and what was typed since.
+    const QString chave = Chave->toPlainText();
     if (const std::optional<QString> falha = falhaSaidaChave(r.texto(QStringLiteral("TIPO_CHAVE")), chave)) {
         dialogs().error(*falha);
         if (canFocus(Chave))

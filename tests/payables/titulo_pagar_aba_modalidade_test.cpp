@@ -8,6 +8,10 @@
 #include "payables/titulo_pagar_detalhe_modalidade.h"
 
 #include <QLineEdit>
+#include <QApplication>
+#include <QClipboard>
+#include <QRadioButton>
+#include <QTest>
 #include <QTabWidget>
 #include <QTableView>
 
@@ -332,6 +336,124 @@ TEST_F(AbaModalidadeTest, GravaRecusaFavorecidoDoRealEGravaOValido)
         });
         descarta(d);
     });
+}
+
+TEST_F(AbaModalidadeTest, ChavesPixDigitadasEColadas)
+{
+    copia(3001, 3964, QStringLiteral(R"({"valor": 5000})"));
+    modalidade(3977, 3964, 10, QStringLiteral(R"({"codigo_banco_modalidade": 341, "modalidade_pagamento": "45",
+        "tipo_chave": "01", "finalidade_doc": 20})"));
+    Editor e;
+    e.altera(3964, [&](Detalhe& d) {
+        modifica(d, [&](Janela& m) {
+            MemoChavePix* memo = m.parItau->Chave;
+            memo->setFocus();
+            QTest::keyClicks(memo, QStringLiteral("11a98765-4321"));
+            EXPECT_EQ(memo->toPlainText(), QStringLiteral("+5511987654321")) << "digits only, +55 in front";
+            QTest::keyClicks(memo, QStringLiteral("9"));
+            EXPECT_EQ(memo->toPlainText().size(), 14) << "no more than a telephone's length";
+
+            // Another type empties the Itaú key; CPF/CNPJ takes a pasted number's digits.
+            m.parItau->TipoChave->button(2)->click();
+            EXPECT_EQ(m.linha().texto("TIPO_CHAVE"), QStringLiteral("03"));
+            EXPECT_EQ(memo->toPlainText(), QString());
+            memo->setFocus();
+            QApplication::clipboard()->setText(QStringLiteral("529.982.247-25\n"));
+            memo->paste();
+            EXPECT_EQ(memo->toPlainText(), QStringLiteral("52998224725"));
+
+            // E-mail: any text, but leaving without "@" is refused and upper case on leaving.
+            m.parItau->TipoChave->button(1)->click();
+            EXPECT_EQ(memo->maxLength(), 77);
+            memo->setFocus();
+            QTest::keyClicks(memo, QStringLiteral("pagar.fornecedor"));
+            m.runHandler([&] { m.parItau->ChaveExit(); });
+            EXPECT_EQ(mensagens().value(0), QString::fromUtf8(kChaveEmailIncorreta));
+            QTest::keyClicks(memo, QStringLiteral("@x.com"));
+            m.runHandler([&] { m.parItau->ChaveExit(); });
+            EXPECT_EQ(m.linha().texto("CHAVE_PIX"), QStringLiteral("PAGAR.FORNECEDOR@X.COM"));
+            EXPECT_EQ(mensagens().size(), 1);
+            m.B_Sair->click();
+        });
+        descarta(d);
+    });
+}
+
+TEST_F(AbaModalidadeTest, BanrisulTravaAContaPorTipoDeChave)
+{
+    copia(3001, 3965, QStringLiteral(R"({"valor": 5000})"));
+    modalidade(3978, 3965, 10, QStringLiteral(R"({"codigo_banco_modalidade": 41, "modalidade_pagamento": "45"})"));
+    Editor e;
+    e.altera(3965, [&](Detalhe& d) {
+        modifica(d, [&](Janela& m) {
+            ASSERT_EQ(m.paginaMostrada()->tab, TabBanco::Banrisul);
+            auto contas = m.pagina(TabBanco::Banrisul).contaFavorecido;
+            ASSERT_EQ(contas.size(), 5u);
+            auto travadas = [&] {
+                int n = 0;
+                for (const auto& w : contas)
+                    n += qobject_cast<QLineEdit*>(w.data())->isReadOnly();
+                return n;
+            };
+            EXPECT_EQ(m.parBanrisul->TipoChave->count(), 5);
+            m.parBanrisul->TipoChave->button(3)->click();
+            EXPECT_EQ(travadas(), 5) << "a key: the account is the bank's business";
+            m.parBanrisul->TipoChave->button(4)->click();
+            EXPECT_EQ(m.linha().texto("TIPO_CHAVE"), QStringLiteral("05"));
+            EXPECT_EQ(travadas(), 0) << "bank data: the account is typed";
+            m.B_Sair->click();
+        });
+        descarta(d);
+    });
+}
+
+TEST_F(AbaModalidadeTest, QrCodeEmEdicaoExcluiELimite)
+{
+    copia(3001, 3966);
+    modalidade(3979, 3966, 600, QStringLiteral(R"({"codigo_banco_modalidade": 237, "modalidade_pagamento": "47",
+        "codigo_banco_fornecedor": 341, "conta_corrente_fornecedor": 5678, "tipo_chave": "02", "chave_pix": "A@B",
+        "pix_qrcode": "000201", "finalidade_doc": 20, "tipo_conta": "1"})"));
+    modalidade(3980, 3966, 400, QStringLiteral(R"({"codigo_banco_modalidade": 1, "modalidade_pagamento": "01"})"));
+    Editor e;
+    e.altera(3966, [&](Detalhe& d) {
+        AbaModalidade& aba = abaDe(d);
+        modifica(d, [&](Janela& m) {
+            ModalidadeRow r = m.linha();
+            EXPECT_TRUE(r.vazio("CODIGO_BANCO_FORNECEDOR"));
+            EXPECT_TRUE(r.vazio("CHAVE_PIX"));
+            EXPECT_EQ(r.texto("PIX_QRCODE"), QStringLiteral("000201"));
+            // Above the title's value: refused, the value field focused.
+            m.DBEdit1->setFocus();
+            m.linha().escreve("VALOR", 1200.0);
+            m.B_Grava->click();
+            EXPECT_TRUE(m.isVisible());
+            EXPECT_EQ(mensagens().value(0), QString::fromUtf8(kValorMaiorQueTitulo));
+            EXPECT_TRUE(m.DBEdit1->hasFocus());
+            m.linha().escreve("VALOR", 1100.0);
+            m.B_Grava->click();
+            EXPECT_FALSE(m.isVisible()) << "1100 + 400 is the title's 1500";
+        });
+        EXPECT_EQ(le(QStringLiteral("SELECT concat_ws('/', valor, tipo_conta, codigo_banco_fornecedor) FROM korvo_fin.titulo_pagar_modalidade"
+                                    " WHERE id_titulo_pagar_modalidade = 3979")),
+                  QStringLiteral("1100.00/01")) << "the account cleared and the account kind widened";
+        EXPECT_FALSE(aba.SpeedButton1->isEnabled());
+
+        // Excl&ui, through its pop-up item on the tab's grid, asks and deletes.
+        d.PageControl1->setCurrentWidget(aba.TabSheet);
+        ASSERT_TRUE(aba.Q_Titulo_Modalidade.Locate(QStringLiteral("ID_TITULO_PAGAR_MODALIDADE"), 3980));
+        d.Exclui1->trigger();
+        EXPECT_TRUE(mostrou(QStringLiteral("Deseja excluir registro?")));
+        EXPECT_EQ(aba.Q_Titulo_Modalidade.RecordCount(), 1);
+        EXPECT_TRUE(aba.SpeedButton1->isEnabled()) << "400 free again";
+        // The shared item on another tab is not this tab's.
+        d.PageControl1->setCurrentWidget(d.TabSheet_Favorecido);
+        d.Exclui1->trigger();
+        EXPECT_EQ(aba.Q_Titulo_Modalidade.RecordCount(), 1);
+        descarta(d);
+    });
+    EXPECT_EQ(le(QStringLiteral("SELECT string_agg(id_titulo_pagar_modalidade::text, ',') FROM korvo_fin.titulo_pagar_modalidade"
+                                " WHERE sequencial_titulo_pagar = 3966")),
+              QStringLiteral("3979"));
 }
 
 TEST_F(AbaModalidadeTest, ScreenshotsDaAbaEDoEditor)
