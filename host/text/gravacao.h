@@ -3,6 +3,7 @@
 // temporary file beside it that takes its name only once everything was written (QSaveFile,
 // whose commit is checked), and never through a symbolic link standing at that name, which would
 // send the bytes to whatever the link points at.
+#include <QByteArray>
 #include <QString>
 #include <functional>
 
@@ -13,5 +14,15 @@ namespace korvo {
 // Raises korvo::Error with the system's reason when the file could not be written whole; the
 // previous file of that name, if any, is then left as it was.
 void gravaArquivoInteiro(const QString& caminho, const std::function<void(QIODevice&)>& escreve);
+
+// A folder only this user may enter (mode 0700), made with its parents when missing. One that
+// exists must be a real folder of this user's (not a link) that nobody else may enter or read;
+// anything else raises korvo::Error.
+void garantePastaPrivada(const QString& caminho);
+
+// The bytes as a new file of this user's alone (mode 0600, never executable) at the path in such
+// a folder: whatever stands at the name, a link included, is removed first (never followed), so
+// that nothing of an earlier file survives. Raises korvo::Error as gravaArquivoInteiro does.
+void gravaArquivoPrivado(const QString& caminho, const QByteArray& bytes);
 
 } // namespace korvo

@@ -1,14 +1,12 @@
 #include "platform/print/envio_bruto.h"
 
+#include "host/text/gravacao.h"
 #include "platform/db/errors.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStringList>
-#include <cerrno>
-#include <cstring>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace korvo::print {
@@ -16,13 +14,7 @@ namespace korvo::print {
 QString DiretorioPrivado()
 {
     const QString dir = QDir(QDir::tempPath()).filePath(QStringLiteral("korvo-%1").arg(getuid()));
-    const QByteArray caminho = QFile::encodeName(dir);
-    if (::mkdir(caminho.constData(), 0700) != 0 && errno != EEXIST)
-        throw Error(QStringLiteral("Não foi possível criar a pasta \"%1\": %2").arg(dir, QString::fromLocal8Bit(std::strerror(errno))));
-    struct stat st;
-    if (::lstat(caminho.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid()
-        || (st.st_mode & 077) != 0)
-        throw Error(QStringLiteral("A pasta \"%1\" não pertence somente a este usuário.").arg(dir));
+    garantePastaPrivada(dir);
     return dir;
 }
 
