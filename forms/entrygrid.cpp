@@ -326,7 +326,7 @@ std::unique_ptr<ListagemGrid> TF_EntryGrid2::CriaListagem()
     if (!model || !model->dataSet())
         return nullptr;
     auto l = std::make_unique<ListagemGrid>();
-    l->rows = std::make_unique<DataSetRows>(*model->dataSet());
+    l->rows = std::make_unique<report::DataSetRowSource>(*model->dataSet());
     const std::vector<ListColumn> colunas = colunasDaGrade(view, *model);
     const QString titulo = QStringLiteral("Listagem ") + windowTitle();
     if (view == Grid) {

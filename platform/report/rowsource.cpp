@@ -1,5 +1,6 @@
 #include "platform/report/rowsource.h"
 #include "platform/report/format.h"
+#include "platform/db/dataset.h"
 #include "platform/db/query.h"
 
 namespace korvo::report {
@@ -71,6 +72,28 @@ QString QueryRowSource::text(const QString& field) const
     const db::Field f = q_.FieldAt(i);
     const QString mascara = db::mascaraPadrao(f.type(), q_.fieldScale(i));
     return mascara.isEmpty() ? f.AsString() : formatValue(f.IsNull() ? QVariant() : QVariant(f.AsFloat()), mascara);
+}
+
+void DataSetRowSource::next()
+{
+    if (row_ < ds_.RecordCount())
+        ++row_;
+}
+
+bool DataSetRowSource::eof() const { return row_ >= ds_.RecordCount(); }
+
+QStringList DataSetRowSource::fieldNames() const { return ds_.FieldNames(); }
+
+QVariant DataSetRowSource::value(const QString& field) const
+{
+    const int col = ds_.FieldIndex(field);
+    return col < 0 || eof() ? QVariant() : ds_.valueAt(row_, col);
+}
+
+QString DataSetRowSource::text(const QString& field) const
+{
+    const int col = ds_.FieldIndex(field);
+    return col < 0 || eof() ? QString() : ds_.textAt(row_, col);
 }
 
 } // namespace korvo::report

@@ -6,7 +6,10 @@
 #include <memory>
 #include <vector>
 
-namespace korvo::db { class Query; }
+namespace korvo::db {
+class DataSet;
+class Query;
+}
 
 namespace korvo::report {
 
@@ -69,6 +72,22 @@ public:
 
 private:
     db::Query& q_;
+};
+
+// The rows of a dataset in its current order; its texts are the fields' display texts.
+class DataSetRowSource : public RowSource {
+public:
+    explicit DataSetRowSource(db::DataSet& ds) : ds_(ds) {}
+    void first() override { row_ = 0; }
+    void next() override;
+    bool eof() const override;
+    QStringList fieldNames() const override;
+    QVariant value(const QString& field) const override;
+    QString text(const QString& field) const override;
+
+private:
+    db::DataSet& ds_;
+    int row_ = 0;
 };
 
 } // namespace korvo::report
