@@ -3,12 +3,19 @@
 #include "forms/pesquisa.h"
 #include "host/module_entry.h"
 
+#include <QAbstractItemView>
+#include <QAction>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextCursor>
 #include <QRegularExpressionValidator>
 #include <QShortcut>
+#include <QHeaderView>
+#include <QTableView>
 #include <QToolButton>
 
 namespace korvo::payables {
@@ -31,6 +38,51 @@ QPushButton* BotaoLista(QWidget* parent, const QString& nome, const QString& tex
     b->setObjectName(nome);
     b->setMinimumWidth(90);
     return b;
+}
+
+QTableView* GradeLista(QWidget* parent, const QString& nome)
+{
+    auto* g = new QTableView(parent);
+    g->setObjectName(nome);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->verticalHeader()->hide();
+    g->verticalHeader()->setDefaultSectionSize(22);
+    g->horizontalHeader()->setStretchLastSection(true);
+    return g;
+}
+
+QMenu* MenuDosBotoes(QWidget* lista, const QString& nome, std::initializer_list<QPushButton*> botoes)
+{
+    auto* menu = new QMenu(lista);
+    menu->setObjectName(nome);
+    for (QPushButton* b : botoes) {
+        QAction* a = menu->addAction(b->text());
+        QObject::connect(a, &QAction::triggered, b, [b] {
+            if (b->isEnabled())
+                b->click();
+        });
+        QObject::connect(menu, &QMenu::aboutToShow, a, [a, b] { a->setEnabled(b->isEnabled()); });
+    }
+    lista->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(lista, &QWidget::customContextMenuRequested, menu, [menu, lista](const QPoint& p) {
+        auto* v = qobject_cast<QAbstractItemView*>(lista);
+        menu->exec((v ? v->viewport() : lista)->mapToGlobal(p));
+    });
+    return menu;
+}
+
+void LimitaTexto(QPlainTextEdit* memo, int maximo)
+{
+    QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [memo, maximo] {
+        const QString t = memo->toPlainText();
+        if (t.size() <= maximo)
+            return;
+        memo->setPlainText(t.left(maximo));
+        QTextCursor c = memo->textCursor();
+        c.movePosition(QTextCursor::End);
+        memo->setTextCursor(c);
+    });
 }
 
 db::GridColumn Coluna(const char* campo, const QString& titulo, int largura)

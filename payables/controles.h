@@ -7,13 +7,17 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
 class QAbstractButton;
 class QLabel;
 class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
 class QPushButton;
+class QTableView;
 class QToolButton;
 class QWidget;
 
@@ -22,6 +26,12 @@ namespace korvo::payables {
 QLabel* Rotulo(const QString& texto, QWidget* parent, QWidget* campo = nullptr);
 // A button of a detail list (Adiciona, Modifica, Exclui ...).
 QPushButton* BotaoLista(QWidget* parent, const QString& nome, const QString& texto);
+// A read-only list of whole rows, as the detail tabs show them.
+QTableView* GradeLista(QWidget* parent, const QString& nome);
+// The pop-up menu of a list whose items click the list's buttons, each only while it is enabled.
+QMenu* MenuDosBotoes(QWidget* lista, const QString& nome, std::initializer_list<QPushButton*> botoes);
+// A memo that takes at most that many characters, typed or pasted.
+void LimitaTexto(QPlainTextEdit* memo, int maximo);
 // A read-only grid column of a field, with its title and width in pixels.
 db::GridColumn Coluna(const char* campo, const QString& titulo, int largura = 0);
 // The field takes the digits 0-9 only, at most maxDigitos of them, typed or pasted.
