@@ -2,8 +2,10 @@
 
 #include "payables/titulo_pagar_detalhe.h"
 #include "platform/db/dataset.h"
+#include "platform/db/dbwidgets.h"
 
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -110,9 +112,8 @@ AbaHistoricoPagamento::AbaHistoricoPagamento(TF_Titulo_Pagar_Detalhe& e)
     : AbaContada(e, QStringLiteral("TabSheet_HistoricoPagamento"), QStringLiteral("Histórico Pagamento"),
                  QString::fromUtf8(kContaPagamentos), false)
 {
-    auto* box = new QVBoxLayout(TabSheet);
-    box->setContentsMargins(8, 8, 8, 8);
-    box->addStretch(1);
+    corpo_ = new QVBoxLayout(TabSheet);
+    corpo_->setContentsMargins(8, 8, 8, 8);
     Panel_Resumo = painel(QStringLiteral("Panel_Resumo"), TabSheet);
     auto* linha = new QHBoxLayout(Panel_Resumo);
     linha->setContentsMargins(8, 4, 8, 4);
@@ -121,48 +122,80 @@ AbaHistoricoPagamento::AbaHistoricoPagamento(TF_Titulo_Pagar_Detalhe& e)
     auto* lg = new QVBoxLayout(legenda);
     lg->addWidget(rotulo(QStringLiteral("Label_Legenda"), QString(), legenda));
     lg->addWidget(rotulo(QStringLiteral("Label_LegendaLiquidado"), QStringLiteral("Valores"), legenda));
+    lg->addStretch(1);
     linha->addWidget(legenda);
 
+    // Each currency's panel: its caption on top, then a caption and its amount per line.
+    auto grade = [](QFrame* p, QLabel* cabecalho) {
+        auto* g = new QGridLayout(p);
+        g->setHorizontalSpacing(10);
+        g->setVerticalSpacing(2);
+        g->addWidget(cabecalho, 0, 0, 1, 2);
+        g->setRowStretch(9, 1);
+        return g;
+    };
+    auto valor = [](const QString& nome, QWidget* parent) {
+        QLabel* l = rotulo(nome, QString(), parent);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        l->setMinimumWidth(96);
+        return l;
+    };
     auto* nacional = painel(QStringLiteral("Panel_MoedaNacional"), Panel_Resumo);
-    auto* ng = new QVBoxLayout(nacional);
     Label_MoedaNacional = rotulo(QStringLiteral("Label_MoedaNacional"), QStringLiteral("Moeda Nacional"), nacional);
     Label_LiquidadoNacional = rotulo(QStringLiteral("Label_LiquidadoNacional"), QStringLiteral("Liquidado"), nacional);
-    ng->addWidget(Label_MoedaNacional);
-    ng->addWidget(Label_LiquidadoNacional);
+    Valor_LiquidadoNacional = valor(QStringLiteral("Valor_LiquidadoNacional"), nacional);
+    Label_EmAberto = rotulo(QStringLiteral("Label_EmAberto"), QStringLiteral("Em Aberto"), nacional);
+    Valor_EmAberto = valor(QStringLiteral("Valor_EmAberto"), nacional);
+    QGridLayout* ng = grade(nacional, Label_MoedaNacional);
+    ng->addWidget(Label_LiquidadoNacional, 1, 0);
+    ng->addWidget(Valor_LiquidadoNacional, 1, 1);
+    ng->addWidget(Label_EmAberto, 2, 0);
+    ng->addWidget(Valor_EmAberto, 2, 1);
     linha->addWidget(nacional);
 
     Panel_Cambio = painel(QStringLiteral("Panel_Cambio"), Panel_Resumo);
-    auto* cg = new QVBoxLayout(Panel_Cambio);
-    cg->addWidget(rotulo(QStringLiteral("Label_Cambio"), QStringLiteral("Câmbio"), Panel_Cambio));
+    auto* cotacao = new db::DBText(&e.browse.DS_TituloPagar(), QStringLiteral("COTACAO_HOJE"), Panel_Cambio);
+    cotacao->setObjectName(QStringLiteral("Valor_Cambio"));
+    cotacao->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    cotacao->setMinimumWidth(80);
+    Valor_Cambio = cotacao;
+    QGridLayout* cg = grade(Panel_Cambio, rotulo(QStringLiteral("Label_Cambio"), QStringLiteral("Câmbio"), Panel_Cambio));
+    cg->addWidget(rotulo(QStringLiteral("Label_CotacaoHoje"), QStringLiteral("Cotação"), Panel_Cambio), 1, 0);
+    cg->addWidget(cotacao, 1, 1);
     linha->addWidget(Panel_Cambio);
 
     Panel_MoedaEstrangeira = painel(QStringLiteral("Panel_MoedaEstrangeira"), Panel_Resumo);
-    auto* eg = new QVBoxLayout(Panel_MoedaEstrangeira);
     Label_MoedaEstrangeira = rotulo(QStringLiteral("Label_MoedaEstrangeira"), QStringLiteral("Moeda Estrangeira"),
                                     Panel_MoedaEstrangeira);
     Label_Liquidado1 = rotulo(QStringLiteral("Label_Liquidado1"), QStringLiteral("Liquidado"), Panel_MoedaEstrangeira);
+    Valor_Liquidado1 = valor(QStringLiteral("Valor_Liquidado1"), Panel_MoedaEstrangeira);
     Label_Liquidado2 = rotulo(QStringLiteral("Label_Liquidado2"), QStringLiteral("Liquidado"), Panel_MoedaEstrangeira);
-    eg->addWidget(Label_MoedaEstrangeira);
-    eg->addWidget(Label_Liquidado1);
-    eg->addWidget(Label_Liquidado2);
+    Valor_Liquidado2 = valor(QStringLiteral("Valor_Liquidado2"), Panel_MoedaEstrangeira);
+    QGridLayout* eg = grade(Panel_MoedaEstrangeira, Label_MoedaEstrangeira);
+    eg->addWidget(Label_Liquidado1, 1, 0);
+    eg->addWidget(Valor_Liquidado1, 1, 1);
+    eg->addWidget(Label_Liquidado2, 2, 0);
+    eg->addWidget(Valor_Liquidado2, 2, 1);
     linha->addWidget(Panel_MoedaEstrangeira);
     linha->addStretch(1);
-    box->addWidget(Panel_Resumo);
+    corpo_->addStretch(1);
+    corpo_->addWidget(Panel_Resumo);
     ExibePaineisMoeda(false);
-    Label_Liquidado1->hide();
-    Label_Liquidado2->hide();
+    for (QLabel* l : {Label_Liquidado1, Valor_Liquidado1, Label_Liquidado2, Valor_Liquidado2})
+        l->hide();
 }
 
 void AbaHistoricoPagamento::mostraLegendas(const LegendasMoeda& l)
 {
     Label_MoedaNacional->setText(l.moedaNacional);
     ExibePaineisMoeda(l.paineisEstrangeiros, l.moedaEstrangeira);
-    QLabel* linhas[] = {Label_Liquidado1, Label_Liquidado2};
+    QLabel* linhas[][2] = {{Label_Liquidado1, Valor_Liquidado1}, {Label_Liquidado2, Valor_Liquidado2}};
     for (int i = 0; i < 2; ++i) {
         const bool mostra = i < l.liquidadosEstrangeiros.size();
-        linhas[i]->setVisible(mostra);
+        linhas[i][0]->setVisible(mostra);
+        linhas[i][1]->setVisible(mostra);
         if (mostra)
-            linhas[i]->setText(l.liquidadosEstrangeiros.at(i));
+            linhas[i][0]->setText(l.liquidadosEstrangeiros.at(i));
     }
     Panel_Resumo->adjustSize();
 }

@@ -11,6 +11,7 @@
 
 class QFrame;
 class QLabel;
+class QVBoxLayout;
 class QWidget;
 
 namespace korvo::payables {
@@ -82,7 +83,7 @@ private:
 };
 
 // "Histórico Pagamento": the title's settlements, with the summary panel whose captions carry the
-// currency symbols of the showing.
+// currency symbols of the showing: the settled totals per currency, the open value and the rate.
 class AbaHistoricoPagamento : public AbaContada {
 public:
     explicit AbaHistoricoPagamento(TF_Titulo_Pagar_Detalhe& editor);
@@ -90,11 +91,17 @@ public:
     QFrame* Panel_Resumo = nullptr;
     QLabel* Label_MoedaNacional = nullptr;      // "Moeda Nacional"
     QLabel* Label_LiquidadoNacional = nullptr;  // "Liquidado"
+    QLabel* Valor_LiquidadoNacional = nullptr;
+    QLabel* Label_EmAberto = nullptr;           // "Em Aberto"
+    QLabel* Valor_EmAberto = nullptr;
     QFrame* Panel_Cambio = nullptr;             // the exchange-rate panel
+    QWidget* Valor_Cambio = nullptr;            // the title's COTACAO_HOJE
     QFrame* Panel_MoedaEstrangeira = nullptr;
     QLabel* Label_MoedaEstrangeira = nullptr;
     QLabel* Label_Liquidado1 = nullptr;
+    QLabel* Valor_Liquidado1 = nullptr;
     QLabel* Label_Liquidado2 = nullptr;
+    QLabel* Valor_Liquidado2 = nullptr;
 
     // The captions of the showing (the editor's show).
     void mostraLegendas(const LegendasMoeda& l);
@@ -102,6 +109,13 @@ public:
     // panels by the flag (the foreign one captioned with the title's symbol).
     void ExibePaineisMoeda(bool exibe, const QString& cifra = {});
     void fecha() override;
+
+protected:
+    // The page's layout: what the tab lists goes above the summary.
+    QVBoxLayout* corpo() const { return corpo_; }
+
+private:
+    QVBoxLayout* corpo_ = nullptr;
 };
 
 // "Nota Entrada": the entry invoices of the title; for an advance its compensations.
