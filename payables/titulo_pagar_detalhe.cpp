@@ -7,6 +7,7 @@
 #include "host/registro_alterado.h"
 #include "payables/controles.h"
 #include "payables/titulo_pagar_aba_modalidade.h"
+#include "payables/titulo_pagar_abas_registro.h"
 #include "platform/db/dbwidgets.h"
 #include "platform/db/errors.h"
 #include "platform/db/gridmodel.h"
@@ -176,6 +177,7 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(TituloPagarBrowse& b, QWidget* 
     box->addWidget(PageControl1, 1);
     criaDocumento();
     criaAbas();
+    instalaAbasRegistro(*this);
     alignClient(client);
     bind(PageControl1, &QTabWidget::currentChanged, [this] { PageControl1Change(); });
 

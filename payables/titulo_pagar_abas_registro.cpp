@@ -1,0 +1,23 @@
+#include "payables/titulo_pagar_abas_registro.h"
+
+#include "payables/titulo_pagar_anexos.h"
+#include "payables/titulo_pagar_detalhe.h"
+#include "payables/titulo_pagar_historico.h"
+#include "payables/titulo_pagar_notas.h"
+#include "payables/titulo_pagar_ocorrencias.h"
+
+namespace korvo::payables {
+
+void instalaAbasRegistro(TF_Titulo_Pagar_Detalhe& e)
+{
+    e.instalaAba(Aba::HistoricoPagamento, std::make_unique<AbaHistoricoBaixas>(e));
+    e.instalaAba(Aba::CancelamentoBaixa, std::make_unique<AbaCancelamentoBaixa>(e));
+    e.instalaAba(Aba::CancelamentoPagFor, std::make_unique<AbaCancelamentoPagFor>(e));
+    e.instalaAba(Aba::Ocorrencias, std::make_unique<AbaOcorrencias>(e));
+    e.instalaAba(Aba::Anexos, std::make_unique<AbaAnexos>(e));
+    e.instalaAba(Aba::NotaEntrada, std::make_unique<AbaNotasEntrada>(e));
+    e.instalaAba(Aba::TitulosAdiantamento, std::make_unique<AbaTitulosAdiantamento>(e));
+    e.instalaAba(Aba::Conversao, std::make_unique<AbaConversao>(e));
+}
+
+} // namespace korvo::payables
