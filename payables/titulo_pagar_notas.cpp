@@ -379,12 +379,14 @@ QString AbaNotasEntrada::legenda() const
 
 bool AbaNotasEntrada::temLinhas() const
 {
-    return Q_NotaEntrada.Active() && !Q_NotaEntrada.IsEmpty();
+    auto linhas = [](const db::DataSet& q) { return q.Active() && !q.IsEmpty(); };
+    // An advance shows its compensations even without an invoice.
+    return linhas(Q_NotaEntrada) || (adiantamento_ && (linhas(editor.Q_Total) || linhas(Q_TipoBaixa)));
 }
 
 void AbaNotasEntrada::habilitaAnexos()
 {
-    B_AnexosNotaEntrada->setEnabled(temLinhas());
+    B_AnexosNotaEntrada->setEnabled(Q_NotaEntrada.Active() && !Q_NotaEntrada.IsEmpty());
 }
 
 void AbaNotasEntrada::SpeedButton6Click()
@@ -401,7 +403,7 @@ void AbaNotasEntrada::SpeedButton6Click()
 
 void AbaNotasEntrada::B_AnexosNotaEntradaClick()
 {
-    if (!B_AnexosNotaEntrada->isEnabled() || !temLinhas())
+    if (!B_AnexosNotaEntrada->isEnabled() || !Q_NotaEntrada.Active() || Q_NotaEntrada.IsEmpty())
         return;
     TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada dialogo(&editor);
     dialogo.abre(Q_NotaEntrada.FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value());
