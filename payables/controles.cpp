@@ -5,6 +5,7 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,6 +39,18 @@ QPushButton* BotaoLista(QWidget* parent, const QString& nome, const QString& tex
     b->setObjectName(nome);
     b->setMinimumWidth(90);
     return b;
+}
+
+void PintaFundo(QWidget* w, Cor c)
+{
+    QColor cor = Qt::white;
+    if (c == Cor::Menu)
+        cor = QApplication::palette().color(QPalette::Window);
+    else if (c == Cor::FaceBotao)
+        cor = QApplication::palette().color(QPalette::Button);
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Base, cor);
+    w->setPalette(pal);
 }
 
 QTableView* GradeLista(QWidget* parent, const QString& nome)

@@ -1,6 +1,7 @@
 #pragma once
 // Small pieces the bank register's windows share: labelled fields, digit-only fields, the F3 key
 // of a code field, the refusal of a field's exit and the reading of a detail list for its key.
+#include "payables/titulo_controles.h"
 #include "platform/db/dataset.h"
 #include "platform/db/gridmodel.h"
 
@@ -26,6 +27,8 @@ namespace korvo::payables {
 QLabel* Rotulo(const QString& texto, QWidget* parent, QWidget* campo = nullptr);
 // A button of a detail list (Adiciona, Modifica, Exclui ...).
 QPushButton* BotaoLista(QWidget* parent, const QString& nome, const QString& texto);
+// The background of an edit in one of the colours the rules name.
+void PintaFundo(QWidget* w, Cor c);
 // A read-only list of whole rows, as the detail tabs show them.
 QTableView* GradeLista(QWidget* parent, const QString& nome);
 // The pop-up menu of a list whose items click the list's buttons, each only while it is enabled.

@@ -50,23 +50,6 @@ const char* const kContaConversao =
 const char* const kContaAdiantamentos =
     "SELECT /*PRG #4044*/ count(*) FROM korvo_fin.pagamento_tit_com_adiantamento p WHERE p.sequencial_titulo_pagar = :chave";
 
-QColor corDe(Cor c)
-{
-    switch (c) {
-    case Cor::Janela: return Qt::white;
-    case Cor::Menu: return QApplication::palette().color(QPalette::Window);
-    case Cor::FaceBotao: return QApplication::palette().color(QPalette::Button);
-    }
-    return Qt::white;
-}
-
-void pinta(QWidget* w, Cor c)
-{
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Base, corDe(c));
-    w->setPalette(pal);
-}
-
 // Read-only as the control's own switch, kept whatever the record does.
 void somenteLeitura(QWidget* w, bool sim)
 {
@@ -657,7 +640,7 @@ void TF_Titulo_Pagar_Detalhe::VisualizaTitulo(db::DataSet& MTable)
     for (QWidget* m : {static_cast<QWidget*>(edmObservacao), static_cast<QWidget*>(edmObservacaoPagEletronico)}) {
         m->setEnabled(true);
         somenteLeitura(m, true);
-        pinta(m, Cor::FaceBotao);
+        PintaFundo(m, Cor::FaceBotao);
     }
     ShowModal();
 }
@@ -839,7 +822,7 @@ void TF_Titulo_Pagar_Detalhe::aplicaEstado(const MapaControles& m)
         if (est.visivel)
             w->setVisible(*est.visivel);
         if (est.cor)
-            pinta(w, *est.cor);
+            PintaFundo(w, *est.cor);
     }
     RG_Origem->setEnabled(m.origem.grupoHabilitado);
     if (const auto it = m.controles.find(ctl::Origem); it != m.controles.end() && it->second.somenteLeitura)
@@ -1068,7 +1051,7 @@ void TF_Titulo_Pagar_Detalhe::B_NovoClick()
         RG_Origem->button(RG_Origem->ItemIndex())->setFocus(Qt::OtherFocusReason);
     DBEdit20->setEnabled(true);
     somenteLeitura(DBEdit20, false);
-    pinta(DBEdit20, Cor::Janela);
+    PintaFundo(DBEdit20, Cor::Janela);
     b_Empresa->setEnabled(true);
     for (QWidget* w : std::initializer_list<QWidget*>{DBCalcEdit4, DBDateEdit4, edmObservacao, edmObservacaoPagEletronico}) {
         w->setEnabled(true);

@@ -28,20 +28,6 @@
 
 namespace korvo::payables {
 
-namespace {
-
-QColor corDe(Cor c)
-{
-    switch (c) {
-    case Cor::Janela: return Qt::white;
-    case Cor::Menu: return QApplication::palette().color(QPalette::Window);
-    case Cor::FaceBotao: return QApplication::palette().color(QPalette::Button);
-    }
-    return Qt::white;
-}
-
-} // namespace
-
 std::optional<TipoOcorrencia> LeTipoOcorrencia(const QVariant& id)
 {
     if (id.isNull() || !id.isValid())
@@ -201,11 +187,8 @@ void TF_Titulo_Pagar_Detalhe_Ocorrencia::DBEdit1Exit()
     if (e.texto)
         Edit_Complemento->setText(*e.texto);
     Edit_Complemento->setEnabled(e.habilitado);
-    if (e.cor) {
-        QPalette pal = Edit_Complemento->palette();
-        pal.setColor(QPalette::Base, corDe(*e.cor));
-        Edit_Complemento->setPalette(pal);
-    }
+    if (e.cor)
+        PintaFundo(Edit_Complemento, *e.cor);
     complementoAlterado();
 }
 
