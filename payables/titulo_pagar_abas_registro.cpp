@@ -6,6 +6,8 @@
 #include "payables/titulo_pagar_notas.h"
 #include "payables/titulo_pagar_ocorrencias.h"
 
+#include <QTableView>
+
 namespace korvo::payables {
 
 void instalaAbasRegistro(TF_Titulo_Pagar_Detalhe& e)
@@ -18,6 +20,14 @@ void instalaAbasRegistro(TF_Titulo_Pagar_Detalhe& e)
     e.instalaAba(Aba::NotaEntrada, std::make_unique<AbaNotasEntrada>(e));
     e.instalaAba(Aba::TitulosAdiantamento, std::make_unique<AbaTitulosAdiantamento>(e));
     e.instalaAba(Aba::Conversao, std::make_unique<AbaConversao>(e));
+    // A double click on the invoice list or on the titles an advance paid changes the current
+    // attachment, as one on the attachment list does.
+    auto& anexos = static_cast<AbaAnexos&>(e.aba(Aba::Anexos));
+    auto& notas = static_cast<AbaNotasEntrada&>(e.aba(Aba::NotaEntrada));
+    for (QTableView* g : {notas.DBGrid_NotaEntrada, notas.DBGrid_TipoBaixa})
+        QObject::connect(g, &QTableView::doubleClicked, g, [&e, &anexos] {
+            e.runHandler([&anexos] { anexos.B_ModificaAnexosClick(); });
+        });
 }
 
 } // namespace korvo::payables

@@ -373,7 +373,6 @@ void AbaHistoricoBaixas::abre(const QVariant& chave)
     // The designed text back before every reading: another tab may have filtered it.
     Q_Baixa.Close();
     Q_Baixa.query().setSQL(sql_baixa);
-    SubstituiTextoSQL(Q_Baixa.query(), QStringLiteral("/*FILTRO*/"), QString());
     Q_Baixa.ParamByName(QStringLiteral("sequencial")).setValue(chave);
     Q_Baixa.ParamByName(QStringLiteral("HOJE")).setAsDate(DataHoraServidor().date());
     Q_Resumo.Close();
