@@ -7,9 +7,13 @@
 #include "payables/titulo_pagar_historico.h"
 #include "payables/titulo_pagar_notas.h"
 #include "payables/titulo_pagar_ocorrencias.h"
+#include "platform/db/dbwidgets.h"
+#include "platform/db/errors.h"
 #include "platform/db/gridmodel.h"
 
 #include <QFile>
+#include <QFont>
+#include <QLineEdit>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -423,8 +427,86 @@ TEST_F(TituloTest, SaldoDoAdiantamento)
     EXPECT_EQ(total(3901), QStringList{"1000 1000 0 0"});
     sql(QStringLiteral("DELETE FROM korvo_fin.pagamento_tit_com_adiantamento WHERE sequencial_titulo_adiantamento = 3901"));
     EXPECT_EQ(total(3901), QStringList{});
+    // Its value alone while nothing compensated it; nothing for a travel advance.
+    sql(QStringLiteral("UPDATE korvo_fin.titulo_pagar SET situacao_aprovacao = 'N' WHERE sequencial_titulo_pagar = 3901"));
+    EXPECT_EQ(total(3901), QStringList{"1000 0 0 1000"});
+    sql(QStringLiteral("INSERT INTO korvo_ven.adiantamento_viagem (id_adiantamento_viagem, sequencial_titulo_pagar) VALUES (3901, 3901)"));
+    EXPECT_EQ(total(3901), QStringList{});
     sql(QStringLiteral("UPDATE korvo_fin.adiantamento_fornecedor SET valor_adiantamento = 1000 WHERE id_adiantamento_fornecedor = 3001;"
                        "DELETE FROM korvo_fin.custo_titulo_pagar WHERE sequencial_titulo_pagar = 3901"));
+}
+
+TEST_F(TituloTest, ConversaoRealcaOTituloMostrado)
+{
+    Editor e;
+    e.altera(3017, [&](TF_Titulo_Pagar_Detalhe& d) {
+        auto& c = aba<AbaConversao>(d, Aba::Conversao);
+        ASSERT_EQ(c.Q_ConversaoOrigem.RecordCount(), 1);
+        ASSERT_EQ(c.Q_ConversaoDestino.RecordCount(), 1);
+        const QModelIndex origem = c.GridModel_Origem->index(0, 0), destino = c.GridModel_Destino->index(0, 0);
+        EXPECT_EQ(destino.data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::darkBlue));
+        EXPECT_TRUE(destino.data(Qt::FontRole).value<QFont>().bold());
+        EXPECT_EQ(origem.data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::black));
+        EXPECT_FALSE(origem.data(Qt::FontRole).value<QFont>().bold());
+        EXPECT_DOUBLE_EQ(celula(c.Q_ConversaoOrigem, 0, "VALOR").toDouble(), 500.0);
+        d.B_Sair->click();
+    });
+}
+
+TEST_F(TituloTest, OcorrenciaNoDialogoComplementoPorTipo)
+{
+    copia(3001, 3901);
+    Editor e;
+    e.altera(3901, [&](TF_Titulo_Pagar_Detalhe& d) {
+        auto& o = aba<AbaOcorrencias>(d, Aba::Ocorrencias);
+        d.PageControl1->setCurrentWidget(o.TabSheet);
+        test::onModal<TF_Titulo_Pagar_Detalhe_Ocorrencia>([&](TF_Titulo_Pagar_Detalhe_Ocorrencia& j) {
+            db::DataField& id = o.Q_HistoricoOcorrencia.FieldByName(QStringLiteral("ID_OCORRENCIA_PAGAR"));
+            db::DataField& complemento = o.Q_HistoricoOcorrencia.FieldByName(QStringLiteral("COMPLEMENTO"));
+            EXPECT_FALSE(j.DBDateEdit1->isEnabled());
+            // A date: the mask, stored as its digits.
+            id.setValue(3001);
+            j.DBEdit1Exit();
+            EXPECT_EQ(j.mascaraAtual(), QStringLiteral("!99/99/0000;0;"));
+            EXPECT_EQ(j.DBText_Ocorrencia->text(), QStringLiteral("Prorrogação de vencimento"));
+            j.Edit_Complemento->setText(QStringLiteral("15012027"));
+            EXPECT_EQ(complemento.AsString(), QStringLiteral("15012027"));
+            // The title's number for a kind that changes it.
+            id.setValue(3002);
+            j.DBEdit1Exit();
+            EXPECT_EQ(j.mascaraAtual(), QString());
+            EXPECT_EQ(complemento.AsString(), QStringLiteral("DUP-3001/1"));
+            // No complement: "." and the edit closed; saved so.
+            id.setValue(3004);
+            j.DBEdit1Exit();
+            EXPECT_FALSE(j.Edit_Complemento->isEnabled());
+            EXPECT_EQ(complemento.AsString(), QStringLiteral("."));
+            j.B_Grava->click();
+            j.B_Sair->click();
+        });
+        o.b_add_ocorrencia->click();
+        EXPECT_EQ(o.Q_HistoricoOcorrencia.RecordCount(), 1);
+        d.Q_TituloPagar().Cancel();
+        d.B_Sair->click();
+    });
+    EXPECT_EQ(le(QStringLiteral("SELECT id_ocorrencia_pagar || ' ' || complemento || ' ' || usuario FROM korvo_fin.historico_ocorrencia"
+                                " WHERE sequencial_titulo_pagar = 3901")),
+              QStringLiteral("3004 . ") + le(QStringLiteral("SELECT current_user")));
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(", ").toStdString();
+}
+
+TEST_F(AnexoTest, ArquivoAcimaDoLimiteRecusado)
+{
+    const QString grande = arquivo(QStringLiteral("grande.bin"), QByteArray(2048, 'x'));
+    sql(QStringLiteral("UPDATE korvo.config_korvo SET tamanho_maximo_anexo = 0.001"));
+    try {
+        LeArquivoParaAnexar(grande);
+        ADD_FAILURE() << "aceitou um arquivo acima do limite";
+    } catch (const Error& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("acima do limite"))) << e.what();
+    }
+    sql(QStringLiteral("UPDATE korvo.config_korvo SET tamanho_maximo_anexo = NULL"));
+    EXPECT_EQ(LeArquivoParaAnexar(grande).size(), 2048);
 }
 
 // ---- pictures ----------------------------------------------------------------------------------
