@@ -25,34 +25,6 @@ namespace {
 
 const char* const kFormatoValor = "##,###,##0.00";
 
-// The columns of a settlement row (alias r) under a bank movement (alias mb), its account cc and
-// payment currency i.
-const char* const kColunasMovimento =
-    "       cc.codigo_banco, cc.codigo_agencia, cc.numero_conta,\n"
-    "       '(' || coalesce(mb.codigo_especie_movimento, '') || ') ' || coalesce(mb.documento, '') AS documento,\n"
-    "       coalesce(r.acrescimo1, 0) + coalesce(r.acrescimo2, 0) AS acrescimos,\n"
-    "       coalesce(r.desconto1, 0) + coalesce(r.desconto2, 0) AS descontos,\n"
-    "       r.valor_liquido, r.valor_bruto, coalesce(r.desconto_diario, 0) AS desconto_diario,\n"
-    "       CASE WHEN mb.situacao = 'C' THEN '*' END AS conciliado, i.cifra, r.valor_cotacao, r.observacao\n";
-const char* const kContaMovimento =
-    "  LEFT JOIN korvo_fin.conta_corrente cc ON cc.sequencial_conta_corrente = mb.sequencial_conta_corrente\n"
-    "  LEFT JOIN korvo_fin.indice i ON i.codigo_indice = r.moeda_pagamento\n";
-// The columns of a settlement without movement (alias r) of the title t in the currency i.
-const char* const kColunasFatura =
-    "       NULL::numeric, NULL::varchar, NULL::varchar, %1,\n"
-    "       coalesce(r.acrescimo1, 0) + coalesce(r.acrescimo2, 0), coalesce(r.desconto1, 0) + coalesce(r.desconto2, 0),\n"
-    "       r.valor_liquido, r.valor_bruto, 0, NULL, i.cifra, %2, r.observacao\n";
-const char* const kTituloFatura =
-    "  JOIN korvo_fin.titulo_pagar t ON t.sequencial_titulo_pagar = r.sequencial_titulo_pagar\n"
-    "  LEFT JOIN korvo_fin.especie_titulo e ON e.sequencial_especie_titulo = t.sequencial_especie_titulo\n"
-    "  LEFT JOIN korvo_fin.indice i ON i.codigo_indice = t.codigo_indice\n";
-const char* const kDocumentoFatura = "'(' || coalesce(e.codigo_especie, '') || ') ' || coalesce(t.numero_titulo, '')";
-
-QString latin(const char* s)
-{
-    return QString::fromUtf8(s);
-}
-
 // The currencies a title was paid in besides the national one, first and second by first payment.
 std::pair<QVariant, QVariant> moedasPagamento(const QVariant& chave)
 {
@@ -84,67 +56,6 @@ QString formata(const db::DataSet& q, const char* campo)
 }
 
 } // namespace
-
-QString SqlBaixa()
-{
-    QString s = QStringLiteral(
-        "SELECT /*PRG #4044*/ u.estorno, u.situacao, u.data, u.codigo_tipo_baixa, u.usuario, u.data_criacao,\n"
-        "       u.codigo_banco, u.codigo_agencia, u.numero_conta, u.documento, u.acrescimos, u.descontos,\n"
-        "       u.valor_liquido, u.valor_bruto, u.desconto_diario, u.conciliado, ab.valor_aberto,\n"
-        "       sum(CASE WHEN u.situacao = 'Aprovado' THEN u.valor_liquido ELSE 0 END) OVER () AS valor_liquidado,\n"
-        "       u.cifra, u.valor_cotacao, u.observacao\n"
-        "  FROM (\n");
-    // Settlements under a bank movement: the filter names the table as pagamento_titulo.
-    s += QStringLiteral("SELECT 0 AS estorno, 'Aprovado' AS situacao, r.data, r.codigo_tipo_baixa, r.usuario, r.data_criacao,\n")
-         + latin(kColunasMovimento)
-         + QStringLiteral("  FROM korvo_fin.pagamento_titulo r\n"
-                          "  JOIN korvo_fin.movimento_bancario mb ON mb.sequencial_movimento_bancario = r.sequencial_movimento_bancario\n")
-         + latin(kContaMovimento)
-         + QStringLiteral(" WHERE r.sequencial_titulo_pagar = :sequencial\n"
-                          "   AND EXISTS (SELECT 1 FROM korvo_fin.pagamento_titulo pagamento_titulo\n"
-                          "                WHERE pagamento_titulo.id_pagamento_titulo = r.id_pagamento_titulo /*FILTRO*/)\n");
-    // Write-offs without movement; one from a return note names the returned invoice.
-    s += QStringLiteral("UNION ALL\nSELECT 0, 'Aprovado', r.data, r.codigo_tipo_baixa, r.usuario, r.data_criacao,\n")
-         + latin(kColunasFatura)
-               .arg(QStringLiteral("coalesce('(DEV-NF: ' || nd.numero_nota || ')', %1)").arg(latin(kDocumentoFatura)),
-                    QStringLiteral("r.valor_cotacao"))
-         + QStringLiteral("  FROM korvo_fin.pagamento_fatura r\n") + latin(kTituloFatura)
-         + QStringLiteral("  LEFT JOIN LATERAL (SELECT n.numero_nota FROM korvo_mat.nota_devolucao_abatimento a\n"
-                          "                       JOIN korvo_mat.nota_devolucao n ON n.sequencial_nota_devolucao = a.sequencial_nota_devolucao\n"
-                          "                      WHERE a.id_pagamento_fatura = r.id_pagamento_fatura LIMIT 1) nd ON true\n"
-                          " WHERE r.sequencial_titulo_pagar = :sequencial\n");
-    // The same awaiting approval.
-    s += QStringLiteral("UNION ALL\nSELECT 0, 'Aguardando Aprovação', r.data, r.codigo_tipo_baixa, r.usuario_criacao, r.data_criacao,\n")
-         + latin(kColunasFatura).arg(latin(kDocumentoFatura), QStringLiteral("NULL::numeric"))
-         + QStringLiteral("  FROM korvo_ger.pagamento_fatura_wf r\n") + latin(kTituloFatura)
-         + QStringLiteral(" WHERE r.sequencial_titulo_pagar = :sequencial AND r.situacao = 'P'\n");
-    // Reversed settlements under the movement reversed; the reversals under the one they made.
-    for (const auto& [estorno, movimento, data, usuario, criacao] :
-         {std::tuple{"0", "ep.id_movimento_estornado", "r.data", "r.usuario", "r.data_criacao"},
-          std::tuple{"1", "ep.id_movimento_gerado", "coalesce(ep.data, mb.data)", "ep.usuario", "ep.data_criacao"}}) {
-        s += QStringLiteral("UNION ALL\nSELECT %1, 'Estornado', %2, r.codigo_tipo_baixa, %3, %4,\n")
-                 .arg(QLatin1String(estorno), QLatin1String(data), QLatin1String(usuario), QLatin1String(criacao))
-             + latin(kColunasMovimento)
-             + QStringLiteral("  FROM korvo_fin.estorno_pagamento_titulo r\n"
-                              "  JOIN korvo_fin.estorno_pagamento ep ON ep.id_estorno_pagamento = r.id_estorno_pagamento\n"
-                              "  LEFT JOIN korvo_fin.movimento_bancario mb ON mb.sequencial_movimento_bancario = %1\n")
-                   .arg(QLatin1String(movimento))
-             + latin(kContaMovimento) + QStringLiteral(" WHERE r.sequencial_titulo_pagar = :sequencial\n");
-    }
-    // The open value at :HOJE; a title in a foreign currency at that day's rate.
-    s += QStringLiteral(
-        ") u\n"
-        "CROSS JOIN (SELECT CASE WHEN t.codigo_indice IS DISTINCT FROM cfg.moeda_nacional AND t.codigo_indice IS NOT NULL\n"
-        "                        THEN (coalesce(t.valor, 0)\n"
-        "                              - round(pkg_titulo_pagar.valor_liquidado(t.sequencial_titulo_pagar, CAST(:HOJE AS timestamp)), 2))\n"
-        "                             * korvo_fin.valor_indice(t.codigo_indice, CAST(:HOJE AS timestamp))\n"
-        "                        ELSE pkg_titulo_pagar.valor_aberto(t.sequencial_titulo_pagar, CAST(:HOJE AS timestamp)) END AS valor_aberto\n"
-        "              FROM korvo_fin.titulo_pagar t\n"
-        "             CROSS JOIN (SELECT max(c.moeda_nacional) AS moeda_nacional FROM korvo.config_korvo c) cfg\n"
-        "             WHERE t.sequencial_titulo_pagar = :sequencial) ab\n"
-        "ORDER BY u.data, u.data_criacao");
-    return s;
-}
 
 QString SqlResumo()
 {
@@ -313,9 +224,8 @@ void RB_Relatorio::RB_RelatorioBeforePrint()
 
 // ---- "Histórico Pagamento" -----------------------------------------------------------------------
 
-AbaHistoricoBaixas::AbaHistoricoBaixas(TF_Titulo_Pagar_Detalhe& e) : AbaHistoricoPagamento(e), sql_baixa(SqlBaixa())
+AbaHistoricoBaixas::AbaHistoricoBaixas(TF_Titulo_Pagar_Detalhe& e) : AbaHistoricoPagamento(e), Q_Baixa(e.Baixa.Q_Baixa)
 {
-    Q_Baixa.ReadOnly = true;
     Q_Baixa.AfterOpen = [](db::DataSet& q) {
         for (const char* c : {"ACRESCIMOS", "DESCONTOS", "VALOR_LIQUIDO", "VALOR_BRUTO", "DESCONTO_DIARIO", "VALOR_ABERTO",
                               "VALOR_COTACAO", "VALOR_LIQUIDADO"})
@@ -370,14 +280,10 @@ AbaHistoricoBaixas::~AbaHistoricoBaixas() = default;
 
 void AbaHistoricoBaixas::abre(const QVariant& chave)
 {
-    // The designed text back before every reading: another tab may have filtered it.
-    Q_Baixa.Close();
-    Q_Baixa.query().setSQL(sql_baixa);
-    Q_Baixa.ParamByName(QStringLiteral("sequencial")).setValue(chave);
-    Q_Baixa.ParamByName(QStringLiteral("HOJE")).setAsDate(DataHoraServidor().date());
+    // As designed: the modality tab may have left it filtered.
+    editor.Baixa.abre(chave, DataHoraServidor().date());
     Q_Resumo.Close();
     if (!chave.isNull()) {
-        Q_Baixa.Open();
         const auto [m1, m2] = moedasPagamento(chave);
         Q_Resumo.ParamByName(QStringLiteral("sequencial")).setValue(chave);
         Q_Resumo.ParamByName(QStringLiteral("moeda_internacional1")).setValue(m1);

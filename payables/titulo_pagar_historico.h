@@ -23,14 +23,6 @@ namespace korvo::payables {
 
 extern const char* const kSemDadosParaImprimir;   // "Não há Dados para Imprimir! "
 
-// The payment history of a title as designed: parameters :sequencial (the title) and :HOJE, and
-// the marker "/*FILTRO*/" inside its first source (the settlements under a bank movement, read as
-// PAGAMENTO_TITULO), where a caller may add a condition on that table. One row per event, ordered
-// by date and creation: settlements ("Aprovado"), write-offs without movement ("Aprovado"), those
-// awaiting approval ("Aguardando Aprovação"), reversed settlements and their reversals
-// ("Estornado", ESTORNO 1 for the reversal); each row carries the title's open value and the sum
-// of the approved net amounts.
-QString SqlBaixa();
 // The title's settled totals in the national currency and in the two foreign ones: parameters
 // :sequencial, :moeda_internacional1 and :moeda_internacional2 (the title's first two foreign
 // payment currencies).
@@ -91,9 +83,8 @@ public:
     explicit AbaHistoricoBaixas(TF_Titulo_Pagar_Detalhe& editor);
     ~AbaHistoricoBaixas() override;
 
-    // The history's text as designed, put back before every reading.
-    QString sql_baixa;
-    db::DataSet Q_Baixa;
+    // The editor's payment history, read again at every showing.
+    db::DataSet& Q_Baixa;
     db::DataSource DS_Baixa;
     db::DataSet Q_Resumo;
     db::DataSource DS_Resumo;

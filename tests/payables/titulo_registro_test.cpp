@@ -51,7 +51,7 @@ TEST_F(TituloTest, HistoricoDePagamentoEstornosEmVermelhoETotais)
             const bool estorno = celula(h.Q_Baixa, i, "ESTORNO").toInt() == 1;
             EXPECT_EQ(h.GridModel1->index(i, 1).data(Qt::ForegroundRole).value<QColor>(),
                       estorno ? QColor(Qt::red) : QColor(Qt::black));
-            EXPECT_EQ(celula(h.Q_Baixa, i, "SITUACAO").toString(), QStringLiteral("Estornado"));
+            EXPECT_EQ(celula(h.Q_Baixa, i, "SITUACAO").toString(), estorno ? QStringLiteral("Estorno") : QStringLiteral("Estornado"));
         }
         EXPECT_EQ(celula(h.Q_Baixa, 1, "ESTORNO").toInt(), 1);
         d.B_Sair->click();
