@@ -122,9 +122,11 @@ double somaBaixas(db::DataSet& q)
         return 0;
     const int estorno = q.FieldIndex(QStringLiteral("ESTORNO"));
     const int bruto = q.FieldIndex(QStringLiteral("VALOR_BRUTO"));
+    const int cotacao = q.FieldIndex(QStringLiteral("VALOR_COTACAO"));
     double soma = 0;
     for (int r = 0; r < q.RecordCount(); ++r) {
-        const double v = q.valueAt(r, bruto).toDouble();
+        const double taxa = q.valueAt(r, cotacao).toDouble();
+        const double v = q.valueAt(r, bruto).toDouble() / (taxa != 0 ? taxa : 1);
         soma += q.valueAt(r, estorno).toInt() == 0 ? v : -v;
     }
     return soma;

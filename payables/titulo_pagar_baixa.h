@@ -27,8 +27,10 @@ extern const char* const kFiltroBaixaSemModalidade;             // "AND pagament
 // The designed text, parameters :sequencial (the title's key) and :HOJE (today's date).
 QString sqlBaixa();
 
-// VALOR_BRUTO of the rows with ESTORNO 0 less that of the reversals, over the whole dataset; the
-// current row is where it was afterwards.
+// VALOR_BRUTO of the rows with ESTORNO 0 less that of the reversals, over the whole dataset, each
+// in the title's currency (over its VALOR_COTACAO, null or 0 read as 1, as the title's settled
+// total counts it): a title in a foreign currency is settled in another. The current row is where
+// it was afterwards.
 double somaBaixas(db::DataSet& q);
 
 // The history query of a title editor with its designed text kept apart.

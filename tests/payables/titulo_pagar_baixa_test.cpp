@@ -7,6 +7,7 @@
 namespace korvo::payables {
 namespace {
 
+using test::Editor;
 using test::ModalidadeTest;
 
 TEST_F(ModalidadeTest, HistoricoDeBaixasPorRamoESomaSemModalidade)
@@ -72,6 +73,29 @@ TEST_F(ModalidadeTest, HistoricoDeBaixasPorRamoESomaSemModalidade)
     h.abre(3001, hoje);
     EXPECT_TRUE(h.Q_Baixa.IsEmpty());
     EXPECT_EQ(h.Calcula_Baixas_Sem_Modalidade(3001, hoje), 0);
+}
+
+TEST_F(ModalidadeTest, BaixasSomadasNaMoedaDoTitulo)
+{
+    // A title of 1200 in dollars, 250 of them settled in reais at 5.10.
+    copia(3010, 3967);
+    const int mb = movimento(QStringLiteral("T39-6"));
+    sql(QStringLiteral("INSERT INTO korvo_fin.pagamento_titulo (sequencial_movimento_bancario, sequencial_titulo_pagar, data,"
+                       " valor_bruto, valor_liquido, moeda_pagamento, valor_cotacao) VALUES (%1, 3967, current_date, 1275, 1275, 1, 5.1)")
+                .arg(mb));
+    HistoricoBaixa h;
+    EXPECT_DOUBLE_EQ(h.Calcula_Baixas_Sem_Modalidade(3967, QDate::currentDate()), 250);
+    EXPECT_EQ(le(QStringLiteral("SELECT total_liquidado::numeric(15,2) FROM korvo_fin.titulo_pagar WHERE sequencial_titulo_pagar = 3967")),
+              QStringLiteral("250.00"))
+        << "as the title's settled total counts it";
+
+    Editor e;
+    e.altera(3967, [&](TF_Titulo_Pagar_Detalhe& d) {
+        EXPECT_DOUBLE_EQ(e.campo("VALOR_CARTEIRA").AsFloat(), 950);
+        d.Q_TituloPagar().Cancel();
+        d.Q_TituloPagar().CancelUpdates();
+        d.B_Sair->click();
+    });
 }
 
 } // namespace
