@@ -458,7 +458,7 @@ TEST_F(AbaModalidadeTest, QrCodeEmEdicaoExcluiELimite)
 
 TEST_F(AbaModalidadeTest, ScreenshotsDaAbaEDoEditor)
 {
-    copia(3022, 3963, QStringLiteral(R"({"valor": 5000})"));
+    copia(3022, 3963, QStringLiteral(R"({"valor": 5000, "codigo_favorecido": null})"));
     modalidade(3975, 3963, 1200, QStringLiteral(R"({"codigo_banco_modalidade": 341, "modalidade_pagamento": "45",
         "descricao_modalidade": "PIX Transferência", "tipo_chave": "02", "chave_pix": "PAGAR@FORNECEDOR.COM"})"));
     modalidade(3976, 3963, 800, QStringLiteral(R"({"codigo_banco_modalidade": 237, "modalidade_pagamento": "01",
@@ -470,6 +470,18 @@ TEST_F(AbaModalidadeTest, ScreenshotsDaAbaEDoEditor)
         test::screenshot(d, QStringLiteral("tf_titulo_pagar_detalhe_modalidade_aba.png"));
         modifica(d, [&](Janela& m) {
             test::screenshot(m, QStringLiteral("tf_titulo_pagar_detalhe_modalidade_itau.png"));
+            m.B_Sair->click();
+        });
+        aba.Q_Titulo_Modalidade.Next();
+        modifica(d, [&](Janela& m) {
+            EXPECT_EQ(m.paginaMostrada()->tab, TabBanco::BradescoCNAB240) << "the demo Bradesco remits CNAB 240";
+            test::screenshot(m, QStringLiteral("tf_titulo_pagar_detalhe_modalidade_bradesco.png"));
+            // "&Novo" saves this row and starts the next with the tab's defaults.
+            m.linha().escreve("VALOR", 700.0);
+            m.B_Novo->click();
+            EXPECT_TRUE(m.linha().inserindo());
+            EXPECT_DOUBLE_EQ(m.linha().numeroOu("VALOR"), Arredonda(e.campo("VALOR_ATUALIZADO").AsFloat() - 1200 - 700));
+            EXPECT_EQ(m.paginaMostrada(), nullptr) << "no bank yet, no bank tab";
             m.B_Sair->click();
         });
         descarta(d);
