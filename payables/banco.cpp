@@ -75,22 +75,6 @@ QString sqlBancos()
                             " ORDER BY b.codigo_banco");
 }
 
-QTableView* novaGrade(QWidget* parent, const QString& nome, db::DataSource* src, std::vector<db::GridColumn> colunas,
-                      db::GridModel** modelo)
-{
-    auto* v = new QTableView(parent);
-    v->setObjectName(nome);
-    v->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    v->verticalHeader()->setDefaultSectionSize(20);
-    v->verticalHeader()->hide();
-    v->horizontalHeader()->setStretchLastSection(true);
-    auto* m = new db::GridModel(src, v);
-    m->setColumns(std::move(colunas));
-    m->attach(v);
-    *modelo = m;
-    return v;
-}
-
 db::DBEdit* campo(db::DataSource* src, const char* field, QWidget* parent, const QString& nome)
 {
     auto* e = new db::DBEdit(src, QString::fromLatin1(field), parent);
@@ -141,7 +125,7 @@ TF_Banco::TF_Banco(QWidget* parent) : TF_EntryGrid2(parent)
     Q_Banco.BeforePost = [this](db::DataSet&) { Q_BancoBeforePost(); };
     DS_Banco.setDataSet(&Q_Banco);
 
-    DBGrid1 = novaGrade(this, QStringLiteral("DBGrid1"), &DS_Banco,
+    DBGrid1 = GradeLeitura(this, QStringLiteral("DBGrid1"), &DS_Banco,
                         {Coluna("CODIGO_BANCO", QStringLiteral("Código"), 70), Coluna("NOME", QStringLiteral("Nome"), 260),
                          Coluna("HOME_PAGE", QStringLiteral("Home Page"), 220)},
                         &GridModel1);
@@ -454,7 +438,7 @@ void TF_Banco_Detalhe::criaTipoCodBar()
     TabSheet_TipoCodBar = new QWidget(PageControl1);
     TabSheet_TipoCodBar->setObjectName(QStringLiteral("TabSheet_TipoCodBar"));
     QWidget* t = TabSheet_TipoCodBar;
-    Grid_TipoCodBar = novaGrade(t, QStringLiteral("Grid_TipoCodBar"), &DS_TipoCodBar,
+    Grid_TipoCodBar = GradeLeitura(t, QStringLiteral("Grid_TipoCodBar"), &DS_TipoCodBar,
                                 {Coluna("ID_TIPO_CODBAR", QStringLiteral("Código"), 70),
                                  Coluna("DESCRICAO", QStringLiteral("Descrição"), 400)},
                                 &GridModel_TipoCodBar);
@@ -568,7 +552,7 @@ void TF_Banco_Detalhe::criaExtrato()
     QWidget* t = TabSheet_Extrato;
     db::GridColumn atualiza = Coluna("ATUALIZA_EXTRATO", QStringLiteral("Atualiza"), 64);
     atualiza.checkBox = true;
-    Grid_Extrato = novaGrade(t, QStringLiteral("Grid_Extrato"), &DS_Extrato,
+    Grid_Extrato = GradeLeitura(t, QStringLiteral("Grid_Extrato"), &DS_Extrato,
                              {Coluna("HISTORICO_CORRESPONDENTE", QStringLiteral("Descrição"), 150),
                               Coluna("CODIGO_HISTORICO_BANCARIO", QStringLiteral("Crédito"), 55),
                               Coluna("DESC_HIST_CRE", QStringLiteral("Histórico Crédito"), 165),
@@ -628,7 +612,7 @@ void TF_Banco_Detalhe::criaProdutos()
     TabSheet_Produtos = new QWidget(PageControl1);
     TabSheet_Produtos->setObjectName(QStringLiteral("TabSheet_Produtos"));
     QWidget* t = TabSheet_Produtos;
-    Grid_Produto = novaGrade(t, QStringLiteral("Grid_Produto"), &DS_ProdutoFinanceiro,
+    Grid_Produto = GradeLeitura(t, QStringLiteral("Grid_Produto"), &DS_ProdutoFinanceiro,
                              {Coluna("ID_PRODUTO_FINANCEIRO", QStringLiteral("Código"), 70),
                               Coluna("DESCRICAO", QStringLiteral("Descrição"), 400)},
                              &GridModel_Produto);
@@ -803,16 +787,7 @@ void TF_Banco_Detalhe::B_AdicionaProdutoClick()
     if (banco.isNull())
         return;
     // The bank's code reaches the search's SQL through the in-list table, as a bound value.
-    InsereClausulaIn(kChave, banco.toDouble());
-    struct Limpa {
-        ~Limpa()
-        {
-            try {
-                ExcluiClausulaIn(kChave);
-            } catch (...) {
-            }
-        }
-    } limpa;
+    ClausulaIn limpa(kChave, banco.toDouble());
     const QVariant escolhido = PesquisaGlobal5().Open(
         QStringLiteral("SELECT p.id_produto_financeiro AS \"Código\", p.descricao AS \"Descrição\"\n"
                        "  FROM korvo_fin.produto_financeiro p\n"

@@ -1,6 +1,7 @@
 #include "payables/controles.h"
 
 #include "forms/pesquisa.h"
+#include "host/dbroutines.h"
 #include "host/module_entry.h"
 
 #include <QAbstractItemView>
@@ -108,6 +109,17 @@ db::GridColumn Coluna(const char* campo, const QString& titulo, int largura)
     return c;
 }
 
+QTableView* GradeLeitura(QWidget* parent, const QString& nome, db::DataSource* src, std::vector<db::GridColumn> colunas,
+                         db::GridModel** modelo)
+{
+    QTableView* v = GradeLista(parent, nome);
+    auto* m = new db::GridModel(src, v);
+    m->setColumns(std::move(colunas));
+    m->attach(v);
+    *modelo = m;
+    return v;
+}
+
 void SomenteDigitos(QLineEdit* campo, int maxDigitos)
 {
     campo->setValidator(new QRegularExpressionValidator(
@@ -166,6 +178,19 @@ void GravacaoPorColunas(db::UpdateSQL& u, const QString& tabela, const QString& 
     u.DeleteSQL = QStringList{QStringLiteral("DELETE FROM ") + tabela + porChave};
 }
 
+ClausulaIn::ClausulaIn(int chave, const QVariant& valor) : chave_(chave)
+{
+    InsereClausulaIn(chave, valor);
+}
+
+ClausulaIn::~ClausulaIn()
+{
+    try {
+        ExcluiClausulaIn(chave_);
+    } catch (...) {
+    }
+}
+
 void ReabreDetalhe(db::DataSet& lista, const QString& parametro, const QVariant& chave)
 {
     lista.Close();
@@ -203,6 +228,13 @@ QVariant PesquisaGlobalSql(const QStringList& sql, int resultado, bool palavra,
     p.ResultField = resultado;
     p.WordSearch = palavra;
     return p.Open();
+}
+
+TF_PesquisaGlobal2& PesquisaGlobal2()
+{
+    if (!F_PesquisaGlobal2)
+        F_PesquisaGlobal2 = new TF_PesquisaGlobal2(Application());
+    return *static_cast<TF_PesquisaGlobal2*>(F_PesquisaGlobal2);
 }
 
 TF_PesquisaGlobal5& PesquisaGlobal5()

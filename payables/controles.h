@@ -37,6 +37,9 @@ QMenu* MenuDosBotoes(QWidget* lista, const QString& nome, std::initializer_list<
 void LimitaTexto(QPlainTextEdit* memo, int maximo);
 // A read-only grid column of a field, with its title and width in pixels.
 db::GridColumn Coluna(const char* campo, const QString& titulo, int largura = 0);
+// A read-only grid of a detail list over a data source, with its columns.
+QTableView* GradeLeitura(QWidget* parent, const QString& nome, db::DataSource* src, std::vector<db::GridColumn> colunas,
+                         db::GridModel** modelo);
 // The field takes the digits 0-9 only, at most maxDigitos of them, typed or pasted.
 void SomenteDigitos(QLineEdit* campo, int maxDigitos);
 // The small button beside a code field that opens its search; F3 in the field presses it, or with
@@ -55,6 +58,19 @@ bool RetomandoFoco();
 void GravacaoPorColunas(db::UpdateSQL& u, const QString& tabela, const QString& chave, const QStringList& colunas,
                         const QStringList& soNaInclusao = {});
 
+// A value handed to a search's SQL through the session's in-list (KORVO.CLAUSULA_IN) under a key of
+// the caller's, for as long as the object lives: a search dialog takes SQL text, never values.
+class ClausulaIn {
+public:
+    ClausulaIn(int chave, const QVariant& valor);
+    ~ClausulaIn();
+    ClausulaIn(const ClausulaIn&) = delete;
+    ClausulaIn& operator=(const ClausulaIn&) = delete;
+
+private:
+    int chave_;
+};
+
 // The detail list closed, its key parameter bound and opened again.
 void ReabreDetalhe(db::DataSet& lista, const QString& parametro, const QVariant& chave);
 // The list read again, back on the record whose field holds the value when it is still there.
@@ -64,12 +80,14 @@ void ReleDetalhe(db::DataSet& lista, const QString& campo, const QVariant& valor
 
 namespace korvo {
 class TF_PesquisaGlobal;
+class TF_PesquisaGlobal2;
 class TF_PesquisaGlobal5;
 }
 
 namespace korvo::payables {
 // The module's search dialogs (created at load; made here when a window runs without the module).
 TF_PesquisaGlobal& PesquisaGlobal();
+TF_PesquisaGlobal2& PesquisaGlobal2();
 TF_PesquisaGlobal5& PesquisaGlobal5();
 // TF_PesquisaGlobal on the caller's SQL (with a condition on ":wordsearch" when palavra is set)
 // and its bound values: column resultado of the chosen row, or null.

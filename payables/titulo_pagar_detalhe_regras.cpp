@@ -24,17 +24,6 @@ namespace {
 // The in-list key through which the searches get the title's supplier or company.
 constexpr int kChave = 4044;
 
-struct ComClausula {
-    explicit ComClausula(const QVariant& valor) { InsereClausulaIn(kChave, valor); }
-    ~ComClausula()
-    {
-        try {
-            ExcluiClausulaIn(kChave);
-        } catch (...) {
-        }
-    }
-};
-
 bool vazio(const db::DataField& f)
 {
     return f.IsNull() || f.AsString().trimmed().isEmpty();
@@ -732,7 +721,7 @@ void TF_Titulo_Pagar_Detalhe::B_ContratoClick()
     if (!podeEscrever())
         return;
     foca(DBEdit18);
-    ComClausula fornecedor(campo("CODIGO_FORNECEDOR").Value());
+    ClausulaIn fornecedor(kChave, campo("CODIGO_FORNECEDOR").Value());
     const QVariant escolhido = PesquisaGlobal5().Open(
         QStringLiteral("SELECT /*PRG #4044*/ c.codigo_empresa AS \"Empresa\", c.id_contrato AS \"Contrato\",\n"
                        "       coalesce(f.razao_social, ft.razao_social) AS \"Fornecedor\", c.data_emissao AS \"Emissão\",\n"
@@ -756,7 +745,7 @@ void TF_Titulo_Pagar_Detalhe::b_MatriculaClick()
     if (!podeEscrever())
         return;
     foca(dbdtDocumento);
-    ComClausula empresa(campo("CODIGO_EMPRESA").Value());
+    ClausulaIn empresa(kChave, campo("CODIGO_EMPRESA").Value());
     const QVariant escolhida = PesquisaGlobal5().Open(
         QStringLiteral("SELECT /*PRG #4044*/ m.matricula AS \"Matricula\", m.ano AS \"Ano\", p.codigo_pessoa AS \"Código\",\n"
                        "       p.nome AS \"Aluno\", m.situacao AS \"Situação\"\n"
@@ -781,7 +770,7 @@ void TF_Titulo_Pagar_Detalhe::btnFavorecidoClick()
         return;
     }
     foca(DBEdit_Favorecido);
-    ComClausula fornecedor(campo("CODIGO_FORNECEDOR").Value());
+    ClausulaIn fornecedor(kChave, campo("CODIGO_FORNECEDOR").Value());
     const QVariant escolhido = PesquisaGlobal5().Open(
         QStringLiteral("SELECT /*PRG #4044*/ fav.codigo_fornecedor AS \"Código\", fav.razao_social AS \"Razão Social\",\n"
                        "       cce.conta || '-' || cce.digito_conta AS \"Conta\",\n"
