@@ -8,6 +8,7 @@
 #include "payables/controles.h"
 #include "payables/titulo_pagar_aba_modalidade.h"
 #include "payables/titulo_pagar_abas_registro.h"
+#include "payables/titulo_pagar_distribuicao.h"
 #include "platform/db/dbwidgets.h"
 #include "platform/db/errors.h"
 #include "platform/db/gridmodel.h"
@@ -163,6 +164,8 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(TituloPagarBrowse& b, QWidget* 
     instalaAbasRegistro(*this);
     alignClient(client);
     bind(PageControl1, &QTabWidget::currentChanged, [this] { PageControl1Change(); });
+
+    instalaAba(Aba::Distribuicao, std::make_unique<AbaDistribuicao>(*this));
 
     ligaRegras();
     FormCreate();
@@ -1057,11 +1060,6 @@ void TF_Titulo_Pagar_Detalhe::B_NovoClick()
         w->setEnabled(true);
         somenteLeitura(w, false);
     }
-}
-
-void TF_Titulo_Pagar_Detalhe::b_parcelaClick()
-{
-    // The installment generator fills this in.
 }
 
 void TF_Titulo_Pagar_Detalhe::FormClose(CloseAction& Action)

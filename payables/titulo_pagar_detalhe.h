@@ -35,6 +35,8 @@ class GridModel;
 
 namespace korvo::payables {
 
+class AbaDistribuicao;
+
 extern const char* const kNumeroObrigatorio;   // "Numero do Titulo Precisa Ser Preenchido !"
 extern const char* const kEspecieNaoPermitida;  // "Espécie de Título não permitida para o usuário! ..." ("&Grava")
 
@@ -169,6 +171,7 @@ public:
     // The tabs the title's other parts fill.
     AbaTitulo& aba(Aba a) const { return *abas_[size_t(a)]; }
     AbaHistoricoPagamento* Aba_HistoricoPagamento() const;
+    AbaDistribuicao* Aba_Distribuicao() const;
     // Puts another tab object in the slot, its page where the old one stood.
     void instalaAba(Aba a, std::unique_ptr<AbaTitulo> nova);
 

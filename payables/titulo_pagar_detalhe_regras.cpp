@@ -121,17 +121,6 @@ void TF_Titulo_Pagar_Detalhe::ligaRegras()
 
 // ---- routines ----------------------------------------------------------------------------------
 
-void TF_Titulo_Pagar_Detalhe::GeraCustoTituloPagar()
-{
-    // The cost distribution fills this in.
-}
-
-bool TF_Titulo_Pagar_Detalhe::Verifica_Rateio()
-{
-    // The cost distribution fills this in.
-    return true;
-}
-
 void TF_Titulo_Pagar_Detalhe::desabilita_origem_avulso()
 {
     if (visualizacao_ || !Q_TituloPagar().Active())

@@ -56,12 +56,18 @@ public:
             "UPDATE korvo_fin.parametros SET qtde_aprovacao_financeira = NULL, altera_titulo_pagar = 1 WHERE codigo_empresa = 2;"));
     }
 
-    // A copy of a demo title under a key of the test's own, with extra column values.
+    // A copy of a demo title under a key of the test's own, with extra column values, and of its
+    // cost distribution, so that a title whose species requires one still saves.
     static void copia(int origem, int chave, const QString& colunas = QStringLiteral("{}"))
     {
         sql(QStringLiteral("INSERT INTO korvo_fin.titulo_pagar SELECT (jsonb_populate_record(NULL::korvo_fin.titulo_pagar,"
                            " to_jsonb(t) || jsonb_build_object('sequencial_titulo_pagar', %2) || '%3'::jsonb)).*"
-                           " FROM korvo_fin.titulo_pagar t WHERE t.sequencial_titulo_pagar = %1")
+                           " FROM korvo_fin.titulo_pagar t WHERE t.sequencial_titulo_pagar = %1;"
+                           "INSERT INTO korvo_fin.custo_titulo_pagar (sequencial_titulo_pagar, codigo_objeto_custo, valor,"
+                           " codigo_empenho, origem, observacao, id_historico)"
+                           " SELECT %2, c.codigo_objeto_custo, c.valor, c.codigo_empenho, c.origem, c.observacao, c.id_historico"
+                           " FROM korvo_fin.custo_titulo_pagar c WHERE c.sequencial_titulo_pagar = %1"
+                           " ORDER BY c.id_custo_titulo_pagar")
                 .arg(origem)
                 .arg(chave)
                 .arg(colunas));
