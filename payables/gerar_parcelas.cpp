@@ -417,7 +417,7 @@ void TF_GerarParcelasContasPagar::criaParcela(const QVariant& origem, int, const
         q.ParamByName(QStringLiteral("emissao")).setValue(emissao);
         q.ParamByName(QStringLiteral("local")).setValue(local);
         q.ParamByName(QStringLiteral("codigo_usuario")).setValue(CodigoUsuarioAtual());
-        q.ParamByName(QStringLiteral("usuario")).setAsString(UsuarioAtual());
+        q.ParamByName(QStringLiteral("usuario")).setAsString(UsuarioAtual().toUpper());
         q.ParamByName(QStringLiteral("chave")).setValue(origem);
         q.ExecSQL();
         CopiaCustoParcela(valor, v_new_sequencial, origem.toDouble());
