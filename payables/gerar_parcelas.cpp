@@ -108,6 +108,7 @@ TF_GerarParcelasContasPagar::TF_GerarParcelasContasPagar(TF_Titulo_Pagar_Detalhe
 
     Edit1 = campoTexto(client, QStringLiteral("Edit1"), 60);
     auto* linhaParcelas = new QHBoxLayout;
+    linhaParcelas->setSpacing(8);
     linhaParcelas->addWidget(Rotulo(QStringLiteral("Parcelas"), client, Edit1));
     linhaParcelas->addWidget(Edit1);
     linhaParcelas->addSpacing(20);
