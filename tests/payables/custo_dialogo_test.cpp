@@ -12,6 +12,7 @@
 namespace korvo::payables {
 namespace {
 
+using test::descarta;
 using test::distribuicao;
 using test::DistribuicaoTest;
 using test::Editor;
@@ -46,11 +47,7 @@ public:
                 }
             });
             (nova ? a.b_adiciona : a.b_modifica)->click();
-            db::DataSet& t = d.Q_TituloPagar();
-            if (t.editing())
-                t.Cancel();
-            t.CancelUpdates();
-            d.B_Sair->click();
+            descarta(d);
         });
     }
 

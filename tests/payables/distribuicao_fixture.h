@@ -69,4 +69,14 @@ inline payables::AbaDistribuicao& distribuicao(payables::TF_Titulo_Pagar_Detalhe
     return *d.Aba_Distribuicao();
 }
 
+// Leaves the title as it was stored and closes the editor.
+inline void descarta(payables::TF_Titulo_Pagar_Detalhe& d)
+{
+    db::DataSet& t = d.Q_TituloPagar();
+    if (t.editing())
+        t.Cancel();
+    t.CancelUpdates();
+    d.B_Sair->click();
+}
+
 } // namespace korvo::test

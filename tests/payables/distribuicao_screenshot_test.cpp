@@ -10,6 +10,7 @@
 namespace korvo::payables {
 namespace {
 
+using test::descarta;
 using test::distribuicao;
 using test::DistribuicaoTest;
 using test::Editor;
@@ -41,10 +42,7 @@ TEST_F(DistribuicaoTest, ScreenshotsOfTheDistribution)
             p.B_Sair->click();
         });
         d.b_parcela->click();
-        db::DataSet& t = d.Q_TituloPagar();
-        if (t.editing())
-            t.Cancel();
-        d.B_Sair->click();
+        descarta(d);
     });
 
     sql(QStringLiteral("UPDATE korvo.config_korvo SET plano_contas_unificado = 1"));
@@ -61,10 +59,7 @@ TEST_F(DistribuicaoTest, ScreenshotsOfTheDistribution)
             c.B_Sair->click();
         });
         a.b_modifica->click();
-        db::DataSet& t = d.Q_TituloPagar();
-        if (t.editing())
-            t.Cancel();
-        d.B_Sair->click();
+        descarta(d);
     });
     EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(", ").toStdString();
 }

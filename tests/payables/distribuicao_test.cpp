@@ -16,6 +16,7 @@
 namespace korvo::payables {
 namespace {
 
+using test::descarta;
 using test::distribuicao;
 using test::DistribuicaoTest;
 using test::Editor;
@@ -25,15 +26,6 @@ using Detalhe = TF_Titulo_Pagar_Detalhe;
 using Custo = TF_Titulo_Pagar_Detalhe_Custo;
 
 const QString kFaltam = QStringLiteral("Atenção! Faltam %1 a serem distribuídos na apuração dos custos!!!");
-
-void descarta(Detalhe& d)
-{
-    db::DataSet& t = d.Q_TituloPagar();
-    if (t.editing())
-        t.Cancel();
-    t.CancelUpdates();
-    d.B_Sair->click();
-}
 
 // The stored lines of a title as "commitment/object/value", in key order.
 QString linhasGravadas(const test::TesteNoBanco& t, int chave)

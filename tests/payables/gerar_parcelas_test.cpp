@@ -11,6 +11,7 @@
 namespace korvo::payables {
 namespace {
 
+using test::descarta;
 using test::distribuicao;
 using test::DistribuicaoTest;
 using test::Editor;
@@ -72,11 +73,7 @@ public:
                 p.B_Sair->click();
             });
             d.b_parcela->click();
-            db::DataSet& t = d.Q_TituloPagar();
-            if (t.editing())
-                t.Cancel();
-            t.CancelUpdates();
-            d.B_Sair->click();
+            descarta(d);
         });
     }
 
