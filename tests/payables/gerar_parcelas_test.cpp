@@ -26,6 +26,7 @@ public:
     {
         DistribuicaoTest::SetUp();
         limpa();
+        inicio_ = le(QStringLiteral("SELECT last_value FROM korvo_fin.sq_titulo_pagar"));
         sql(QStringLiteral("INSERT INTO korvo_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa, codigo_fornecedor, nota_entrada,"
                            " especie, serie, codigo_categoria, data_emissao, data_entrada, valor_total, origem)"
                            " VALUES (3903, 1, 3001, 30903, 'NFE', '1', 3001, current_date - 3, current_date - 2, 1000.00, 'M')"));
@@ -35,14 +36,17 @@ public:
         limpa();
         DistribuicaoTest::TearDown();
     }
-    // The installments the tests created: keys beyond the demo's, never saved by a window.
-    static void limpa()
+    // The installments the test created: the keys drawn since it began.
+    void limpa()
     {
-        sql(QStringLiteral("DELETE FROM korvo_fin.titulo_pagar WHERE sequencial_titulo_pagar > 3024"
-                           " AND sequencial_titulo_pagar NOT BETWEEN 3900 AND 3999 AND data_criacao IS NULL AND codigo_usuario IS NOT NULL;"
-                           "DELETE FROM korvo_fin.titulo_pagar WHERE sequencial_nota_entrada = 3903;"
+        if (!inicio_.isEmpty())
+            sql(QStringLiteral("DELETE FROM korvo_fin.titulo_pagar WHERE sequencial_titulo_pagar > %1"
+                               " AND sequencial_titulo_pagar NOT BETWEEN 3900 AND 3999")
+                    .arg(inicio_));
+        sql(QStringLiteral("DELETE FROM korvo_fin.titulo_pagar WHERE sequencial_nota_entrada = 3903;"
                            "DELETE FROM korvo_mat.nota_entrada WHERE sequencial_nota_entrada = 3903;"));
     }
+    QString inicio_;
 
     // The installments whose number begins with the prefix, as "number due value origin
     // [distribution]", by key.
@@ -53,14 +57,15 @@ public:
                       " || ' ' || t.origem || ' [' || coalesce((SELECT string_agg(c.valor::text, ',' ORDER BY c.id_custo_titulo_pagar)"
                       " FROM korvo_fin.custo_titulo_pagar c WHERE c.sequencial_titulo_pagar = t.sequencial_titulo_pagar), '') || ']',"
                       " ' | ' ORDER BY t.sequencial_titulo_pagar), '')"
-                      " FROM korvo_fin.titulo_pagar t WHERE t.sequencial_titulo_pagar > 3024"
+                      " FROM korvo_fin.titulo_pagar t WHERE t.sequencial_titulo_pagar > %2"
                       " AND t.sequencial_titulo_pagar NOT BETWEEN 3900 AND 3999 AND t.numero_titulo LIKE '%1%'")
-                      .arg(prefixo));
+                      .arg(prefixo, inicio_));
     }
     QString ultimaParcela() const
     {
-        return le(QStringLiteral("SELECT max(sequencial_titulo_pagar) FROM korvo_fin.titulo_pagar WHERE sequencial_titulo_pagar > 3024"
-                                 " AND sequencial_titulo_pagar NOT BETWEEN 3900 AND 3999"));
+        return le(QStringLiteral("SELECT max(sequencial_titulo_pagar) FROM korvo_fin.titulo_pagar WHERE sequencial_titulo_pagar > %1"
+                                 " AND sequencial_titulo_pagar NOT BETWEEN 3900 AND 3999")
+                      .arg(inicio_));
     }
 
     // "G&erar Parcelas" on the title, fn filling the window and pressing "&OK"; the window is left
@@ -192,7 +197,7 @@ TEST_F(ParcelasTest, UltimaParcelaDaNotaLevaORestoMenosNaPrevisao)
     EXPECT_EQ(parcelas(QStringLiteral("NE-")), QStringLiteral("NE-2 %1 333.33 P [333.33] | NE-3 %2 333.33 P [333.33]")
                                                    .arg(data(40), data(70)));
     EXPECT_EQ(le(QStringLiteral("SELECT string_agg(codigo_empresa_local || ' ' || to_char(data_emissao, 'DD/MM/YYYY'), ' | ')"
-                                " FROM korvo_fin.titulo_pagar WHERE numero_titulo LIKE 'NE-_' AND sequencial_titulo_pagar > 3999")),
+                                " FROM korvo_fin.titulo_pagar WHERE numero_titulo LIKE 'NE-_' AND sequencial_titulo_pagar > %1").arg(inicio_)),
               QStringLiteral("2 %1 | 2 %1").arg(data(1)));
 }
 
