@@ -162,10 +162,9 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(TituloPagarBrowse& b, QWidget* 
     criaDocumento();
     criaAbas();
     instalaAbasRegistro(*this);
+    instalaAba(Aba::Distribuicao, std::make_unique<AbaDistribuicao>(*this));
     alignClient(client);
     bind(PageControl1, &QTabWidget::currentChanged, [this] { PageControl1Change(); });
-
-    instalaAba(Aba::Distribuicao, std::make_unique<AbaDistribuicao>(*this));
 
     ligaRegras();
     FormCreate();

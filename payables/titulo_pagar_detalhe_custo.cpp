@@ -234,16 +234,7 @@ TF_Titulo_Pagar_Detalhe_Custo::TF_Titulo_Pagar_Detalhe_Custo(AbaDistribuicao& a,
     alignClient(client);
     FirstTabField = DBEdit1;
 
-    // A note of at most 500 characters.
-    connect(DBMemo1, &QPlainTextEdit::textChanged, this, [this] {
-        const QString texto = DBMemo1->toPlainText();
-        if (texto.size() > 500) {
-            QTextCursor c = DBMemo1->textCursor();
-            DBMemo1->setPlainText(texto.left(500));
-            c.setPosition(500);
-            DBMemo1->setTextCursor(c);
-        }
-    });
+    LimitaTexto(DBMemo1, 500);
 
     bind(b_empenho, &QToolButton::clicked, [this] { b_empenhoClick(); });
     bind(b_objeto, &QToolButton::clicked, [this] { b_objetoClick(); });
