@@ -8,6 +8,7 @@
 #include "host/text/banktext.h"
 #include "payables/abre_titulo.h"
 #include "payables/controles.h"
+#include "payables/titulo_pagar_datapagamento.h"
 #include "payables/titulo_pagar_detalhe.h"
 #include "payables/titulo_pagar_pesquisa.h"
 #include "platform/db/dbwidgets.h"
@@ -331,6 +332,7 @@ TF_Titulo_Pagar::TF_Titulo_Pagar(QWidget* parent) : TF_EntryGrid2(parent)
                               QStringLiteral("Imprime o recibo de pagamento"), QSize(67, 26));
     ToolBar1->addControl(B_Recibo);
     B_Recibo->setVisible(false);
+    bind(B_Recibo, &QToolButton::clicked, [this] { B_ReciboClick(); });
     // Its own search replaces the base's filter builder, whose text every opening would undo.
     B_Filtro->setVisible(false);
     Filtro1->setVisible(false);
@@ -343,6 +345,7 @@ TF_Titulo_Pagar::TF_Titulo_Pagar(QWidget* parent) : TF_EntryGrid2(parent)
     Grid = DBGrid1;
 
     F_Titulo_Pagar_Detalhe = new TF_Titulo_Pagar_Detalhe(*this, this);
+    F_Titulo_Pagar_DataPagamento = new TF_Titulo_Pagar_DataPagamento(this);
     v_origem = QStringLiteral("O");
     vCapitalGiro = false;
     Q_BloqueiaAlteracaoTitulo.Close();
@@ -522,6 +525,7 @@ void TF_Titulo_Pagar::FormShow()
     ComboBox1->setCurrentIndex(0);
     ComboBox1Change();
     B_PesquisaClick();
+    B_Recibo->setVisible(LeConfiguracao(QStringLiteral("Recibo_Titulo_Pagar")).toDouble() == 1);
     arrumaBarra();
     titulo = false;
     utiliza_devolucao = 0;
@@ -977,6 +981,39 @@ void TF_Titulo_Pagar::B_PrintClick()
         ~Reabilita() { w->setEnabled(true); }
     } reabilita{DBGrid1};
     static_cast<TF_Relatorio_Default&>(*r).Preview();
+}
+
+// ---- the receipts
+
+void TF_Titulo_Pagar::B_ReciboClick()
+{
+    if (!Q_Titulo.Active() || Q_Titulo.IsEmpty())
+        return;
+    QItemSelectionModel* sel = DBGrid1->selectionModel();
+    const int atual = Q_Titulo.currentRow();
+    if (!sel || !sel->isRowSelected(atual, QModelIndex())) {
+        dialogs().information(QStringLiteral("ATENÇÃO: É necessário selecionar o(s) Título(s) !"));
+        DBGrid1->setFocus();
+        return;
+    }
+    const int col = Q_Titulo.FieldIndex(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"));
+    QVariantList titulos;
+    for (const QModelIndex& i : sel->selectedRows())
+        titulos << Q_Titulo.valueAt(i.row(), col);
+    listaRecibo(titulos, {}, {});
+    const QVariant empresa = Q_Titulo.FieldByName(QStringLiteral("CODIGO_EMPRESA")).Value();
+    const LeiauteRecibo leiaute = leiauteInstalado();
+    if (leiautePorData(leiaute)) {
+        const std::optional<QDate> ultimo = ultimoPagamento(Q_Titulo.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).Value());
+        if (!ultimo) {
+            dialogs().warning(QStringLiteral("Não existe Pagamento nesta data!"));
+            return;
+        }
+        F_Titulo_Pagar_DataPagamento->setDataPagamento(*ultimo);
+        if (F_Titulo_Pagar_DataPagamento->ShowModal() != mrOk)
+            return;
+    }
+    F_Titulo_Pagar_DataPagamento->imprime(leiaute, empresa, this);
 }
 
 // ---- the one-title view of the payment side

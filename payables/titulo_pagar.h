@@ -108,6 +108,8 @@ public:
     void B_AlteraClick() override;
     void B_ExcluiClick() override;
     void B_PrintClick() override;
+    // "&Recibo": the payment receipts of the selected titles (the current one among them).
+    void B_ReciboClick();
     // The company code of the list's choice (0 for "<Todas>").
     qint64 empresaEscolhida() const;
     // The title listing over the rows as the grid shows them (the caller previews or exports it).
