@@ -2,6 +2,7 @@
 #include "titulo_fixture.h"
 
 #include "payables/titulo_pagar.h"
+#include "payables/titulo_pagar_datapagamento.h"
 
 #include <QCheckBox>
 
@@ -68,8 +69,14 @@ TEST_F(TituloTest, ScreenshotOfTheBrowse)
     b.B_Pesquisa->click();
     ASSERT_GT(b.Q_Titulo.RecordCount(), 10);
     EXPECT_EQ(b.windowTitle(), QStringLiteral("Título a Pagar"));
+    EXPECT_FALSE(b.B_Recibo->isHidden());   // the demo sets Recibo_Titulo_Pagar
     screenshot(b, QStringLiteral("tf_titulo_pagar.png"));
     b.hide();
+    TF_Titulo_Pagar_DataPagamento d;
+    d.setDataPagamento(QDate(2026, 12, 9));
+    d.show();
+    screenshot(d, QStringLiteral("tf_titulo_pagar_datapagamento.png"));
+    d.hide();
     EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(", ").toStdString();
 }
 
