@@ -88,12 +88,26 @@ void MostraMensagem(const MensagemCodBar& m)
         dialogs().error(m.texto);
 }
 
-bool AplicaEscritas(LinhaCodBar& linha, const EscritasCodBar& escritas)
+bool AplicaEscritas(LinhaCodBar& linha, const EscritasCodBar& escritas, QString* recusada)
 {
-    for (const auto& [coluna, valor] : escritas)
-        if (!linha.escreve(coluna, valor))
+    EscritasCodBar antes;
+    for (const auto& [coluna, valor] : escritas) {
+        const QVariant anterior = linha.valor(coluna);
+        if (!linha.escreve(coluna, valor)) {
+            for (auto it = antes.rbegin(); it != antes.rend(); ++it)
+                linha.escreve(it->first, it->second);
+            if (recusada)
+                *recusada = coluna;
             return false;
+        }
+        antes.emplace_back(coluna, anterior);
+    }
     return true;
+}
+
+MensagemCodBar MensagemEscritaRecusada(const QString& coluna)
+{
+    return erro(QStringLiteral("Atenção! O campo %1 da modalidade não pôde ser preenchido!\nNenhum campo foi preenchido.").arg(coluna));
 }
 
 std::optional<double> NumeroDoTexto(const QString& texto)
@@ -373,8 +387,9 @@ std::optional<MensagemCodBar> GridCamposBoleto::setaValores(LinhaCodBar& linha, 
     }
     if (todosCampos)
         atual_ = int(linhas_.size()) - 1;
-    if (!AplicaEscritas(linha, escritas))
-        return erro(QStringLiteral("Atenção! Os campos do código de barras não puderam ser gravados na modalidade."));
+    QString recusada;
+    if (!AplicaEscritas(linha, escritas, &recusada))
+        return MensagemEscritaRecusada(recusada);
     return std::nullopt;
 }
 

@@ -44,9 +44,12 @@ public:
 
 // Column writes in the order they are made, computed whole before any is applied.
 using EscritasCodBar = std::vector<std::pair<QString, QVariant>>;
-// Applies them in order; false (and stops) at the first the row refuses. The rules only hand over
-// writes of known columns with values of their type, so a refusal means the row is not in edit.
-bool AplicaEscritas(LinhaCodBar& linha, const EscritasCodBar& escritas);
+// Applies them in order, all or nothing: at the first the row refuses (a column made read-only, a
+// row not in edit) the columns already written get their values back, the refused column is named
+// in `recusada` and the answer is false.
+bool AplicaEscritas(LinhaCodBar& linha, const EscritasCodBar& escritas, QString* recusada = nullptr);
+// The message of a refused write.
+MensagemCodBar MensagemEscritaRecusada(const QString& coluna);
 
 // Whether every character is one of 0-9 (an empty text is).
 bool SoDigitos(const QString& t);

@@ -149,8 +149,9 @@ void ControleCodBarBoleto::SetarCodBarraBoleto()
         tela_.mostra(*f.mensagem);
         return;
     }
-    if (linha_.editando())
-        AplicaEscritas(linha_, f.escritas);
+    QString recusada;
+    if (linha_.editando() && !AplicaEscritas(linha_, f.escritas, &recusada))
+        tela_.mostra(MensagemEscritaRecusada(recusada));
 }
 
 void ControleCodBarBoleto::MontaGridCamposBoleto()
@@ -229,8 +230,11 @@ bool ControleCodBarConta::aplica(const PaginaContaCodBar& p, const SaidaArrecada
     }
     if (s.escritas.empty())
         return true;
-    if (linha_.editando())
-        AplicaEscritas(linha_, s.escritas);
+    QString recusada;
+    if (linha_.editando() && !AplicaEscritas(linha_, s.escritas, &recusada)) {
+        tela_.mostra(MensagemEscritaRecusada(recusada));
+        return false;
+    }
     for (const auto& [coluna, valor] : s.escritas) {
         if (coluna == QLatin1String("CODIGO_BARRA_BOLETO"))
             tela_.setTexto(p.campoCodBar, valor.toString());
