@@ -5,6 +5,7 @@
 #include "host/dbroutines.h"
 #include "host/dialogs.h"
 #include "host/text/banktext.h"
+#include "payables/codbar_editor.h"
 #include "payables/controles.h"
 #include "payables/modalidade_listas.h"
 #include "payables/modalidade_regras.h"
@@ -385,6 +386,7 @@ TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(db::DataS
             ConfiguraTelaModalidade();
     });
     FormCreate();
+    instalaLeitorCodBar(*this);
 }
 
 TF_Titulo_Pagar_Detalhe_Modalidade::~TF_Titulo_Pagar_Detalhe_Modalidade()
