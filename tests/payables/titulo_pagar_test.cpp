@@ -31,6 +31,10 @@ public:
                            "DELETE FROM korvo_fin.item_pagamento_eletronico WHERE sequencial_titulo_pagar BETWEEN 3900 AND 3999;"
                            "DELETE FROM korvo_fin.pagamento_titulo WHERE sequencial_titulo_pagar BETWEEN 3900 AND 3999;"));
         TituloTest::SetUp();
+        sql(QStringLiteral("DELETE FROM korvo_mat.nota_entrada_invoice WHERE sequencial_nota_entrada BETWEEN 39000 AND 39999;"
+                           "DELETE FROM korvo_ven.invoice WHERE id_invoice BETWEEN 39000 AND 39999;"
+                           "DELETE FROM korvo_ven.ordem_venda WHERE id_ordem_venda BETWEEN 39000 AND 39999;"
+                           "DELETE FROM korvo_mat.nota_entrada WHERE sequencial_nota_entrada BETWEEN 39000 AND 39999;"));
         sql(QStringLiteral("UPDATE korvo_rh.funcionario SET visualizar_titulo_pagar = 1 WHERE username = upper(current_user);"
                            "DELETE FROM korvo_fis.parametro_contabil WHERE nome = 'p$dias_emissao_titulo_avulso';"
                            "UPDATE korvo.config_korvo SET utiliza_replicacao_dados = 0;"
@@ -219,6 +223,60 @@ TEST_F(BrowseTest, ComputedColumnsOneRowPerTitle)
     b.Q_Titulo.Close();
     b.Q_Titulo.Open();
     EXPECT_EQ(chaves(b).count(3902), 1);
+}
+
+TEST_F(BrowseTest, SalesOrdersPartiesAndPaymentSummaries)
+{
+    // A title of an entry invoice with thirty sales orders; another through the invoice's due-date rows.
+    sql(QStringLiteral(
+        "INSERT INTO korvo_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa, codigo_fornecedor, nota_entrada)"
+        "  VALUES (39001, 1, 3001, 1), (39002, 1, 3001, 2);"
+        "INSERT INTO korvo_ven.ordem_venda (id_ordem_venda, numero_referencia_frigorifico, numero_referencia_cliente)"
+        "  SELECT 39000 + g, 'FRIG-' || (39000 + g), 'CLI-' || g FROM generate_series(1, 30) g;"
+        "INSERT INTO korvo_ven.invoice (id_invoice, id_ordem_venda) SELECT 39000 + g, 39000 + g FROM generate_series(1, 30) g;"
+        "INSERT INTO korvo_mat.nota_entrada_invoice (sequencial_nota_entrada, id_invoice)"
+        "  SELECT 39001, 39000 + g FROM generate_series(1, 30) g UNION ALL SELECT 39002, 39005;"));
+    copia(3001, 3906, QStringLiteral(R"({"sequencial_nota_entrada": 39001})"));
+    copia(3001, 3907, QStringLiteral(R"({"sequencial_nota_entrada": 39001})"));
+    sql(QStringLiteral("INSERT INTO korvo_mat.vencimentos_nota (id_vencimentos_nota, sequencial_nota_entrada, sequencial_titulo_pagar)"
+                       " VALUES (39001, 39002, 3907)"));
+    // A client's title, and a settled one paid from two movements.
+    copia(3001, 3908, QStringLiteral(R"({"codigo_cliente": 2502})"));
+    copia(3004, 3909);
+    sql(QStringLiteral("INSERT INTO korvo_fin.pagamento_titulo SELECT (jsonb_populate_record(NULL::korvo_fin.pagamento_titulo,"
+                       " to_jsonb(p) || jsonb_build_object('sequencial_titulo_pagar', 3909, 'sequencial_movimento_bancario', m,"
+                       "   'id_pagamento_titulo', (SELECT max(id_pagamento_titulo) FROM korvo_fin.pagamento_titulo) + m))).*"
+                       " FROM korvo_fin.pagamento_titulo p CROSS JOIN (VALUES (3001), (3002)) v(m)"
+                       " WHERE p.sequencial_titulo_pagar = 3004"));
+    TF_Titulo_Pagar b;
+    auto campo = [&b](const char* c) { return b.Q_Titulo.FieldByName(QString::fromLatin1(c)).AsString(); };
+    b.abreChave(3906, 1);
+    ASSERT_EQ(chaves(b), QList<int>{3906});
+    QStringList ordens;
+    for (int g = 1; g <= 30; ++g)
+        ordens << QString::number(39000 + g);
+    EXPECT_EQ(campo("NUMERO_ORDEM_VENDA"), ordens.join(QStringLiteral(", ")).left(100));
+    EXPECT_EQ(campo("NUMERO_REFERENCIA_FRIGORIFICO").size(), 100);
+    EXPECT_TRUE(campo("NUMERO_REFERENCIA_CLIENTE").startsWith(QStringLiteral("CLI-1, CLI-10, CLI-11")));
+    b.abreChave(3907, 1);   // its due-date rows name the other invoice
+    EXPECT_EQ(campo("NUMERO_ORDEM_VENDA"), QStringLiteral("39005"));
+    EXPECT_EQ(campo("NUMERO_REFERENCIA_CLIENTE"), QStringLiteral("CLI-5"));
+    b.abreChave(3908, 1);
+    EXPECT_EQ(campo("RAZAO_SOCIAL_FORNECEDOR"), QStringLiteral("José Antônio Pereira"));
+    EXPECT_EQ(campo("CODIGO_CLIENTE_FORNECEDOR"), QStringLiteral("2502"));
+    EXPECT_EQ(campo("FAVORECIDO"), le("SELECT razao_social FROM korvo_mat.fornecedor WHERE codigo_fornecedor = 3001"));
+    b.abreChave(3909, 1);
+    ASSERT_EQ(chaves(b), QList<int>{3909});
+    EXPECT_EQ(campo("DOCUMENTO_PAGAMENTO"), QStringLiteral("DIVERSOS"));
+    // Searched by sales order, as the list shows it.
+    b.ComboBox1->setCurrentIndex(11);
+    b.ComboBox1Change();
+    b.Word_Search->setText(QStringLiteral("39005"));
+    b.parametros = {};
+    b.parametros.aberto = b.parametros.liquidado = b.parametros.vencido = true;
+    b.Q_Titulo.Close();
+    b.Q_Titulo.Open();
+    EXPECT_EQ(demo(chaves(b)), QList<int>({3906, 3907}));
 }
 
 TEST_F(BrowseTest, EditOrViewByTheApprovalRule)
