@@ -249,7 +249,6 @@ private:
     bool jDoItem = false;       // ... and the PIX J of it was one of them
     bool teve00 = false;
     int rejeitados = 0;
-    QHash<quint32, QString> curtos;   // codes and digits: one string each for the whole reading
 };
 
 void Leitura::executa()
@@ -449,23 +448,13 @@ bool Leitura::mesmoItem(const Segmento& s, Bytes linha)
 
 // --- The second pass ---------------------------------------------------------------------------
 
-// A text cell cut to its column's width; codes and single characters shared.
+// A text cell cut to its column's width, the field's bytes as they stand when they are Latin-1.
 void Leitura::texto(int coluna, Bytes campo)
 {
     const int largura = Q.colunas()[size_t(coluna)].Largura;
     if (largura > 0 && campo.size() > largura)
         campo = campo.first(largura);
-    QVariant& v = Q.novaCelula(coluna);
-    if (campo.size() <= 2) {
-        const quint32 k = quint32(campo.size()) | (campo.size() > 0 ? quint32(uchar(campo[0])) << 2 : 0u)
-                        | (campo.size() > 1 ? quint32(uchar(campo[1])) << 10 : 0u);
-        auto it = curtos.constFind(k);
-        if (it == curtos.constEnd())
-            it = curtos.insert(k, fromCp1252(campo));
-        v = it.value();
-        return;
-    }
-    v = fromCp1252(campo);
+    Q.gravaTextoCp1252(coluna, campo);
 }
 
 void Leitura::texto(int coluna, const QString& t) { f(coluna).setAsString(t); }
@@ -475,7 +464,7 @@ void Leitura::texto(int coluna, const QString& t) { f(coluna).setAsString(t); }
 void Leitura::numero(int coluna, Bytes campo)
 {
     if (const std::optional<qint64> n = digitosBrutos(campo))
-        Q.novaCelula(coluna) = qlonglong(*n);
+        Q.gravaInteiro(coluna, qlonglong(*n));
     else
         f(coluna).setAsString(fromCp1252(campo));
 }
@@ -569,25 +558,25 @@ void Leitura::detalhe(const Detalhe& d)
     } pendente{Q};
 
     static const QString kT = QStringLiteral("T"), kD = QStringLiteral("D"), k00 = QStringLiteral("00");
-    Q.novaCelula(c.ID) = qlonglong(d.id);
+    Q.gravaInteiro(c.ID, qlonglong(d.id));
     texto(c.FORNECEDOR, le(linha, s.fornecedor));
     numero(c.BANCO, le(linha, s.banco));
     contas(s, linha);
     texto(c.NUMERO_PAGAMENTO, textoDaChave({d.referencia, d.transferencia}));
-    Q.novaCelula(c.TIPO) = d.transferencia ? kT : kD;
-    Q.novaCelula(c.VALOR_DOCUMENTO) = valor(linha, s.documento);
-    Q.novaCelula(c.VALOR_PAGAMENTO) = valor(linha, s.pagamento);
+    Q.gravaTexto(c.TIPO, d.transferencia ? kT : kD);
+    Q.gravaInteiro(c.VALOR_DOCUMENTO, valor(linha, s.documento));
+    Q.gravaInteiro(c.VALOR_PAGAMENTO, valor(linha, s.pagamento));
     if (L.lotesTransferencia)
         numero(c.TIPO_DOCUMENTO, d.tipoServico);
     else
-        Q.novaCelula(c.TIPO_DOCUMENTO) = qlonglong(0);
+        Q.gravaInteiro(c.TIPO_DOCUMENTO, 0);
     numero(c.FORMA_PAGAMENTO, d.forma);
     for (int k = 0; k < L.ocorrencias; ++k)
         texto(c.IR[k], ir[k]);
     texto(c.NUMERO_TITULO, numeroTitulo);
     if (!modalidade.isNull())
-        Q.novaCelula(c.ID_TITULO_PAGAR_MODALIDADE) =
-            modalidade.typeId() == QMetaType::LongLong ? modalidade.toLongLong() : qlonglong(modalidade.toDouble());
+        Q.gravaInteiro(c.ID_TITULO_PAGAR_MODALIDADE,
+                       modalidade.typeId() == QMetaType::LongLong ? modalidade.toLongLong() : qlonglong(modalidade.toDouble()));
     const Bytes vencimento = le(linha, s.vencimento);
     if (!igual(vencimento, "00000000"))
         f(c.DATA_VENCIMENTO).setAsDate(dataOpcional(vencimento));
@@ -600,36 +589,22 @@ namespace {
 // CAMPO_TOTAL as the row holds its parts: numbers plainly, texts as cut, empty parts empty.
 class Total {
 public:
-    explicit Total(int largura) : largura_(largura) {}
-    Total& operator<<(const QVariant& v)
+    Total(const host::TabelaRetorno& q, int largura) : q_(q), largura_(qMin(largura, int(sizeof b_ / sizeof b_[0]))) {}
+    Total& operator<<(int coluna)
     {
-        if (v.isNull() || !v.isValid())
-            return *this;
-        if (v.typeId() == QMetaType::LongLong) {
-            char b[24];
-            const auto r = std::to_chars(b, b + sizeof b, v.toLongLong());
-            for (const char* p = b; p < r.ptr; ++p)
-                put(char16_t(*p));
-        } else {
-            const QString t = v.toString();
-            for (QChar ch : t)
-                put(ch.unicode());
-        }
+        n_ = q_.acrescentaNovo(coluna, b_, n_, largura_);
         return *this;
     }
     Total& operator<<(char ch)
     {
-        put(char16_t(ch));
+        if (n_ < largura_)
+            b_[n_++] = char16_t(ch);
         return *this;
     }
-    QString texto() const { return QString(reinterpret_cast<const QChar*>(b_), n_); }
+    QStringView texto() const { return QStringView(b_, n_); }
 
 private:
-    void put(char16_t ch)
-    {
-        if (n_ < largura_ && n_ < int(sizeof b_ / sizeof b_[0]))
-            b_[n_++] = ch;
-    }
+    const host::TabelaRetorno& q_;
     char16_t b_[128];
     int n_ = 0;
     int largura_;
@@ -639,17 +614,15 @@ private:
 void Leitura::contas(const Segmento& s, Bytes linha)
 {
     const int largura = Q.colunas()[size_t(c.CAMPO_TOTAL)].Largura;
-    auto cel = [&](int coluna) -> const QVariant& { return Q.novaCelula(coluna); };
     auto dadosBancarios = [&] {
-        Total t(largura);
-        t << cel(c.BANCO) << '/' << cel(c.AGENCIA) << '-' << cel(c.DIGITO_AGENCIA) << '/' << cel(c.CONTA_CORRENTE) << '-'
-          << cel(c.DIGITO_CONTA_CORRENTE);
-        Q.novaCelula(c.CAMPO_TOTAL) = t.texto();
+        Total t(Q, largura);
+        t << c.BANCO << '/' << c.AGENCIA << '-' << c.DIGITO_AGENCIA << '/' << c.CONTA_CORRENTE << '-' << c.DIGITO_CONTA_CORRENTE;
+        Q.gravaTexto(c.CAMPO_TOTAL, t.texto());
     };
     auto nome = [&] {
-        Total t(largura);
-        t << cel(c.BANCO) << '/' << cel(c.FORNECEDOR);
-        Q.novaCelula(c.CAMPO_TOTAL) = t.texto();
+        Total t(Q, largura);
+        t << c.BANCO << '/' << c.FORNECEDOR;
+        Q.gravaTexto(c.CAMPO_TOTAL, t.texto());
     };
     switch (s.contas) {
     case Contas::Completas:
@@ -691,12 +664,12 @@ void Leitura::classifica(const Segmento& s, Bytes linha, const Bytes (&ir)[5], b
         return;
     static const QString kOk = QStringLiteral("OK"), kRejeitado = QStringLiteral("REJEITADO");
     auto ok = [&] {
-        Q.novaCelula(c.SITUACAO) = kOk;
-        Q.novaCelula(c.DATA_PAGAMENTO) = dataObrigatoria(data);
+        Q.gravaTexto(c.SITUACAO, kOk);
+        Q.gravaData(c.DATA_PAGAMENTO, dataObrigatoria(data));
     };
     auto rejeitado = [&](bool conta) {
-        Q.novaCelula(c.SITUACAO) = kRejeitado;
-        Q.novaCelula(c.DATA_PAGAMENTO) = QVariant();
+        Q.gravaTexto(c.SITUACAO, kRejeitado);
+        Q.gravaNulo(c.DATA_PAGAMENTO);
         if (conta)
             ++rejeitados;
     };
@@ -713,12 +686,12 @@ void Leitura::classifica(const Segmento& s, Bytes linha, const Bytes (&ir)[5], b
         if (data.isEmpty())
             return;
         if (igual(ir1, "00") || igual(ir1, "BD")) {
-            Q.novaCelula(c.SITUACAO) = kOk;
-            Q.novaCelula(c.AGENDAMENTO) = qlonglong(igual(ir1, "BD") ? 1 : 0);
-            Q.novaCelula(c.DATA_PAGAMENTO) = dataObrigatoria(data);
+            Q.gravaTexto(c.SITUACAO, kOk);
+            Q.gravaInteiro(c.AGENDAMENTO, igual(ir1, "BD") ? 1 : 0);
+            Q.gravaData(c.DATA_PAGAMENTO, dataObrigatoria(data));
         } else {
             rejeitado(false);
-            Q.novaCelula(c.AGENDAMENTO) = qlonglong(0);
+            Q.gravaInteiro(c.AGENDAMENTO, 0);
         }
         break;
     case Classificacao::Real:

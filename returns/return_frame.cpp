@@ -6,6 +6,8 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <algorithm>
+#include <charconv>
 #include <cstring>
 
 namespace korvo::returns {
@@ -228,21 +230,27 @@ QString Localizador::sqlTransferencia(const QString& tag)
         .arg(tag.isEmpty() ? QString() : tag + QLatin1Char(' '));
 }
 
+// The keys of a file run mostly in unbroken sequences: each run is read as one stretch of the key's
+// index, where a key asked alone costs a descent of its own. Whole keys only, as "=" finds them.
 QString Localizador::sqlPagamentos(const QString& tag)
 {
-    return QStringLiteral("SELECT %1CAST(sequencial_item_pagamento AS bigint) AS chave, sequencial_titulo_pagar, id_titulo_pagar_modalidade\n"
-                          "  FROM korvo_fin.item_pagamento_eletronico\n"
-                          " WHERE sequencial_item_pagamento = ANY (CAST(:chaves AS numeric[]))\n"
-                          "   AND (retorno <> 'O' OR retorno IS NULL)")
+    return QStringLiteral("SELECT %1CAST(i.sequencial_item_pagamento AS bigint) AS chave, i.sequencial_titulo_pagar, i.id_titulo_pagar_modalidade\n"
+                          "  FROM unnest(CAST(:inicios AS numeric[]), CAST(:fins AS numeric[])) AS faixa (inicio, fim)\n"
+                          "  JOIN korvo_fin.item_pagamento_eletronico i\n"
+                          "    ON i.sequencial_item_pagamento BETWEEN faixa.inicio AND faixa.fim\n"
+                          " WHERE i.sequencial_item_pagamento = trunc(i.sequencial_item_pagamento)\n"
+                          "   AND (i.retorno <> 'O' OR i.retorno IS NULL)")
         .arg(tag.isEmpty() ? QString() : tag + QLatin1Char(' '));
 }
 
 QString Localizador::sqlTransferencias(const QString& tag)
 {
-    return QStringLiteral("SELECT %1CAST(id_item_pagamento_transf AS bigint) AS chave, id_item_pagamento_transf\n"
-                          "  FROM korvo_fin.item_pagamento_transferencia\n"
-                          " WHERE id_item_pagamento_transf = ANY (CAST(:chaves AS numeric[]))\n"
-                          "   AND (retorno <> 'O' OR retorno IS NULL)")
+    return QStringLiteral("SELECT %1CAST(i.id_item_pagamento_transf AS bigint) AS chave, i.id_item_pagamento_transf\n"
+                          "  FROM unnest(CAST(:inicios AS numeric[]), CAST(:fins AS numeric[])) AS faixa (inicio, fim)\n"
+                          "  JOIN korvo_fin.item_pagamento_transferencia i\n"
+                          "    ON i.id_item_pagamento_transf BETWEEN faixa.inicio AND faixa.fim\n"
+                          " WHERE i.id_item_pagamento_transf = trunc(i.id_item_pagamento_transf)\n"
+                          "   AND (i.retorno <> 'O' OR i.retorno IS NULL)")
         .arg(tag.isEmpty() ? QString() : tag + QLatin1Char(' '));
 }
 
@@ -276,7 +284,17 @@ ItemRetorno item(const db::Query& q, int linha, bool transferencia)
     return ItemRetorno{chaveComoTexto(q.cell(linha, 1)), q.cell(linha, 2)};
 }
 
-constexpr int kBloco = 5000;
+// Keys asked in one statement, at most; and the widest gap between two keys of a run (the rows of
+// keys not asked that a run reads through are dropped).
+constexpr size_t kBloco = 20000;
+constexpr quint64 kVao = 8;
+
+void acrescenta(QByteArray& lista, qint64 v)
+{
+    char b[24];
+    const auto r = std::to_chars(b, b + sizeof b, v);
+    lista.append(b, r.ptr - b);
+}
 
 class Cronometro {
 public:
@@ -294,32 +312,42 @@ void Localizador::antecipa(db::Query& q, Antecipadas& a, const std::vector<qint6
 {
     std::vector<qint64> novas;
     novas.reserve(chaves.size());
-    QSet<qint64> vistas;
-    vistas.reserve(qsizetype(chaves.size()));
-    for (const qint64 k : chaves) {
-        if (!a.perguntadas.contains(k) && !vistas.contains(k)) {
-            vistas.insert(k);
+    for (const qint64 k : chaves)
+        if (!a.perguntadas.contains(k))
             novas.push_back(k);
-        }
-    }
+    std::sort(novas.begin(), novas.end());
+    novas.erase(std::unique(novas.begin(), novas.end()), novas.end());
     a.perguntadas.reserve(a.perguntadas.size() + qsizetype(novas.size()));
     a.achadas.reserve(a.achadas.size() + qsizetype(novas.size()));
     for (size_t ini = 0; ini < novas.size(); ini += kBloco) {
         const size_t fim = qMin(novas.size(), ini + kBloco);
-        QByteArray lista("{");
-        lista.reserve(qsizetype(fim - ini) * 8 + 2);
-        for (size_t k = ini; k < fim; ++k) {
-            if (k > ini)
-                lista += ',';
-            lista += QByteArray::number(novas[k]);
+        QByteArray inicios("{"), fins("{");
+        inicios.reserve(qsizetype(fim - ini) * 4 + 2);
+        fins.reserve(qsizetype(fim - ini) * 4 + 2);
+        for (size_t k = ini; k < fim;) {
+            size_t u = k;
+            while (u + 1 < fim && quint64(novas[u + 1]) - quint64(novas[u]) <= kVao)
+                ++u;
+            if (k > ini) {
+                inicios += ',';
+                fins += ',';
+            }
+            acrescenta(inicios, novas[k]);
+            acrescenta(fins, novas[u]);
+            k = u + 1;
         }
-        lista += '}';
+        inicios += '}';
+        fins += '}';
         try {
             Cronometro c(nsBanco_);
-            q.ParamByName(QStringLiteral("chaves")).setAsString(QString::fromLatin1(lista));
+            q.ParamByName(QStringLiteral("inicios")).setAsString(QString::fromLatin1(inicios));
+            q.ParamByName(QStringLiteral("fins")).setAsString(QString::fromLatin1(fins));
             q.Open();
-            for (int r = 0; r < q.rowCount(); ++r)
-                a.achadas.insert(q.cell(r, 0).toLongLong(), item(q, r, transferencia));
+            for (int r = 0; r < q.rowCount(); ++r) {
+                const qint64 chave = q.cell(r, 0).toLongLong();
+                if (std::binary_search(novas.begin() + qsizetype(ini), novas.begin() + qsizetype(fim), chave))
+                    a.achadas.insert(chave, item(q, r, transferencia));
+            }
             q.Close();
             for (size_t k = ini; k < fim; ++k)
                 a.perguntadas.insert(novas[k]);

@@ -1,6 +1,10 @@
 #include "platform/host/objects/return_window.h"
 
 #include "host/text/banktext.h"
+#include "host/text/cp1252.h"
+
+#include <charconv>
+#include <limits>
 
 #include <stdexcept>
 
@@ -88,63 +92,72 @@ QString textoDe(const QVariant& v, TipoColuna tipo)
 
 const ColunaRetorno& CampoRetorno::coluna() const { return t_.colunas_.at(c_); }
 
-QVariant& CampoRetorno::celula() { return t_.novaCelula(c_); }
-
-const QVariant& CampoRetorno::value() const
+QVariant CampoRetorno::value() const
 {
-    static const QVariant nulo;
     if (t_.inserindo_)
-        return t_.emLinha(t_.linhas_, c_);
+        return t_.valorEm(t_.linhas_, c_);
     if (t_.Eof())
-        return nulo;
-    return t_.emLinha(t_.atual_, c_);
+        return {};
+    return t_.valorEm(t_.atual_, c_);
 }
 
 void CampoRetorno::setAsString(const QString& Texto)
 {
-    QVariant& v = celula();
+    t_.exigeInsercao();
     const ColunaRetorno& col = coluna();
     if (Texto.isEmpty() && col.Tipo != TipoColuna::Texto) {
-        v = QVariant();
+        t_.gravaNulo(c_);
         return;
     }
     switch (col.Tipo) {
-    case TipoColuna::Numero: v = inteiro(Texto); break;
-    case TipoColuna::Valor: v = centavos(Texto); break;
-    case TipoColuna::Data: v = data(Texto); break;
-    case TipoColuna::Texto: v = col.Largura > 0 ? Texto.left(col.Largura) : Texto; break;
+    case TipoColuna::Numero: t_.gravaInteiro(c_, inteiro(Texto)); break;
+    case TipoColuna::Valor: t_.gravaInteiro(c_, centavos(Texto)); break;
+    case TipoColuna::Data: t_.gravaData(c_, data(Texto)); break;
+    case TipoColuna::Texto: t_.gravaTexto(c_, col.Largura > 0 ? QStringView(Texto).left(col.Largura) : QStringView(Texto)); break;
     }
 }
 
 void CampoRetorno::setAsInteger(qlonglong Valor)
 {
-    QVariant& v = celula();
+    t_.exigeInsercao();
     switch (coluna().Tipo) {
-    case TipoColuna::Numero: v = Valor; break;
-    case TipoColuna::Valor: v = Valor * 100; break;
+    case TipoColuna::Numero: t_.gravaInteiro(c_, Valor); break;
+    case TipoColuna::Valor: t_.gravaInteiro(c_, Valor * 100); break;
     default: setAsString(QString::number(Valor)); break;
     }
 }
 
 void CampoRetorno::setCentavos(qlonglong Centavos)
 {
-    QVariant& v = celula();
+    t_.exigeInsercao();
     if (coluna().Tipo != TipoColuna::Valor)
         throw Error(QStringLiteral("Q_Retorno: %1 não é uma coluna de valor").arg(coluna().Nome));
-    v = Centavos;
+    t_.gravaInteiro(c_, Centavos);
 }
 
 void CampoRetorno::setAsDate(const QDate& Data)
 {
-    QVariant& v = celula();
+    t_.exigeInsercao();
     if (coluna().Tipo != TipoColuna::Data)
         throw Error(QStringLiteral("Q_Retorno: %1 não é uma coluna de data").arg(coluna().Nome));
-    v = Data.isValid() ? QVariant(Data) : QVariant();
+    if (Data.isValid())
+        t_.gravaData(c_, Data);
+    else
+        t_.gravaNulo(c_);
 }
 
-void CampoRetorno::Clear() { celula() = QVariant(); }
+void CampoRetorno::Clear()
+{
+    t_.exigeInsercao();
+    t_.gravaNulo(c_);
+}
 
-bool CampoRetorno::IsNull() const { return value().isNull() || !value().isValid(); }
+bool CampoRetorno::IsNull() const
+{
+    if (t_.inserindo_)
+        return t_.nulo(t_.linhas_, c_);
+    return t_.Eof() || t_.nulo(t_.atual_, c_);
+}
 QString CampoRetorno::AsString() const { return textoDe(value(), coluna().Tipo); }
 qlonglong CampoRetorno::AsInteger() const
 {
@@ -165,9 +178,23 @@ qlonglong CampoRetorno::AsCentavos() const
 double CampoRetorno::AsFloat() const { return double(AsCentavos()) / 100.0; }
 QDate CampoRetorno::AsDate() const { return coluna().Tipo == TipoColuna::Data ? value().toDate() : QDate(); }
 
+// --- CelulaNova ---
+
+CelulaNova& CelulaNova::operator=(const QVariant& Valor)
+{
+    t_.gravaValor(c_, Valor);
+    return *this;
+}
+CelulaNova& CelulaNova::operator=(const QString& Texto) { return *this = QVariant(Texto); }
+CelulaNova& CelulaNova::operator=(qlonglong Valor) { return *this = QVariant(Valor); }
+CelulaNova& CelulaNova::operator=(const QDate& Data) { return *this = QVariant(Data); }
+
 // --- TabelaRetorno ---
 
-TabelaRetorno::TabelaRetorno(std::vector<ColunaRetorno> Colunas) : colunas_(std::move(Colunas)) {}
+TabelaRetorno::TabelaRetorno(std::vector<ColunaRetorno> Colunas)
+    : colunas_(std::move(Colunas)), palavras_(qMax<size_t>(1, (colunas_.size() + 63) / 64))
+{
+}
 
 std::vector<ColunaRetorno> TabelaRetorno::colunasRetorno()
 {
@@ -221,9 +248,13 @@ void TabelaRetorno::Open()
 {
     if (ativa_)
         return;
-    celulas_.clear();
-    for (const ColunaRetorno& c : colunas_)
-        celulas_.push_back(c.Modelo);
+    Close();
+    celulas_.resize(colunas_.size());
+    nulos_.assign(palavras_, 0);
+    inserindo_ = true;
+    for (size_t c = 0; c < colunas_.size(); ++c)
+        gravaValor(int(c), colunas_[c].Modelo);
+    inserindo_ = false;
     linhas_ = 1;
     atual_ = 0;
     ativa_ = true;
@@ -232,6 +263,9 @@ void TabelaRetorno::Open()
 void TabelaRetorno::Close()
 {
     celulas_.clear();
+    nulos_.clear();
+    latinos_.clear();
+    largos_.clear();
     linhas_ = 0;
     inserindo_ = false;
     ativa_ = false;
@@ -247,8 +281,10 @@ void TabelaRetorno::Delete()
     }
     if (Eof())
         return;
-    const auto n = std::ptrdiff_t(colunas_.size());
+    // The texts of the row stay where they lie, unreferenced, until the table closes.
+    const auto n = std::ptrdiff_t(colunas_.size()), w = std::ptrdiff_t(palavras_);
     celulas_.erase(celulas_.begin() + atual_ * n, celulas_.begin() + (atual_ + 1) * n);
+    nulos_.erase(nulos_.begin() + atual_ * w, nulos_.begin() + (atual_ + 1) * w);
     --linhas_;
     if (atual_ > 0 && atual_ >= RecordCount())
         --atual_;
@@ -260,6 +296,10 @@ void TabelaRetorno::Insert()
     if (inserindo_)
         Post();
     celulas_.resize(size_t(linhas_ + 1) * colunas_.size());
+    // Every column null.
+    nulos_.resize(size_t(linhas_ + 1) * palavras_, ~quint64(0));
+    latinosAntes_ = latinos_.size();
+    largosAntes_ = largos_.size();
     inserindo_ = true;
 }
 
@@ -274,23 +314,212 @@ void TabelaRetorno::Post()
 
 void TabelaRetorno::Cancel()
 {
-    if (inserindo_)
+    if (inserindo_) {
         celulas_.resize(size_t(linhas_) * colunas_.size());
+        nulos_.resize(size_t(linhas_) * palavras_);
+        latinos_.resize(latinosAntes_);
+        largos_.resize(largosAntes_);
+    }
     inserindo_ = false;
 }
 
-QVariant& TabelaRetorno::novaCelula(int Coluna)
+void TabelaRetorno::reserva(int Linhas)
+{
+    const size_t n = size_t(qMax(0, Linhas));
+    celulas_.reserve(celulas_.size() + n * colunas_.size());
+    nulos_.reserve(nulos_.size() + n * palavras_);
+    // A row of the bank readers holds some eighty characters of text.
+    latinos_.reserve(latinos_.size() + n * 96);
+}
+
+void TabelaRetorno::exigeInsercao() const
 {
     if (!inserindo_)
         throw Error(QStringLiteral("Q_Retorno: o registro não está em edição"));
-    return emLinha(linhas_, Coluna);
 }
 
-const QVariant& TabelaRetorno::celula(int Linha, int Coluna) const
+CelulaNova TabelaRetorno::novaCelula(int Coluna)
+{
+    exigeInsercao();
+    return CelulaNova(*this, Coluna);
+}
+
+void TabelaRetorno::marcaNulo(int Coluna, bool Nulo)
+{
+    quint64& w = nulos_[size_t(linhas_) * palavras_ + size_t(Coluna) / 64];
+    const quint64 bit = quint64(1) << (Coluna % 64);
+    w = Nulo ? (w | bit) : (w & ~bit);
+}
+
+void TabelaRetorno::gravaInteiro(int Coluna, qlonglong Valor)
+{
+    slot(linhas_, Coluna) = Valor;
+    marcaNulo(Coluna, false);
+}
+
+void TabelaRetorno::gravaData(int Coluna, const QDate& Data)
+{
+    if (!Data.isValid()) {
+        gravaNulo(Coluna);
+        return;
+    }
+    slot(linhas_, Coluna) = Data.toJulianDay();
+    marcaNulo(Coluna, false);
+}
+
+void TabelaRetorno::gravaNulo(int Coluna)
+{
+    slot(linhas_, Coluna) = 0;
+    marcaNulo(Coluna, true);
+}
+
+namespace {
+constexpr qint64 kLargo = std::numeric_limits<qint64>::min();   // bit 63
+constexpr quint64 kMaxTexto = 0xFFFFFFFFu;
+
+qint64 slotDeTexto(size_t inicio, size_t tamanho, bool largo)
+{
+    if (inicio + tamanho > kMaxTexto)
+        throw Error(QStringLiteral("Q_Retorno: textos além do que a tabela guarda"));
+    return (largo ? kLargo : 0) | qint64(tamanho) << 32 | qint64(inicio);
+}
+
+// The bytes whose Windows-1252 character is the Latin-1 one: all but most of 0x80-0x9F.
+struct Latinos {
+    bool b[256];
+    Latinos()
+    {
+        for (int i = 0; i < 256; ++i)
+            b[i] = cp1252Char(uchar(i)) == char16_t(i);
+    }
+};
+const Latinos& latinos()
+{
+    static const Latinos l;
+    return l;
+}
+} // namespace
+
+void TabelaRetorno::gravaTexto(int Coluna, QStringView Texto)
+{
+    const char16_t* u = Texto.utf16();
+    const size_t n = size_t(Texto.size());
+    bool latino = true;
+    for (size_t i = 0; i < n && latino; ++i)
+        latino = u[i] < 256;
+    if (latino) {
+        const size_t inicio = latinos_.size();
+        latinos_.resize(inicio + n);
+        for (size_t i = 0; i < n; ++i)
+            latinos_[inicio + i] = char(u[i]);
+        slot(linhas_, Coluna) = slotDeTexto(inicio, n, false);
+    } else {
+        const size_t inicio = largos_.size();
+        largos_.insert(largos_.end(), u, u + n);
+        slot(linhas_, Coluna) = slotDeTexto(inicio, n, true);
+    }
+    marcaNulo(Coluna, false);
+}
+
+void TabelaRetorno::gravaTextoCp1252(int Coluna, QByteArrayView Bytes)
+{
+    const Latinos& l = latinos();
+    for (char b : Bytes)
+        if (!l.b[uchar(b)]) {
+            gravaTexto(Coluna, fromCp1252(Bytes));
+            return;
+        }
+    const size_t inicio = latinos_.size(), n = size_t(Bytes.size());
+    latinos_.insert(latinos_.end(), Bytes.begin(), Bytes.end());
+    slot(linhas_, Coluna) = slotDeTexto(inicio, n, false);
+    marcaNulo(Coluna, false);
+}
+
+void TabelaRetorno::gravaValor(int Coluna, const QVariant& Valor)
+{
+    exigeInsercao();
+    if (!Valor.isValid() || Valor.isNull()) {
+        gravaNulo(Coluna);
+        return;
+    }
+    switch (colunas_.at(size_t(Coluna)).Tipo) {
+    case TipoColuna::Numero:
+    case TipoColuna::Valor: gravaInteiro(Coluna, Valor.toLongLong()); break;
+    case TipoColuna::Data: gravaData(Coluna, Valor.toDate()); break;
+    case TipoColuna::Texto: gravaTexto(Coluna, Valor.toString()); break;
+    }
+}
+
+bool TabelaRetorno::nuloNovo(int Coluna) const
+{
+    exigeInsercao();
+    return nulo(linhas_, Coluna);
+}
+
+qlonglong TabelaRetorno::inteiroNovo(int Coluna) const
+{
+    exigeInsercao();
+    return nulo(linhas_, Coluna) ? 0 : slot(linhas_, Coluna);
+}
+
+int TabelaRetorno::acrescentaNovo(int Coluna, char16_t* Destino, int Ocupados, int Maximo) const
+{
+    exigeInsercao();
+    if (nulo(linhas_, Coluna))
+        return Ocupados;
+    const qint64 s = slot(linhas_, Coluna);
+    switch (colunas_.at(size_t(Coluna)).Tipo) {
+    case TipoColuna::Texto: {
+        const size_t inicio = size_t(s & 0xFFFFFFFF), n = size_t((s >> 32) & 0x7FFFFFFF);
+        for (size_t i = 0; i < n && Ocupados < Maximo; ++i)
+            Destino[Ocupados++] = (s & kLargo) ? largos_[inicio + i] : char16_t(uchar(latinos_[inicio + i]));
+        return Ocupados;
+    }
+    case TipoColuna::Numero:
+    case TipoColuna::Valor: {
+        char b[24];
+        const auto r = std::to_chars(b, b + sizeof b, s);
+        for (const char* p = b; p < r.ptr && Ocupados < Maximo; ++p)
+            Destino[Ocupados++] = char16_t(*p);
+        return Ocupados;
+    }
+    default: {
+        const QString t = valorEm(linhas_, Coluna).toString();
+        for (QChar ch : t)
+            if (Ocupados < Maximo)
+                Destino[Ocupados++] = ch.unicode();
+        return Ocupados;
+    }
+    }
+}
+
+QString TabelaRetorno::textoEm(qint64 s) const
+{
+    const size_t inicio = size_t(s & 0xFFFFFFFF), n = size_t((s >> 32) & 0x7FFFFFFF);
+    if (s & kLargo)
+        return QString(reinterpret_cast<const QChar*>(largos_.data() + inicio), qsizetype(n));
+    return QString::fromLatin1(latinos_.data() + inicio, qsizetype(n));
+}
+
+QVariant TabelaRetorno::valorEm(int Linha, int Coluna) const
+{
+    if (nulo(Linha, Coluna))
+        return {};
+    const qint64 s = slot(Linha, Coluna);
+    switch (colunas_[size_t(Coluna)].Tipo) {
+    case TipoColuna::Numero:
+    case TipoColuna::Valor: return QVariant(qlonglong(s));
+    case TipoColuna::Data: return QVariant(QDate::fromJulianDay(s));
+    case TipoColuna::Texto: break;
+    }
+    return QVariant(textoEm(s));
+}
+
+QVariant TabelaRetorno::celula(int Linha, int Coluna) const
 {
     if (Linha < 0 || Linha >= linhas_ || Coluna < 0 || Coluna >= FieldCount())
         throw std::out_of_range("Q_Retorno: célula fora da tabela");
-    return celulas_[size_t(Linha) * colunas_.size() + size_t(Coluna)];
+    return valorEm(Linha, Coluna);
 }
 
 int TabelaRetorno::FieldIndex(const QString& Nome) const

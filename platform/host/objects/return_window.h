@@ -44,11 +44,26 @@ public:
     qlonglong AsCentavos() const;   // null 0
     double AsFloat() const;         // an amount in currency units; null 0
     QDate AsDate() const;
-    const QVariant& value() const;
+    QVariant value() const;
     const ColunaRetorno& coluna() const;
 
 private:
-    QVariant& celula();
+    TabelaRetorno& t_;
+    int c_;
+};
+
+// The cell of the row being inserted, written as it is: a number column takes the value's
+// integer, a date column its date, a text column its text, uncut; a null value makes it null.
+class CelulaNova {
+public:
+    CelulaNova& operator=(const QVariant& Valor);
+    CelulaNova& operator=(const QString& Texto);
+    CelulaNova& operator=(qlonglong Valor);
+    CelulaNova& operator=(const QDate& Data);
+
+private:
+    friend class TabelaRetorno;
+    CelulaNova(TabelaRetorno& tabela, int coluna) : t_(tabela), c_(coluna) {}
     TabelaRetorno& t_;
     int c_;
 };
@@ -85,21 +100,52 @@ public:
     const std::vector<ColunaRetorno>& colunas() const { return colunas_; }
 
     // Raw access for listings: a posted row's cell.
-    const QVariant& celula(int Linha, int Coluna) const;
+    QVariant celula(int Linha, int Coluna) const;
     QString texto(int Linha, int Coluna) const;
 
     // For a reader that fills many rows: room for that many more, and the cell of the row being
     // inserted, written as it is (the caller gives the column's kind of value).
-    void reserva(int Linhas) { celulas_.reserve(celulas_.size() + size_t(Linhas) * colunas_.size()); }
-    QVariant& novaCelula(int Coluna);
+    void reserva(int Linhas);
+    CelulaNova novaCelula(int Coluna);
+    // The same without a value in between: an integer (number and amount columns), a date, a
+    // text (text columns, uncut), the bytes of a Windows-1252 field as its text, or null.
+    void gravaInteiro(int Coluna, qlonglong Valor);
+    void gravaData(int Coluna, const QDate& Data);
+    void gravaTexto(int Coluna, QStringView Texto);
+    void gravaTextoCp1252(int Coluna, QByteArrayView Bytes);
+    void gravaNulo(int Coluna);
+    // What the row being inserted holds: whether a cell is null, a number cell's value, and the
+    // characters of a cell (numbers plainly, nothing for null) added to Destino up to Maximo in all.
+    bool nuloNovo(int Coluna) const;
+    qlonglong inteiroNovo(int Coluna) const;
+    int acrescentaNovo(int Coluna, char16_t* Destino, int Ocupados, int Maximo) const;
 
 private:
     friend class CampoRetorno;
+    friend class CelulaNova;
     void exigeAtiva() const;
-    QVariant& emLinha(int Linha, int Coluna) { return celulas_[size_t(Linha) * colunas_.size() + size_t(Coluna)]; }
+    void exigeInsercao() const;
+    QVariant valorEm(int Linha, int Coluna) const;
+    void gravaValor(int Coluna, const QVariant& Valor);
+    // A cell is eight bytes: a number or an amount as it stands, a date as its Julian day, a text
+    // as where its characters lie (bit 63: among the wide ones; bits 32-62: length; 0-31: offset).
+    // Texts of Latin-1 characters, the bank files' own, take a byte a character.
+    qint64& slot(int Linha, int Coluna) { return celulas_[size_t(Linha) * colunas_.size() + size_t(Coluna)]; }
+    qint64 slot(int Linha, int Coluna) const { return celulas_[size_t(Linha) * colunas_.size() + size_t(Coluna)]; }
+    bool nulo(int Linha, int Coluna) const
+    {
+        return (nulos_[size_t(Linha) * palavras_ + size_t(Coluna) / 64] >> (Coluna % 64)) & 1u;
+    }
+    void marcaNulo(int Coluna, bool Nulo);
+    QString textoEm(qint64 Slot) const;
     std::vector<ColunaRetorno> colunas_;
+    size_t palavras_ = 1;          // null-mask words a row
     // The rows one after another, the one being inserted last.
-    std::vector<QVariant> celulas_;
+    std::vector<qint64> celulas_;
+    std::vector<quint64> nulos_;
+    std::vector<char> latinos_;
+    std::vector<char16_t> largos_;
+    size_t latinosAntes_ = 0, largosAntes_ = 0;   // the texts' ends when the insert began
     int linhas_ = 0;
     bool ativa_ = false;
     bool inserindo_ = false;
