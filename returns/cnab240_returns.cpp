@@ -243,7 +243,7 @@ private:
     Colunas c;
     Localizador loc;
 
-    std::vector<Detalhe> detalhes;
+    db::VetorGrande<Detalhe> detalhes;
     Bytes itemAberto;           // the reference of the credit whose records are still being read
     bool temItemAberto = false;
     bool jDoItem = false;       // ... and the PIX J of it was one of them

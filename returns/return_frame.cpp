@@ -15,10 +15,22 @@ namespace korvo::returns {
 ArquivoRetorno::ArquivoRetorno(const QString& caminho)
 {
     QFile f(caminho);
-    if (caminho.isEmpty() || !f.open(QIODevice::ReadOnly))
+    if (caminho.isEmpty() || !f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw Error(QStringLiteral("Erro de E/S: não foi possível abrir o arquivo \"%1\" (%2)")
                         .arg(caminho, f.errorString()));
-    dados_ = f.readAll();
+    // Read whole into room of its own: as much as the file holds, and whatever a stream (or a file
+    // that grows while read) gives beyond it.
+    size_t lidos = 0;
+    dados_.resize(size_t(qMax<qint64>(0, f.size())) + 65536);
+    for (;;) {
+        if (lidos == dados_.size())
+            dados_.resize(dados_.size() + dados_.size() / 2);
+        const qint64 n = f.read(dados_.data() + lidos, qint64(dados_.size() - lidos));
+        if (n <= 0)
+            break;
+        lidos += size_t(n);
+    }
+    dados_.resize(lidos);
     if (f.error() != QFileDevice::NoError)
         throw Error(QStringLiteral("Erro de E/S: não foi possível ler o arquivo \"%1\" (%2)")
                         .arg(caminho, f.errorString()));
@@ -26,10 +38,10 @@ ArquivoRetorno::ArquivoRetorno(const QString& caminho)
 
 QByteArrayView ArquivoRetorno::proxima()
 {
-    const qsizetype n = dados_.size();
+    const qsizetype n = qsizetype(dados_.size());
     if (pos_ >= n)
         return {};
-    const char* d = dados_.constData();
+    const char* d = dados_.data();
     // The line ends at its first CR or LF: both searched with the library's scan.
     const char* lf = static_cast<const char*>(std::memchr(d + pos_, '\n', size_t(n - pos_)));
     const char* limite = lf ? lf : d + n;

@@ -2,6 +2,7 @@
 // What every payment return reader shares: the file read in two passes, the fields of a record,
 // the amounts and dates of the bank, the look-up of the payment or transfer item a record answers,
 // and the clearing of the host's result table.
+#include "platform/db/memoria.h"
 #include "platform/db/query.h"
 #include "platform/host/objects/return_window.h"
 
@@ -26,7 +27,7 @@ public:
 
     int contaLinhas();          // first pass; leaves the file at its end
     void reabre();              // back to the first line
-    bool Eof() const { return pos_ >= dados_.size(); }
+    bool Eof() const { return pos_ >= qsizetype(dados_.size()); }
     QString leLinha();          // the next record, decoded; empty at the end
     QByteArrayView linhaBruta() { return proxima(); }   // the same, as the file's bytes
     qsizetype posicao() const { return pos_; }
@@ -34,7 +35,7 @@ public:
 
 private:
     QByteArrayView proxima();
-    QByteArray dados_;
+    db::VetorGrande<char> dados_;
     qsizetype pos_ = 0;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // The host's window "Processar Arquivo Retorno", as the return readers receive it: the host owns it,
 // names the file in Edit2 and settles the rows the reader leaves in Q_Retorno.
+#include "platform/db/memoria.h"
 #include "platform/db/query.h"
 
 #include <QDate>
@@ -141,10 +142,10 @@ private:
     std::vector<ColunaRetorno> colunas_;
     size_t palavras_ = 1;          // null-mask words a row
     // The rows one after another, the one being inserted last.
-    std::vector<qint64> celulas_;
-    std::vector<quint64> nulos_;
-    std::vector<char> latinos_;
-    std::vector<char16_t> largos_;
+    db::VetorGrande<qint64> celulas_;
+    db::VetorGrande<quint64> nulos_;
+    db::VetorGrande<char> latinos_;
+    db::VetorGrande<char16_t> largos_;
     size_t latinosAntes_ = 0, largosAntes_ = 0;   // the texts' ends when the insert began
     int linhas_ = 0;
     bool ativa_ = false;
