@@ -239,7 +239,6 @@ void UpdateSQL::Apply(UpdateKind kind, const DataSet& ds, int storeRow)
     QStringList names;
     for (const Param& p : q.Params())
         names << p.Name();
-    const auto& row = ds.store_[storeRow];
     for (const QString& name : names) {
         const bool old = name.startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive);
         const QString fieldName = old ? name.mid(4) : name;
@@ -247,7 +246,7 @@ void UpdateSQL::Apply(UpdateKind kind, const DataSet& ds, int storeRow)
         if (fi < 0)
             throw Error(QStringLiteral("Parameter '%1' of the %2 statement names no field").arg(name, QLatin1String(kindName[int(kind)])));
         // A deleted record's own values are those it had when fetched.
-        const QVariant v = (old || kind == UpdateKind::Delete) ? ds.oldValueOf(storeRow, fi) : row.cur[fi];
+        const QVariant v = (old || kind == UpdateKind::Delete) ? ds.oldValueOf(storeRow, fi) : ds.cur(storeRow)[fi];
         bindTyped(q.ParamByName(name), v, ds.FieldAt(fi).DataType());
     }
     q.ExecSQL();
@@ -357,20 +356,31 @@ void DataSet::adoptResult()
 {
     buildFields();
     const size_t nf = size_t(q_.FieldCount()), nr = size_t(q_.rowCount());
-    std::vector<QVariant> cells = q_.takeCells();
+    // The query's cells become the store as they lie.
+    cells_ = q_.takeCells();
+    width_ = nf;
     q_.Close();
     store_.clear();
     store_.resize(nr);
     order_.resize(nr);
-    for (size_t i = 0; i < nr; ++i) {
-        auto first = std::make_move_iterator(cells.begin() + std::ptrdiff_t(i * nf));
-        store_[i].cur.assign(first, first + std::ptrdiff_t(nf));
+    for (size_t i = 0; i < nr; ++i)
         order_[i] = int(i);
-    }
     log_.clear();
     buffer_.clear();
     touched_.clear();
     insertedStore_ = -1;
+}
+
+void DataSet::pushRow(Row row)
+{
+    store_.push_back(std::move(row));
+    cells_.resize(cells_.size() + width_);
+}
+
+void DataSet::popRow()
+{
+    store_.pop_back();
+    cells_.resize(cells_.size() - width_);
 }
 
 void DataSet::Open()
@@ -401,6 +411,7 @@ void DataSet::Close()
     openOn_ = nullptr;
     q_.Close();
     store_.clear();
+    cells_ = {};
     order_.clear();
     log_.clear();
     buffer_.clear();
@@ -556,7 +567,7 @@ void DataSet::Edit()
     if (!CanModify())
         throw Error(QStringLiteral("Cannot modify a read-only dataset"));
     fire(BeforeEdit);
-    buffer_ = store_[storeRowOf(cur_)].cur;
+    buffer_ = curCopy(storeRowOf(cur_));
     touched_.assign(fields_.size(), false);
     modified_ = false;
     setState(DataSetState::Edit);
@@ -574,9 +585,8 @@ void DataSet::Insert()
     fire(BeforeInsert);
     fire(BeforeScroll);
     Row row;
-    row.cur.resize(fields_.size());
     row.status = UpdateStatus::Inserted;
-    store_.push_back(std::move(row));
+    pushRow(std::move(row));
     insertedStore_ = int(store_.size()) - 1;
     order_.insert(order_.begin() + at, insertedStore_);
     cur_ = at;
@@ -590,7 +600,7 @@ void DataSet::Insert()
         fire(OnNewRecord);
     } catch (...) {
         order_.erase(order_.begin() + at);
-        store_.pop_back();
+        popRow();
         insertedStore_ = -1;
         updateBofEof();
         setState(DataSetState::Browse);
@@ -671,7 +681,7 @@ QVariant DataSet::oldValueOf(int storeRow, int col) const
         return {};
     if (!r.old.empty())
         return r.old[col];
-    return r.cur[col];
+    return cur(storeRow)[col];
 }
 
 void DataSet::writeThrough(UpdateKind kind, int storeRow)
@@ -696,11 +706,11 @@ void DataSet::Post()
     const bool inserting = state_ == DataSetState::Insert;
     if (inserting || modified_) {
         // Keep what the row held, so that a refused write leaves it as it was.
-        const std::vector<QVariant> prevCur = row.cur, prevOld = row.old;
+        const std::vector<QVariant> prevCur = curCopy(sr), prevOld = row.old;
         const UpdateStatus prevStatus = row.status;
         if (!inserting && row.status == UpdateStatus::Unmodified)
-            row.old = row.cur;
-        row.cur = buffer_;
+            row.old = prevCur;
+        setCur(sr, buffer_);
         if (!inserting && row.status == UpdateStatus::Unmodified)
             row.status = UpdateStatus::Modified;
         if (CachedUpdates) {
@@ -710,7 +720,7 @@ void DataSet::Post()
                 writeThrough(inserting ? UpdateKind::Insert : UpdateKind::Modify, sr);
             } catch (...) {
                 Row& back = store_[sr];
-                back.cur = prevCur;
+                setCur(sr, prevCur);
                 back.old = prevOld;
                 back.status = prevStatus;
                 throw;
@@ -737,7 +747,7 @@ void DataSet::Cancel()
     const bool inserting = state_ == DataSetState::Insert;
     if (inserting) {
         order_.erase(order_.begin() + cur_);
-        store_.pop_back();
+        popRow();
         insertedStore_ = -1;
     }
     buffer_.clear();
@@ -813,7 +823,7 @@ void DataSet::CommitUpdates()
         r.old.clear();
         if (r.status == UpdateStatus::Deleted) {
             r.deletedAt = -1;
-            r.cur.clear();
+            clearCur(sr);
         } else {
             r.status = UpdateStatus::Unmodified;
         }
@@ -836,17 +846,17 @@ void DataSet::CancelUpdates()
         case UpdateStatus::Inserted:
             order_.erase(std::remove(order_.begin(), order_.end(), sr), order_.end());
             r.status = UpdateStatus::Deleted;
-            r.cur.clear();
+            clearCur(sr);
             break;
         case UpdateStatus::Deleted:
-            if (!r.old.empty()) r.cur = std::move(r.old);
+            if (!r.old.empty()) setCur(sr, r.old);
             r.old.clear();
             r.status = UpdateStatus::Unmodified;
             order_.insert(order_.begin() + std::min<int>(r.deletedAt, int(order_.size())), sr);
             r.deletedAt = -1;
             break;
         case UpdateStatus::Modified:
-            r.cur = std::move(r.old);
+            setCur(sr, r.old);
             r.old.clear();
             r.status = UpdateStatus::Unmodified;
             break;
@@ -880,7 +890,7 @@ void DataSet::ReplaceRecord(const QVariantList& values)
     const int sr = storeRowOf(cur_);
     Row& r = store_[sr];
     for (int i = 0; i < int(fields_.size()) && i < values.size(); ++i)
-        r.cur[i] = fields_[i]->convert(values[i]);
+        cur(sr)[i] = fields_[i]->convert(values[i]);
     unlog(sr);
     r.old.clear();
     r.status = UpdateStatus::Unmodified;
@@ -896,7 +906,7 @@ void DataSet::SortBy(const QString& field, bool ascending)
     const FieldType t = f.DataType();
     const int keep = order_.empty() ? -1 : storeRowOf(cur_);
     std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
-        const int c = compareValues(store_[a].cur[col], store_[b].cur[col], t);
+        const int c = compareValues(cur(a)[col], cur(b)[col], t);
         return ascending ? c < 0 : c > 0;
     });
     if (keep >= 0)
@@ -910,7 +920,7 @@ QVariant DataSet::valueAt(int row, int col) const
         return {};
     if (editing() && row == cur_)
         return buffer_[col];
-    return store_[order_[row]].cur[col];
+    return cur(order_[row])[col];
 }
 
 QString DataSet::textAt(int row, int col) const

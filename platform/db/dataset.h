@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -248,8 +249,9 @@ private:
     friend class DataField;
     friend class UpdateSQL;
 
+    // A store row's values lie in cells_, width() of them a row, the fetched rows as the query
+    // left them; what else a row has is here.
     struct Row {
-        std::vector<QVariant> cur;
         std::vector<QVariant> old;   // as fetched, kept once the row is changed in the cache
         UpdateStatus status = UpdateStatus::Unmodified;
         int deletedAt = -1;          // position it held when deleted, to put it back on cancel
@@ -268,13 +270,22 @@ private:
     void unlog(int storeRow);
     void writeThrough(UpdateKind kind, int storeRow);
     int storeRowOf(int row) const { return order_.at(row); }
-    const QVariant& storedValue(int storeRow, int col) const { return store_[storeRow].cur[col]; }
+    const QVariant& storedValue(int storeRow, int col) const { return cur(storeRow)[col]; }
+    QVariant* cur(int storeRow) { return cells_.data() + size_t(storeRow) * width_; }
+    const QVariant* cur(int storeRow) const { return cells_.data() + size_t(storeRow) * width_; }
+    std::vector<QVariant> curCopy(int storeRow) const { return std::vector<QVariant>(cur(storeRow), cur(storeRow) + width_); }
+    void setCur(int storeRow, const std::vector<QVariant>& values) { std::copy(values.begin(), values.end(), cur(storeRow)); }
+    void clearCur(int storeRow) { std::fill(cur(storeRow), cur(storeRow) + width_, QVariant()); }
+    void pushRow(Row row);
+    void popRow();
     QVariant oldValueOf(int storeRow, int col) const;
 
     Query q_;
     DataSetState state_ = DataSetState::Inactive;
     std::vector<std::unique_ptr<DataField>> fields_;
     std::vector<Row> store_;
+    VetorGrande<QVariant> cells_;
+    size_t width_ = 0;
     std::vector<int> order_;         // current order of the visible records, as indexes into store_
     std::vector<int> log_;           // store rows in the order of their first change
     int cur_ = 0;

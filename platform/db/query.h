@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/db/database.h"
+#include "platform/db/memoria.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -145,7 +146,7 @@ public:
     // Declared decimal places of a numeric column; -1 when the column declares none.
     int fieldScale(int i) const { return scales_.at(i); }
     // Hands the fetched cells (FieldCount() a row) over to a dataset, leaving the query open with none.
-    std::vector<QVariant> takeCells()
+    VetorGrande<QVariant> takeCells()
     {
         row_ = 0;
         rowCount_ = 0;
@@ -184,7 +185,7 @@ private:
         int index = -1;
     };
     mutable std::vector<Recent> recent_;
-    std::vector<QVariant> cells_;
+    VetorGrande<QVariant> cells_;
     int rowCount_ = 0;
 };
 
