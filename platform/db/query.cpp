@@ -120,6 +120,8 @@ QString Value::AsString() const
     case FieldType::Boolean:
         return v_.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     default:
+        if (v_.metaType() == QMetaType::fromType<QString>())
+            return *static_cast<const QString*>(v_.constData());
         if (v_.typeId() == QMetaType::Double) {
             QString t = shortestDouble(v_.toDouble());
             t.replace(QLatin1Char('.'), QLatin1Char(','));
@@ -466,6 +468,48 @@ bool isoTime(const char* p, int n, QTime* t)
     return t->isValid();
 }
 
+// A decimal of at most 15 significant digits and 22 places, as the double from_chars would give:
+// both the digits and the power of ten are exact doubles, so one division rounds once, correctly.
+bool decimalCurto(const char* p, const char* end, double* out)
+{
+    bool negativo = false;
+    if (p < end && (*p == '-' || *p == '+')) {
+        negativo = *p == '-';
+        ++p;
+    }
+    static constexpr double kPotencias[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    qint64 m = 0;
+    int digitos = 0, casas = -1;
+    for (; p < end; ++p) {
+        if (*p >= '0' && *p <= '9') {
+            m = m * 10 + (*p - '0');
+            if (m != 0 && ++digitos > 15)
+                return false;
+            if (casas >= 0 && ++casas > 22)
+                return false;
+        } else if (*p == '.' && casas < 0) {
+            casas = 0;
+        } else {
+            return false;
+        }
+    }
+    double v = double(m);
+    if (casas > 0)
+        v /= kPotencias[casas];
+    *out = negativo ? -v : v;
+    return true;
+}
+
+// A lone sign or point is no number: left to the general parser.
+bool temDigito(const char* p, const char* end)
+{
+    for (; p < end; ++p)
+        if (*p >= '0' && *p <= '9')
+            return true;
+    return false;
+}
+
 QVariant numeric(const char* raw, int len, FieldType t)
 {
     const char* end = raw + len;
@@ -482,6 +526,8 @@ QVariant numeric(const char* raw, int len, FieldType t)
             }
         }
         double v = 0;
+        if (raw[0] != '+' && temDigito(raw, end) && decimalCurto(raw, end, &v))
+            return QVariant(v);
         const auto r = std::from_chars(raw, end, v);
         if (r.ec != std::errc())
             v = QByteArray(raw, len).toDouble();
@@ -629,21 +675,43 @@ void Query::run(bool wantRows)
             scales_.push_back(oid == 1700 && mod >= 4 ? ((mod - 4) & 0xFFFF) : -1);
         }
         indexNames();
-        // Column by column, each with the conversion of its type.
+        // Column by column, each with the conversion of its type. A value as the row above wrote
+        // it is the value above (a code, a name, the batch's date): shared, not converted again.
+        // A column whose first rows never repeat stops looking.
         cells_.resize(size_t(nt) * nf);
         rowCount_ = nt;
         for (int f = 0; f < nf; ++f) {
             const FieldType t = types_[f];
+            const bool datas = t == FieldType::Date || t == FieldType::DateTime;
+            DateCache cache;
             QVariant* cell = cells_.data() + f;
-            if (t == FieldType::Date || t == FieldType::DateTime) {
-                DateCache cache;
-                for (int k = 0; k < nt; ++k, cell += nf)
-                    if (!PQgetisnull(r, k, f))
-                        *cell = cache.get(PQgetvalue(r, k, f), PQgetlength(r, k, f), t);
-            } else {
-                for (int k = 0; k < nt; ++k, cell += nf)
-                    if (!PQgetisnull(r, k, f))
-                        *cell = convertCell(PQgetvalue(r, k, f), PQgetlength(r, k, f), t);
+            const QVariant* acima = nullptr;
+            const char* brutoAcima = nullptr;
+            int tamanhoAcima = -1;
+            bool compara = true;
+            int repetidos = 0;
+            for (int k = 0; k < nt; ++k, cell += nf) {
+                const char* bruto = PQgetvalue(r, k, f);
+                // A null's text is empty: only an empty text asks.
+                if (*bruto == '\0' && PQgetisnull(r, k, f)) {
+                    acima = nullptr;
+                    continue;
+                }
+                const int tamanho = PQgetlength(r, k, f);
+                if (compara && acima && tamanho == tamanhoAcima && std::memcmp(bruto, brutoAcima, size_t(tamanho)) == 0) {
+                    *cell = *acima;
+                    ++repetidos;
+                } else {
+                    if (datas)
+                        *cell = cache.get(bruto, tamanho, t);
+                    else
+                        *cell = convertCell(bruto, tamanho, t);
+                    brutoAcima = bruto;
+                    tamanhoAcima = tamanho;
+                }
+                acima = cell;
+                if (k == 64 && repetidos == 0)
+                    compara = false;
             }
         }
     }
@@ -665,7 +733,7 @@ QString mascaraPadrao(FieldType type, int scale)
 
 void Query::indexNames()
 {
-    recent_.assign(64, Recent{});
+    recent_.assign(256, Recent{});
     size_t n = 8;
     while (n < size_t(names_.size()) * 2)
         n *= 2;
@@ -710,7 +778,7 @@ int Query::FieldIndex(const QString& name) const
     if (slots_.empty())
         return -1;
     const auto addr = reinterpret_cast<quintptr>(name.constData());
-    Recent& r = recent_[(addr >> 4) & (recent_.size() - 1)];
+    Recent& r = recent_[size_t((addr * 0x9E3779B97F4A7C15ull) >> 56) & (recent_.size() - 1)];
     if (r.address == name.constData() && r.name.size() == name.size()
         && std::memcmp(r.name.constData(), name.constData(), size_t(name.size()) * sizeof(QChar)) == 0)
         return r.index;
