@@ -161,3 +161,56 @@ TEST(ResultTable, RowsOfOneStoreKeepTheirCells)
     EXPECT_THROW(q.celula(2, 0), std::out_of_range);
     EXPECT_THROW(q.novaCelula(0), Error);
 }
+
+// The cells keep the kind of value of their column: texts of Latin-1 a byte a character and any
+// other text whole, an empty text apart from null, dates far from 1970, and a cancelled row's texts
+// gone with it.
+TEST(ResultTable, TypedCellsGiveBackWhatWasWritten)
+{
+    TabelaRetorno q(TabelaRetorno::colunasRetorno());
+    esvaziaRetorno(q);
+    const int forn = q.FieldIndex(QStringLiteral("FORNECEDOR")), ag = q.FieldIndex(QStringLiteral("AGENCIA"));
+    const int banco = q.FieldIndex(QStringLiteral("BANCO")), valor = q.FieldIndex(QStringLiteral("VALOR_PAGAMENTO"));
+    const int venc = q.FieldIndex(QStringLiteral("DATA_VENCIMENTO")), total = q.FieldIndex(QStringLiteral("CAMPO_TOTAL"));
+
+    q.Insert();
+    q.gravaTextoCp1252(forn, "JOS\xC9 \x80 \x81");   // é, the euro sign and an undefined byte
+    q.gravaTexto(ag, QString());
+    q.Cancel();
+
+    q.Insert();
+    q.gravaTextoCp1252(forn, "JOS\xC9 \x80 \x81");
+    q.gravaTexto(ag, QString());
+    q.novaCelula(banco) = QVariant(qlonglong(-341));
+    q.novaCelula(valor) = qlonglong(9007199254740993LL);
+    q.novaCelula(venc) = QDate(1899, 12, 30);
+    char16_t b[64];
+    int n = q.acrescentaNovo(banco, b, 0, 64);
+    n = q.acrescentaNovo(forn, b, n, 64);
+    n = q.acrescentaNovo(ag, b, n, 64);
+    q.gravaTexto(total, QStringView(b, n));
+    q.Post();
+
+    q.Insert();
+    q.gravaTextoCp1252(forn, "ABC");
+    q.gravaData(venc, QDate(2100, 2, 28));
+    q.novaCelula(ag) = QVariant();
+    q.Post();
+
+    ASSERT_EQ(q.RecordCount(), 2);
+    EXPECT_EQ(q.celula(0, forn), QVariant(QStringLiteral("JOSÉ € \u0081")));
+    EXPECT_EQ(q.celula(0, forn).toString(), fromCp1252(QByteArrayView("JOS\xC9 \x80 \x81")));
+    EXPECT_EQ(q.celula(0, ag).typeId(), QMetaType::QString);
+    EXPECT_FALSE(q.celula(0, ag).isNull());
+    EXPECT_EQ(q.celula(0, banco), QVariant(qlonglong(-341)));
+    EXPECT_EQ(q.celula(0, valor), QVariant(qlonglong(9007199254740993LL)));
+    EXPECT_EQ(q.celula(0, venc), QVariant(QDate(1899, 12, 30)));
+    EXPECT_EQ(q.texto(0, total), QStringLiteral("-341JOSÉ € \u0081"));
+    EXPECT_EQ(q.texto(1, forn), QStringLiteral("ABC"));
+    EXPECT_EQ(q.texto(1, venc), QStringLiteral("28/02/2100"));
+    EXPECT_FALSE(q.celula(1, ag).isValid());
+    EXPECT_FALSE(q.celula(1, banco).isValid());
+    q.First();
+    EXPECT_TRUE(q.FieldByName(QStringLiteral("DATA_PAGAMENTO")).IsNull());
+    EXPECT_FALSE(q.FieldByName(QStringLiteral("AGENCIA")).IsNull());
+}

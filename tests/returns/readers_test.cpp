@@ -2,6 +2,7 @@
 #include "host/dialogs.h"
 #include "host/text/banktext.h"
 #include "returns/cnab240_returns.h"
+#include "returns/return_frame.h"
 
 #include <libpq-fe.h>
 #include <gtest/gtest.h>
@@ -504,4 +505,33 @@ TEST_F(ReturnReaders, ALostConnectionEndsTheReadingAndLeavesNothingToProcess)
     le(returns::processar_retorno_cnab240, QStringLiteral("perdida.ret"), comRuim);
     EXPECT_TRUE(janela.b_processa.Enabled);
     EXPECT_EQ(linhas({"ID", "NUMERO_TITULO"}), (QStringList{"1|501", "3|504"}));
+}
+
+// The keys asked ahead are read as runs of the index: a run answers the keys asked of it and no
+// other, a confirmed item is no answer, and a key that is no whole number is no key of the run.
+TEST_F(ReturnReaders, KeysAskedAheadAreAnsweredByTheirRuns)
+{
+    PGconn* c = test::connect();
+    test::exec(c, QStringLiteral(
+        "INSERT INTO korvo_fin.item_pagamento_eletronico "
+        "  (sequencial_item_pagamento, sequencial_titulo_pagar, id_titulo_pagar_modalidade, retorno) VALUES "
+        "  (9001, 501, 901, NULL), (9002, 502, 902, NULL), (9003, 503, 903, 'O'), (9005, 505, 905, 'R'),"
+        "  (9005.4, 504, 904, NULL);"));
+    returns::Localizador loc(QStringLiteral("/*teste*/"));
+    loc.antecipaPagamentos(std::vector<qint64>{9005, 9001, 9003, 9005, 9100, 9006});
+    // Answered ahead, whatever the items become; 9002 was read through but never asked.
+    test::exec(c, QStringLiteral("UPDATE korvo_fin.item_pagamento_eletronico SET retorno = 'O' "
+                                 " WHERE sequencial_item_pagamento IN (9001, 9002)"));
+    const returns::ItemRetorno* i = loc.pagamento(qint64(9001));
+    ASSERT_NE(i, nullptr);
+    EXPECT_EQ(i->numeroTitulo, QStringLiteral("501"));
+    EXPECT_EQ(i->modalidade.toLongLong(), 901);
+    i = loc.pagamento(qint64(9005));
+    ASSERT_NE(i, nullptr);
+    EXPECT_EQ(i->numeroTitulo, QStringLiteral("505"));
+    EXPECT_EQ(i->modalidade.toLongLong(), 905);
+    for (const qint64 k : {9002, 9003, 9004, 9006, 9100})
+        EXPECT_EQ(loc.pagamento(k), nullptr) << k;
+    test::exec(c, QStringLiteral("DELETE FROM korvo_fin.item_pagamento_eletronico WHERE sequencial_item_pagamento BETWEEN 9001 AND 9005"));
+    PQfinish(c);
 }
