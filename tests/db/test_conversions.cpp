@@ -6,6 +6,10 @@
 #include "support/testdb.h"
 
 #include <QTimeZone>
+#include <charconv>
+#include <cstring>
+#include <string>
+#include <vector>
 #include <gtest/gtest.h>
 
 using namespace korvo;
@@ -146,4 +150,60 @@ TEST_F(Conversions, FieldNamesWhateverTheirCase)
     q.Close();
     EXPECT_EQ(q.FieldIndex(QStringLiteral("x")), -1);
     EXPECT_EQ(foldedHash(u"Valor_Título"), foldedHash(u"VALOR_TÍTULO"));
+}
+
+// A decimal the server writes is the double the general parser makes of it, to the last bit,
+// whether it takes the short way (up to 15 digits and 22 places) or not.
+TEST(ConversionOfNumbers, DecimalsAreTheDoubleOfTheirText)
+{
+    std::vector<std::string> textos = {"0", "-0", "0.00", "1.37", "-0.10", "123.", ".5", "1234567890.12345",
+                                       "999999999999999", "0.1234567890123456789012",
+                                       "0.12345678901234567890123", "1e5", "-1.5e-7", "Infinity", "-", "."};
+    for (qint64 g = 1; g <= 20000; g += 7)
+        for (int casas : {0, 2, 6, 15}) {
+            char b[64];
+            const double v = double(g) * 1.37 / (casas + 1);
+            const auto r = std::to_chars(b, b + sizeof b, g % 2 ? v : -v, std::chars_format::fixed, casas);
+            textos.emplace_back(b, r.ptr);
+        }
+    for (const std::string& t : textos) {
+        SCOPED_TRACE(t);
+        const QVariant c = convertCell(t.data(), int(t.size()), FieldType::Float);
+        double esperado = 0;
+        const auto r = std::from_chars(t.data(), t.data() + t.size(), esperado);
+        if (r.ec != std::errc())
+            esperado = QByteArray::fromStdString(t).toDouble();
+        ASSERT_EQ(c.typeId(), QMetaType::Double);
+        const double obtido = c.toDouble();
+        EXPECT_EQ(std::memcmp(&obtido, &esperado, sizeof obtido), 0) << obtido << " " << esperado;
+    }
+}
+
+// Values that repeat down a column, between nulls and changes, and a column that stops repeating
+// only after its first rows: every row keeps its own value.
+TEST_F(Conversions, RepeatedValuesDownAColumn)
+{
+    Query q;
+    q.setSQL(QStringLiteral("select g / 3 as i, 'x' || (g / 3) as t, case when g % 5 = 0 then null else (g / 4) * 1.25 end as v,"
+                            " case when g % 7 = 0 then null else date '2026-01-01' + g / 4 end as d,"
+                            " case when g <= 70 then g else 0 end as z, decode(lpad(to_hex(g / 2), 2, '0'), 'hex') as b"
+                            " from generate_series(1, 200) g order by g"));
+    q.Open();
+    ASSERT_EQ(q.RecordCount(), 200);
+    for (int r = 0; r < 200; ++r) {
+        const int g = r + 1;
+        SCOPED_TRACE(g);
+        EXPECT_EQ(q.cell(r, 0), QVariant(qlonglong(g / 3)));
+        EXPECT_EQ(q.cell(r, 1), QVariant(QStringLiteral("x%1").arg(g / 3)));
+        if (g % 5 == 0)
+            EXPECT_FALSE(q.cell(r, 2).isValid());
+        else
+            EXPECT_EQ(q.cell(r, 2), QVariant((g / 4) * 1.25));
+        if (g % 7 == 0)
+            EXPECT_FALSE(q.cell(r, 3).isValid());
+        else
+            EXPECT_EQ(q.cell(r, 3), QVariant(local(2026, 1, 1).addDays(g / 4)));
+        EXPECT_EQ(q.cell(r, 4), QVariant(qlonglong(g <= 70 ? g : 0)));
+        EXPECT_EQ(q.cell(r, 5).toByteArray(), QByteArray(1, char(g / 2)));
+    }
 }

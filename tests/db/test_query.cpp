@@ -309,3 +309,22 @@ TEST(DatabaseByName, QueryResolvesDataBaseWhenItRuns)
     early.Close();
     PQfinish(own);
 }
+
+// A store that grows past the size kept on huge pages, and shrinks back, keeps every value.
+TEST(LargeStore, GrowsAndShrinksAcrossThePageSize)
+{
+    VetorGrande<qint64> v;
+    for (qint64 i = 0; i < 600000; ++i)
+        v.push_back(i * 3);
+    VetorGrande<QVariant> c(300000, QVariant(QStringLiteral("x")));
+    c.resize(10);
+    c.shrink_to_fit();
+    v.resize(100);
+    v.shrink_to_fit();
+    v.resize(700000);
+    bool iguais = true;
+    for (qint64 i = 0; i < 100; ++i)
+        iguais = iguais && v[size_t(i)] == i * 3;
+    EXPECT_TRUE(iguais);
+    EXPECT_EQ(c.back(), QVariant(QStringLiteral("x")));
+}
