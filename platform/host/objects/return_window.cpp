@@ -379,9 +379,9 @@ constexpr quint64 kMaxTexto = 0xFFFFFFFFu;
 
 qint64 slotDeTexto(size_t inicio, size_t tamanho, bool largo)
 {
-    if (inicio + tamanho > kMaxTexto)
+    if (inicio + tamanho > kMaxTexto || tamanho > 0x7FFFFFFF)
         throw Error(QStringLiteral("Q_Retorno: textos além do que a tabela guarda"));
-    return (largo ? kLargo : 0) | qint64(tamanho) << 32 | qint64(inicio);
+    return qint64((largo ? quint64(kLargo) : 0u) | quint64(tamanho) << 32 | quint64(inicio));
 }
 
 // The bytes whose Windows-1252 character is the Latin-1 one: all but most of 0x80-0x9F.
