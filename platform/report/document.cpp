@@ -3,6 +3,7 @@
 #include "host/text/gravacao.h"
 #include "platform/db/errors.h"
 
+#include <QBuffer>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -151,26 +152,31 @@ bool Document::print(QPrinter& printer) const
     return p.end();
 }
 
+bool Document::writePdf(QIODevice& device) const
+{
+    QPdfWriter w(&device);
+    w.setResolution(1200);
+    w.setPageLayout(layoutFor(paperMm));
+    w.setTitle(title);
+    w.setCreator(QStringLiteral("KORVO - Sistemas Corporativos"));
+    QPainter p;
+    if (!p.begin(&w))
+        return false;
+    const double scale = w.resolution() / kUnitsPerInch;
+    for (int i = 0; i < pageCount(); ++i) {
+        if (i > 0)
+            w.newPage();
+        paintPage(p, i, scale);
+    }
+    return p.end();
+}
+
 bool Document::exportPdf(const QString& path, QString* erro) const
 {
     try {
         gravaArquivoInteiro(path, [&](QIODevice& arquivo) {
-            QPdfWriter w(&arquivo);
-            w.setResolution(1200);
-            w.setPageLayout(layoutFor(paperMm));
-            w.setTitle(title);
-            w.setCreator(QStringLiteral("KORVO - Sistemas Corporativos"));
-            QPainter p;
-            if (!p.begin(&w))
-                throw Error(QStringLiteral("Não foi possível iniciar o PDF \"%1\".").arg(path));
-            const double scale = w.resolution() / kUnitsPerInch;
-            for (int i = 0; i < pageCount(); ++i) {
-                if (i > 0)
-                    w.newPage();
-                paintPage(p, i, scale);
-            }
-            if (!p.end())
-                throw Error(QStringLiteral("Não foi possível concluir o PDF \"%1\".").arg(path));
+            if (!writePdf(arquivo))
+                throw Error(QStringLiteral("Não foi possível gravar o PDF \"%1\".").arg(path));
         });
     } catch (const Error& e) {
         if (erro)
@@ -178,6 +184,18 @@ bool Document::exportPdf(const QString& path, QString* erro) const
         return false;
     }
     return true;
+}
+
+QByteArray Document::pdf() const
+{
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!writePdf(buffer))
+            return QByteArray();
+    }
+    return bytes;
 }
 
 QStringList Document::pageTexts(int index) const

@@ -8,6 +8,8 @@
 #include <QString>
 #include <vector>
 
+class QIODevice;
+
 class QPainter;
 class QPrinter;
 
@@ -53,8 +55,14 @@ public:
     bool print(QPrinter& printer) const;
     // The whole document, or no file at all (see gravaArquivoInteiro); false with the reason in erro.
     bool exportPdf(const QString& path, QString* erro = nullptr) const;
+    // The whole document as a PDF in memory; empty when it could not be written.
+    QByteArray pdf() const;
     // All the text of a page, top to bottom, for callers that check what a page holds.
     QStringList pageTexts(int index) const;
+
+private:
+    // The PDF onto the device; false when the painter could not start or finish.
+    bool writePdf(QIODevice& device) const;
 };
 
 // Text measured as it will print: metrics taken at a high resolution and given in units. A line is
