@@ -1,0 +1,12 @@
+// The payment window.
+#include "host/module/exports.h"
+#include "settlement/pagamento_titulo_janela.h"
+
+extern "C" {
+
+KORVO_EXPORT void ex_pagamento_titulo(void*, bool Modal)
+{
+    korvo::settlement::ex_pagamento_titulo(Modal);
+}
+
+} // extern "C"

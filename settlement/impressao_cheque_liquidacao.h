@@ -1,0 +1,25 @@
+#pragma once
+// The cheque printer of the workstation.
+#include "settlement/servico.h"
+
+#include <QtGlobal>
+
+namespace korvo::settlement {
+
+class PagamentoTitulo;
+
+class ImpressaoCheque {
+public:
+    virtual ~ImpressaoCheque() = default;
+    // Prints the cheque of a bank movement on the printer of janela.estado.vParametrizacaoImpressoraCheque;
+    // nothing when no movement has that key or the make is none of the printers driven. Reports
+    // the printer's failures without throwing.
+    virtual void Impressao_Cheque(PagamentoTitulo& janela, qint64 seqMovimentoBancario) = 0;
+};
+
+template <>
+ImpressaoCheque& Servico<ImpressaoCheque>::substituto();
+
+inline ImpressaoCheque& impressaoCheque() { return Servico<ImpressaoCheque>::atual(); }
+
+} // namespace korvo::settlement

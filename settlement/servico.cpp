@@ -1,0 +1,82 @@
+#include "settlement/abertura_titulo.h"
+#include "settlement/aviso_adiantamento.h"
+#include "settlement/cancelamento_pagamento.h"
+#include "settlement/detalhe_liquidacao.h"
+#include "settlement/dialogo_liquidacao.h"
+#include "settlement/editor_linha_pagamento.h"
+#include "settlement/estorno_pagamento.h"
+#include "settlement/impressao_cheque_liquidacao.h"
+#include "settlement/recibo_pagamento.h"
+#include "settlement/troca_cheque.h"
+#include "settlement/verificacao_pagamento.h"
+
+#include "platform/db/errors.h"
+
+namespace korvo::settlement {
+
+void indisponivel(const char* nome)
+{
+    throw Error(QStringLiteral("%1: não disponível nesta versão").arg(QLatin1String(nome)));
+}
+
+namespace {
+
+struct SemDialogoLiquidacao : DialogoLiquidacao {
+    int liquida(PagamentoTitulo&, double, const QString&) override { indisponivel("TF_Pagamento_Titulo_Novo_Baixa"); }
+};
+struct SemEditorLinha : EditorLinhaPagamento {
+    bool altera(PagamentoTitulo&, const Preparo&) override { indisponivel("TF_Pagamento_Titulo_Novo_Baixa_Detalhe"); }
+};
+struct SemAvisoAdiantamento : AvisoAdiantamento {
+    bool prossegue(PagamentoTitulo&) override { indisponivel("TF_Pagamento_Titulo_Novo_Mensagem_Adiantamento"); }
+};
+struct SemDetalheLiquidacao : DetalheLiquidacao {
+    void mostra(PagamentoTitulo&, qint64) override { indisponivel("TF_Pagamento_Titulo_Novo_Delathe_Liquidacao"); }
+};
+struct SemCancelamento : CancelamentoPagamento {
+    void cancelaPagamento(PagamentoTitulo&) override { indisponivel("Cancelamento de pagamento"); }
+    void cancelaTitulo(PagamentoTitulo&) override { indisponivel("Cancelamento de pagamento"); }
+};
+struct SemVerificacao : VerificacaoPagamento {
+    void VerificaBaixaConversao(qint64) override { indisponivel("VerificaBaixaConversao"); }
+    void validaCancelamentoPagamentoRetencao(qint64) override { indisponivel("validaCancelamentoPagamentoRetencao"); }
+};
+struct SemEstorno : EstornoPagamento {
+    void estorna(PagamentoTitulo&) override { indisponivel("TF_Pagamento_Titulo_Novo_Estornar"); }
+    void desfazEstorno(PagamentoTitulo&) override { indisponivel("Desfazer estorno"); }
+};
+struct SemTrocaCheque : TrocaCheque {
+    void troca(PagamentoTitulo&) override { indisponivel("TF_Pagamento_Titulo_Novo_Trocar_Cheque"); }
+};
+struct SemImpressaoCheque : ImpressaoCheque {
+    void Impressao_Cheque(PagamentoTitulo&, qint64) override { indisponivel("Impressao_Cheque"); }
+};
+struct SemRecibo : ReciboPagamento {
+    void Impressao_Recibo(PagamentoTitulo&) override { indisponivel("Impressao_Recibo"); }
+};
+struct SemAberturaTitulo : AberturaTitulo {
+    void abreTitulo(qint64, qint64) override { indisponivel("TF_Titulo_Pagar"); }
+};
+
+template <class S>
+S& unico()
+{
+    static S s;
+    return s;
+}
+
+} // namespace
+
+template <> DialogoLiquidacao& Servico<DialogoLiquidacao>::substituto() { return unico<SemDialogoLiquidacao>(); }
+template <> EditorLinhaPagamento& Servico<EditorLinhaPagamento>::substituto() { return unico<SemEditorLinha>(); }
+template <> AvisoAdiantamento& Servico<AvisoAdiantamento>::substituto() { return unico<SemAvisoAdiantamento>(); }
+template <> DetalheLiquidacao& Servico<DetalheLiquidacao>::substituto() { return unico<SemDetalheLiquidacao>(); }
+template <> CancelamentoPagamento& Servico<CancelamentoPagamento>::substituto() { return unico<SemCancelamento>(); }
+template <> VerificacaoPagamento& Servico<VerificacaoPagamento>::substituto() { return unico<SemVerificacao>(); }
+template <> EstornoPagamento& Servico<EstornoPagamento>::substituto() { return unico<SemEstorno>(); }
+template <> TrocaCheque& Servico<TrocaCheque>::substituto() { return unico<SemTrocaCheque>(); }
+template <> ImpressaoCheque& Servico<ImpressaoCheque>::substituto() { return unico<SemImpressaoCheque>(); }
+template <> ReciboPagamento& Servico<ReciboPagamento>::substituto() { return unico<SemRecibo>(); }
+template <> AberturaTitulo& Servico<AberturaTitulo>::substituto() { return unico<SemAberturaTitulo>(); }
+
+} // namespace korvo::settlement
