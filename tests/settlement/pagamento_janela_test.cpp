@@ -1,0 +1,121 @@
+// The payment window's widgets on the demo data: the open titles listed and marked, the payments and
+// the reversals tabs, F9, pictures of each tab under build/screenshots; the export's one window.
+#include "forms/support.h"
+#include "host/dbroutines.h"
+#include "host/module_entry.h"
+#include "platform/db/database.h"
+#include "platform/db/dbwidgets.h"
+#include "platform/db/gridmodel.h"
+#include "settlement/pagamento_titulo_janela.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+#include <libpq-fe.h>
+
+namespace korvo::settlement {
+namespace {
+
+QString bancoDemo()
+{
+    static const QString info = test::freshDemoDatabase();
+    return info;
+}
+
+class JanelaDemo : public ::testing::Test {
+public:
+    ScriptedDialogs dlg;
+    ScopedDialogs scoped{&dlg};
+    test::CapturedErrors erros;
+
+    void SetUp() override
+    {
+        test::bindSharedDatabase(bancoDemo());
+        db::Database::dataBase().execRaw(QStringLiteral("SELECT pkg_korvo.set_empresa(1)"));
+    }
+};
+
+TEST_F(JanelaDemo, ListsTheOpenTitlesAndShowsEveryTab)
+{
+    TF_Pagamento_Titulo_Novo w;
+    w.setWindowState(Qt::WindowNoState);
+    w.resize(1280, 760);
+    test::activate(w);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Pagamento Título"));
+    EXPECT_EQ(w.ComboBox1->currentText(), QStringLiteral("Chave"));
+    EXPECT_TRUE(w.Edit1->isVisible());
+    EXPECT_FALSE(w.b_executa->isVisible());
+
+    w.ComboBox1->setCurrentIndex(Periodo);
+    EXPECT_TRUE(w.DateEdit1->isVisible());
+    EXPECT_TRUE(w.b_executa->isVisible());
+    w.DateEdit1->setDate(QDate::currentDate().addDays(-60));
+    w.DateEdit2->setDate(QDate::currentDate().addDays(60));
+    // F9 runs the search wherever the focus is.
+    w.Edit2->setFocus();
+    QTest::keyClick(&w, Qt::Key_F9);
+    EXPECT_EQ(erros.messages, QStringList());
+    const int linhas = w.pagamento.Q_Titulo_Aberto.RecordCount();
+    EXPECT_GE(linhas, 6);
+    EXPECT_TRUE(w.SpeedButton3->isEnabled());
+    EXPECT_TRUE(w.b_detalhes->isEnabled());
+    EXPECT_FALSE(w.DBText1->text().isEmpty());
+
+    // A click in the check column marks the title; "Inverter" twice leaves the marks as they were.
+    const QModelIndex primeira = w.GridModelTitulos->index(0, 0);
+    QTest::mouseClick(w.cxGridTitulosAbertos->viewport(), Qt::LeftButton, {}, w.cxGridTitulosAbertos->visualRect(primeira).center());
+    EXPECT_EQ(w.pagamento.Q_Titulo_Aberto.valueAt(0, w.pagamento.Q_Titulo_Aberto.FieldIndex(QStringLiteral("SELECIONADO"))).toInt(), 1);
+    w.SpB_InverteSelecao->click();
+    w.SpB_InverteSelecao->click();
+    EXPECT_EQ(w.pagamento.Q_Titulo_Aberto.valueAt(0, w.pagamento.Q_Titulo_Aberto.FieldIndex(QStringLiteral("SELECIONADO"))).toInt(), 1);
+    // A write-off type hides the marks.
+    w.Edit2->setFocus();
+    w.Edit2->setText(QStringLiteral("DES"));
+    w.edtIndice->setFocus();
+    EXPECT_EQ(w.Label5->text(), QStringLiteral("BAIXA POR CANCELAMENTO"));
+    EXPECT_TRUE(w.cxGridTitulosAbertos->isColumnHidden(0));
+    w.Edit2->setFocus();
+    w.Edit2->setText(QStringLiteral("BCO"));
+    w.edtIndice->setFocus();
+    EXPECT_FALSE(w.cxGridTitulosAbertos->isColumnHidden(0));
+    test::screenshot(w, QStringLiteral("tf_pagamento_titulo_novo_titulos.png"));
+
+    w.PageControl1->setCurrentWidget(w.TabSheet2);
+    EXPECT_EQ(w.dDataInicial->date(), w.DateEdit1->date()) << "the period carries over";
+    w.dDataInicial->setDate(QDate::currentDate().addDays(-30));
+    w.dDataFinal->setDate(QDate::currentDate());
+    w.b_ExecutaTit->click();
+    EXPECT_GE(w.pagamento.Q_Cheque.RecordCount(), 3);
+    EXPECT_FALSE(w.b_detalhes->isEnabled());
+    test::screenshot(w, QStringLiteral("tf_pagamento_titulo_novo_pagos.png"));
+
+    w.PageControl1->setCurrentWidget(w.TabS_BaixasEstornadas);
+    w.Edt_DataInicial->setDate(QDate::currentDate().addDays(-30));
+    w.SpB_BaixasEstornadas->click();
+    EXPECT_EQ(w.pagamento.Qr_Estorno.RecordCount(), 1);
+    EXPECT_EQ(w.pagamento.Qr_TitulosEstornos.RecordCount(), 1);
+    test::screenshot(w, QStringLiteral("tf_pagamento_titulo_novo_estornos.png"));
+    EXPECT_EQ(erros.messages, QStringList());
+}
+
+TEST_F(JanelaDemo, ModelessCallsKeepOneWindow)
+{
+    ex_pagamento_titulo(false);
+    QPointer<TF_Pagamento_Titulo_Novo> primeira = F_Pagamento_Titulo_Novo;
+    ASSERT_FALSE(primeira.isNull());
+    EXPECT_TRUE(primeira->isVisible());
+    primeira->B_Sair->click();
+    EXPECT_FALSE(primeira->isVisible()) << "closing hides it";
+    ex_pagamento_titulo(false);
+    EXPECT_EQ(F_Pagamento_Titulo_Novo, primeira) << "a second call shows the same window again";
+    EXPECT_TRUE(primeira->isVisible());
+    delete primeira.data();
+}
+
+} // namespace
+} // namespace korvo::settlement
