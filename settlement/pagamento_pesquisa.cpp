@@ -95,7 +95,7 @@ void PagamentoTitulo::carregaAuxiliar(bool porChave)
     Q_Auxiliar.Close();
     Q_Titulo_AbertoBeforeOpen();
     ligaParametrosLista(Q_Auxiliar, false, porChave);
-    Q_Auxiliar.Open();
+    Q_Auxiliar.ExecSQL();
 }
 
 void PagamentoTitulo::carregaLista(bool porChave)
@@ -183,8 +183,7 @@ void PagamentoTitulo::Reativa_Sql()
         ligaParametrosLista(Q_Auxiliar, false, porChave);
         ligaParametrosLista(Q_Titulo_Aberto.query(), true, porChave);
     }
-    Q_Auxiliar.Close();
-    Q_Auxiliar.Open();
+    Q_Auxiliar.ExecSQL();
     Q_Titulo_Aberto.Close();
     Q_Titulo_Aberto.Open();
     if (criterio != Chave) {

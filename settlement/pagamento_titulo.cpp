@@ -58,12 +58,14 @@ void PagamentoTitulo::criaDatasets()
     Q_Titulo_Aberto.BeforeOpen = [this](db::DataSet&) { Q_Titulo_AbertoBeforeOpen(); };
     Q_Titulo_Aberto.AfterOpen = [this](db::DataSet&) { Q_Titulo_AbertoAfterOpen(); };
 
-    // One statement reads the titles of the next load and records the currency each is paid in.
+    // One statement records the payment currency of every title of the next load, the rows one
+    // AtualizaMoeda per title would give.
     sqlAuxiliar_ = QStringLiteral("WITH a AS (\n") + SqlPagamento("auxiliar")
-                   + QStringLiteral("\n), m AS (INSERT INTO korvo_fin.temp_moeda_liquidacao_dados (chave, moeda)"
-                                    " SELECT a.sequencial_titulo_pagar, a.codigo_indice FROM a"
-                                    " ON CONFLICT (sessao, chave) DO UPDATE SET moeda = EXCLUDED.moeda RETURNING 1)\n"
-                                    "SELECT a.* FROM a");
+                   + QStringLiteral("\n)\nINSERT INTO korvo_fin.temp_moeda_liquidacao_dados AS d (sessao, chave, moeda)"
+                                    " SELECT s.k, a.sequencial_titulo_pagar, a.codigo_indice"
+                                    "   FROM a CROSS JOIN (SELECT korvo.session_key() AS k) s"
+                                    " ON CONFLICT (sessao, chave) DO UPDATE SET moeda = EXCLUDED.moeda"
+                                    " WHERE d.moeda IS DISTINCT FROM EXCLUDED.moeda");
     Q_Auxiliar.setSQL(sqlAuxiliar_);
 
     Q_Pagamento_Titulo.query().setSQL(SqlPagamento("pagamento_titulo"));

@@ -94,13 +94,20 @@ LANGUAGE sql STABLE PARALLEL SAFE AS $$
                     WHERE t.sequencial_titulo_pagar = titulo), 0)
 $$;
 
--- The open value: 0 for a settled title (DATA_BAIXA set) or an unknown key, else VALOR less what
--- was settled, never below 0.
+-- The open value of a title from its row: 0 once settled (DATA_BAIXA set), else VALOR less what
+-- was settled, never below 0. For lists that read the row already.
+CREATE OR REPLACE FUNCTION pkg_titulo_pagar.valor_aberto_titulo(valor numeric, total_liquidado numeric, data_baixa timestamp)
+RETURNS numeric
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+  SELECT CASE WHEN data_baixa IS NOT NULL THEN 0
+              ELSE trim_scale(GREATEST(COALESCE(valor, 0) - COALESCE(total_liquidado, 0), 0)) END
+$$;
+
+-- The open value of a title by its key, as valor_aberto_titulo gives it; 0 for an unknown key.
 CREATE OR REPLACE FUNCTION pkg_titulo_pagar.valor_aberto(titulo numeric, data timestamp DEFAULT current_date,
                                                         terceiro numeric DEFAULT NULL) RETURNS numeric
 LANGUAGE sql STABLE PARALLEL SAFE AS $$
-  SELECT COALESCE((SELECT CASE WHEN t.data_baixa IS NOT NULL THEN 0
-                               ELSE trim_scale(GREATEST(COALESCE(t.valor, 0) - COALESCE(t.total_liquidado, 0), 0)) END
+  SELECT COALESCE((SELECT pkg_titulo_pagar.valor_aberto_titulo(t.valor, t.total_liquidado, t.data_baixa)
                      FROM korvo_fin.titulo_pagar t WHERE t.sequencial_titulo_pagar = titulo), 0)
 $$;
 

@@ -1,17 +1,24 @@
 -- Q_Auxiliar: the titles the next load of the open-title list shows, with the currency each is paid
 -- in, as the list's conditions give them without its currency filter and species rule; the same
--- fragments as the list.
-SELECT /* PRG # 3739 */ t.sequencial_titulo_pagar, t.codigo_indice,
-       CAST(:FORNECEDOR AS numeric) AS p_fornecedor, CAST(:VENCIMENTO AS varchar) AS p_vencimento,
-       CAST(:CHAVE AS varchar) AS p_chave, CAST(:INICIAL AS timestamp) AS p_inicial, CAST(:FINAL AS timestamp) AS p_final,
-       CAST(:DATA_BASE AS timestamp) AS p_data_base, CAST(:codigoRetencao AS varchar) AS p_retencao,
-       CAST(:CODIGO_GRUPO_EMPENHO AS numeric) AS codigo_grupo_empenho
+-- fragments as the list. The window records them in KORVO_FIN.TEMP_MOEDA_LIQUIDACAO in one statement.
+SELECT /* PRG # 3739 */ t.sequencial_titulo_pagar, t.codigo_indice
   FROM korvo_fin.titulo_pagar t
  CROSS JOIN korvo.config_korvo cfg
   JOIN korvo_fin.parametros p ON p.codigo_empresa = t.codigo_empresa_local
+  -- Per title, from its electronic-payment items: one without an answer, one still in a remittance
+  -- (not rejected), the rejection of its latest payment.
+  LEFT JOIN (SELECT x.sequencial_titulo_pagar,
+                    bool_or(x.retorno IS NULL) AS sem_retorno,
+                    bool_or(x.tipo = 'E' AND (x.retorno IS NULL OR x.retorno <> 'R')) AS em_remessa,
+                    bool_or(x.tipo = 'E' AND x.retorno = 'R' AND x.sequencial_pagamento = x.ultimo) AS rejeitado_ultimo
+               FROM (SELECT i.sequencial_titulo_pagar, i.retorno, i.sequencial_pagamento, pe.tipo,
+                            max(i.sequencial_pagamento) OVER (PARTITION BY i.sequencial_titulo_pagar) AS ultimo
+                       FROM korvo_fin.item_pagamento_eletronico i
+                       LEFT JOIN korvo_fin.pagamento_eletronico pe ON pe.sequencial_pagamento = i.sequencial_pagamento) x
+              GROUP BY x.sequencial_titulo_pagar) ep ON ep.sequencial_titulo_pagar = t.sequencial_titulo_pagar
  WHERE t.data_baixa IS NULL
    AND t.situacao_aprovacao = 'A'
-   AND t.codigo_empresa IN (SELECT ep.codigo_empresa FROM korvo.empresas_permitidas ep)
+   AND t.codigo_empresa IN (SELECT perm.codigo_empresa FROM korvo.empresas_permitidas perm)
    AND (CAST(:EMPRESA AS numeric) = 0 OR t.codigo_empresa = :EMPRESA)
    AND (COALESCE(CAST(:UTILIZA_EMPRESA_LOCAL_CC AS numeric), 0) <> 0 OR t.codigo_empresa_local = :LOCAL)
    AND (COALESCE(p.utiliza_liberacao_pagamento, 0) = 0
@@ -22,20 +29,8 @@ SELECT /* PRG # 3739 */ t.sequencial_titulo_pagar, t.codigo_indice,
                            AND lp.tipo = 'C' AND lp.situacao = 'A'
                            AND CAST(lp.data_pagamento AS date) = CAST(:DATA_BASE AS date)
                            AND (CAST(:SEQUENCIAL_PAGAMENTO AS numeric) = 0 OR lp.sequencial_pagamento = :SEQUENCIAL_PAGAMENTO))))
-   AND (NOT EXISTS (SELECT 1 FROM korvo_fin.item_pagamento_eletronico ei
-                      JOIN korvo_fin.pagamento_eletronico ep2 ON ep2.sequencial_pagamento = ei.sequencial_pagamento
-                     WHERE ei.sequencial_titulo_pagar = t.sequencial_titulo_pagar AND ep2.tipo = 'E'
-                       AND (ei.retorno IS NULL OR ei.retorno <> 'R'))
-        OR EXISTS (SELECT 1 FROM korvo_fin.item_pagamento_eletronico ei
-                     JOIN korvo_fin.pagamento_eletronico ep2 ON ep2.sequencial_pagamento = ei.sequencial_pagamento
-                    WHERE ei.sequencial_titulo_pagar = t.sequencial_titulo_pagar AND ep2.tipo = 'E' AND ei.retorno = 'R'
-                      AND ei.sequencial_pagamento = (SELECT max(u.sequencial_pagamento) FROM korvo_fin.item_pagamento_eletronico u
-                                                      WHERE u.sequencial_titulo_pagar = t.sequencial_titulo_pagar))
-        OR (t.valor_carteira > 0
-            AND EXISTS (SELECT 1 FROM korvo_fin.item_pagamento_eletronico ei
-                          JOIN korvo_fin.pagamento_eletronico ep2 ON ep2.sequencial_pagamento = ei.sequencial_pagamento
-                         WHERE ei.sequencial_titulo_pagar = t.sequencial_titulo_pagar AND ep2.tipo = 'E'
-                           AND (ei.retorno IS NULL OR ei.retorno <> 'R'))))
+   AND (NOT COALESCE(ep.em_remessa, false) OR COALESCE(ep.rejeitado_ultimo, false)
+            OR (t.valor_carteira > 0 AND COALESCE(ep.em_remessa, false)))
    AND (COALESCE(cfg.obrigatorio_aceite_pagamento, 0) = 0
         OR (cfg.obrigatorio_aceite_pagamento = 1 AND (t.origem IN ('T', 'A', 'D', 'C', 'P') OR t.data_aprovacao_pagto IS NOT NULL)))
    /*FORNECEDOR(I)*/ AND t.codigo_fornecedor = :FORNECEDOR /*FORNECEDOR(F)*/
@@ -54,4 +49,3 @@ SELECT /* PRG # 3739 */ t.sequencial_titulo_pagar, t.codigo_indice,
                                      JOIN korvo_ger.empenho ge ON ge.codigo_empenho = ct.codigo_empenho
                                     WHERE ct.sequencial_titulo_pagar = t.sequencial_titulo_pagar
                                       AND ge.codigo_grupo_empenho = COALESCE(CAST(:CODIGO_GRUPO_EMPENHO AS numeric), 0)) /*GRUPOEMPENHO(F)*/
- ORDER BY t.sequencial_titulo_pagar

@@ -22,18 +22,13 @@ SELECT v.tipo_valor_aberto, v.sequencial_titulo_pagar, v.numero_titulo, v.descri
        CASE WHEN v.codigo_indice = v.moeda_nacional OR v.codigo_indice = COALESCE(v.moeda_estrangeira1, 0) THEN NULL
             ELSE v.cifra_nacional || ' ' || replace(to_char(v.valor_indice, 'FM9990.000'), '.', ',') END AS cotacao_dia,
        CASE WHEN v.tipo_valor_aberto = 1 THEN v.valor_aberto_1 ELSE v.valor_aberto_2 * v.valor_indice END AS valor_aberto,
-       CAST(:FORNECEDOR AS numeric) AS p_fornecedor, CAST(:VENCIMENTO AS varchar) AS p_vencimento,
-       CAST(:CHAVE AS varchar) AS p_chave, CAST(:INICIAL AS timestamp) AS p_inicial, CAST(:FINAL AS timestamp) AS p_final,
-       CAST(:codigoRetencao AS varchar) AS p_retencao, CAST(:CODIGO_GRUPO_EMPENHO AS numeric) AS codigo_grupo_empenho,
        CASE v.origem WHEN 'M' THEN 'Notas de Entradas' WHEN 'T' THEN 'Contratos' WHEN 'A' THEN 'Adiantamento'
                      WHEN 'D' THEN 'Outras Despesas' WHEN 'P' THEN 'Previsões' WHEN 'C' THEN 'Acadêmico'
                      WHEN 'O' THEN 'Conversões' WHEN 'L' THEN 'Folha Pagamento' END AS descricao_origem,
        0 AS selecionado
   FROM (
     SELECT /* PRG # 3739 */
-           CASE WHEN EXISTS (SELECT 1 FROM korvo_fin.item_pagamento_eletronico i
-                              WHERE i.sequencial_titulo_pagar = t.sequencial_titulo_pagar AND i.retorno IS NULL)
-                THEN 2 ELSE 1 END AS tipo_valor_aberto,
+           CASE WHEN COALESCE(ep.sem_retorno, false) THEN 2 ELSE 1 END AS tipo_valor_aberto,
            t.sequencial_titulo_pagar, t.numero_titulo,
            CAST(substr(COALESCE(f.razao_social, cl.razao_social, em.descricao, ''), 1, 40) AS varchar(40)) AS descricao,
            t.codigo_fornecedor, f.cgc AS cgc_fornecedor, t.codigo_empenho, t.data_vencimento, t.valor, t.codigo_empresa,
@@ -51,8 +46,7 @@ SELECT v.tipo_valor_aberto, v.sequencial_titulo_pagar, v.numero_titulo, v.descri
                                THEN CASE EXTRACT(ISODOW FROM t.data_vencimento_original) WHEN 6 THEN 2 WHEN 7 THEN 1 ELSE 0 END
                                ELSE 0 END) END AS dias_atraso,
            b.nome AS descricao_banco,
-           pkg_titulo_pagar.valor_aberto(t.sequencial_titulo_pagar, :DATA_BASE,
-                                         CASE WHEN cfg.moeda_estrangeira1 IS NULL THEN 1 ELSE 0 END) AS valor_aberto_1,
+           pkg_titulo_pagar.valor_aberto_titulo(t.valor, t.total_liquidado, t.data_baixa) AS valor_aberto_1,
            0 AS valor_aberto_2,
            e.codigo_multa AS codigo_multa_empresa, e.codigo_mora_diaria AS codigo_mora_diaria_empresa,
            e.codigo_despesa AS codigo_despesa_empresa, e.codigo_desconto AS codigo_desconto_empresa,
@@ -74,6 +68,17 @@ SELECT v.tipo_valor_aberto, v.sequencial_titulo_pagar, v.numero_titulo, v.descri
       LEFT JOIN korvo_fin.indice inac ON inac.codigo_indice = cfg.moeda_nacional
       LEFT JOIN korvo_fin.indice iest ON iest.codigo_indice = cfg.moeda_estrangeira1
       LEFT JOIN korvo_fin.parametros p ON p.codigo_empresa = t.codigo_empresa_local
+      -- Per title, from its electronic-payment items: one without an answer, one still in a remittance
+      -- (not rejected), the rejection of its latest payment.
+      LEFT JOIN (SELECT x.sequencial_titulo_pagar,
+                        bool_or(x.retorno IS NULL) AS sem_retorno,
+                        bool_or(x.tipo = 'E' AND (x.retorno IS NULL OR x.retorno <> 'R')) AS em_remessa,
+                        bool_or(x.tipo = 'E' AND x.retorno = 'R' AND x.sequencial_pagamento = x.ultimo) AS rejeitado_ultimo
+                   FROM (SELECT i.sequencial_titulo_pagar, i.retorno, i.sequencial_pagamento, pe.tipo,
+                                max(i.sequencial_pagamento) OVER (PARTITION BY i.sequencial_titulo_pagar) AS ultimo
+                           FROM korvo_fin.item_pagamento_eletronico i
+                           LEFT JOIN korvo_fin.pagamento_eletronico pe ON pe.sequencial_pagamento = i.sequencial_pagamento) x
+                  GROUP BY x.sequencial_titulo_pagar) ep ON ep.sequencial_titulo_pagar = t.sequencial_titulo_pagar
       LEFT JOIN korvo_mat.fornecedor f ON f.codigo_fornecedor = t.codigo_fornecedor
       LEFT JOIN korvo_fin.cliente cl ON cl.codigo_cliente = t.codigo_cliente
       LEFT JOIN korvo_ger.empenho em ON em.codigo_empenho = t.codigo_empenho
@@ -97,7 +102,7 @@ SELECT v.tipo_valor_aberto, v.sequencial_titulo_pagar, v.numero_titulo, v.descri
          GROUP BY x.sequencial_titulo_pagar) ov ON ov.sequencial_titulo_pagar = t.sequencial_titulo_pagar
      WHERE t.data_baixa IS NULL
        AND t.situacao_aprovacao = 'A'
-       AND t.codigo_empresa IN (SELECT ep.codigo_empresa FROM korvo.empresas_permitidas ep)
+       AND t.codigo_empresa IN (SELECT perm.codigo_empresa FROM korvo.empresas_permitidas perm)
        AND (CAST(:EMPRESA AS numeric) = 0 OR t.codigo_empresa = :EMPRESA)
        AND (COALESCE(CAST(:UTILIZA_EMPRESA_LOCAL_CC AS numeric), 0) <> 0 OR t.codigo_empresa_local = :LOCAL)
        AND (COALESCE(p.utiliza_liberacao_pagamento, 0) = 0
@@ -108,21 +113,9 @@ SELECT v.tipo_valor_aberto, v.sequencial_titulo_pagar, v.numero_titulo, v.descri
                                AND lp.tipo = 'C' AND lp.situacao = 'A'
                                AND CAST(lp.data_pagamento AS date) = CAST(:DATA_BASE AS date)
                                AND (CAST(:SEQUENCIAL_PAGAMENTO AS numeric) = 0 OR lp.sequencial_pagamento = :SEQUENCIAL_PAGAMENTO))))
-       AND (NOT EXISTS (SELECT 1 FROM korvo_fin.item_pagamento_eletronico ei
-                          JOIN korvo_fin.pagamento_eletronico ep2 ON ep2.sequencial_pagamento = ei.sequencial_pagamento
-                         WHERE ei.sequencial_titulo_pagar = t.sequencial_titulo_pagar AND ep2.tipo = 'E'
-                           AND (ei.retorno IS NULL OR ei.retorno <> 'R'))
-            OR EXISTS (SELECT 1 FROM korvo_fin.item_pagamento_eletronico ei
-                         JOIN korvo_fin.pagamento_eletronico ep2 ON ep2.sequencial_pagamento = ei.sequencial_pagamento
-                        WHERE ei.sequencial_titulo_pagar = t.sequencial_titulo_pagar AND ep2.tipo = 'E' AND ei.retorno = 'R'
-                          AND ei.sequencial_pagamento = (SELECT max(u.sequencial_pagamento) FROM korvo_fin.item_pagamento_eletronico u
-                                                          WHERE u.sequencial_titulo_pagar = t.sequencial_titulo_pagar))
-            OR (t.valor_carteira > 0
-                AND EXISTS (SELECT 1 FROM korvo_fin.item_pagamento_eletronico ei
-                              JOIN korvo_fin.pagamento_eletronico ep2 ON ep2.sequencial_pagamento = ei.sequencial_pagamento
-                             WHERE ei.sequencial_titulo_pagar = t.sequencial_titulo_pagar AND ep2.tipo = 'E'
-                               AND (ei.retorno IS NULL OR ei.retorno <> 'R'))))
-       AND (CAST(:CODIGO_INDICE AS numeric) = 0 OR t.codigo_indice = :CODIGO_INDICE)
+       AND (NOT COALESCE(ep.em_remessa, false) OR COALESCE(ep.rejeitado_ultimo, false)
+                  OR (t.valor_carteira > 0 AND COALESCE(ep.em_remessa, false)))
+         AND (CAST(:CODIGO_INDICE AS numeric) = 0 OR t.codigo_indice = :CODIGO_INDICE)
        AND EXISTS (SELECT 1 FROM korvo_fin.especie_titulo_usuario eu
                     WHERE eu.id_especie_titulo = t.sequencial_especie_titulo AND eu.usuario = :USUARIO)
        /*FORNECEDOR(I)*/ AND t.codigo_fornecedor = :FORNECEDOR /*FORNECEDOR(F)*/
