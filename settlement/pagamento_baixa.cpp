@@ -315,11 +315,41 @@ void PagamentoTitulo::SpeedButton3Click()
     long double total = 0;
     QList<qint64> chaves;
     QString ultimaDescricao;
+    QStringList cgcs;
+    // The suppliers' tax numbers go under key 9 (for the advance warning) in one statement, also
+    // when a check stops the preparation.
+    struct Cgcs {
+        QStringList& lista;
+        bool feito = false;
+        void registra()
+        {
+            if (std::exchange(feito, true))
+                return;
+            db::Query q;
+            q.setSQL(QStringLiteral("INSERT INTO korvo.clausula_in (chave, caracter) SELECT 9, unnest(:cgcs::text[])"));
+            q.ParamByName(QStringLiteral("cgcs")).setAsArray(lista);
+            q.ExecSQL();
+        }
+        ~Cgcs()
+        {
+            try {
+                registra();
+            } catch (...) {
+            }
+        }
+    } registraCgcs{cgcs};
+    // Every row takes the same parameter accounts: each is checked once in this preparation.
+    contasVerificadas_.clear();
+    preparando_ = true;
+    struct Preparando {
+        bool& b;
+        ~Preparando() { b = false; }
+    } preparando{preparando_};
     for (size_t i = 0; i < titulos.size(); ++i) {
         l.setRecNo(titulos[i] + 1);
         const auto f = [&](const char* c) { return l.FieldByName(QLatin1String(c)).AsValue(); };
         const QString cgc = f("CGC_FORNECEDOR").AsString();
-        InsereClausulaIn(9, cgc);
+        cgcs << cgc;
         if (pais5860) {
             if (primeiroCgc.isEmpty())
                 primeiroCgc = cgc;
@@ -379,6 +409,9 @@ void PagamentoTitulo::SpeedButton3Click()
         chaves << f("SEQUENCIAL_TITULO_PAGAR").AsInteger();
         ultimaDescricao = f("DESCRICAO").AsString();
     }
+
+    registraCgcs.registra();
+    preparando_ = false;
 
     // 12. The suppliers' open advances.
     if (!adiantamento) {

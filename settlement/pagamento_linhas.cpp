@@ -92,17 +92,26 @@ void PagamentoTitulo::Q_Pagamento_TituloBeforePost()
             chave.Clear();
             continue;
         }
-        db::Query q;
-        q.setSQL(SqlPagamento("valida_conta"));
-        q.ParamByName(QStringLiteral("numero_conta")).setAsFloat(numero->AsFloat());
-        q.ParamByName(QStringLiteral("codigo_empresa")).setAsFloat(double(empresaContas));
-        q.Open();
-        if (!q.IsEmpty() && q.FieldByName(QStringLiteral("POSSUI_FILHOS")).AsInteger() > 0)
+        const double conta = numero->AsFloat();
+        auto it = preparando_ ? contasVerificadas_.find(conta) : contasVerificadas_.end();
+        if (it == contasVerificadas_.end()) {
+            db::Query q;
+            q.setSQL(SqlPagamento("valida_conta"));
+            q.ParamByName(QStringLiteral("numero_conta")).setAsFloat(conta);
+            q.ParamByName(QStringLiteral("codigo_empresa")).setAsFloat(double(empresaContas));
+            q.Open();
+            ContaVerificada c;
+            c.ultimoNivel = q.IsEmpty() || q.FieldByName(QStringLiteral("POSSUI_FILHOS")).AsInteger() <= 0;
+            c.ativa = !q.IsEmpty() && ContaContabilAtiva(conta);
+            c.chave = q.IsEmpty() ? QVariant() : q.FieldByName(QStringLiteral("CODIGO_CONTA_CONTABIL")).variant();
+            it = contasVerificadas_.insert_or_assign(conta, c).first;
+        }
+        if (!it->second.ultimoNivel)
             para(MsgKind::Error, QStringLiteral("A conta %1 não é do último nível !").arg(QString::fromUtf8(par.nome)));
-        if (q.IsEmpty() || !ContaContabilAtiva(numero->AsFloat()))
+        if (!it->second.ativa)
             para(MsgKind::Error, QStringLiteral("ATENÇÃO: Conta %1 não está ativa. Por Favor, selecione outra.")
                                      .arg(QString::fromUtf8(par.Nome)));
-        chave.setValue(q.FieldByName(QStringLiteral("CODIGO_CONTA_CONTABIL")).variant());
+        chave.setValue(it->second.chave);
     }
     const auto v = [&](const char* c) { return w.FieldByName(QLatin1String(c)).AsFloat(); };
     const double liquido = valorLiquido(v("VALOR_BRUTO"), v("ACRESCIMO1"), v("ACRESCIMO2"), v("DESCONTO1"), v("DESCONTO2"));

@@ -276,6 +276,14 @@ private:
     QWidget* janela_ = nullptr;
     bool mostrada_ = false;
     bool buscando_ = false;
+    bool preparando_ = false;
+    // The account checks of one preparation, by number: the key, or why the account is refused.
+    struct ContaVerificada {
+        bool ultimoNivel = true;
+        bool ativa = false;
+        QVariant chave;
+    };
+    std::map<double, ContaVerificada> contasVerificadas_;
     QString sqlAuxiliar_;
     // Rates fetched during one preparation, by (from, to, date).
     std::map<std::tuple<int, int, QDate>, double> taxas_;
