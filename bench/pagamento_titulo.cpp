@@ -1,0 +1,114 @@
+// The payment window over a large list: 100,000 approved open titles (a tenth in dollars, a tenth
+// late with a fine and daily interest, a tenth with a discount) loaded by the period search (the
+// auxiliary query recording each title's currency, then the list), and 1,000 of them ticked and
+// taken through "&Baixar" (type, currency, parameters, the transaction, the checks, one priced
+// work row each) up to the hand-over to the settlement dialog. Needs the test cluster
+// (scripts/pg-cluster, KORVO_TEMPLATE_DB). Prints the best of three runs of each, and the cost per
+// title; sizes as arguments: bench_pagamento_titulo [TITLES [TICKED]].
+#include "settlement/pagamento_cadastros.h"
+#include "support/testdb.h"
+
+#include "host/dialogs.h"
+#include "platform/db/database.h"
+#include "settlement/dialogo_liquidacao.h"
+#include "settlement/pagamento_titulo.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <cstdio>
+
+using namespace korvo;
+
+namespace {
+
+struct Entrega : settlement::DialogoLiquidacao {
+    QElapsedTimer* relogio = nullptr;
+    qint64 ms = -1;
+    int linhas = 0;
+    int liquida(settlement::PagamentoTitulo& j, double, const QString&) override
+    {
+        ms = relogio->elapsed();
+        linhas = j.Q_Pagamento_Titulo.RecordCount();
+        j.Q_TransacaoPag.Cancel();
+        return mrCancel;
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int titulos = argc > 1 ? std::atoi(argv[1]) : 100000;
+    const int marcados = argc > 2 ? std::atoi(argv[2]) : 1000;
+    const QString info = test::freshDatabase();
+    {
+        PGconn* c = test::connect(info);
+        test::exec(c, QString::fromUtf8(test::ledger::kCadastros));
+        test::exec(c, QString::fromUtf8(test::pagamento::kCadastrosJanela));
+        test::exec(c, QStringLiteral(
+            "INSERT INTO korvo_fin.titulo_pagar (codigo_empresa, codigo_empresa_local, codigo_fornecedor, sequencial_especie_titulo,"
+            " numero_titulo, origem, valor, codigo_indice, data_emissao, data_vencimento, data_vencimento_original, multa, mora_diaria,"
+            " desconto, tipo_desconto, data_desconto, situacao_aprovacao, valor_carteira)"
+            " SELECT 1, 1, 1 + g %% 2, 1, 'B-' || g, 'D', 100 + g %% 900, CASE WHEN g %% 10 = 0 THEN 2 ELSE 1 END, DATE '2026-11-01',"
+            "        DATE '2026-12-15' + (g %% 40 - 20), DATE '2026-12-15' + (g %% 40 - 20),"
+            "        CASE WHEN g %% 10 = 1 THEN 3 ELSE 0 END, CASE WHEN g %% 10 = 1 THEN 0.25 ELSE 0 END,"
+            "        CASE WHEN g %% 10 = 2 THEN 2 ELSE 0 END, 'P', CASE WHEN g %% 10 = 2 THEN DATE '2026-12-31' END, 'A', 100 + g %% 900"
+            "   FROM generate_series(1, %1) g; ANALYZE").arg(titulos).replace(QStringLiteral("%%"), QStringLiteral("%")));
+        PQfinish(c);
+    }
+    test::bindSharedDatabase(info);
+    db::Database::dataBase().execRaw(QStringLiteral("SELECT pkg_korvo.set_empresa(1)"));
+    ScriptedDialogs dialogos;
+    ScopedDialogs escopo(&dialogos);
+    Entrega entrega;
+    settlement::ServicoInstalado<settlement::DialogoLiquidacao> instalado(&entrega);
+
+    qint64 melhorCarga = -1, melhorBaixa = -1;
+    int listados = 0;
+    for (int rodada = 0; rodada < 3; ++rodada) {
+        settlement::PagamentoTitulo p;
+        p.dataServidor = [] { return test::pagamento::kBase; };
+        p.FormShow();
+        p.tela.dataBase = test::pagamento::kBase;
+        p.tela.criterio = settlement::Periodo;
+        p.ComboBox1Change();
+        p.tela.dataInicial = QDate(2026, 1, 1);
+        p.tela.dataFinal = QDate(2027, 12, 31);
+        QElapsedTimer t;
+        t.start();
+        p.b_executaClick();
+        const qint64 carga = t.elapsed();
+        listados = p.Q_Titulo_Aberto.RecordCount();
+        melhorCarga = melhorCarga < 0 ? carga : std::min(melhorCarga, carga);
+
+        db::DataSet& l = p.Q_Titulo_Aberto;
+        const int passo = std::max(1, listados / std::max(1, marcados));
+        int n = 0;
+        for (int r = 0; r < listados && n < marcados; r += passo, ++n) {
+            l.setRecNo(r + 1);
+            l.Edit();
+            l.FieldByName(QStringLiteral("SELECIONADO")).setValue(1);
+            l.Post();
+        }
+        l.First();
+        p.tela.tipoBaixa = QStringLiteral("BCO");
+        entrega.relogio = &t;
+        entrega.ms = -1;
+        t.restart();
+        p.SpeedButton3Click();
+        if (entrega.ms < 0 || entrega.linhas != n) {
+            std::fprintf(stderr, "pagamento_titulo: the hand-over did not happen (%d rows): %s\n", entrega.linhas,
+                         qPrintable(dialogos.texts().join(QLatin1Char('\n'))));
+            return 1;
+        }
+        melhorBaixa = melhorBaixa < 0 ? entrega.ms : std::min(melhorBaixa, entrega.ms);
+        std::printf("run %d: list of %d titles %lld ms; %d ticked titles to the hand-over %lld ms\n", rodada + 1, listados,
+                    static_cast<long long>(carga), n, static_cast<long long>(entrega.ms));
+    }
+    std::printf("best: list %lld ms (%.1f us a title); \"&Baixar\" %lld ms (%.2f ms a title)\n",
+                static_cast<long long>(melhorCarga), 1000.0 * double(melhorCarga) / std::max(1, listados),
+                static_cast<long long>(melhorBaixa), double(melhorBaixa) / std::max(1, marcados));
+    return 0;
+}
