@@ -22,6 +22,9 @@ SELECT v.tipo_valor_aberto, v.sequencial_titulo_pagar, v.numero_titulo, v.descri
        CASE WHEN v.codigo_indice = v.moeda_nacional OR v.codigo_indice = COALESCE(v.moeda_estrangeira1, 0) THEN NULL
             ELSE v.cifra_nacional || ' ' || replace(to_char(v.valor_indice, 'FM9990.000'), '.', ',') END AS cotacao_dia,
        CASE WHEN v.tipo_valor_aberto = 1 THEN v.valor_aberto_1 ELSE v.valor_aberto_2 * v.valor_indice END AS valor_aberto,
+       CAST(:FORNECEDOR AS numeric) AS p_fornecedor, CAST(:VENCIMENTO AS varchar) AS p_vencimento,
+       CAST(:CHAVE AS varchar) AS p_chave, CAST(:INICIAL AS timestamp) AS p_inicial, CAST(:FINAL AS timestamp) AS p_final,
+       CAST(:codigoRetencao AS varchar) AS p_retencao, CAST(:CODIGO_GRUPO_EMPENHO AS numeric) AS codigo_grupo_empenho,
        CASE v.origem WHEN 'M' THEN 'Notas de Entradas' WHEN 'T' THEN 'Contratos' WHEN 'A' THEN 'Adiantamento'
                      WHEN 'D' THEN 'Outras Despesas' WHEN 'P' THEN 'Previsões' WHEN 'C' THEN 'Acadêmico'
                      WHEN 'O' THEN 'Conversões' WHEN 'L' THEN 'Folha Pagamento' END AS descricao_origem,
