@@ -185,9 +185,10 @@ void PagamentoTitulo::b_modificaClick()
         estado.moeda_estrangeira1 = int(f("MOEDA_ESTRANGEIRA1").AsInteger());
         estado.cifra_nacional = f("CIFRA_NACIONAL").AsString();
         estado.cifra_estrangeira1 = f("CIFRA_ESTRANG1").AsString();
-        // Its update writes no receipt number, so none is offered.
-        w.FieldByName(QStringLiteral("NUMERO_RECIBO")).ReadOnly = true;
     }
+    // A movement line's update writes no receipt number, so none is offered there; the field
+    // outlives the text, so a payment row without a movement takes it back.
+    w.FieldByName(QStringLiteral("NUMERO_RECIBO")).ReadOnly = movimento;
     EditorLinhaPagamento::Preparo preparo;
     preparo.dataEditavel = false;
     preparo.valoresSomenteLeitura = true;
