@@ -395,5 +395,107 @@ TEST_F(Baixa, InicializaDadosThenExecutarBaixa)
     EXPECT_EQ(mensagens(), QStringList{settlement::mensagemTituloInexistente(false)});
 }
 
+// The payments tab after a bank settlement and a write-off: a row per movement and per payment
+// without one, the totals, each row's detail and buttons; "&Modifica" writes only its columns.
+TEST_F(Baixa, PaymentsTabAndModifica)
+{
+    const qint64 a = titulo({.valor = 100});
+    const qint64 b = titulo({.valor = 50, .fornecedor = 2});
+    const qint64 c = titulo({.valor = 80, .vencimento = kBase.addDays(-1)});
+    baixa(QStringLiteral("BCO"), {a, b});
+    ASSERT_EQ(dialogo.chamadas, 1);
+    listaPeriodo();
+    ASSERT_TRUE(p->Q_Titulo_Aberto.Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), double(c)));
+    p->tela.tipoBaixa = QStringLiteral("DES");
+    p->SpeedButton3Click();
+    ASSERT_EQ(baixado(c), QStringLiteral("2026-12-15"));
+
+    p->PageControl1Change(settlement::TelaPagamento::TitulosPagos);
+    p->tela.pagosInicial = QDate(2026, 12, 1);
+    p->tela.pagosFinal = QDate(2026, 12, 31);
+    p->b_ExecutaTitClick();
+    db::DataSet& q = p->Q_Cheque;
+    ASSERT_EQ(q.RecordCount(), 2);
+    EXPECT_DOUBLE_EQ(q.FieldByName(QStringLiteral("VALOR_TOTAL")).AsFloat(), 150 + 80);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("QUANTIDADE_TOTAL")).AsInteger(), 2);
+    const auto detalhe = [&] {
+        QList<qint64> out;
+        db::DataSet& d = p->detalhePagamento();
+        for (int r = 0; r < d.RecordCount(); ++r)
+            out << d.valueAt(r, d.FieldIndex(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))).toLongLong();
+        return out;
+    };
+    const auto linhaMovimento = [&](bool comMovimento) {
+        for (q.First(); !q.Eof(); q.Next())
+            if ((q.FieldByName(QStringLiteral("SEQUENCIAL_MOVIMENTO_BANCARIO")).AsInteger() != 0) == comMovimento)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(linhaMovimento(false));
+    EXPECT_TRUE(p->tela.detalheEmFatura);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("CODIGO_ESPECIE")).AsString(), QStringLiteral("TIT"));
+    EXPECT_EQ(detalhe(), QList<qint64>{c});
+    EXPECT_TRUE(p->tela.botoes.cancelarTitulo);
+    EXPECT_FALSE(p->tela.botoes.estornar) << "only a bank movement is reversed from here";
+    ASSERT_TRUE(linhaMovimento(true));
+    EXPECT_FALSE(p->tela.detalheEmFatura);
+    EXPECT_EQ(detalhe(), (QList<qint64>{a, b}));
+    EXPECT_TRUE(p->tela.botoes.estornar);
+    EXPECT_TRUE(p->tela.botoes.modifica);
+
+    // A line settled through a conversion is refused before the editor opens; the check reads the
+    // detail row's title, not the movement row's (which holds none).
+    VerificacaoFalsa verificacao;
+    ServicoInstalado<settlement::VerificacaoPagamento> v{&verificacao};
+    verificacao.recusaConversao = a;
+    p->b_modificaClick();
+    EXPECT_EQ(verificacao.conversao, QList<qint64>{a});
+    EXPECT_EQ(editor.chamadas, 1) << "the write-off's only";
+    EXPECT_EQ(mensagens().last(),
+              QStringLiteral("Atenção! Baixas realizadas atraves do processo de conversão não podem ser canceladas."));
+    verificacao.recusaConversao = -1;
+
+    // "&Modifica" on the movement's first title: the remark is written, the amounts are not, and
+    // the receipt number, which that update drops, is read-only.
+    bool reciboSomenteLeitura = false;
+    editor.altera_ = [&](db::DataSet& w) {
+        reciboSomenteLeitura = w.FieldByName(QStringLiteral("NUMERO_RECIBO")).ReadOnly;
+        w.FieldByName(QStringLiteral("OBSERVACAO")).setAsString(QStringLiteral("conferido"));
+        w.FieldByName(QStringLiteral("VALOR_BRUTO")).setAsFloat(999);
+    };
+    const QStringList antes = linhas(QStringLiteral(
+        "SELECT sequencial_titulo_pagar, valor_bruto::text, valor_liquido::text, COALESCE(observacao, '-')"
+        " FROM korvo_fin.pagamento_titulo ORDER BY sequencial_titulo_pagar"));
+    p->b_modificaClick();
+    EXPECT_EQ(editor.preparo.dataEditavel, false);
+    EXPECT_EQ(editor.preparo.valoresSomenteLeitura, true);
+    EXPECT_TRUE(reciboSomenteLeitura);
+    QStringList esperado = antes;
+    esperado[0].replace(QStringLiteral("|-"), QStringLiteral("|conferido"));
+    EXPECT_EQ(linhas(QStringLiteral("SELECT sequencial_titulo_pagar, valor_bruto::text, valor_liquido::text, COALESCE(observacao, '-')"
+                                    " FROM korvo_fin.pagamento_titulo ORDER BY sequencial_titulo_pagar")),
+              esperado);
+
+    // On the payment without a movement the receipt number is written.
+    ASSERT_TRUE(linhaMovimento(false));
+    editor.altera_ = [&](db::DataSet& w) {
+        reciboSomenteLeitura = w.FieldByName(QStringLiteral("NUMERO_RECIBO")).ReadOnly;
+        w.FieldByName(QStringLiteral("NUMERO_RECIBO")).setAsString(QStringLiteral("R-7"));
+        w.FieldByName(QStringLiteral("VALOR_LIQUIDO")).setAsFloat(1);
+    };
+    p->b_modificaClick();
+    EXPECT_FALSE(reciboSomenteLeitura);
+    EXPECT_EQ(linhas(QStringLiteral("SELECT numero_recibo, valor_liquido::text FROM korvo_fin.pagamento_fatura"
+                                    " WHERE sequencial_titulo_pagar = %1").arg(c)),
+              QStringList{QStringLiteral("R-7|80.00")});
+    EXPECT_EQ(linhas(QString::fromUtf8(ledger::kInvariantes)), QStringList());
+
+    // A user without the right to cancel sees every cancel and reverse button off.
+    p->estado.permite_cancelar = 0;
+    ASSERT_TRUE(linhaMovimento(true));
+    p->atualizaBotoesPagamento();
+    EXPECT_FALSE(p->tela.botoes.cancelar || p->tela.botoes.cancelarTitulo || p->tela.botoes.estornar);
+}
+
 } // namespace
 } // namespace korvo::test::pagamento
