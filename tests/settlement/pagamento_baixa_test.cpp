@@ -497,5 +497,37 @@ TEST_F(Baixa, PaymentsTabAndModifica)
     EXPECT_FALSE(p->tela.botoes.cancelar || p->tela.botoes.cancelarTitulo || p->tela.botoes.estornar);
 }
 
+// With the raise ban, a work row's net amount may fall but not rise above what was calculated.
+TEST_F(Baixa, RaiseBanOnTheNetAmount)
+{
+    sql(QStringLiteral("UPDATE korvo_fin.parametros SET bloquea_pagamento_valor_maior = 1"));
+    novaJanela();
+    const qint64 t = titulo({.valor = 100});
+    QString recusa;
+    double liquido = 0;
+    dialogo.posta = false;
+    dialogo.antes = [&](PagamentoTitulo& j) {
+        db::DataSet& w = j.Q_Pagamento_Titulo;
+        w.First();
+        w.Edit();
+        w.FieldByName(QStringLiteral("ACRESCIMO1")).setAsFloat(0.01);
+        try {
+            w.Post();
+        } catch (const Abort&) {
+            recusa = mensagens().value(0);
+        }
+        w.Cancel();
+        w.Edit();
+        w.FieldByName(QStringLiteral("DESCONTO1")).setAsFloat(10);
+        w.FieldByName(QStringLiteral("CONTA_CD1")).setAsFloat(4102);
+        w.Post();
+        liquido = w.FieldByName(QStringLiteral("VALOR_LIQUIDO")).AsFloat();
+    };
+    baixa(QStringLiteral("BCO"), {t});
+    ASSERT_EQ(dialogo.chamadas, 1);
+    EXPECT_EQ(recusa, QStringLiteral("Operação não permitida! O valor líquido do título não pode ser maior que o valor calculado R$ 100,00!"));
+    EXPECT_DOUBLE_EQ(liquido, 90);
+}
+
 } // namespace
 } // namespace korvo::test::pagamento
