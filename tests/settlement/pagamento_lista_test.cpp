@@ -430,5 +430,26 @@ TEST_F(Janela, DetailsOfTheCurrentTitle)
     EXPECT_EQ(v(QStringLiteral("SELECT count(*) FROM korvo_fin.temp_moeda_liquidacao")), QStringLiteral("0"));
 }
 
+// "Código Retenção": the code travels as text, so "0561" is not "561".
+TEST_F(Janela, RetentionCodeKeepsItsZero)
+{
+    sql(QStringLiteral(
+        "INSERT INTO korvo_fis.tipo_retencao_irrf (id_tipo_retencao_irrf, codigo_retencao, descricao) VALUES"
+        " (91, '0561', 'Trabalho assalariado'), (92, '561', 'Outro código') ON CONFLICT DO NOTHING;"
+        "INSERT INTO korvo_mat.nota_entrada (sequencial_nota_entrada) VALUES (9101), (9102) ON CONFLICT DO NOTHING;"
+        "INSERT INTO korvo_mat.tributacao_entrada (sequencial_tributacao_entrada, sequencial_nota_entrada, id_tipo_retencao_irrf)"
+        " VALUES (9201, 9101, 91), (9202, 9102, 92) ON CONFLICT DO NOTHING"));
+    const qint64 zero = titulo({.extra = QStringLiteral("sequencial_nota_entrada = 9101, sequencial_tributacao_entrada = 9201")});
+    titulo({.extra = QStringLiteral("sequencial_nota_entrada = 9102, sequencial_tributacao_entrada = 9202")});
+    titulo();
+    p->tela.criterio = settlement::CodigoRetencao;
+    p->ComboBox1Change();
+    p->tela.fornecedor = QStringLiteral("0561");
+    p->Edit3Exit();
+    EXPECT_EQ(p->tela.label2, QStringLiteral("Trabalho assalariado"));
+    EXPECT_EQ(listados(), QList<qint64>{zero});
+    EXPECT_EQ(mensagens(), QStringList());
+}
+
 } // namespace
 } // namespace korvo::test::pagamento
