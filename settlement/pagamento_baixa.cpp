@@ -13,6 +13,8 @@
 #include "settlement/relatorio_liquidacao.h"
 #include "settlement/sql_pagamento.h"
 
+#include <QScopeGuard>
+
 namespace korvo::settlement {
 
 namespace {
@@ -426,17 +428,7 @@ void PagamentoTitulo::SpeedButton3Click()
     // 13. The hand-over to the settlement dialog.
     filtraLinhas(chaves);
     Q_Pagamento_Titulo.Open();
-    struct Restaura {
-        PagamentoTitulo& p;
-        ~Restaura()
-        {
-            try {
-                p.abrePagamentoTitulo();
-                p.Q_Pagamento_Titulo.Close();
-            } catch (...) {
-            }
-        }
-    } restaura{*this};
+    const auto restaura = qScopeGuard([this] { restauraPagamentoTitulo(); });
     if (!Q_TransacaoPag.editing() && !Q_TransacaoPag.IsEmpty())
         Q_TransacaoPag.Edit();
     if (Q_TransacaoPag.editing())
@@ -454,23 +446,22 @@ void PagamentoTitulo::SpeedButton3Click()
     Reativa_Sql();
 }
 
+void PagamentoTitulo::restauraPagamentoTitulo() noexcept
+{
+    try {
+        abrePagamentoTitulo();
+        Q_Pagamento_Titulo.Close();
+    } catch (...) {
+    }
+}
+
 // 14. The write-off of the focused title. The work rows' query gets its design text back on the
 // way out, whatever happened.
 void PagamentoTitulo::preparaBaixaCancelamento(const QDate& base)
 {
     db::DataSet& l = Q_Titulo_Aberto;
     abrePagamentoTitulo();
-    struct Restaura {
-        PagamentoTitulo& p;
-        ~Restaura()
-        {
-            try {
-                p.abrePagamentoTitulo();
-                p.Q_Pagamento_Titulo.Close();
-            } catch (...) {
-            }
-        }
-    } restaura{*this};
+    const auto restaura = qScopeGuard([this] { restauraPagamentoTitulo(); });
     if (LeConfiguracao(QStringLiteral("OBRIGATORIO_BANCO_PAGAR")).toInt() == 1) {
         db::DataSet banco;
         banco.query().setSQL(SqlPagamento("verifica_banco"));

@@ -266,6 +266,8 @@ private:
     void baixaDireta();
     void baixaParaAprovacao();
     void abrePagamentoTitulo();
+    // The work rows' query back on its design text, closed, whatever ended the operation.
+    void restauraPagamentoTitulo() noexcept;
     void atualizaTotaisMoedas();
     void mudou() const
     {
