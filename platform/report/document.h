@@ -9,7 +9,6 @@
 #include <vector>
 
 class QIODevice;
-
 class QPainter;
 class QPrinter;
 
