@@ -643,7 +643,7 @@ void PagamentoTitulo::b_detalhesClick()
         return;
     ExcluiMoeda();
     aberturaTitulo().abreTitulo(Q_Titulo_Aberto.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).AsInteger(),
-                                Q_Titulo_Aberto.FieldByName(QStringLiteral("CODIGO_EMPRESA")).AsInteger());
+                                Q_Titulo_Aberto.FieldByName(QStringLiteral("CODIGO_EMPRESA")).AsInteger(), janela_);
 }
 
 std::vector<int> PagamentoTitulo::titulosMarcados() const

@@ -10,6 +10,7 @@
 #include "settlement/troca_cheque.h"
 #include "settlement/verificacao_pagamento.h"
 
+#include "payables/abre_titulo.h"
 #include "platform/db/errors.h"
 
 namespace korvo::settlement {
@@ -54,8 +55,8 @@ struct SemImpressaoCheque : ImpressaoCheque {
 struct SemRecibo : ReciboPagamento {
     void Impressao_Recibo(PagamentoTitulo&) override { indisponivel("Impressao_Recibo"); }
 };
-struct SemAberturaTitulo : AberturaTitulo {
-    void abreTitulo(qint64, qint64) override { indisponivel("TF_Titulo_Pagar"); }
+struct AberturaPeloBrowse : AberturaTitulo {
+    void abreTitulo(qint64 chave, qint64 empresa, QWidget* dono) override { payables::abreTitulo(chave, empresa, dono); }
 };
 
 template <class S>
@@ -77,6 +78,6 @@ template <> EstornoPagamento& Servico<EstornoPagamento>::substituto() { return u
 template <> TrocaCheque& Servico<TrocaCheque>::substituto() { return unico<SemTrocaCheque>(); }
 template <> ImpressaoCheque& Servico<ImpressaoCheque>::substituto() { return unico<SemImpressaoCheque>(); }
 template <> ReciboPagamento& Servico<ReciboPagamento>::substituto() { return unico<SemRecibo>(); }
-template <> AberturaTitulo& Servico<AberturaTitulo>::substituto() { return unico<SemAberturaTitulo>(); }
+template <> AberturaTitulo& Servico<AberturaTitulo>::substituto() { return unico<AberturaPeloBrowse>(); }
 
 } // namespace korvo::settlement

@@ -118,7 +118,7 @@ struct AvisoFalso : settlement::AvisoAdiantamento {
 
 struct AberturaFalsa : settlement::AberturaTitulo {
     QList<std::pair<qint64, qint64>> abertos;
-    void abreTitulo(qint64 chave, qint64 empresa) override { abertos << std::make_pair(chave, empresa); }
+    void abreTitulo(qint64 chave, qint64 empresa, QWidget*) override { abertos << std::make_pair(chave, empresa); }
 };
 
 struct VerificacaoFalsa : settlement::VerificacaoPagamento {

@@ -3,6 +3,7 @@
 #include "forms/support.h"
 #include "host/dbroutines.h"
 #include "host/module_entry.h"
+#include "payables/titulo_pagar_detalhe.h"
 #include "platform/db/database.h"
 #include "platform/db/dbwidgets.h"
 #include "platform/db/gridmodel.h"
@@ -65,6 +66,20 @@ TEST_F(JanelaDemo, ListsTheOpenTitlesAndShowsEveryTab)
     EXPECT_TRUE(w.SpeedButton3->isEnabled());
     EXPECT_TRUE(w.b_detalhes->isEnabled());
     EXPECT_FALSE(w.DBText1->text().isEmpty());
+    // "&Detalhes": the current title in the title editor, for viewing only.
+    w.pagamento.Q_Titulo_Aberto.First();
+    const qint64 focado = w.pagamento.Q_Titulo_Aberto.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).AsInteger();
+    bool visto = false;
+    test::onModal<payables::TF_Titulo_Pagar_Detalhe>(
+        [&](payables::TF_Titulo_Pagar_Detalhe& d) {
+            EXPECT_TRUE(d.somenteVisualizacao());
+            EXPECT_EQ(d.Q_TituloPagar().FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).AsInteger(), focado);
+            d.B_Sair->click();
+        },
+        &visto);
+    w.b_detalhes->click();
+    EXPECT_TRUE(visto);
+    test::activate(w);
 
     // A click in the check column marks the title; "Inverter" twice leaves the marks as they were.
     const QModelIndex primeira = w.GridModelTitulos->index(0, 0);
