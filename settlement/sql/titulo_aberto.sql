@@ -141,9 +141,12 @@ SELECT v.tipo_valor_aberto, v.sequencial_titulo_pagar, v.numero_titulo, v.descri
  WHERE v.obrigatorio_aceite_pagamento = 0
     OR (v.obrigatorio_aceite_pagamento = 1 AND (v.origem IN ('T', 'A', 'D', 'C', 'P') OR v.data_aprovacao_pagto IS NOT NULL))
 )
-SELECT w.*,
-       sum(CASE WHEN w.codigo_indice IS DISTINCT FROM COALESCE(w.moeda_estrangeira1, 0) THEN w.valor_aberto ELSE 0 END) OVER () AS valor_total_aberto_nac,
-       sum(CASE WHEN w.codigo_indice = COALESCE(w.moeda_estrangeira1, 0) THEN w.valor_aberto ELSE 0 END) OVER () AS valor_total_aberto_est1,
-       (SELECT count(DISTINCT x.codigo_indice) FROM w x) AS indices_selecionados
+SELECT w.*, tot.valor_total_aberto_nac, tot.valor_total_aberto_est1, tot.indices_selecionados
   FROM w
+ CROSS JOIN (SELECT COALESCE(sum(x.valor_aberto) FILTER (WHERE x.codigo_indice IS DISTINCT FROM COALESCE(x.moeda_estrangeira1, 0)), 0)
+                      AS valor_total_aberto_nac,
+                    COALESCE(sum(x.valor_aberto) FILTER (WHERE x.codigo_indice = COALESCE(x.moeda_estrangeira1, 0)), 0)
+                      AS valor_total_aberto_est1,
+                    count(DISTINCT x.codigo_indice) AS indices_selecionados
+               FROM w x) tot
  ORDER BY w.data_vencimento, w.sequencial_titulo_pagar
