@@ -55,7 +55,9 @@ int main(int argc, char** argv)
             "        DATE '2026-12-15' + (g %% 40 - 20), DATE '2026-12-15' + (g %% 40 - 20),"
             "        CASE WHEN g %% 10 = 1 THEN 3 ELSE 0 END, CASE WHEN g %% 10 = 1 THEN 0.25 ELSE 0 END,"
             "        CASE WHEN g %% 10 = 2 THEN 2 ELSE 0 END, 'P', CASE WHEN g %% 10 = 2 THEN DATE '2026-12-31' END, 'A', 100 + g %% 900"
-            "   FROM generate_series(1, %1) g; ANALYZE").arg(titulos).replace(QStringLiteral("%%"), QStringLiteral("%")));
+            "   FROM generate_series(1, %1) g").arg(titulos).replace(QStringLiteral("%%"), QStringLiteral("%")));
+        // As a table that has been in use: its rows' visibility settled, its statistics taken.
+        test::exec(c, QStringLiteral("VACUUM ANALYZE"));
         PQfinish(c);
     }
     test::bindSharedDatabase(info);
