@@ -271,7 +271,7 @@ void TF_Pagamento_Titulo_Novo::criaTitulosVencidos()
     db::GridColumn marca = Coluna("SELECIONADO", QStringLiteral(" "), 26);
     marca.checkBox = true;
     marca.readOnly = false;
-    cxGridTitulosAbertos = payables::novaGrade(
+    cxGridTitulosAbertos = payables::GradeLeitura(
         TabSheet1, QStringLiteral("cxGridTitulosAbertos"), &DS_Titulo_Aberto,
         {marca, Coluna("SEQUENCIAL_TITULO_PAGAR", QStringLiteral("Chave"), 70),
          Coluna("CODIGO_ESPECIE", QStringLiteral("Esp."), 45), Coluna("NUMERO_TITULO", QStringLiteral("Título"), 110),
@@ -340,7 +340,7 @@ void TF_Pagamento_Titulo_Novo::criaTitulosPagos()
     divisao->setObjectName(QStringLiteral("Splitter_Pagos"));
     QGroupBox* movimento = grupo(QStringLiteral("Movimento"), divisao, QStringLiteral("Grp_Movimento"));
     auto* mv = new QVBoxLayout(movimento);
-    cxGridMovimento = payables::novaGrade(
+    cxGridMovimento = payables::GradeLeitura(
         movimento, QStringLiteral("cxGridMovimento"), &DSQ_Cheque,
         {Coluna("SEQUENCIAL_MOVIMENTO_BANCARIO", QStringLiteral("Chave"), 70), Coluna("DATA", QStringLiteral("Data"), 85),
          Coluna("CODIGO_ESPECIE", QStringLiteral("Esp."), 45), Coluna("DOCUMENTO", QStringLiteral("Documento"), 100),
@@ -374,7 +374,7 @@ void TF_Pagamento_Titulo_Novo::criaTitulosPagos()
 
     QGroupBox* detalhes = grupo(QStringLiteral("Detalhes"), divisao, QStringLiteral("Grp_Detalhes"));
     auto* dv = new QVBoxLayout(detalhes);
-    cxGridDetalhe = payables::novaGrade(
+    cxGridDetalhe = payables::GradeLeitura(
         detalhes, QStringLiteral("cxGridDetalhe"), &DS_Detalhe,
         {Coluna("SEQUENCIAL_TITULO_PAGAR", QStringLiteral("Chave"), 70), Coluna("CODIGO_ESPECIE", QStringLiteral("Esp."), 45),
          Coluna("NUMERO_TITULO", QStringLiteral("Título"), 110), Coluna("DESCRICAO", QStringLiteral("Descrição"), 240),
@@ -394,7 +394,7 @@ void TF_Pagamento_Titulo_Novo::criaTitulosPagos()
 
     Pn_Cheques = grupo(QStringLiteral("Cheques"), divisao, QStringLiteral("Pn_Cheques"));
     auto* cv = new QVBoxLayout(Pn_Cheques);
-    cxGridCheques = payables::novaGrade(
+    cxGridCheques = payables::GradeLeitura(
         Pn_Cheques, QStringLiteral("cxGridCheques"), &DS_ChequeMovimento,
         {Coluna("SEQUENCIAL_CHEQUE_PRE", QStringLiteral("Chave"), 70), Coluna("CODIGO_BANCO", QStringLiteral("Banco"), 50),
          Coluna("CODIGO_AGENCIA", QStringLiteral("Agência"), 60), Coluna("NUMERO_CONTA", QStringLiteral("Conta"), 80),
@@ -430,7 +430,7 @@ void TF_Pagamento_Titulo_Novo::criaBaixasEstornadas()
     divisao->setObjectName(QStringLiteral("Splitter_Estornos"));
     QGroupBox* estorno = grupo(QStringLiteral("Estorno"), divisao, QStringLiteral("Grp_Estorno"));
     auto* ev = new QVBoxLayout(estorno);
-    Grid_Estorno = payables::novaGrade(
+    Grid_Estorno = payables::GradeLeitura(
         estorno, QStringLiteral("Grid_Estorno"), &DS_Estorno,
         {Coluna("SEQUENCIAL_MOVIMENTO_BANCARIO", QStringLiteral("Chave"), 70), Coluna("DATA", QStringLiteral("Data"), 85),
          Coluna("CODIGO_ESPECIE", QStringLiteral("Espécie"), 55), Coluna("DOCUMENTO", QStringLiteral("Documento"), 100),
@@ -448,7 +448,7 @@ void TF_Pagamento_Titulo_Novo::criaBaixasEstornadas()
     ev->addLayout(eb);
     QGroupBox* titulos = grupo(QStringLiteral("Detalhes"), divisao, QStringLiteral("Grp_TitulosEstornos"));
     auto* tv = new QVBoxLayout(titulos);
-    Grid_TitulosEstornos = payables::novaGrade(
+    Grid_TitulosEstornos = payables::GradeLeitura(
         titulos, QStringLiteral("Grid_TitulosEstornos"), &DS_TitulosEstornos,
         {Coluna("SEQUENCIAL_TITULO_PAGAR", QStringLiteral("Chave"), 70), Coluna("CODIGO_ESPECIE", QStringLiteral("Espécie"), 55),
          Coluna("NUMERO_TITULO", QStringLiteral("Título"), 110),
