@@ -77,20 +77,30 @@ CREATE TRIGGER total_liquidado_truncate AFTER TRUNCATE ON korvo_fin.pagamento_ti
 CREATE TRIGGER total_liquidado_truncate AFTER TRUNCATE ON korvo_fin.pagamento_fatura
   FOR EACH STATEMENT EXECUTE FUNCTION korvo_fin.total_liquidado_recalcula();
 
--- What was settled of a title, so that no list offers more than a posting accepts; 0 for an
--- unknown key. The date and the third argument (an index or a 0/1 flag, as the callers pass them)
--- change nothing: the answer is always in the title's currency, which every caller compares it with.
+-- The valuing functions have forms over the title's row (valor_liquidado_linha, valor_atualizado_linha,
+-- valor_aberto_titulo), which a list passes from its own row: single expressions, inlined into the
+-- list's plan, so that a list reads each title once. The forms by key read the row and apply them.
+
+-- What was settled of a title, so that no list offers more than a posting accepts.
+CREATE OR REPLACE FUNCTION pkg_titulo_pagar.valor_liquidado_linha(t korvo_fin.titulo_pagar) RETURNS numeric
+LANGUAGE sql STABLE PARALLEL SAFE AS $$
+  SELECT trim_scale(COALESCE(t.total_liquidado, 0))
+$$;
+
+-- The same by key; 0 for an unknown key. The date and the third argument (an index or a 0/1 flag,
+-- as the callers pass them) change nothing: the answer is always in the title's currency, which
+-- every caller compares it with.
 CREATE OR REPLACE FUNCTION pkg_titulo_pagar.valor_liquidado(titulo numeric, data timestamp DEFAULT NULL,
                                                            terceiro numeric DEFAULT NULL) RETURNS numeric
 LANGUAGE sql STABLE PARALLEL SAFE AS $$
-  SELECT COALESCE((SELECT trim_scale(COALESCE(t.total_liquidado, 0)) FROM korvo_fin.titulo_pagar t
+  SELECT COALESCE((SELECT pkg_titulo_pagar.valor_liquidado_linha(t) FROM korvo_fin.titulo_pagar t
                     WHERE t.sequencial_titulo_pagar = titulo), 0)
 $$;
 
 -- All that was settled of a title.
 CREATE OR REPLACE FUNCTION pkg_titulo_pagar.valor_pago(titulo numeric) RETURNS numeric
 LANGUAGE sql STABLE PARALLEL SAFE AS $$
-  SELECT COALESCE((SELECT trim_scale(COALESCE(t.total_liquidado, 0)) FROM korvo_fin.titulo_pagar t
+  SELECT COALESCE((SELECT pkg_titulo_pagar.valor_liquidado_linha(t) FROM korvo_fin.titulo_pagar t
                     WHERE t.sequencial_titulo_pagar = titulo), 0)
 $$;
 
@@ -111,62 +121,63 @@ LANGUAGE sql STABLE PARALLEL SAFE AS $$
                      FROM korvo_fin.titulo_pagar t WHERE t.sequencial_titulo_pagar = titulo), 0)
 $$;
 
--- The amount to pay at a date, less what was settled; 0 for a settled title, null for an unknown
--- key. The amount: VALOR less a positive abatement; the fine and the daily late interest once the
--- original due date has passed (a due date on a Saturday or Sunday seen on the following Monday is
--- not late); a fixed interest; less the discount valid until DATA_DESCONTO (TIPO_DESCONTO "P": per
--- cent of VALOR) and the daily discount for each day before the due date (with an abatement only
--- one of the two, the dated one first); plus the boleto fee. The same rule as the title editor's.
+-- The days a title due on VENC is late on HOJE: a due date on a Saturday or Sunday seen on the
+-- following Monday is not late. Days since Monday 3 January 2000, modulo 7: 0 a Monday, 5 (or -2)
+-- a Saturday, 6 (or -1) a Sunday.
+CREATE OR REPLACE FUNCTION pkg_titulo_pagar.dias_atraso(venc date, hoje date) RETURNS integer
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+  SELECT hoje - venc
+         - CASE WHEN (hoje - DATE '2000-01-03') % 7 = 0
+                THEN CASE WHEN (venc - DATE '2000-01-03') % 7 IN (5, -2) THEN 2
+                          WHEN (venc - DATE '2000-01-03') % 7 IN (6, -1) THEN 1 ELSE 0 END
+                ELSE 0 END
+$$;
+
+-- The discounts a title takes at HOJE: the one valid until DATA_DESCONTO (TIPO_DESCONTO "P": per
+-- cent of VALOR) and the daily one for each day before the due date.
+CREATE OR REPLACE FUNCTION pkg_titulo_pagar.desconto_data_linha(t korvo_fin.titulo_pagar, hoje date) RETURNS numeric
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+  SELECT CASE WHEN CAST(t.data_desconto AS date) >= hoje AND t.desconto > 0
+              THEN CASE WHEN t.tipo_desconto = 'P' THEN t.desconto / 100 * COALESCE(t.valor, 0) ELSE t.desconto END
+              ELSE 0 END
+$$;
+
+CREATE OR REPLACE FUNCTION pkg_titulo_pagar.desconto_diario_linha(t korvo_fin.titulo_pagar, hoje date) RETURNS numeric
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+  SELECT CASE WHEN CAST(t.data_vencimento_original AS date) - hoje > 0 AND t.desconto_diario > 0
+              THEN t.desconto_diario * (CAST(t.data_vencimento_original AS date) - hoje)
+              ELSE 0 END
+$$;
+
+-- The amount to pay at a date, less what was settled; 0 for a settled title. The amount: VALOR
+-- less a positive abatement; the fine and the daily late interest once the original due date has
+-- passed; a fixed interest; less the discounts (with an abatement only one of the two, the dated
+-- one first); plus the boleto fee. The same rule as the title editor's.
+CREATE OR REPLACE FUNCTION pkg_titulo_pagar.valor_atualizado_linha(t korvo_fin.titulo_pagar, data timestamp)
+RETURNS numeric
+LANGUAGE sql STABLE PARALLEL SAFE AS $$
+  SELECT CASE WHEN t.data_baixa IS NOT NULL THEN 0 ELSE trim_scale(
+           COALESCE(t.taxa_boleto, 0) + COALESCE(t.valor, 0)
+           - CASE WHEN t.abatimento > 0 THEN t.abatimento ELSE 0 END
+           + CASE WHEN pkg_titulo_pagar.dias_atraso(CAST(t.data_vencimento_original AS date), CAST(data AS date)) > 0
+                   AND t.multa > 0 THEN t.multa ELSE 0 END
+           + CASE WHEN pkg_titulo_pagar.dias_atraso(CAST(t.data_vencimento_original AS date), CAST(data AS date)) > 0
+                   AND t.mora_diaria > 0
+                  THEN pkg_titulo_pagar.dias_atraso(CAST(t.data_vencimento_original AS date), CAST(data AS date))
+                       * t.mora_diaria
+                  ELSE 0 END
+           + CASE WHEN t.valor_juros > 0 THEN t.valor_juros ELSE 0 END
+           - CASE WHEN t.abatimento > 0 AND pkg_titulo_pagar.desconto_data_linha(t, CAST(data AS date)) > 0
+                  THEN pkg_titulo_pagar.desconto_data_linha(t, CAST(data AS date))
+                  WHEN t.abatimento > 0 THEN pkg_titulo_pagar.desconto_diario_linha(t, CAST(data AS date))
+                  ELSE pkg_titulo_pagar.desconto_data_linha(t, CAST(data AS date))
+                       + pkg_titulo_pagar.desconto_diario_linha(t, CAST(data AS date)) END
+           - COALESCE(t.total_liquidado, 0)) END
+$$;
+
+-- The same by key; null for an unknown key.
 CREATE OR REPLACE FUNCTION pkg_titulo_pagar.valor_atualizado(titulo numeric, data timestamp) RETURNS numeric
-LANGUAGE plpgsql STABLE PARALLEL SAFE AS $$
-DECLARE
-  t         korvo_fin.titulo_pagar;
-  hoje      date := CAST(valor_atualizado.data AS date);
-  venc      date;
-  atraso    integer;
-  bruto     numeric;
-  desconto  numeric := 0;
-  diario    numeric := 0;
-BEGIN
-  SELECT * INTO t FROM korvo_fin.titulo_pagar x WHERE x.sequencial_titulo_pagar = titulo;
-  IF NOT FOUND THEN
-    RETURN NULL;
-  ELSIF t.data_baixa IS NOT NULL THEN
-    RETURN 0;
-  END IF;
-  venc := CAST(t.data_vencimento_original AS date);
-  atraso := hoje - venc;
-  -- Days since Monday 3 January 2000, modulo 7: 0 a Monday, 5 (or -2) a Saturday, 6 (or -1) a Sunday.
-  IF (hoje - DATE '2000-01-03') % 7 = 0 THEN
-    IF (venc - DATE '2000-01-03') % 7 IN (5, -2) THEN
-      atraso := atraso - 2;
-    ELSIF (venc - DATE '2000-01-03') % 7 IN (6, -1) THEN
-      atraso := atraso - 1;
-    END IF;
-  END IF;
-  bruto := COALESCE(t.valor, 0);
-  IF t.abatimento > 0 THEN
-    bruto := bruto - t.abatimento;
-  END IF;
-  IF atraso > 0 AND t.multa > 0 THEN
-    bruto := bruto + t.multa;
-  END IF;
-  IF atraso > 0 AND t.mora_diaria > 0 THEN
-    bruto := bruto + atraso * t.mora_diaria;
-  END IF;
-  IF t.valor_juros > 0 THEN
-    bruto := bruto + t.valor_juros;
-  END IF;
-  IF CAST(t.data_desconto AS date) >= hoje AND t.desconto > 0 THEN
-    desconto := CASE WHEN t.tipo_desconto = 'P' THEN t.desconto / 100 * COALESCE(t.valor, 0) ELSE t.desconto END;
-  END IF;
-  IF venc - hoje > 0 AND t.desconto_diario > 0 THEN
-    diario := t.desconto_diario * (venc - hoje);
-  END IF;
-  IF t.abatimento > 0 THEN
-    bruto := bruto - CASE WHEN desconto > 0 THEN desconto ELSE diario END;
-  ELSE
-    bruto := bruto - desconto - diario;
-  END IF;
-  RETURN trim_scale(COALESCE(t.taxa_boleto, 0) + bruto - COALESCE(t.total_liquidado, 0));
-END $$;
+LANGUAGE sql STABLE PARALLEL SAFE AS $$
+  SELECT (SELECT pkg_titulo_pagar.valor_atualizado_linha(t, data) FROM korvo_fin.titulo_pagar t
+           WHERE t.sequencial_titulo_pagar = titulo)
+$$;

@@ -88,10 +88,10 @@ SELECT /*PRG #4043*/
   -- each index valued once for the day
   LEFT JOIN (SELECT X.CODIGO_INDICE, korvo_fin.valor_indice(X.CODIGO_INDICE, CAST(:HOJE AS date)) AS COTACAO
                FROM KORVO_FIN.INDICE X) IX ON IX.CODIGO_INDICE = T.CODIGO_INDICE
-  CROSS JOIN LATERAL (SELECT pkg_titulo_pagar.valor_atualizado(T.SEQUENCIAL_TITULO_PAGAR, CAST(:HOJE AS date)) AS ATUALIZADO,
-                             pkg_titulo_pagar.valor_liquidado(T.SEQUENCIAL_TITULO_PAGAR, CAST(:HOJE AS date), T.CODIGO_INDICE) AS LIQUIDADO,
-                             pkg_titulo_pagar.valor_aberto(T.SEQUENCIAL_TITULO_PAGAR, CAST(:HOJE AS date)) AS ABERTO
-                      OFFSET 0) V
+  -- valued from the row itself: the row forms are inlined, no title is read twice
+  CROSS JOIN LATERAL (SELECT pkg_titulo_pagar.valor_atualizado_linha(T, CAST(:HOJE AS date)) AS ATUALIZADO,
+                             pkg_titulo_pagar.valor_liquidado_linha(T) AS LIQUIDADO,
+                             pkg_titulo_pagar.valor_aberto_titulo(T.VALOR, T.TOTAL_LIQUIDADO, T.DATA_BAIXA) AS ABERTO) V
   LEFT JOIN KORVO_FIN.BANCO B ON B.CODIGO_BANCO = T.CODIGO_BANCO
   LEFT JOIN KORVO_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = T.CODIGO_FORNECEDOR
   LEFT JOIN KORVO_FIN.CLIENTE L ON L.CODIGO_CLIENTE = T.CODIGO_CLIENTE
@@ -107,10 +107,10 @@ SELECT /*PRG #4043*/
               GROUP BY X.SEQUENCIAL_TITULO_PAGAR) CCN ON CCN.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR
   LEFT JOIN KORVO_FIN.CONTA_CORRENTE_ENTIDADE CCE ON CCE.ID_CONTA_CORRENTE_ENTIDADE = T.ID_CONTA_CORRENTE_ENTIDADE
   LEFT JOIN KORVO_FIN.BANCO BFAV_CCE ON BFAV_CCE.CODIGO_BANCO = CCE.CODIGO_BANCO
-  -- the payee's supplier: one row at most
-  LEFT JOIN LATERAL (SELECT Y.* FROM KORVO_MAT.FORNECEDOR Y
-                      WHERE CCE.ID_ENTIDADE_FAVORECIDO IS NOT NULL AND Y.ID_ENTIDADE = CCE.ID_ENTIDADE_FAVORECIDO
-                      ORDER BY Y.CODIGO_FORNECEDOR LIMIT 1) F_FAV_CCE ON true
+  -- the payee's supplier: the first of its entity's, one row at most
+  LEFT JOIN (SELECT DISTINCT ON (Y.ID_ENTIDADE) Y.* FROM KORVO_MAT.FORNECEDOR Y
+              WHERE Y.ID_ENTIDADE IS NOT NULL
+              ORDER BY Y.ID_ENTIDADE, Y.CODIGO_FORNECEDOR) F_FAV_CCE ON F_FAV_CCE.ID_ENTIDADE = CCE.ID_ENTIDADE_FAVORECIDO
   LEFT JOIN (SELECT A.SEQUENCIAL_TITULO_PAGAR,
                     count(*) FILTER (WHERE A.TIPO = 'A') AS EXISTE_APROVACAO,
                     count(*) FILTER (WHERE A.TIPO = 'V') AS EXISTE_VISTO,
