@@ -20,6 +20,9 @@ public:
     // criterion strip hidden), saving through the dataset's cached updates and update object;
     // true when the user saved it.
     virtual bool altera(PagamentoTitulo& janela, const Preparo& preparo) = 0;
+    // Deletes the current row of the window's Q_Pagamento_Titulo after the editor's confirmation;
+    // true when it was deleted.
+    virtual bool exclui(PagamentoTitulo& janela) = 0;
 };
 
 template <>

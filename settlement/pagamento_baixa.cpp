@@ -29,8 +29,8 @@ QDateTime meiaNoite(const QDate& d)
     return QDateTime(d, QTime(0, 0));
 }
 
-// The amounts' inputs of the current row of the open-title list. An open value shown as 0 because
-// of an unanswered electronic-payment item is the title's real open value, never its face value.
+} // namespace
+
 TituloLiquidacao tituloDaLista(const db::DataSet& l)
 {
     const auto f = [&](const char* c) { return l.FieldByName(QLatin1String(c)).AsValue(); };
@@ -51,8 +51,6 @@ TituloLiquidacao tituloDaLista(const db::DataSet& l)
     t.DATA_VENCIMENTO_ORIGINAL = f("DATA_VENCIMENTO_ORIGINAL").AsDateTime().date();
     return t;
 }
-
-} // namespace
 
 void PagamentoTitulo::filtraLinhas(const QList<qint64>& titulos)
 {

@@ -291,4 +291,8 @@ private:
     std::map<std::tuple<int, int, QDate>, double> taxas_;
 };
 
+// The amounts' inputs of the current row of the open-title list. An open value shown as 0 because
+// of an unanswered electronic-payment item is the title's real open value, never its face value.
+TituloLiquidacao tituloDaLista(const db::DataSet& l);
+
 } // namespace korvo::settlement

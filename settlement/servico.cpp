@@ -27,6 +27,7 @@ struct SemDialogoLiquidacao : DialogoLiquidacao {
 };
 struct SemEditorLinha : EditorLinhaPagamento {
     bool altera(PagamentoTitulo&, const Preparo&) override { indisponivel("TF_Pagamento_Titulo_Novo_Baixa_Detalhe"); }
+    bool exclui(PagamentoTitulo&) override { indisponivel("TF_Pagamento_Titulo_Novo_Baixa_Detalhe"); }
 };
 struct SemAvisoAdiantamento : AvisoAdiantamento {
     bool prossegue(PagamentoTitulo&) override { indisponivel("TF_Pagamento_Titulo_Novo_Mensagem_Adiantamento"); }

@@ -85,6 +85,15 @@ struct EditorFalso : settlement::EditorLinhaPagamento {
         db::saveCachedUpdates(w);
         return true;
     }
+    int exclusoes = 0;
+    bool exclui(PagamentoTitulo& j) override
+    {
+        ++exclusoes;
+        if (!grava)
+            return false;
+        db::deleteCachedRecord(j.Q_Pagamento_Titulo);
+        return true;
+    }
 };
 
 struct ReciboFalso : settlement::ReciboPagamento {

@@ -1,0 +1,136 @@
+#pragma once
+// The settlement dialog without its widgets: the state of one settlement that "&Baixar" prepared,
+// the handlers of its account, species, history and document, of its lines and check boxes, and
+// the posting ("&OK") and undoing ("&Cancela") of the transaction. It edits the datasets of the
+// payment window it was given; TF_Pagamento_Titulo_Novo_Baixa (settlement/pagamento_titulo_baixa_janela.h)
+// shows it, tests drive it alone. Messages go through the dialog service; a handler that stops
+// on a refusal the user was told of throws korvo::Abort.
+//
+// The other means of payment (own and received cheques and the reader, advances, credits and
+// offsets, the IVA retention receipt) are extension points: their panels stay hidden and their
+// totals are 0 until their pieces fill them.
+#include "host/dialogs.h"
+#include "settlement/baixa_regras.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+namespace korvo::settlement {
+
+class PagamentoTitulo;
+
+// What the dialog's controls show, for the widget to read after each handler.
+struct TelaBaixa {
+    PaineisBaixa paineis;
+    QString Label16, Label17, Label22, Label11;   // bank code, agency code, bank name, agency name
+    bool taxaVisivel = true;                      // dbTcValor and Label18
+    bool taxaHabilitada = true;
+    QString Label18 = QStringLiteral("Valor Câmbio");
+    bool okHabilitado = true;
+    bool PanelChequePre = false;
+    bool CbDtVencimento = false;                  // "Cheque Pré-Datado Para"
+    bool CheckNumRecibo = false;                  // "Número Recibo"
+    bool especieEditavel = true;
+    bool gbLiqChequeFracionada = false;
+    bool cbLiqChequeFracionada = false;
+    QString EdtValor;                             // amount per own cheque
+    QString lblQtdCheques;
+    bool grpCheques = false;
+    QString richAdiantamentos;
+};
+
+class PagamentoTituloBaixa {
+public:
+    explicit PagamentoTituloBaixa(PagamentoTitulo& janela);
+
+    PagamentoTitulo& janela() { return j_; }
+
+    TelaBaixa tela;
+    TotaisBaixa totais;
+    // The focus requests of the handlers; the widget moves the focus.
+    std::function<void(CampoBaixa)> foco;
+    // Runs when a handler ends the dialog (its modal result: mrOk after a posting or a No, mrCancel).
+    std::function<void(int)> fecha;
+
+    // ---- state fields
+    int utiliza_leitor_cheque = 0;
+    bool liquidacao_cheque_fracionada = false;
+    int v_codigo_indice = 0;
+    double valor_limite_cobranca = 0;
+    QString operacao = QStringLiteral("N");
+    QString new_value;
+    double liquida_varios_cheques = 0;
+    qint64 codigo_fornecedor = 0;
+    double existe_retencao = 0;
+    double valor_retencao = 0;
+    QVariant v_sequencialConta;
+    bool baixou = false;                          // the posted flag of the last "&OK"
+
+    // The hand-over: "Total" and the header as the payment window left them, then FormShow.
+    void FormShow(double totalLiquido);
+
+    // ---- pickers: each focuses its field and does nothing when the user chose nothing
+    void b_contaClick();
+    void b_especieClick();
+    void b_historicoClick();
+
+    // ---- account and exchange rate. doUsuario: the user left the field (false: from code, the reader).
+    void dbNumeroContaExit(bool doUsuario);
+    void dbTcValorExit();
+
+    // ---- species, history and document
+    bool ValidaHistorico();
+    bool ValidaEspecie();
+    // The history code as typed: a code that is no number is refused as an unknown history.
+    void defineHistorico(const QString& texto);
+    void dbHistBancExit(bool doUsuario);
+    void dbEspMovExit(bool doUsuario);
+    void dbDocumentoExit();
+
+    // ---- lines, check boxes
+    void b_modificaClick();
+    void b_excluiClick();
+    void CbDtVencimentoClick(bool marcado);
+    void CheckNumReciboClick(bool marcado);
+    void AtualizaLiquidacaoFracionada();
+    double TotalLiquidoTitulos();
+    // "Total a Compensar": the receivable titles to offset (0 until offsets are built).
+    double TotalCompensar() { return 0; }
+
+    // ---- posting
+    void B_OKClick();
+    void B_CancelaClick();
+
+    // The settlement type's TIPO ("B", "A", "T", "CD").
+    QString tipo() const;
+    // The header's field, the dataset in edit first.
+    void editaCabecalho();
+
+private:
+    void recalculaLinhas(int K);
+    void gravaLinhas(double total);
+    void atualizaTotais(double total);
+    bool adiantamento() const { return tela.paineis.gbAdiantamentos; }
+    GruposBaixa grupos() const;
+    void chamaLedger(const QString& funcao);
+    [[noreturn]] void para(MsgKind, const QString& texto, CampoBaixa campo) const;
+    void focaliza(CampoBaixa c) const
+    {
+        if (foco)
+            foco(c);
+    }
+    void fechaCom(int resultado)
+    {
+        if (fecha)
+            fecha(resultado);
+    }
+    void verificaLinhas();
+    void postaPadrao();
+    void imprimeCheques(const std::vector<ChequeMovimento>& cheques);
+
+    PagamentoTitulo& j_;
+};
+
+} // namespace korvo::settlement
