@@ -4,6 +4,7 @@
 #include "settlement/detalhe_liquidacao.h"
 #include "settlement/dialogo_liquidacao.h"
 #include "settlement/editor_linha_pagamento.h"
+#include "settlement/pagamento_titulo_baixa_janela.h"
 #include "settlement/estorno_pagamento.h"
 #include "settlement/impressao_cheque_liquidacao.h"
 #include "settlement/recibo_pagamento.h"
@@ -22,9 +23,6 @@ void indisponivel(const char* nome)
 
 namespace {
 
-struct SemDialogoLiquidacao : DialogoLiquidacao {
-    int liquida(PagamentoTitulo&, double, const QString&) override { indisponivel("TF_Pagamento_Titulo_Novo_Baixa"); }
-};
 struct SemEditorLinha : EditorLinhaPagamento {
     bool altera(PagamentoTitulo&, const Preparo&) override { indisponivel("TF_Pagamento_Titulo_Novo_Baixa_Detalhe"); }
     bool exclui(PagamentoTitulo&) override { indisponivel("TF_Pagamento_Titulo_Novo_Baixa_Detalhe"); }
@@ -69,7 +67,7 @@ S& unico()
 
 } // namespace
 
-template <> DialogoLiquidacao& Servico<DialogoLiquidacao>::substituto() { return unico<SemDialogoLiquidacao>(); }
+template <> DialogoLiquidacao& Servico<DialogoLiquidacao>::substituto() { return unico<DialogoLiquidacaoJanela>(); }
 template <> EditorLinhaPagamento& Servico<EditorLinhaPagamento>::substituto() { return unico<SemEditorLinha>(); }
 template <> AvisoAdiantamento& Servico<AvisoAdiantamento>::substituto() { return unico<SemAvisoAdiantamento>(); }
 template <> DetalheLiquidacao& Servico<DetalheLiquidacao>::substituto() { return unico<SemDetalheLiquidacao>(); }

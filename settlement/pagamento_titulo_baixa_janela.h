@@ -1,0 +1,97 @@
+#pragma once
+// TF_Pagamento_Titulo_Novo_Baixa, "Pagamento Título": the widgets over PagamentoTituloBaixa
+// (settlement/pagamento_titulo_baixa.h), on the payment window it was given. Each handler runs the
+// model's handler and shows its state again.
+#include "forms/base_filter.h"
+#include "platform/db/datasource.h"
+#include "settlement/dialogo_liquidacao.h"
+#include "settlement/pagamento_titulo_baixa.h"
+
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QTableView;
+
+namespace korvo::db {
+class DBDateEdit;
+class DBEdit;
+class DBText;
+class GridModel;
+}
+
+namespace korvo::settlement {
+
+class TF_Pagamento_Titulo_Novo_Baixa : public TFilter {
+    Q_OBJECT
+public:
+    TF_Pagamento_Titulo_Novo_Baixa(PagamentoTitulo& janela, QWidget* parent = nullptr);
+    ~TF_Pagamento_Titulo_Novo_Baixa() override;
+
+    PagamentoTituloBaixa baixa;
+    db::DataSource DS_TransacaoPag, DS_Pagamento_Titulo, DS_DescIndice;
+
+    // The hand-over: "Total", then the opening.
+    void prepara(double totalLiquido, const QString& operacao);
+
+    // ---- header
+    db::DBEdit* dbNumeroConta = nullptr;
+    QToolButton* b_conta = nullptr;
+    db::DBText* dbLbNomeConta = nullptr;
+    QLabel *Label16 = nullptr, *Label17 = nullptr, *Label22 = nullptr, *Label11 = nullptr;
+    db::DBEdit* dbEspMov = nullptr;
+    QToolButton* b_especie = nullptr;
+    db::DBEdit* dbHistBanc = nullptr;
+    QToolButton* b_historico = nullptr;
+    db::DBText* dbLbDescHistBanc = nullptr;
+    db::DBEdit* dbDocumento = nullptr;
+    db::DBDateEdit* dbdDataBaixa = nullptr;
+    db::DBEdit* dbNominal = nullptr;
+    QFrame* PanelChequePre = nullptr;
+    QCheckBox* CbDtVencimento = nullptr;
+    db::DBDateEdit* dbdVencimento = nullptr;
+    QFrame* PanelRecibo = nullptr;
+    QCheckBox* CheckNumRecibo = nullptr;
+    db::DBEdit* dbNumeroRecibo = nullptr;
+    QGroupBox* gbLiqChequeFracionada = nullptr;
+    QCheckBox* cbLiqChequeFracionada = nullptr;
+    db::DBEdit* dbValorLimiteLiqCheque = nullptr;
+    QFrame* pnlQtdeValorCheque = nullptr;
+    QLabel* EdtValor = nullptr;
+    QLabel* lblQtdCheques = nullptr;
+    QFrame* pnlValorcambio = nullptr;
+    QLabel* Label18 = nullptr;
+    db::DBEdit* dbTcValor = nullptr;
+
+    // ---- lines and totals
+    QGroupBox* Grid_Titulos = nullptr;
+    QTableView* View_Titulos = nullptr;
+    db::GridModel* GridModelTitulos = nullptr;
+    QToolButton *b_modifica = nullptr, *b_exclui = nullptr;
+    QFrame* pnlTotais = nullptr;
+    QLabel* Label9 = nullptr;
+    QLabel* lblTotalCompValor = nullptr;
+    QLabel* lblLiquidoValor = nullptr;
+    db::DBText* DBText1 = nullptr;
+
+    void B_OKClick() override;
+    void B_CancelaClick() override;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void criaControles();
+    // Runs a handler of the model and shows its state.
+    void roda(const std::function<void()>& fn);
+    void mostra();
+    void focaliza(CampoBaixa c);
+    bool mostrando_ = false;
+};
+
+// The settlement dialog the payment window opens through its interface.
+struct DialogoLiquidacaoJanela : DialogoLiquidacao {
+    int liquida(PagamentoTitulo& janela, double totalLiquido, const QString& operacao) override;
+};
+
+} // namespace korvo::settlement
