@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTableView>
 #include <QToolButton>
@@ -233,6 +234,9 @@ void TF_Pagamento_Titulo_Novo_Baixa::criaControles()
     box->addWidget(pnlTotais);
     alignClient(client);
 
+    for (QWidget* w : {static_cast<QWidget*>(dbNumeroConta), static_cast<QWidget*>(dbEspMov), static_cast<QWidget*>(dbHistBanc)})
+        w->installEventFilter(this);
+
     // A field's exit runs when it loses the focus or takes Enter after a change.
     const auto saida = [this](QLineEdit* e, std::function<void()> fn) {
         connect(e, &QLineEdit::editingFinished, this, [this, fn] {
@@ -266,6 +270,22 @@ void TF_Pagamento_Titulo_Novo_Baixa::prepara(double totalLiquido, const QString&
     baixa.operacao = operacao;
     baixa.FormShow(totalLiquido);
     mostra();
+}
+
+bool TF_Pagamento_Titulo_Novo_Baixa::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F3) {
+        QToolButton* b = watched == dbNumeroConta ? b_conta
+                         : watched == dbEspMov    ? b_especie
+                         : watched == dbHistBanc  ? b_historico
+                                                  : nullptr;
+        if (b) {
+            if (b->isEnabled())
+                b->click();
+            return true;
+        }
+    }
+    return TFilter::eventFilter(watched, e);
 }
 
 void TF_Pagamento_Titulo_Novo_Baixa::showEvent(QShowEvent* e)

@@ -383,6 +383,37 @@ TEST_F(DialogoBaixaTeste, FailingChecksOfOkPostNothing)
     });
 }
 
+TEST_F(DialogoBaixaTeste, ModifyAndDeleteGoThroughTheLineEditorThenTheTotals)
+{
+    const qint64 t1 = titulo({.valor = 100});
+    const qint64 t2 = titulo({.valor = 80});
+    baixa({t1, t2}, [&](PagamentoTituloBaixa& b) {
+        db::DataSet& w = b.janela().Q_Pagamento_Titulo;
+        // The second line edited: its own old net comes back, not the first line's.
+        ASSERT_TRUE(w.Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), double(t2)));
+        editor.altera_ = [](db::DataSet& l) {
+            l.FieldByName(QStringLiteral("VALOR_BRUTO")).setAsFloat(50);
+            l.FieldByName(QStringLiteral("VALOR_LIQUIDO")).setAsFloat(50);
+        };
+        ASSERT_TRUE(roda([&] { b.b_modificaClick(); }));
+        EXPECT_EQ(editor.chamadas, 1);
+        EXPECT_DOUBLE_EQ(b.totais.total, 150);
+        ASSERT_TRUE(w.Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), double(t2)));
+        EXPECT_DOUBLE_EQ(w.FieldByName(QStringLiteral("VALOR_LIQUIDO_OLD")).AsFloat(), 80);
+        ASSERT_TRUE(w.Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), double(t1)));
+        EXPECT_DOUBLE_EQ(w.FieldByName(QStringLiteral("VALOR_LIQUIDO_OLD")).AsFloat(), 100);
+
+        ASSERT_TRUE(roda([&] { b.b_excluiClick(); }));
+        EXPECT_EQ(editor.exclusoes, 1);
+        EXPECT_DOUBLE_EQ(b.totais.total, 50);
+        ASSERT_TRUE(w.Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), double(t2)));
+        ASSERT_TRUE(roda([&] { b.b_excluiClick(); }));
+        EXPECT_DOUBLE_EQ(b.totais.total, 0) << "the last line deleted leaves 0,00";
+        EXPECT_EQ(settlement::formataTotal(b.totais.total), QStringLiteral("0,00"));
+        b.B_CancelaClick();
+    });
+}
+
 TEST_F(DialogoBaixaTeste, YesPostsInOneTransactionOnlyLinesWithSomethingToPay)
 {
     const qint64 t1 = titulo({.valor = 100});
