@@ -12,7 +12,9 @@
 #include "settlement/valores_liquidacao.h"
 
 #include <QScopeGuard>
+#include <map>
 #include <memory>
+#include <optional>
 
 namespace korvo::settlement {
 
@@ -54,6 +56,27 @@ std::unique_ptr<db::Query> umaLinha(const QString& sql, const std::vector<std::p
     if (q->IsEmpty())
         return nullptr;
     return q;
+}
+
+// The payment window's AtualizaMoeda for every line at once, in the caller's transaction: each
+// title (SEQUENCIAL_TITULO_PAGAR) paid in the line's column moeda, or in the currency given.
+void atualizaMoedas(db::DataSet& w, const char* moeda, std::optional<int> todas = std::nullopt)
+{
+    QList<qint64> chaves, moedas;
+    for (w.First(); !w.Eof(); w.Next()) {
+        chaves << w.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).AsInteger();
+        moedas << (todas ? *todas : w.FieldByName(QLatin1String(moeda)).AsInteger());
+    }
+    if (chaves.isEmpty())
+        return;
+    db::Query q;
+    q.setSQL(QStringLiteral(
+        "INSERT INTO korvo_fin.temp_moeda_liquidacao_dados (chave, moeda)"
+        " SELECT c, m FROM unnest(CAST(:chaves AS numeric[]), CAST(:moedas AS numeric[])) AS u(c, m)"
+        " ON CONFLICT (sessao, chave) DO UPDATE SET moeda = EXCLUDED.moeda"));
+    q.ParamByName(QStringLiteral("chaves")).setAsArray(chaves);
+    q.ParamByName(QStringLiteral("moedas")).setAsArray(moedas);
+    q.ExecSQL();
 }
 
 } // namespace
@@ -395,14 +418,22 @@ void PagamentoTituloBaixa::recalculaLinhas(int K)
         if (atualLista > 0)
             l.setRecNo(atualLista);
     });
+    // One rate per currency of the titles.
+    std::map<int, double> taxas;
+    const auto taxa = [&](int de) {
+        auto it = taxas.find(de);
+        if (it == taxas.end())
+            it = taxas.emplace(de, j_.ConversaoMoedas(de, K, meiaNoite(D))).first;
+        return it->second;
+    };
     for (w.First(); !w.Eof(); w.Next()) {
         const double chave = w.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).AsFloat();
         if (!l.Active() || !l.Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), chave))
             throw Error(QStringLiteral("Título %1 não está na lista de títulos abertos.").arg(campo(w, "NUMERO_TITULO")));
         ConversaoLiquidacao c;
         c.indiceDestino = K;
-        c.taxaAberto = j_.ConversaoMoedas(int(l.FieldByName(QStringLiteral("INDICE_VLR_ABERTO")).AsInteger()), K, meiaNoite(D));
-        c.taxaTitulo = j_.ConversaoMoedas(int(w.FieldByName(QStringLiteral("CODIGO_INDICE")).AsInteger()), K, meiaNoite(D));
+        c.taxaAberto = taxa(int(l.FieldByName(QStringLiteral("INDICE_VLR_ABERTO")).AsInteger()));
+        c.taxaTitulo = taxa(int(w.FieldByName(QStringLiteral("CODIGO_INDICE")).AsInteger()));
         const ValoresLiquidacao v = valoresLiquidacao(tituloDaLista(l), j_.estado.chaves, c,
                                                       DatasLiquidacao::baixa(dataBaixa.isValid() ? dataBaixa : D, D));
         w.Edit();
@@ -430,11 +461,12 @@ void PagamentoTituloBaixa::recalculaLinhas(int K)
 void PagamentoTituloBaixa::gravaLinhas(double total)
 {
     db::DataSet& w = j_.Q_Pagamento_Titulo;
-    db::runInTransaction(w.database(), [&] { w.ApplyUpdates(); });
+    // The lines and the titles' currencies in one commit.
+    db::runInTransaction(w.database(), [&] {
+        w.ApplyUpdates();
+        atualizaMoedas(w, "CODIGO_INDICE");
+    });
     w.CommitUpdates();
-    for (w.First(); !w.Eof(); w.Next())
-        j_.AtualizaMoeda(w.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).AsInteger(),
-                         w.FieldByName(QStringLiteral("CODIGO_INDICE")).Value());
     w.Close();
     w.Open();
     atualizaTotais(total);
@@ -645,9 +677,7 @@ void PagamentoTituloBaixa::b_modificaClick()
     const QVariant linha = w.FieldByName(QStringLiteral("ID_TRANSACAO_TITULO_PAGAR")).Value();
     const QVariant antigo = w.FieldByName(QStringLiteral("VALOR_LIQUIDO_OLD")).Value();
     editorLinhaPagamento().altera(j_, {});
-    for (w.First(); !w.Eof(); w.Next())
-        j_.AtualizaMoeda(w.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).AsInteger(),
-                         w.FieldByName(QStringLiteral("CODIGO_INDICE")).Value());
+    db::runInTransaction(w.database(), [&] { atualizaMoedas(w, "CODIGO_INDICE"); });
     w.Close();
     w.Open();
     // The edited line keeps what it was worth before the edit.
@@ -720,8 +750,10 @@ void PagamentoTituloBaixa::verificaLinhas()
     const int conta = j_.estado.indice_conta_default;
     const QDateTime data = meiaNoite(j_.tela.dataBase);
     valor_retencao = 0;
+    // The currency rows stay whatever check stops the press: committed before the checks.
+    db::runInTransaction(w.database(), [&] { atualizaMoedas(w, nullptr, conta); });
+    std::optional<double> valorIndiceConta;
     for (w.First(); !w.Eof(); w.Next()) {
-        j_.AtualizaMoeda(w.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).AsInteger(), conta);
         if (tela.paineis.pnlComprovanteRetencao)
             valor_retencao += w.FieldByName(QStringLiteral("DESCONTOS")).AsFloat();
         // The open value read directly: a title never paid before is checked too.
@@ -734,7 +766,9 @@ void PagamentoTituloBaixa::verificaLinhas()
         if (!q)
             continue;
         const int indiceLinha = int(w.FieldByName(QStringLiteral("CODIGO_INDICE")).AsInteger());
-        const double valorIndice = indiceLinha == conta ? 1 : j_.ValorIndice(conta, data);
+        if (indiceLinha != conta && !valorIndiceConta)
+            valorIndiceConta = j_.ValorIndice(conta, data);
+        const double valorIndice = indiceLinha == conta ? 1 : *valorIndiceConta;
         const double saldo = saldoDisponivel(q->FieldAt(0).AsFloat(), indiceLinha, conta, j_.estado.moeda_estrangeira1, valorIndice);
         if (auto r = verificaSaldo(campo(w, "NUMERO_TITULO"), w.FieldByName(QStringLiteral("VALOR_BRUTO")).AsFloat(), saldo))
             para(MsgKind::Error, r->mensagem, r->campo);

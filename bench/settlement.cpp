@@ -1,0 +1,119 @@
+// The settlement dialog over 1,000 prepared lines: "&Baixar" hands them over, the account changed
+// to one in dollars prices every line again, then "&OK" posts the settlement through the ledger up
+// to the commit. Needs the test cluster (scripts/pg-cluster, KORVO_TEMPLATE_DB). Prints each of
+// three runs and the best; the number of lines as argument: bench_settlement [LINES].
+#include "settlement/pagamento_cadastros.h"
+#include "support/testdb.h"
+
+#include "host/dialogs.h"
+#include "platform/db/database.h"
+#include "platform/db/errors.h"
+#include "settlement/dialogo_liquidacao.h"
+#include "settlement/pagamento_titulo.h"
+#include "settlement/pagamento_titulo_baixa.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <cstdio>
+
+using namespace korvo;
+
+namespace {
+
+struct Relogio : settlement::DialogoLiquidacao {
+    qint64 conta = -1, ok = -1;
+    int linhas = 0;
+    QString falha;
+    int liquida(settlement::PagamentoTitulo& j, double total, const QString& operacao) override
+    {
+        settlement::PagamentoTituloBaixa b(j);
+        b.operacao = operacao;
+        b.FormShow(total);
+        linhas = j.Q_Pagamento_Titulo.RecordCount();
+        try {
+            QElapsedTimer t;
+            t.start();
+            b.editaCabecalho();
+            j.Q_TransacaoPag.FieldByName(QStringLiteral("NUMERO_CONTA")).setAsString(QStringLiteral("5555"));
+            b.dbNumeroContaExit(true);
+            conta = t.elapsed();
+            j.Q_TransacaoPag.FieldByName(QStringLiteral("DOCUMENTO")).setAsString(QStringLiteral("BENCH"));
+            t.restart();
+            b.B_OKClick();
+            ok = b.baixou ? t.elapsed() : -1;
+        } catch (const Abort&) {
+            falha = QStringLiteral("stopped");
+        } catch (const std::exception& e) {
+            falha = QString::fromUtf8(e.what());
+        }
+        return mrOk;
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int linhas = argc > 1 ? std::atoi(argv[1]) : 1000;
+    const QString info = test::freshDatabase();
+    {
+        PGconn* c = test::connect(info);
+        test::exec(c, QString::fromUtf8(test::ledger::kCadastros));
+        test::exec(c, QString::fromUtf8(test::pagamento::kCadastrosJanela));
+        test::exec(c, QStringLiteral(
+            "INSERT INTO korvo_fin.conta_corrente (sequencial_conta_corrente, codigo_empresa, codigo_banco, numero_conta, codigo_indice,"
+            " sequencial_agencia, nome) VALUES (5, 1, 1, '5555', 2, 1, 'Conta em dólares');"
+            "INSERT INTO korvo_fin.titulo_pagar (codigo_empresa, codigo_empresa_local, codigo_fornecedor, sequencial_especie_titulo,"
+            " numero_titulo, origem, valor, codigo_indice, data_emissao, data_vencimento, data_vencimento_original, multa, mora_diaria,"
+            " taxa_boleto, situacao_aprovacao, valor_carteira)"
+            " SELECT 1, 1, 1, 1, 'B-' || g, 'D', 100 + g %% 900, 1, DATE '2026-11-01', DATE '2026-12-15' - (g %% 3),"
+            "        DATE '2026-12-15' - (g %% 3), CASE WHEN g %% 3 = 1 THEN 2 ELSE 0 END, CASE WHEN g %% 3 = 1 THEN 0.1 ELSE 0 END,"
+            "        CASE WHEN g %% 5 = 0 THEN 3.5 ELSE 0 END, 'A', 100 + g %% 900"
+            "   FROM generate_series(1, %1) g; ANALYZE").arg(3 * linhas).replace(QStringLiteral("%%"), QStringLiteral("%")));
+        PQfinish(c);
+    }
+    test::bindSharedDatabase(info);
+    db::Database::dataBase().execRaw(QStringLiteral("SELECT pkg_korvo.set_empresa(1)"));
+    ScriptedDialogs dialogos;
+    ScopedDialogs escopo(&dialogos);
+    Relogio relogio;
+    settlement::ServicoInstalado<settlement::DialogoLiquidacao> instalado(&relogio);
+
+    qint64 melhorConta = -1, melhorOk = -1;
+    for (int rodada = 0; rodada < 3; ++rodada) {
+        settlement::PagamentoTitulo p;
+        p.dataServidor = [] { return test::pagamento::kBase; };
+        p.FormShow();
+        p.tela.dataBase = test::pagamento::kBase;
+        p.tela.criterio = settlement::Periodo;
+        p.ComboBox1Change();
+        p.tela.dataInicial = QDate(2026, 1, 1);
+        p.tela.dataFinal = QDate(2027, 12, 31);
+        p.b_executaClick();
+        db::DataSet& l = p.Q_Titulo_Aberto;
+        int n = 0;
+        for (l.First(); !l.Eof() && n < linhas; l.Next(), ++n) {
+            l.Edit();
+            l.FieldByName(QStringLiteral("SELECIONADO")).setValue(1);
+            l.Post();
+        }
+        p.tela.tipoBaixa = QStringLiteral("BCO");
+        relogio.conta = relogio.ok = -1;
+        relogio.falha.clear();
+        p.SpeedButton3Click();
+        if (relogio.ok < 0 || relogio.linhas != n) {
+            std::fprintf(stderr, "settlement: the settlement was not posted (%d lines): %s %s\n", relogio.linhas,
+                         qPrintable(relogio.falha), qPrintable(dialogos.texts().join(QLatin1Char('\n'))));
+            return 1;
+        }
+        melhorConta = melhorConta < 0 ? relogio.conta : std::min(melhorConta, relogio.conta);
+        melhorOk = melhorOk < 0 ? relogio.ok : std::min(melhorOk, relogio.ok);
+        std::printf("run %d: %d lines; account change %lld ms; \"&OK\" to committed %lld ms\n", rodada + 1, n,
+                    static_cast<long long>(relogio.conta), static_cast<long long>(relogio.ok));
+    }
+    std::printf("best: account change %lld ms (target < 1000); \"&OK\" %lld ms (target < 3000)\n",
+                static_cast<long long>(melhorConta), static_cast<long long>(melhorOk));
+    return 0;
+}
