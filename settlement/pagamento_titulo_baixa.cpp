@@ -79,6 +79,26 @@ void atualizaMoedas(db::DataSet& w, const char* moeda, std::optional<int> todas 
     q.ExecSQL();
 }
 
+// The amounts of the current line, posted through the window's line checks; the payment currency
+// only when the account decided it.
+void postaValores(db::DataSet& w, const ValoresLiquidacao& v, bool comMoeda)
+{
+    w.Edit();
+    const auto poe = [&](const char* nome, double valor) { w.FieldByName(QLatin1String(nome)).setAsFloat(valor); };
+    poe("VALOR_BRUTO", v.VALOR_BRUTO);
+    poe("VALOR_BRUTO2", v.VALOR_BRUTO2);
+    poe("VALOR_ABERTO", v.VALOR_ABERTO);
+    poe("ACRESCIMO1", v.ACRESCIMO1);
+    poe("ACRESCIMO2", v.ACRESCIMO2);
+    poe("DESCONTO1", v.DESCONTO1);
+    poe("DESCONTO2", v.DESCONTO2);
+    poe("VALOR_LIQUIDO", v.VALOR_LIQUIDO);
+    if (comMoeda)
+        poe("MOEDA_PAGAMENTO", v.MOEDA_PAGAMENTO);
+    poe("VALOR_COTACAO", v.VALOR_COTACAO);
+    w.Post();
+}
+
 } // namespace
 
 PagamentoTituloBaixa::PagamentoTituloBaixa(PagamentoTitulo& janela) : j_(janela) {}
@@ -436,19 +456,7 @@ void PagamentoTituloBaixa::recalculaLinhas(int K)
         c.taxaTitulo = taxa(int(w.FieldByName(QStringLiteral("CODIGO_INDICE")).AsInteger()));
         const ValoresLiquidacao v = valoresLiquidacao(tituloDaLista(l), j_.estado.chaves, c,
                                                       DatasLiquidacao::baixa(dataBaixa.isValid() ? dataBaixa : D, D));
-        w.Edit();
-        const auto poe = [&](const char* nome, double valor) { w.FieldByName(QLatin1String(nome)).setAsFloat(valor); };
-        poe("VALOR_BRUTO", v.VALOR_BRUTO);
-        poe("VALOR_BRUTO2", v.VALOR_BRUTO2);
-        poe("VALOR_ABERTO", v.VALOR_ABERTO);
-        poe("ACRESCIMO1", v.ACRESCIMO1);
-        poe("ACRESCIMO2", v.ACRESCIMO2);
-        poe("DESCONTO1", v.DESCONTO1);
-        poe("DESCONTO2", v.DESCONTO2);
-        poe("VALOR_LIQUIDO", v.VALOR_LIQUIDO);
-        poe("MOEDA_PAGAMENTO", K);
-        poe("VALOR_COTACAO", v.VALOR_COTACAO);
-        w.Post();
+        postaValores(w, v, true);
         total += v.VALOR_LIQUIDO;
     }
     gravaLinhas(total);
@@ -503,18 +511,7 @@ void PagamentoTituloBaixa::dbTcValorExit()
             c.taxaAberto = R;
             c.taxaTitulo = R;
             const ValoresLiquidacao v = valoresLiquidacao(tituloDaLista(l), j_.estado.chaves, c, DatasLiquidacao::base(D));
-            w.Edit();
-            const auto poe = [&](const char* nome, double valor) { w.FieldByName(QLatin1String(nome)).setAsFloat(valor); };
-            poe("VALOR_BRUTO", v.VALOR_BRUTO);
-            poe("VALOR_BRUTO2", v.VALOR_BRUTO2);
-            poe("VALOR_ABERTO", v.VALOR_ABERTO);
-            poe("ACRESCIMO1", v.ACRESCIMO1);
-            poe("ACRESCIMO2", v.ACRESCIMO2);
-            poe("DESCONTO1", v.DESCONTO1);
-            poe("DESCONTO2", v.DESCONTO2);
-            poe("VALOR_LIQUIDO", v.VALOR_LIQUIDO);
-            poe("VALOR_COTACAO", R);
-            w.Post();
+            postaValores(w, v, false);
         }
     }
     gravaLinhas(0);
