@@ -1,5 +1,6 @@
 #include "settlement/pagamento_titulo_baixa_janela.h"
 
+#include "payables/controles.h"
 #include "platform/db/dbwidgets.h"
 #include "platform/db/gridmodel.h"
 #include "settlement/pagamento_titulo.h"
@@ -9,7 +10,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QTableView>
 #include <QToolButton>
@@ -68,7 +68,7 @@ void TF_Pagamento_Titulo_Novo_Baixa::criaControles()
     g->setContentsMargins(8, 6, 8, 6);
     dbNumeroConta = new db::DBEdit(&DS_TransacaoPag, QStringLiteral("NUMERO_CONTA"), cabecalho);
     dbNumeroConta->setObjectName(QStringLiteral("dbNumeroConta"));
-    b_conta = botao(cabecalho, QStringLiteral("b_conta"), QStringLiteral("..."));
+    b_conta = payables::BotaoPesquisa(cabecalho, QStringLiteral("b_conta"), dbNumeroConta);
     dbLbNomeConta = new db::DBText(&DS_TransacaoPag, QStringLiteral("NOME_CONTA_CORRENTE"), cabecalho);
     Label16 = new QLabel(cabecalho);
     Label17 = new QLabel(cabecalho);
@@ -78,10 +78,10 @@ void TF_Pagamento_Titulo_Novo_Baixa::criaControles()
         l->setMinimumWidth(70);
     dbEspMov = new db::DBEdit(&DS_TransacaoPag, QStringLiteral("CODIGO_ESPECIE_MOVIMENTO"), cabecalho);
     dbEspMov->setObjectName(QStringLiteral("dbEspMov"));
-    b_especie = botao(cabecalho, QStringLiteral("b_especie"), QStringLiteral("..."));
+    b_especie = payables::BotaoPesquisa(cabecalho, QStringLiteral("b_especie"), dbEspMov);
     dbHistBanc = new db::DBEdit(&DS_TransacaoPag, QStringLiteral("CODIGO_HISTORICO_BANCARIO"), cabecalho);
     dbHistBanc->setObjectName(QStringLiteral("dbHistBanc"));
-    b_historico = botao(cabecalho, QStringLiteral("b_historico"), QStringLiteral("..."));
+    b_historico = payables::BotaoPesquisa(cabecalho, QStringLiteral("b_historico"), dbHistBanc);
     dbLbDescHistBanc = new db::DBText(&DS_TransacaoPag, QStringLiteral("DESCRICAO_HISTORICO"), cabecalho);
     dbDocumento = new db::DBEdit(&DS_TransacaoPag, QStringLiteral("DOCUMENTO"), cabecalho);
     dbDocumento->setObjectName(QStringLiteral("dbDocumento"));
@@ -176,28 +176,15 @@ void TF_Pagamento_Titulo_Novo_Baixa::criaControles()
     Grid_Titulos = new QGroupBox(QStringLiteral("&Títulos Selecionados"), client);
     Grid_Titulos->setObjectName(QStringLiteral("Grid_Titulos"));
     auto* gl = new QVBoxLayout(Grid_Titulos);
-    View_Titulos = new QTableView(Grid_Titulos);
-    View_Titulos->setObjectName(QStringLiteral("View_Titulos"));
-    View_Titulos->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    View_Titulos->setSelectionBehavior(QAbstractItemView::SelectRows);
-    View_Titulos->verticalHeader()->hide();
-    GridModelTitulos = new db::GridModel(&DS_Pagamento_Titulo, this);
-    std::vector<db::GridColumn> colunas;
-    const std::pair<const char*, const char*> kColunas[] = {
-        {"CODIGO_ESPECIE", "Espécie"}, {"NUMERO_TITULO", "Título"}, {"SEQUENCIAL_TITULO_PAGAR", "Chave"},
-        {"NUMERO_TITULO_BANCO", "Título Banco"}, {"DESCRICAO_TITULO", "Favorecido"}, {"VALOR_BRUTO", "Bruto"},
-        {"ACRESCIMOS", "Acréscimos"}, {"DESCONTOS", "Descontos"}, {"VALOR_LIQUIDO", "Líquido"}};
-    for (const auto& [campo, titulo] : kColunas) {
-        db::GridColumn c;
-        c.fieldName = QLatin1String(campo);
-        c.title = QString::fromUtf8(titulo);
-        c.readOnly = true;
-        if (c.fieldName == QLatin1String("DESCRICAO_TITULO"))
-            c.width = 260;
-        colunas.push_back(c);
-    }
-    GridModelTitulos->setColumns(colunas);
-    GridModelTitulos->attach(View_Titulos);
+    View_Titulos = payables::GradeLeitura(
+        Grid_Titulos, QStringLiteral("View_Titulos"), &DS_Pagamento_Titulo,
+        {payables::Coluna("CODIGO_ESPECIE", QStringLiteral("Espécie")), payables::Coluna("NUMERO_TITULO", QStringLiteral("Título")),
+         payables::Coluna("SEQUENCIAL_TITULO_PAGAR", QStringLiteral("Chave")),
+         payables::Coluna("NUMERO_TITULO_BANCO", QStringLiteral("Título Banco")),
+         payables::Coluna("DESCRICAO_TITULO", QStringLiteral("Favorecido"), 260), payables::Coluna("VALOR_BRUTO", QStringLiteral("Bruto")),
+         payables::Coluna("ACRESCIMOS", QStringLiteral("Acréscimos")), payables::Coluna("DESCONTOS", QStringLiteral("Descontos")),
+         payables::Coluna("VALOR_LIQUIDO", QStringLiteral("Líquido"))},
+        &GridModelTitulos);
     gl->addWidget(View_Titulos);
     auto* botoes = new QHBoxLayout;
     b_modifica = botao(Grid_Titulos, QStringLiteral("b_modifica"), QStringLiteral("Modifica"));
@@ -234,9 +221,6 @@ void TF_Pagamento_Titulo_Novo_Baixa::criaControles()
     box->addWidget(pnlTotais);
     alignClient(client);
 
-    for (QWidget* w : {static_cast<QWidget*>(dbNumeroConta), static_cast<QWidget*>(dbEspMov), static_cast<QWidget*>(dbHistBanc)})
-        w->installEventFilter(this);
-
     // A field's exit runs when it loses the focus or takes Enter after a change.
     const auto saida = [this](QLineEdit* e, std::function<void()> fn) {
         connect(e, &QLineEdit::editingFinished, this, [this, fn] {
@@ -270,22 +254,6 @@ void TF_Pagamento_Titulo_Novo_Baixa::prepara(double totalLiquido, const QString&
     baixa.operacao = operacao;
     baixa.FormShow(totalLiquido);
     mostra();
-}
-
-bool TF_Pagamento_Titulo_Novo_Baixa::eventFilter(QObject* watched, QEvent* e)
-{
-    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F3) {
-        QToolButton* b = watched == dbNumeroConta ? b_conta
-                         : watched == dbEspMov    ? b_especie
-                         : watched == dbHistBanc  ? b_historico
-                                                  : nullptr;
-        if (b) {
-            if (b->isEnabled())
-                b->click();
-            return true;
-        }
-    }
-    return TFilter::eventFilter(watched, e);
 }
 
 void TF_Pagamento_Titulo_Novo_Baixa::showEvent(QShowEvent* e)

@@ -79,8 +79,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    // F3 in the account, species and history fields clicks their picker while it is enabled.
-    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void criaControles();
