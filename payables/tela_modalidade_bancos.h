@@ -1,0 +1,19 @@
+#pragma once
+// The bank rules of the modality screen configurator: each bank tab's pages, panels, captions and
+// enabled options for the row's modality code (step 2 of the configurator).
+#include "payables/tela_modalidade.h"
+
+#include <initializer_list>
+
+namespace korvo::payables {
+
+// The rules of the bank whose tab is `aba` (empty: a bank without a tab, nothing to do).
+void regrasDoBanco(const QString& aba, ResultadoTela& r, ModalidadeRow& row, const ContextoTela& c);
+
+// Writes only while the row is being edited or inserted.
+void gravaEditando(ModalidadeRow& row, const char* coluna, const QVariant& valor);
+
+// A code is one of the listed (exact texts).
+bool umDe(const QString& codigo, std::initializer_list<const char*> codigos);
+
+} // namespace korvo::payables

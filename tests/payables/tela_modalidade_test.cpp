@@ -1,0 +1,518 @@
+// The modality screen configurator without widgets: the bank tab of a row, the common payee steps,
+// each bank's pages, panels, captions and options, and what a consultation leaves unwritten.
+#include "payables/tela_modalidade.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace korvo::payables {
+namespace {
+
+using Valores = std::map<QString, QVariant>;
+
+ContextoTela contexto(const QString& leiaute = {})
+{
+    ContextoTela c;
+    c.leiaute_pagfor = leiaute;
+    c.titulo = {{"CODIGO_FAVORECIDO", 0.0},
+                {"RAZAO_SOCIAL_FORNECEDOR", QStringLiteral("FORNECEDOR LTDA")},
+                {"TIPO_PESSOA_FORNECEDOR", QStringLiteral("J")},
+                {"CGC_FORNECEDOR", QStringLiteral("11222333000181")},
+                {"CODIGO_EMPRESA_LOCAL", 1.0}};
+    return c;
+}
+
+std::vector<RotinaTela> soGrade()
+{
+    return {{RotinaTela::MontaGridCamposBoleto, {}}};
+}
+
+ResultadoTela abre(ModalidadeRow& r, const ContextoTela& c = contexto())
+{
+    return mostraTabBanco(TelaModalidade{}, r, c);
+}
+
+QString pagAtiva(const ResultadoTela& r, const char* controle)
+{
+    auto it = r.tela.paginas.find(QString::fromLatin1(controle));
+    return it == r.tela.paginas.end() ? QString() : it->second.ativa;
+}
+
+bool pagVisivel(const ResultadoTela& r, const char* controle, const char* pagina)
+{
+    auto it = r.tela.paginas.find(QString::fromLatin1(controle));
+    return it == r.tela.paginas.end() || it->second.visivel(QString::fromLatin1(pagina));
+}
+
+TEST(TelaModalidade, AbaDoBanco)
+{
+    struct Caso {
+        double banco;
+        const char* leiaute;
+        const char* aba;   // "" none
+    } casos[] = {
+        {237, "CNAB 240", "TabBradescoCNAB240"}, {237, "", "TabBradesco"}, {237, "CNAB 500", "TabBradesco"},
+        {104, "", ""},  {1, "", "TabBrasil"}, {756, "", "TbSSicoob"}, {745, "CNAB 240", "TabCitibank"},
+    };
+    for (const Caso& k : casos) {
+        ModalidadeRow r = ModalidadeRow::emMemoria(EstadoLinha::Consulta, {{"CODIGO_BANCO_MODALIDADE", k.banco}});
+        const ResultadoTela t = abre(r, contexto(QString::fromLatin1(k.leiaute)));
+        int mostradas = 0;
+        for (const auto& [aba, sim] : t.tela.abas)
+            mostradas += sim;
+        EXPECT_EQ(mostradas, *k.aba ? 1 : 0) << k.banco;
+        if (*k.aba) {
+            EXPECT_TRUE(t.tela.abaMostrada(QString::fromLatin1(k.aba))) << k.banco << k.leiaute;
+            EXPECT_EQ(t.tela.abaAtiva, QString::fromLatin1(k.aba));
+        }
+        EXPECT_TRUE(r.escritas().isEmpty());
+    }
+    // No open row: every tab hidden, nothing configured.
+    ModalidadeRow r = ModalidadeRow::emMemoria(EstadoLinha::Fechada, {{"CODIGO_BANCO_MODALIDADE", 1.0}});
+    const ResultadoTela t = mostraTabBanco(TelaModalidade{}, r, contexto(), false);
+    EXPECT_FALSE(t.tela.abaMostrada(QStringLiteral("TabBrasil")));
+    EXPECT_TRUE(t.tela.paginas.empty());
+}
+
+TEST(TelaModalidade, FavorecidoDoFornecedorEDoTitulo)
+{
+    // A new HSBC row proposes the supplier and keeps it: the tab counts as both panels.
+    ModalidadeRow hsbc = ModalidadeRow::emMemoria(EstadoLinha::Insercao, {{"CODIGO_BANCO_MODALIDADE", 399.0}});
+    abre(hsbc);
+    EXPECT_EQ(hsbc.texto("RAZAO_SOCIAL_FAVORECIDO"), "FORNECEDOR LTDA");
+    EXPECT_EQ(hsbc.texto("TIPO_PESSOA_FAVORECIDO"), "J");
+    EXPECT_EQ(hsbc.texto("CNPJ_CPF_FAVORECIDO"), "11222333000181");
+
+    // The title's payee wins on a new row, then a tax modality hides both panels and clears it.
+    ContextoTela c = contexto();
+    c.titulo["CODIGO_FAVORECIDO"] = 7.0;
+    c.titulo["RAZAO_FAVORECIDO"] = QStringLiteral("OUTRO FAVORECIDO");
+    c.titulo["TIPO_PESSOA_FAVORECIDO_CCE"] = QStringLiteral("F");
+    c.titulo["CGC_FAVORECIDO"] = QStringLiteral("12345678909");
+    c.titulo["CODIGO_BANCO_FAVORECIDO_CCE"] = QStringLiteral("abc");   // no number: the column stays
+    c.titulo["AGENCIA_FAVORECIDO_CCE"] = QStringLiteral("0123");
+    c.titulo["CONTA_FAVORECIDO_CCE"] = 98765.0;
+    ModalidadeRow bb = ModalidadeRow::emMemoria(EstadoLinha::Insercao, {{"CODIGO_BANCO_MODALIDADE", 1.0},
+                                                                       {"MODALIDADE_PAGAMENTO", "01"},
+                                                                       {"CODIGO_BANCO_FORNECEDOR", 55.0}});
+    ResultadoTela t = abre(bb, c);
+    EXPECT_EQ(bb.texto("RAZAO_SOCIAL_FAVORECIDO"), "OUTRO FAVORECIDO");
+    EXPECT_EQ(bb.texto("CNPJ_CPF_FAVORECIDO"), "12345678909");
+    EXPECT_EQ(bb.numeroOu("CODIGO_BANCO_FORNECEDOR"), 55);
+    EXPECT_EQ(bb.texto("CODIGO_AGENCIA_FORNECEDOR"), "0123");
+    EXPECT_EQ(bb.texto("CONTA_CORRENTE_FORNECEDOR"), "98765");
+    bb.escreve("MODALIDADE_PAGAMENTO", "16");
+    t = configuraTela(t.tela, bb, c);
+    EXPECT_TRUE(bb.vazio("RAZAO_SOCIAL_FAVORECIDO"));
+    EXPECT_TRUE(bb.vazio("TIPO_PESSOA_FAVORECIDO"));
+    EXPECT_TRUE(bb.vazio("CNPJ_CPF_FAVORECIDO"));
+
+    // A bank without a tab still gets the proposals, and nothing takes them away.
+    ModalidadeRow caixa = ModalidadeRow::emMemoria(EstadoLinha::Insercao, {{"CODIGO_BANCO_MODALIDADE", 104.0}});
+    abre(caixa);
+    EXPECT_EQ(caixa.texto("RAZAO_SOCIAL_FAVORECIDO"), "FORNECEDOR LTDA");
+    EXPECT_EQ(caixa.texto("CNPJ_CPF_FAVORECIDO"), "11222333000181");
+
+    // An edited row keeps its payee columns whatever the modality.
+    ModalidadeRow editada = ModalidadeRow::emMemoria(EstadoLinha::Edicao, {{"CODIGO_BANCO_MODALIDADE", 1.0},
+                                                                          {"MODALIDADE_PAGAMENTO", "16"},
+                                                                          {"RAZAO_SOCIAL_FAVORECIDO", "ANTIGO"}});
+    abre(editada, c);
+    EXPECT_EQ(editada.texto("RAZAO_SOCIAL_FAVORECIDO"), "ANTIGO");
+    EXPECT_TRUE(editada.vazio("CNPJ_CPF_FAVORECIDO"));
+}
+
+TEST(TelaModalidade, PagadorEDacadorDoItau)
+{
+    ContextoTela c = contexto();
+    ModalidadeRow sem = ModalidadeRow::emMemoria(EstadoLinha::Insercao, {{"CODIGO_BANCO_MODALIDADE", 341.0},
+                                                                        {"MODALIDADE_PAGAMENTO", "30"}});
+    abre(sem, c);
+    EXPECT_EQ(sem.texto("RAZAO_SOCIAL_SACADOR"), "FORNECEDOR LTDA");
+    EXPECT_EQ(sem.texto("CNPJ_CPF_SACADOR"), "11222333000181");
+    EXPECT_TRUE(sem.vazio("RAZAO_SOCIAL_PAGADOR"));
+
+    c.empresaLocal = EmpresaLocal{QStringLiteral("99888777000100"), QStringLiteral("EMPRESA LOCAL SA"), QStringLiteral("J")};
+    ModalidadeRow com = ModalidadeRow::emMemoria(EstadoLinha::Insercao, {{"CODIGO_BANCO_MODALIDADE", 341.0},
+                                                                        {"MODALIDADE_PAGAMENTO", "30"}});
+    const ResultadoTela t = abre(com, c);
+    EXPECT_EQ(com.texto("RAZAO_SOCIAL_PAGADOR"), "EMPRESA LOCAL SA");
+    EXPECT_EQ(com.texto("CNPJ_CPF_PAGADOR"), "99888777000100");
+    EXPECT_EQ(com.texto("TIPO_PESSOA_PAGADOR"), "J");
+    EXPECT_TRUE(t.tela.visivel("pnlPagadorItau"));
+}
+
+// Consulting a row of any bank arranges the screen and writes nothing (no refusal either).
+TEST(TelaModalidade, ConsultaNaoEscreve)
+{
+    const std::pair<double, const char*> casos[] = {
+        {1, "11"},  {356, "11"}, {33, "11"},  {409, "01"}, {745, "073"}, {237, "45"}, {237, "01"},
+        {341, "30"}, {341, "45"}, {399, "01"}, {41, "45"},  {422, "CC"},  {637, "41"}, {756, "01"},
+    };
+    for (const auto& [banco, codigo] : casos) {
+        ModalidadeRow r = ModalidadeRow::emMemoria(EstadoLinha::Consulta, {{"CODIGO_BANCO_MODALIDADE", banco},
+                                                                          {"MODALIDADE_PAGAMENTO", codigo},
+                                                                          {"PAGAMENTO_FGTS", 0.0}});
+        ContextoTela c = contexto(banco == 237 && QLatin1String(codigo) == QLatin1String("45") ? QStringLiteral("CNAB 240")
+                                                                                                 : QString());
+        abre(r, c);
+        EXPECT_TRUE(r.escritas().isEmpty()) << banco << codigo << r.escritas().join(',').toStdString();
+        EXPECT_TRUE(r.recusas().empty()) << banco << codigo;
+    }
+}
+
+TEST(TelaModalidade, BancoDoBrasil)
+{
+    ContextoTela c = contexto();
+    ModalidadeRow r = ModalidadeRow::emMemoria(EstadoLinha::Edicao, {{"CODIGO_BANCO_MODALIDADE", 1.0},
+                                                                    {"MODALIDADE_PAGAMENTO", "11"},
+                                                                    {"PAGAMENTO_FGTS", 1.0}});
+    ResultadoTela t = abre(r, c);
+    EXPECT_EQ(pagAtiva(t, "pgFormaLancBB"), "TabDupBancariaBB");
+    EXPECT_TRUE(pagVisivel(t, "pgFormaLancBB", "TabTributoBB"));
+    EXPECT_FALSE(pagVisivel(t, "pgFormaLancBB", "TabCreditoCCBB"));
+    EXPECT_TRUE(t.tela.visivel("pnlFGTSBB"));
+    EXPECT_FALSE(t.tela.visivel("pnlDataExercicioBB"));
+    EXPECT_FALSE(t.tela.visivel("pnlDadosFavorecidoBB"));
+    EXPECT_TRUE(t.tela.visivel("ckPagFGTSBB"));
+    EXPECT_TRUE(r.vazio("FINALIDADE_DOC"));
+    EXPECT_EQ(t.rotinas, soGrade());
+
+    // Unticking FGTS: the tax page goes, the service type becomes "98".
+    r.escreve("PAGAMENTO_FGTS", 0.0);
+    EXPECT_TRUE(regraFgts(r));
+    t = configuraTela(t.tela, r, c);
+    EXPECT_FALSE(pagVisivel(t, "pgFormaLancBB", "TabTributoBB"));
+    EXPECT_FALSE(t.tela.visivel("pnlFGTSBB"));
+    EXPECT_EQ(r.texto("FINALIDADE_DOC"), "98");
+
+    struct Caso {
+        const char* codigo;
+        const char* legenda;
+        bool outras, receita, parcela, ie, divida;
+    } tributos[] = {
+        {"16", "Exercício (DDMMAAAA)", true, false, false, false, false},
+        {"17", "Exercício (MMAAAA)", true, false, false, false, false},
+        {"18", "Exercício (MMAAAA)", true, true, false, false, false},
+        {"21", "Exercício (MMAAAA) / N° Parcela", false, false, false, true, false},
+        {"23", "Exercício (MMAAAA)", true, false, true, true, true},
+    };
+    for (const Caso& k : tributos) {
+        r.escreve("MODALIDADE_PAGAMENTO", k.codigo);
+        t = configuraTela(t.tela, r, c);
+        EXPECT_EQ(pagAtiva(t, "pgFormaLancBB"), "TabTributoBB");
+        EXPECT_EQ(t.tela.legenda("lblExercicioBB"), QString::fromUtf8(k.legenda)) << k.codigo;
+        EXPECT_EQ(t.tela.visivel("pnlValorOutrasEntidadesBB"), k.outras) << k.codigo;
+        EXPECT_EQ(t.tela.visivel("pnlReceitaTributoBB"), k.receita) << k.codigo;
+        EXPECT_EQ(t.tela.visivel("pnlParcelaTributoBB"), k.parcela) << k.codigo;
+        EXPECT_EQ(t.tela.visivel("pnlIeTributoBB"), k.ie) << k.codigo;
+        EXPECT_EQ(t.tela.visivel("pnlDividaAtivaTributoBB"), k.divida) << k.codigo;
+        EXPECT_FALSE(t.tela.visivel("pnlFGTSBB"));
+        EXPECT_FALSE(t.tela.visivel("pnlTipoServicoTributoBB"));
+        EXPECT_FALSE(t.tela.visivel("pnlFavorecidoBB"));
+    }
+    // An unlisted code keeps the page and panels; the closing rules still run.
+    r.escreve("MODALIDADE_PAGAMENTO", "45");
+    t = configuraTela(t.tela, r, c);
+    EXPECT_EQ(pagAtiva(t, "pgFormaLancBB"), "TabTributoBB");
+    EXPECT_TRUE(t.tela.visivel("pnlDividaAtivaTributoBB"));
+    EXPECT_FALSE(t.tela.visivel("ckPagFGTSBB"));
+
+    struct Fecho {
+        const char* codigo;
+        bool banco, conta, servico1, dup, tipoServPag;
+    } fechos[] = {
+        {"10", false, false, true, true, true}, {"02", true, false, true, true, true},
+        {"05", true, true, false, true, true},  {"30", true, true, true, false, true},
+        {"04", true, true, true, true, false},
+    };
+    for (const Fecho& k : fechos) {
+        r.escreve("MODALIDADE_PAGAMENTO", k.codigo);
+        t = configuraTela(t.tela, r, c);
+        EXPECT_EQ(t.tela.habilitado("dbeCodBancoForn"), k.banco) << k.codigo;
+        EXPECT_EQ(t.tela.habilitado("dbCcFornBB"), k.conta) << k.codigo;
+        EXPECT_EQ(t.tela.habilitado("dbDigAgFornBB"), k.conta) << k.codigo;
+        EXPECT_EQ(t.tela.opcaoHabilitada("rgTipoServicoBB", 0), k.servico1) << k.codigo;
+        EXPECT_EQ(t.tela.habilitado("rgTipoServicoDupBB"), k.dup) << k.codigo;
+        EXPECT_EQ(t.tela.visivel("pnlTipoServPagBB"), k.tipoServPag) << k.codigo;
+    }
+
+    // A new tax row ends without a payee.
+    ModalidadeRow novo = ModalidadeRow::emMemoria(EstadoLinha::Insercao, {{"CODIGO_BANCO_MODALIDADE", 1.0},
+                                                                         {"MODALIDADE_PAGAMENTO", "17"}});
+    abre(novo, c);
+    EXPECT_TRUE(novo.vazio("RAZAO_SOCIAL_FAVORECIDO"));
+    EXPECT_TRUE(novo.vazio("TIPO_PESSOA_FAVORECIDO"));
+    EXPECT_TRUE(novo.vazio("CNPJ_CPF_FAVORECIDO"));
+}
+
+TEST(TelaModalidade, BancoReal)
+{
+    ContextoTela c = contexto();
+    ModalidadeRow r = ModalidadeRow::emMemoria(EstadoLinha::Edicao, {{"CODIGO_BANCO_MODALIDADE", 356.0},
+                                                                    {"MODALIDADE_PAGAMENTO", "16"}});
+    ResultadoTela t = abre(r, c);
+    EXPECT_EQ(pagAtiva(t, "pgFormaLancReal"), "TabTributoReal");
+    EXPECT_EQ(t.tela.legenda("lblExercicio"), QString::fromUtf8("Exercício (\"DDMMAAAA\")"));
+    EXPECT_TRUE(t.tela.habilitado("dbeReferenciaTributo"));
+    r.escreve("MODALIDADE_PAGAMENTO", "17");
+    t = configuraTela(t.tela, r, c);
+    EXPECT_EQ(t.tela.legenda("lblExercicio"), QString::fromUtf8("Exercício (\"MMAAAA\")"));
+    EXPECT_FALSE(t.tela.habilitado("lblReferenciaTributo"));
+    // "19": only the service type among the tax panels, the caption as the last run left it.
+    r.escreve("MODALIDADE_PAGAMENTO", "19");
+    t = configuraTela(t.tela, r, c);
+    EXPECT_EQ(t.tela.legenda("lblExercicio"), QString::fromUtf8("Exercício (\"MMAAAA\")"));
+    EXPECT_TRUE(t.tela.visivel("pnlTipoServicoTributoReal"));
+    for (const char* p : {"pnlDataExercicio", "pnlParcelaTributoReal", "pnlReceitaTributoReal", "pnlValorOutrasEntidadesReal",
+                          "pnlIeTributoReal", "pnlDividaAtivaTributoReal", "pnlFGTSReal"})
+        EXPECT_FALSE(t.tela.visivel(QString::fromLatin1(p))) << p;
+    r.escreve("MODALIDADE_PAGAMENTO", "27");
+    t = configuraTela(t.tela, r, c);
+    EXPECT_EQ(pagAtiva(t, "pgFormaLancReal"), "TabIpvaReal");
+    EXPECT_FALSE(t.tela.visivel("pnlParcelaIpvaReal"));
+    r.escreve("MODALIDADE_PAGAMENTO", "01");
+    t = configuraTela(t.tela, r, c);
+    EXPECT_FALSE(t.tela.habilitado("dbeCodBancoFornReal"));
+    EXPECT_FALSE(t.tela.habilitado("psqBancoReal1"));
+    EXPECT_TRUE(t.tela.habilitado("dbCcFornReal"));
+    EXPECT_TRUE(t.tela.visivel("pnlParcelaIpvaReal"));
+    r.escreve("MODALIDADE_PAGAMENTO", "11");
+    r.escreve("PAGAMENTO_FGTS", 0.0);
+    t = configuraTela(t.tela, r, c);
+    EXPECT_EQ(r.texto("FINALIDADE_DOC"), "98");
+    EXPECT_TRUE(t.tela.visivel("ckPagFGTSReal"));
+}
+
+TEST(TelaModalidade, Santander)
+{
+    ContextoTela c = contexto();
+    c.textoFormaLancamentoSantander = QStringLiteral("Crédito em Conta");
+    ModalidadeRow r = ModalidadeRow::emMemoria(EstadoLinha::Edicao, {{"CODIGO_BANCO_MODALIDADE", 33.0},
+                                                                    {"MODALIDADE_PAGAMENTO", "01"},
+                                                                    {"DESCRICAO_MODALIDADE", "DA LINHA"}});
+    TelaModalidade antes;
+    antes.abaAtiva = QStringLiteral("TabBrasil");
+    ResultadoTela t = configuraTela(antes, r, c);
+    EXPECT_EQ(t.tela.abaAtiva, "TabSantander");
+    EXPECT_TRUE(t.tela.visivel("pnlObservacao"));
+    EXPECT_EQ(t.tela.paginas["pgFormaLancSantander"].legendas["TabCreditoCCSantander"], QStringLiteral("Crédito em Conta"));
+    EXPECT_FALSE(t.tela.habilitado("dbeCodBancoFornSantander"));
+    EXPECT_FALSE(t.tela.visivel("pnlCamaraCompensacaoSantander"));
+
+    r.escreve("MODALIDADE_PAGAMENTO", "35");
+    t = configuraTela(t.tela, r, c);
+    EXPECT_EQ(pagAtiva(t, "pgFormaLancSantander"), "TabCreditoCCSantander");
+    EXPECT_FALSE(t.tela.visivel("pnlObservacao"));
+    EXPECT_TRUE(t.tela.habilitado("psqBancoSantander1"));
+
+    // The captions fall back to the row's description, and to nothing.
+    c.textoFormaLancamentoSantander.clear();
+    r.escreve("MODALIDADE_PAGAMENTO", "16");
+    t = configuraTela(t.tela, r, c);
+    EXPECT_EQ(t.tela.paginas["pgFormaLancSantander"].legendas["TabTributoSantander"],
+              QString::fromUtf8("Tributos e Impostos SEM código de barras - DA LINHA"));
+    r.limpa("DESCRICAO_MODALIDADE");
+    t = configuraTela(t.tela, r, c);
+    EXPECT_EQ(t.tela.paginas["pgFormaLancSantander"].legendas["TabTributoSantander"],
+              QString::fromUtf8("Tributos e Impostos SEM código de barras - "));
+    EXPECT_FALSE(t.tela.visivel("pnlFavorecidoSantander"));
+
+    r.escreve("MODALIDADE_PAGAMENTO", "11");
+    t = configuraTela(t.tela, r, c);
+    EXPECT_EQ(pagAtiva(t, "pgFormaLancSantander"), "TabContasTributosComCodigoBarrasSantander");
+    EXPECT_EQ(r.texto("FINALIDADE_DOC"), "98");
+    const std::vector<RotinaTela> esperadas = {{RotinaTela::AlternaCodBarraLinhaDigitavel, "B"},
+                                               {RotinaTela::MontaGridCamposBoleto, {}}};
+    EXPECT_EQ(t.rotinas, esperadas);
+
+    // A title with its own payee locks the payee bank.
+    c.titulo["CODIGO_FAVORECIDO"] = 3.0;
+    t = configuraTela(t.tela, r, c);
+    EXPECT_FALSE(t.tela.habilitado("dbeCodBancoFornSantander"));
+}
+
+TEST(TelaModalidade, UnibancoECitibank)
+{
+    ContextoTela c = contexto();
+    ModalidadeRow u = ModalidadeRow::emMemoria(EstadoLinha::Edicao, {{"CODIGO_BANCO_MODALIDADE", 409.0}});
+    ResultadoTela t = abre(u, c);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(t.tela.opcaoHabilitada("rgTipoServicoUnb", i)) << i;
+    EXPECT_TRUE(t.tela.opcaoHabilitada("rgTipoServicoUnb", 4));
+    EXPECT_TRUE(t.tela.opcaoHabilitada("rgTipoServicoUnb", 5));
+    EXPECT_TRUE(t.tela.paginas.find("pgFormaLancUnb") == t.tela.paginas.end());
+    u.escreve("MODALIDADE_PAGAMENTO", "07");
+    t = configuraTela(t.tela, u, c);
+    EXPECT_EQ(pagAtiva(t, "pgFormaLancUnb"), "TabTributoUnb");
+    EXPECT_EQ(t.tela.legenda("lblExercicioUnb"), QString::fromUtf8("Exercício (AAAAMM)"));
+    EXPECT_TRUE(t.tela.visivel("pnlTipoDocumentoTribUnb"));
+    EXPECT_TRUE(t.tela.visivel("psqCodPagGPSUnb"));
+    EXPECT_FALSE(t.tela.visivel("pnlReceitaTributoUnb"));
+    EXPECT_FALSE(t.tela.opcaoHabilitada("rgCamaraCompensacaoUnb", 2));
+
+    ModalidadeRow ct = ModalidadeRow::emMemoria(EstadoLinha::Edicao, {{"CODIGO_BANCO_MODALIDADE", 745.0},
+                                                                     {"MODALIDADE_PAGAMENTO", "073"}});
+    t = abre(ct, c);
+    EXPECT_TRUE(t.tela.visivel("pnlFilialCCCtb"));
+    const std::vector<RotinaTela> saida = {{RotinaTela::SaidaCampo, "dbeFilialCitiBank"}};
+    EXPECT_EQ(t.rotinas, saida);
+    ct.escreve("MODALIDADE_PAGAMENTO", "071");
+    t = configuraTela(t.tela, ct, c);
+    EXPECT_FALSE(t.tela.visivel("pnlFilialCCCtb"));
+    EXPECT_EQ(t.rotinas, saida);
+    ct.escreve("MODALIDADE_PAGAMENTO", "081");
+    t = configuraTela(t.tela, ct, c);
+    EXPECT_EQ(t.rotinas, soGrade());
+}
+
+TEST(TelaModalidade, OpcoesDeServicoBradescoEItau)
+{
+    struct Caso {
+        double banco;
+        const char* grupo;
+        const char* codigo;
+        std::vector<bool> esperadas;   // the first nine options
+    } casos[] = {
+        {237, "rgTipoServicoBradesco", "01", {1, 1, 1, 0, 1, 1, 1, 1, 1}},
+        {237, "rgTipoServicoBradesco", "05", {1, 0, 1, 0, 0, 1, 0, 0, 1}},
+        {237, "rgTipoServicoBradesco", "30", {0, 0, 1, 0, 0, 0, 0, 0, 1}},
+        {237, "rgTipoServicoBradesco", "04", {0, 0, 0, 0, 1, 0, 0, 0, 0}},
+        {237, "rgTipoServicoBradesco", "16", {0, 0, 0, 1, 0, 0, 0, 0, 0}},
+        {341, "rgTipoServicoItau", "07", {0, 0, 1, 0, 0, 0, 0, 0, 1}},
+        {341, "rgTipoServicoItau", "60", {0, 0, 0, 0, 1, 0, 0, 0, 0}},
+        {341, "rgTipoServicoItau", "28", {0, 0, 0, 1, 0, 0, 0, 0, 0}},
+        {341, "rgTipoServicoItau", "13", {0, 0, 1, 0, 0, 0, 0, 0, 1}},
+    };
+    for (const Caso& k : casos) {
+        ModalidadeRow r = ModalidadeRow::emMemoria(EstadoLinha::Edicao, {{"CODIGO_BANCO_MODALIDADE", k.banco},
+                                                                        {"MODALIDADE_PAGAMENTO", k.codigo}});
+        const ResultadoTela t = abre(r, contexto(QStringLiteral("CNAB 240")));
+        for (int i = 0; i < 9; ++i)
+            EXPECT_EQ(t.tela.opcaoHabilitada(k.grupo, i), k.esperadas[i]) << k.grupo << " " << k.codigo << " option " << i;
+        EXPECT_TRUE(t.tela.opcaoHabilitada(k.grupo, 9)) << "the options after the ninth are never touched";
+    }
+    // The collection page's group: "28" enables only "Tributos".
+    ModalidadeRow r = ModalidadeRow::emMemoria(EstadoLinha::Edicao, {{"CODIGO_BANCO_MODALIDADE", 341.0},
+                                                                    {"MODALIDADE_PAGAMENTO", "28"}});
+    const ResultadoTela t = abre(r);
+    EXPECT_FALSE(t.tela.opcaoHabilitada("rgTipoServicoDupItau", 0));
+    EXPECT_FALSE(t.tela.opcaoHabilitada("rgTipoServicoDupItau", 1));
+    EXPECT_TRUE(t.tela.opcaoHabilitada("rgTipoServicoDupItau", 2));
+    EXPECT_FALSE(pagVisivel(t, "pgFormaLancItau", "TabCreditoCCItau"));
+    EXPECT_FALSE(t.tela.visivel("pnlPagadorItau"));
+}
+
+TEST(TelaModalidade, PixDoBradescoEDoItau)
+{
+    ContextoTela c = contexto(QStringLiteral("CNAB 240"));
+    ModalidadeRow r = ModalidadeRow::emMemoria(EstadoLinha::Edicao, {{"CODIGO_BANCO_MODALIDADE", 237.0},
+                                                                    {"MODALIDADE_PAGAMENTO", "16"}});
+    ResultadoTela t = abre(r, c);
+    EXPECT_FALSE(t.tela.visivel("pnlDadosFavorecidoBradesco"));
+    EXPECT_EQ(t.tela.legenda("lblExercicioBradesco"), QString::fromUtf8("Exercício (DDMMAAAA)"));
+    EXPECT_TRUE(t.tela.visivel("pnlCodigoPagamentoBradesco"));
+    r.escreve("MODALIDADE_PAGAMENTO", "45");
+    t = configuraTela(t.tela, r, c);
+    EXPECT_EQ(pagAtiva(t, "pgFormaLancBradesco"), "TabTributoBradesco") << "the PIX page shows without becoming active";
+    EXPECT_TRUE(pagVisivel(t, "pgFormaLancBradesco", "TabPix"));
+    EXPECT_FALSE(pagVisivel(t, "pgFormaLancBradesco", "TabTributoBradesco"));
+    EXPECT_FALSE(t.tela.visivel("pnlDadosFavorecidoBradesco")) << "the payee panels keep their state";
+    EXPECT_TRUE(t.tela.habilitado("DBM_chave_pix"));
+    EXPECT_FALSE(t.tela.habilitado("DBM_pix_qrcode"));
+    EXPECT_EQ(r.numeroOu("FINALIDADE_DOC"), 1);
+    r.escreve("MODALIDADE_PAGAMENTO", "47");
+    t = configuraTela(t.tela, r, c);
+    EXPECT_FALSE(t.tela.habilitado("cxDBRG_tipo_chave_pix"));
+    EXPECT_TRUE(t.tela.habilitado("DBM_pix_qrcode"));
+    r.escreve("MODALIDADE_PAGAMENTO", "10");
+    t = configuraTela(t.tela, r, c);
+    EXPECT_FALSE(pagVisivel(t, "pgFormaLancBradesco", "TabPix")) << "every run hides the PIX page first";
+    EXPECT_FALSE(t.tela.habilitado("lblContaFornBradesco"));
+
+    ModalidadeRow itau = ModalidadeRow::emMemoria(EstadoLinha::Edicao, {{"CODIGO_BANCO_MODALIDADE", 341.0},
+                                                                       {"MODALIDADE_PAGAMENTO", "45"}});
+    t = abre(itau);
+    EXPECT_TRUE(pagVisivel(t, "pgFormaLancItau", "tbPIX"));
+    EXPECT_TRUE(t.tela.habilitado("memoChave"));
+    EXPECT_FALSE(t.tela.habilitado("memoQRCode"));
+    EXPECT_EQ(itau.texto("FINALIDADE_DOC"), "20");
+    itau.escreve("MODALIDADE_PAGAMENTO", "13");
+    t = configuraTela(t.tela, itau, contexto());
+    EXPECT_EQ(pagAtiva(t, "pgFormaLancItau"), "TabDupBancariaItau");
+    EXPECT_FALSE(t.tela.visivel("pnlPagadorItau"));
+    itau.escreve("MODALIDADE_PAGAMENTO", "30");
+    t = configuraTela(t.tela, itau, contexto());
+    EXPECT_TRUE(t.tela.visivel("pnlPagadorItau"));
+}
+
+// The one arrangement of the Bradesco own-layout sub-pages and its three callers.
+TEST(TelaModalidade, SubPaginasBradesco)
+{
+    auto arranja = [](const char* codigo, ChamadorSubPaginas quem, EstadoLinha estado = EstadoLinha::Edicao,
+                      QVariant bancoFornecedor = {}) {
+        ModalidadeRow r = ModalidadeRow::emMemoria(estado, {{"MODALIDADE_PAGAMENTO", codigo},
+                                                            {"CODIGO_BANCO_FORNECEDOR", bancoFornecedor}});
+        TelaModalidade t;
+        t.paginas["PageControl2"].ativa = QStringLiteral("TabSheet_cc");
+        t.paginas["PageControl2"].visiveis["TabDDA"] = true;
+        const bool feito = arranjaPaginasBradesco(t, r, quem);
+        return std::make_tuple(feito, t, r.escritas());
+    };
+    using C = ChamadorSubPaginas;
+    {
+        auto [feito, t, escritas] = arranja("31", C::Configurador);
+        EXPECT_TRUE(feito);
+        EXPECT_EQ(t.paginas["PageControl2"].ativa, "TabSheet_cc") << "no page made active";
+        EXPECT_TRUE(t.paginas["PageControl2"].visivel("TabSheet_terceiro"));
+        EXPECT_FALSE(t.paginas["PageControl2"].visivel("TabSheet_cc"));
+        EXPECT_TRUE(t.paginas["PageControl2"].visivel("TabDDA")) << "the DDA page keeps its state";
+    }
+    {
+        auto [feito, t, escritas] = arranja("31", C::Exibicao);
+        EXPECT_EQ(t.paginas["PageControl2"].ativa, "TabSheet_terceiro");
+        EXPECT_FALSE(t.editaveis.at("DBEdit1"));
+    }
+    {
+        auto [feito, t, escritas] = arranja("01", C::Configurador, EstadoLinha::Insercao);
+        EXPECT_EQ(t.paginas["PageControl2"].legendas["TabSheet_cc"], QString::fromUtf8("Crédito em Conta Corrente"));
+        EXPECT_TRUE(t.visiveis.find("PageControl2") == t.visiveis.end()) << "\"01\" leaves the control's visibility";
+        EXPECT_EQ(escritas, QStringList{"TIPO_DOCUMENTO"});
+        EXPECT_FALSE(t.paginas["PageControl2"].visivel("TabDDA"));
+    }
+    {
+        auto [feito, t, escritas] = arranja("01", C::Lista);
+        EXPECT_TRUE(t.visiveis.at("PageControl2"));
+        EXPECT_TRUE(escritas.isEmpty()) << "an edited row takes no default";
+    }
+    {
+        auto [feito, t, escritas] = arranja("07", C::Lista, EstadoLinha::Insercao);
+        EXPECT_EQ(t.paginas["PageControl2"].legendas["TabSheet_doc"], "TED CIP");
+        EXPECT_EQ(escritas, QStringList{"CAMPO_LIVRE"});
+        auto [f2, t2, e2] = arranja("07", C::Exibicao, EstadoLinha::Insercao);
+        EXPECT_TRUE(e2.isEmpty());
+    }
+    for (const auto& [banco, painel] : {std::pair{QVariant(237.0), false}, {QVariant(1.0), true}, {QVariant(), false}}) {
+        auto [feito, t, escritas] = arranja("30", C::Configurador, EstadoLinha::Edicao, banco);
+        EXPECT_EQ(t.paginas["PageControl2"].ativa, "TabDDA");
+        EXPECT_EQ(t.visiveis.at("Panel14"), painel) << banco.toString().toStdString();
+    }
+    EXPECT_FALSE(std::get<0>(arranja("30", C::Exibicao)));
+    EXPECT_FALSE(std::get<0>(arranja("99", C::Configurador)));
+}
+
+TEST(TelaModalidade, RegraFgts)
+{
+    ModalidadeRow consulta = ModalidadeRow::emMemoria(EstadoLinha::Consulta, {{"PAGAMENTO_FGTS", 1.0}});
+    EXPECT_FALSE(regraFgts(consulta));
+    ModalidadeRow novo = ModalidadeRow::emMemoria(EstadoLinha::Insercao, {{"PAGAMENTO_FGTS", 1.0}});
+    EXPECT_TRUE(regraFgts(novo));
+    EXPECT_EQ(novo.numeroOu("TIPO_CONTRIBUINTE"), 2);
+    ModalidadeRow editado = ModalidadeRow::emMemoria(EstadoLinha::Edicao, {{"PAGAMENTO_FGTS", 1.0}});
+    EXPECT_TRUE(regraFgts(editado));
+    EXPECT_TRUE(editado.vazio("TIPO_CONTRIBUINTE"));
+}
+
+} // namespace
+} // namespace korvo::payables
