@@ -12,6 +12,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -54,6 +55,8 @@ struct RotinaTela {
         AlternaCodBarraLinhaDigitavel,   // argumento "B" barcode or "L" typed line
         SaidaCampo,                      // a bank field's exit handler, argumento its object name
         ClickChavePixBanrisul,           // ckb_Banrisul_tipo_chave_pixClick
+        LimpaCampo,                      // an edit of no column emptied, argumento its object name
+        FechaGrid,                       // Q_Grid closed
     };
     Tipo tipo;
     QString argumento;
@@ -78,6 +81,11 @@ struct ContextoTela {
     std::optional<EmpresaLocal> empresaLocal;
     // The text the Santander forma-de-lançamento combo shows.
     QString textoFormaLancamentoSantander;
+    // The option selected in the shown bank's barcode-layout group (rgpBanrisulTipoLayout,
+    // rgpSofisaTipoLayout, RdGTipoLayoutTributosSicoob); -1 none.
+    int opcaoTipoLayout = 0;
+    // A column of the title's supplier (KORVO_MAT.FORNECEDOR), null when missing.
+    std::function<QVariant(const QString& coluna)> campoFornecedor;
 
     QVariant tituloCampo(const QString& coluna) const;
     QString tituloTexto(const QString& coluna) const;
@@ -103,6 +111,15 @@ ResultadoTela configuraTela(const TelaModalidade& anterior, ModalidadeRow& row, 
 // of the arrangement's.
 enum class ChamadorSubPaginas { Exibicao, Configurador, Lista };
 bool arranjaPaginasBradesco(TelaModalidade& tela, ModalidadeRow& row, ChamadorSubPaginas chamador);
+
+// Whether a modality code is in a list text such as "01, 03, 05": the list split at commas, the
+// codes trimmed; an empty code is in no list.
+bool naLista(const QString& codigo, const char* lista);
+
+// The clearing-chamber click of the Banrisul group: its PIX controls follow the PIX option, a row
+// of another forma de lançamento loses its key, and PIX chosen for one gives the message returned
+// (kSoPixTransferencia, under kOpcaoNaoDisponivel).
+std::optional<QString> clickCamaraCompensacaoBanrisul(TelaModalidade& tela, ModalidadeRow& row);
 
 // The FGTS boxes: nothing unless the row is being edited or inserted; a new row ticked for FGTS
 // becomes contributor type 2. True when the configurator is to run.

@@ -543,6 +543,14 @@ void regrasDoBanco(const QString& aba, ResultadoTela& r, ModalidadeRow& row, con
         arranjaPaginasBradesco(r.tela, row, ChamadorSubPaginas::Configurador);
     else if (aba == QLatin1String("TabItau"))
         regrasItau(r, row);
+    else if (aba == QLatin1String("tabBanrisul"))
+        regrasBanrisul(r, row, c);
+    else if (aba == QLatin1String("tabSafra"))
+        regrasSafra(r, row, c);
+    else if (aba == QLatin1String("tabSofisa"))
+        regrasSofisa(r, row, c);
+    else if (aba == QLatin1String("TbSSicoob"))
+        regrasSicoob(r, row, c);
 }
 
 } // namespace korvo::payables

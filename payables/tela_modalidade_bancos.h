@@ -16,4 +16,10 @@ void gravaEditando(ModalidadeRow& row, const char* coluna, const QVariant& valor
 // A code is one of the listed (exact texts).
 bool umDe(const QString& codigo, std::initializer_list<const char*> codigos);
 
+// The banks whose codes come from their look-up lists: screen routine, then preparation.
+void regrasBanrisul(ResultadoTela& r, ModalidadeRow& row, const ContextoTela& c);
+void regrasSafra(ResultadoTela& r, ModalidadeRow& row, const ContextoTela& c);
+void regrasSofisa(ResultadoTela& r, ModalidadeRow& row, const ContextoTela& c);
+void regrasSicoob(ResultadoTela& r, ModalidadeRow& row, const ContextoTela& c);
+
 } // namespace korvo::payables

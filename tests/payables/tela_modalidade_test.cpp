@@ -516,3 +516,209 @@ TEST(TelaModalidade, RegraFgts)
 
 } // namespace
 } // namespace korvo::payables
+
+namespace korvo::payables {
+namespace {
+
+ContextoTela contextoLista(const QString& tipoChave = {}, const QString& chave = {})
+{
+    ContextoTela c;
+    c.titulo = {{"CODIGO_FAVORECIDO", 0.0}, {"Codigo_Fornecedor", 12.0}};
+    c.campoFornecedor = [tipoChave, chave](const QString& coluna) -> QVariant {
+        if (coluna == QLatin1String("TIPO_CHAVE"))
+            return tipoChave.isEmpty() ? QVariant() : QVariant(tipoChave);
+        if (coluna == QLatin1String("CHAVE_PIX"))
+            return chave.isEmpty() ? QVariant() : QVariant(chave);
+        return {};
+    };
+    return c;
+}
+
+ModalidadeRow novaLinha(double banco, const char* codigo, Valores extra = {})
+{
+    extra["CODIGO_BANCO_MODALIDADE"] = banco;
+    extra["MODALIDADE_PAGAMENTO"] = QString::fromLatin1(codigo);
+    return ModalidadeRow::emMemoria(EstadoLinha::Insercao, extra);
+}
+
+TEST(TelaModalidadeListas, ListaDeCodigos)
+{
+    EXPECT_TRUE(naLista("05", "01, 03, 05, 10"));
+    EXPECT_TRUE(naLista(" 10 ", "01, 03, 05, 10"));
+    EXPECT_FALSE(naLista("", "01, 03, 05, 10"));
+    EXPECT_FALSE(naLista("0", "01, 03, 05, 10"));
+    EXPECT_FALSE(naLista("1, 0", "01, 03, 05, 10"));
+}
+
+TEST(TelaModalidadeListas, BanrisulNovo)
+{
+    struct Caso {
+        const char* codigo;
+        const char* pagina;
+        const char* compensacao;   // "" none
+        bool camaraHabilitada;
+    } casos[] = {
+        {"10", "tabBanrisulContaCorrente", "018", false},
+        {"01", "tabBanrisulContaCorrente", "", true},
+        {"05", "tabBanrisulContaCorrente", "700", false},
+        {"11", "tabBanrisulContasTributosComCodigoBarras", "", true},
+    };
+    for (const Caso& k : casos) {
+        ModalidadeRow r = novaLinha(41, k.codigo, {{"CODIGO_COMPENSACAO", "123"}, {"TIPO_CHAVE", "02"}});
+        const ResultadoTela t = mostraTabBanco(TelaModalidade{}, r, contextoLista());
+        EXPECT_EQ(pagAtiva(t, "pgcBanrisulTipoDocumentos"), k.pagina) << k.codigo;
+        EXPECT_TRUE(t.tela.visivel("pgcBanrisulTipoDocumentos"));
+        EXPECT_EQ(r.texto("CODIGO_COMPENSACAO"), QString::fromLatin1(k.compensacao)) << k.codigo;
+        EXPECT_EQ(t.tela.habilitado("rgpBanrisulCamaraCompensacao"), k.camaraHabilitada) << k.codigo;
+        EXPECT_EQ(r.numeroOu("TIPO_CONTRIBUINTE"), naLista(k.codigo, "05, 11") ? 2 : 0) << "no family of its own keeps the start";
+        EXPECT_TRUE(r.vazio("TIPO_CHAVE")) << k.codigo;
+    }
+    ModalidadeRow conta = novaLinha(41, "01");
+    const ResultadoTela t = mostraTabBanco(TelaModalidade{}, conta, contextoLista());
+    EXPECT_EQ(t.V_ModalidadePagamento, "01");
+    EXPECT_EQ(conta.texto("FINALIDADE_TED"), "5");
+    EXPECT_EQ(conta.numeroOu("FINALIDADE_DOC"), 20);
+    EXPECT_EQ(conta.texto("INDICATIVO_FORMA_PAGAMENTO"), "01");
+    ModalidadeRow barras = novaLinha(41, "11");
+    const ResultadoTela tb = mostraTabBanco(TelaModalidade{}, barras, contextoLista());
+    EXPECT_TRUE(tb.V_ModalidadePagamento.isEmpty()) << "a code of no family is not remembered";
+    const std::vector<RotinaTela> b = {{RotinaTela::AlternaCodBarraLinhaDigitavel, "B"}};
+    EXPECT_EQ(tb.rotinas, b);
+}
+
+TEST(TelaModalidadeListas, BanrisulPixDoFornecedor)
+{
+    const Valores conta = {{"CODIGO_BANCO_FORNECEDOR", 41.0}, {"CODIGO_AGENCIA_FORNECEDOR", "0100"},
+                           {"CONTA_CORRENTE_FORNECEDOR", "12345"}};
+    // Bank data as the supplier's key type: the account stays.
+    ModalidadeRow dados = novaLinha(41, "45", conta);
+    ResultadoTela t = mostraTabBanco(TelaModalidade{}, dados, contextoLista("05", ""));
+    EXPECT_EQ(dados.texto("TIPO_CHAVE"), "05");
+    EXPECT_EQ(dados.texto("CONTA_CORRENTE_FORNECEDOR"), "12345");
+    EXPECT_EQ(dados.texto("CODIGO_COMPENSACAO"), "009");
+    EXPECT_TRUE(t.tela.habilitado("pnlBanrisulPix"));
+    // Any other key type loses the account and takes the supplier's key.
+    ModalidadeRow email = novaLinha(41, "45", conta);
+    mostraTabBanco(TelaModalidade{}, email, contextoLista("02", "a@b.com"));
+    EXPECT_EQ(email.texto("TIPO_CHAVE"), "02");
+    EXPECT_EQ(email.texto("CHAVE_PIX"), "a@b.com");
+    EXPECT_TRUE(email.vazio("CONTA_CORRENTE_FORNECEDOR"));
+    EXPECT_TRUE(email.vazio("CODIGO_BANCO_FORNECEDOR"));
+
+    // A key the user typed survives a re-run of the same family (the FGTS box, say).
+    ModalidadeRow tipada = novaLinha(41, "45");
+    t = mostraTabBanco(TelaModalidade{}, tipada, contextoLista());
+    tipada.escreve("TIPO_CHAVE", "04");
+    tipada.escreve("CHAVE_PIX", "CHAVE-ALEATORIA");
+    ContextoTela c = contextoLista();
+    c.V_ModalidadePagamento = t.V_ModalidadePagamento;
+    ASSERT_TRUE(regraFgts(tipada));
+    t = configuraTela(t.tela, tipada, c);
+    EXPECT_EQ(tipada.texto("CHAVE_PIX"), "CHAVE-ALEATORIA");
+    EXPECT_EQ(tipada.texto("TIPO_CHAVE"), "04");
+    // Another family takes it away.
+    tipada.escreve("MODALIDADE_PAGAMENTO", "30");
+    c.V_ModalidadePagamento = t.V_ModalidadePagamento;
+    t = configuraTela(t.tela, tipada, c);
+    EXPECT_TRUE(tipada.vazio("CHAVE_PIX"));
+}
+
+TEST(TelaModalidadeListas, TrocaDeFamiliaLimpaTipoCodBar)
+{
+    ModalidadeRow r = novaLinha(756, "30", {{"ID_TIPO_CODBAR", 4.0}});
+    ResultadoTela t = mostraTabBanco(TelaModalidade{}, r, contextoLista());
+    EXPECT_EQ(pagAtiva(t, "PgCSicoob"), "TbSDupBancariaSicoob");
+    EXPECT_EQ(r.numeroOu("ID_TIPO_CODBAR"), 4) << "the collection family keeps its barcode type";
+    EXPECT_EQ(r.numeroOu("FINALIDADE_DOC"), 3);
+    ContextoTela c = contextoLista();
+    c.V_ModalidadePagamento = t.V_ModalidadePagamento;
+    r.escreve("MODALIDADE_PAGAMENTO", "03");
+    t = configuraTela(t.tela, r, c);
+    EXPECT_TRUE(r.vazio("ID_TIPO_CODBAR"));
+    EXPECT_EQ(t.tela.legenda("LblTipoCodigoBarraSicoob"), "");
+    EXPECT_TRUE(t.tela.legendas.count("LblTipoCodigoBarraSicoob"));
+    EXPECT_EQ(r.texto("CODIGO_COMPENSACAO"), "700");
+    // Among account codes it stays.
+    r.escreve("ID_TIPO_CODBAR", 5.0);
+    c.V_ModalidadePagamento = t.V_ModalidadePagamento;
+    r.escreve("MODALIDADE_PAGAMENTO", "41");
+    t = configuraTela(t.tela, r, c);
+    EXPECT_EQ(r.numeroOu("ID_TIPO_CODBAR"), 5);
+    EXPECT_EQ(r.texto("CODIGO_COMPENSACAO"), "018");
+}
+
+TEST(TelaModalidadeListas, SofisaESafra)
+{
+    // An edited "41": the screen routine sets the TED chamber; a new one gets it from the preparation.
+    ModalidadeRow editada = ModalidadeRow::emMemoria(EstadoLinha::Edicao, {{"CODIGO_BANCO_MODALIDADE", 637.0},
+                                                                          {"MODALIDADE_PAGAMENTO", "41"}});
+    ResultadoTela t = mostraTabBanco(TelaModalidade{}, editada, contextoLista());
+    EXPECT_EQ(editada.texto("CODIGO_COMPENSACAO"), "018");
+    EXPECT_FALSE(t.tela.habilitado("rgpSofisaCamaraCompensacao"));
+    EXPECT_EQ(editada.escritas(), QStringList{"CODIGO_COMPENSACAO"});
+    ModalidadeRow nova = novaLinha(637, "41");
+    mostraTabBanco(TelaModalidade{}, nova, contextoLista());
+    EXPECT_EQ(nova.texto("CODIGO_COMPENSACAO"), "018");
+    EXPECT_EQ(nova.texto("COMP_TIPO_SERVICO"), "01");
+
+    for (const char* codigo : {"19", "27", "16", "18"}) {
+        ModalidadeRow r = novaLinha(637, codigo);
+        t = mostraTabBanco(TelaModalidade{}, r, contextoLista());
+        const bool dia = naLista(codigo, "16, 18");
+        EXPECT_EQ(pagAtiva(t, "pgcSofisaTipoDocumentos"), "tabSofisaTributo");
+        EXPECT_EQ(t.tela.legenda("LblExercicioSofisa"), QString::fromUtf8(dia ? "Exercício (DDMMAAAA)" : "Exercício (MMAAAA)"));
+        EXPECT_EQ(t.tela.tamanhosMaximos["edtExercicioSofisa"], dia ? 8 : 6);
+        EXPECT_EQ(t.tela.visivel("edtSofisaTributoNumeroReferencia"), QLatin1String(codigo) == QLatin1String("16")) << codigo;
+        EXPECT_FALSE(t.tela.visivel("pnlSofisaFavorecido"));
+    }
+    ModalidadeRow pix = novaLinha(637, "47", {{"CHAVE_PIX", "X"}, {"CONTA_CORRENTE_FORNECEDOR", "1"}});
+    t = mostraTabBanco(TelaModalidade{}, pix, contextoLista());
+    EXPECT_EQ(pagAtiva(t, "pgcSofisaTipoDocumentos"), "tabSofisaPIX");
+    EXPECT_TRUE(t.tela.habilitado("edt_sofisa_pix_qrcode"));
+    EXPECT_FALSE(t.tela.habilitado("edt_Sofisa_chave_pix"));
+    EXPECT_TRUE(pix.vazio("CHAVE_PIX"));
+    EXPECT_TRUE(pix.vazio("CONTA_CORRENTE_FORNECEDOR"));
+
+    ModalidadeRow chq = novaLinha(422, "CHQ", {{"FINALIDADE_DOC", 5.0}});
+    t = mostraTabBanco(TelaModalidade{}, chq, contextoLista());
+    EXPECT_EQ(t.tela.paginas["pgcSafraTipoDocumentos"].legendas["tabSafraContaCorrente"], "Cheque Administrativo");
+    EXPECT_FALSE(t.tela.visivel("pnlSafraCamaraCompensacao"));
+    EXPECT_EQ(chq.texto("TIPO_DOCUMENTO"), "OUT");
+    EXPECT_EQ(chq.texto("INDICATIVO_FORMA_PAGAMENTO"), "01");
+    EXPECT_TRUE(chq.vazio("FINALIDADE_DOC"));
+    ModalidadeRow ted = novaLinha(422, "TED");
+    t = mostraTabBanco(TelaModalidade{}, ted, contextoLista());
+    EXPECT_EQ(ted.texto("CODIGO_COMPENSACAO"), "02");
+    EXPECT_FALSE(t.tela.habilitado("rgpSafraCamaraCompensacao"));
+    EXPECT_EQ(t.tela.paginas["pgcSafraTipoDocumentos"].legendas["tabSafraContaCorrente"],
+              QString::fromUtf8("DOC / TED / Crédito em Conta"));
+}
+
+TEST(TelaModalidadeListas, ClickCamaraCompensacao)
+{
+    TelaModalidade t;
+    ModalidadeRow conta = ModalidadeRow::emMemoria(EstadoLinha::Edicao, {{"MODALIDADE_PAGAMENTO", "01"},
+                                                                        {"CODIGO_COMPENSACAO", "009"},
+                                                                        {"CHAVE_PIX", "X"}});
+    const std::optional<QString> msg = clickCamaraCompensacaoBanrisul(t, conta);
+    ASSERT_TRUE(msg);
+    EXPECT_TRUE(msg->startsWith(QString::fromUtf8("Atenção: Somente é permitido PIX")));
+    EXPECT_TRUE(conta.vazio("CHAVE_PIX"));
+    EXPECT_TRUE(t.habilitado("pnlBanrisulPix"));
+
+    ModalidadeRow pix = ModalidadeRow::emMemoria(EstadoLinha::Edicao, {{"MODALIDADE_PAGAMENTO", "45"},
+                                                                      {"CODIGO_COMPENSACAO", "009"},
+                                                                      {"CHAVE_PIX", "X"}});
+    EXPECT_FALSE(clickCamaraCompensacaoBanrisul(t, pix));
+    EXPECT_EQ(pix.texto("CHAVE_PIX"), "X");
+    EXPECT_TRUE(t.habilitado("pnlBanrisulPix"));
+
+    ModalidadeRow ted = ModalidadeRow::emMemoria(EstadoLinha::Consulta, {{"MODALIDADE_PAGAMENTO", "01"},
+                                                                        {"CODIGO_COMPENSACAO", "018"}});
+    EXPECT_FALSE(clickCamaraCompensacaoBanrisul(t, ted));
+    EXPECT_FALSE(t.habilitado("pnlBanrisulPix"));
+    EXPECT_TRUE(ted.recusas().empty());
+}
+
+} // namespace
+} // namespace korvo::payables
