@@ -9,6 +9,7 @@
 #include "payables/controles.h"
 #include "payables/modalidade_listas.h"
 #include "payables/modalidade_regras.h"
+#include "payables/paginas_banco_modalidade.h"
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
 
@@ -380,6 +381,7 @@ TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(db::DataS
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     box->addWidget(PageControl1, 1);
     criaPaginas();
+    instalaConfigurador(*this);
     alignClient(client);
     bind(PageControl1, &QTabWidget::currentChanged, [this] {
         if (isVisible())

@@ -202,6 +202,8 @@ public:
         std::function<void()> ConfiguraLeitorCodBar;
         std::function<void()> B_LeitorClick;
         std::function<void(bool todosCampos)> SetaValorCampoBoleto;
+        std::function<void()> MontaGridCamposBoleto;
+        std::function<void(const QString& modo)> AlternaCodBarraLinhaDigitavel;   // "B" barcode, "L" typed line
     } rotinas;
     void MostraTabBanco();
     void ConfiguraTelaModalidade();

@@ -1,0 +1,740 @@
+#include "payables/paginas_banco_modalidade.h"
+
+#include "forms/detailgrid_exit.h"
+#include "forms/widget_helpers.h"
+#include "host/dbroutines.h"
+#include "host/dialogs.h"
+#include "payables/controles.h"
+#include "payables/modalidade_regras.h"
+#include "platform/db/query.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace korvo::payables {
+
+// ---- drawing the model ------------------------------------------------------------------------
+
+namespace {
+
+QTabWidget* controleDePaginas(QWidget* pagina)
+{
+    for (QWidget* p = pagina ? pagina->parentWidget() : nullptr; p; p = p->parentWidget())
+        if (auto* tabs = qobject_cast<QTabWidget*>(p))
+            if (tabs->indexOf(pagina) >= 0)
+                return tabs;
+    return nullptr;
+}
+
+} // namespace
+
+void desenhaTela(QWidget* raiz, QTabWidget* PageControl1, const TelaModalidade& t)
+{
+    auto acha = [raiz](const QString& nome) { return raiz->findChild<QWidget*>(nome); };
+    // The bank tabs: the page to show becomes current first, so hiding the others never passes
+    // through them.
+    if (QWidget* ativa = acha(t.abaAtiva); ativa && PageControl1->indexOf(ativa) >= 0 && t.abaMostrada(t.abaAtiva))
+        PageControl1->setCurrentWidget(ativa);
+    for (const auto& [aba, mostra] : t.abas)
+        if (QWidget* w = acha(aba); w && PageControl1->indexOf(w) >= 0)
+            PageControl1->setTabVisible(PageControl1->indexOf(w), mostra);
+    for (const auto& [nome, paginas] : t.paginas) {
+        auto* pc = qobject_cast<QTabWidget*>(acha(nome));
+        if (!pc)
+            continue;
+        for (const auto& [pagina, legenda] : paginas.legendas)
+            if (QWidget* w = acha(pagina); w && pc->indexOf(w) >= 0)
+                pc->setTabText(pc->indexOf(w), legenda);
+        if (QWidget* w = acha(paginas.ativa); w && pc->indexOf(w) >= 0 && paginas.visivel(paginas.ativa)) {
+            pc->setTabVisible(pc->indexOf(w), true);
+            pc->setCurrentWidget(w);
+        }
+        for (const auto& [pagina, mostra] : paginas.visiveis)
+            if (QWidget* w = acha(pagina); w && pc->indexOf(w) >= 0)
+                pc->setTabVisible(pc->indexOf(w), mostra);
+    }
+    for (const auto& [nome, mostra] : t.visiveis)
+        if (QWidget* w = acha(nome); w && !controleDePaginas(w))
+            w->setVisible(mostra);
+    for (const auto& [nome, sim] : t.habilitados)
+        if (QWidget* w = acha(nome))
+            w->setEnabled(sim);
+    for (const auto& [nome, sim] : t.editaveis)
+        if (QWidget* w = acha(nome))
+            HabilitaEdicaoControle(w, sim);
+    for (const auto& [nome, texto] : t.legendas) {
+        QWidget* w = acha(nome);
+        if (auto* l = qobject_cast<QLabel*>(w))
+            l->setText(texto);
+        else if (auto* g = qobject_cast<QGroupBox*>(w))
+            g->setTitle(texto);
+    }
+    for (const auto& [nome, tamanho] : t.tamanhosMaximos)
+        if (auto* e = qobject_cast<QLineEdit*>(acha(nome)))
+            e->setMaxLength(tamanho);
+    for (const auto& [nome, opcoes] : t.opcoes)
+        if (auto* g = qobject_cast<db::DBRadioGroup*>(acha(nome)))
+            for (const auto& [i, sim] : opcoes)
+                if (i < g->count())
+                    g->button(i)->setEnabled(sim);
+}
+
+// ---- building the tabs ------------------------------------------------------------------------
+
+namespace {
+
+using Opcoes = std::vector<std::pair<const char*, const char*>>;   // caption, value
+
+QString u(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+// A column of panels on a page or a tab.
+class Coluna {
+public:
+    Coluna(QWidget* w, db::DataSource* src) : w_(w), src_(src)
+    {
+        box_ = new QVBoxLayout(w);
+        box_->setContentsMargins(6, 6, 6, 6);
+        box_->setSpacing(4);
+    }
+    QWidget* widget() const { return w_; }
+    db::DataSource* src() const { return src_; }
+
+    QGroupBox* painel(const char* nome, const char* titulo)
+    {
+        auto* g = new QGroupBox(u(titulo), w_);
+        g->setObjectName(u(nome));
+        auto* f = new QFormLayout(g);
+        f->setContentsMargins(8, 4, 8, 6);
+        f->setVerticalSpacing(3);
+        box_->addWidget(g);
+        return g;
+    }
+    void fim() { box_->addStretch(1); }
+
+private:
+    QWidget* w_;
+    db::DataSource* src_;
+    QVBoxLayout* box_;
+};
+
+QFormLayout* form(QGroupBox* g)
+{
+    return static_cast<QFormLayout*>(g->layout());
+}
+
+db::DBEdit* campo(QGroupBox* g, db::DataSource* src, const char* coluna, const char* rotulo, const char* nome,
+                  const char* nomeRotulo = nullptr, int largura = 160)
+{
+    auto* e = new db::DBEdit(src, u(coluna), g);
+    e->setObjectName(u(nome));
+    e->setFixedWidth(largura);
+    QLabel* l = Rotulo(u(rotulo), g, e);
+    if (nomeRotulo)
+        l->setObjectName(u(nomeRotulo));
+    form(g)->addRow(l, e);
+    return e;
+}
+
+db::DBRadioGroup* grupo(QGroupBox* g, db::DataSource* src, const char* coluna, const char* titulo, const char* nome,
+                        const Opcoes& opcoes, int colunas = 2)
+{
+    auto* r = new db::DBRadioGroup(src, u(coluna), g);
+    r->setObjectName(u(nome));
+    r->setTitle(u(titulo));
+    QStringList legendas, valores;
+    for (const auto& [legenda, valor] : opcoes) {
+        legendas << u(legenda);
+        valores << u(valor);
+    }
+    r->setItems(legendas, valores, colunas);
+    form(g)->addRow(r);
+    return r;
+}
+
+db::DBCheckBox* caixaFgts(QGroupBox* g, db::DataSource* src, const char* nome)
+{
+    auto* c = new db::DBCheckBox(src, QStringLiteral("PAGAMENTO_FGTS"), g);
+    c->setObjectName(u(nome));
+    c->setText(QStringLiteral("Pagamento de FGTS"));
+    form(g)->addRow(c);
+    return c;
+}
+
+QTabWidget* paginas(Coluna& c, const char* nome)
+{
+    auto* pc = new QTabWidget(c.widget());
+    pc->setObjectName(u(nome));
+    c.widget()->layout()->addWidget(pc);
+    return pc;
+}
+
+Coluna pagina(QTabWidget* pc, db::DataSource* src, const char* nome, const char* legenda)
+{
+    auto* area = new QScrollArea;
+    area->setObjectName(u(nome));
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    auto* dentro = new QWidget;
+    area->setWidget(dentro);
+    pc->addTab(area, u(legenda));
+    return Coluna(dentro, src);
+}
+
+// The payee's name panel with the kind-of-person and CPF/CNPJ panel inside it.
+void favorecido(Coluna& c, const char* nome, const char* dados)
+{
+    QGroupBox* g = c.painel(nome, "Favorecido");
+    auto* e = new db::DBEdit(c.src(), QStringLiteral("RAZAO_SOCIAL_FAVORECIDO"), g);
+    e->setObjectName(u(nome) + QStringLiteral("_Nome"));
+    e->setMinimumWidth(360);
+    form(g)->addRow(Rotulo(QStringLiteral("Nome"), g, e), e);
+    QGroupBox* d = g;
+    if (dados && QLatin1String(dados) != QLatin1String(nome)) {
+        d = new QGroupBox(g);
+        d->setObjectName(u(dados));
+        d->setFlat(true);
+        d->setLayout(new QFormLayout);
+        form(d)->setContentsMargins(0, 0, 0, 0);
+        form(g)->addRow(d);
+    }
+    grupo(d, c.src(), "TIPO_PESSOA_FAVORECIDO", "Tipo Pessoa", qPrintable(u(nome) + QStringLiteral("_TipoPessoa")),
+          {{"Física", "F"}, {"Jurídica", "J"}});
+    auto* cnpj = new db::DBEdit(c.src(), QStringLiteral("CNPJ_CPF_FAVORECIDO"), d);
+    cnpj->setObjectName(u(nome) + QStringLiteral("_CnpjCpf"));
+    cnpj->setFixedWidth(150);
+    form(d)->addRow(Rotulo(QStringLiteral("CNPJ/CPF"), d, cnpj), cnpj);
+}
+
+struct NomesConta {
+    const char* banco;
+    const char* pesquisa;   // the bank search button
+    const char* agencia;
+    const char* digAgencia;
+    const char* conta;
+    const char* digConta;
+    const char* lblAgencia = nullptr;
+    const char* lblDigAgencia = nullptr;
+    const char* lblConta = nullptr;
+    const char* lblDigConta = nullptr;
+};
+
+// The payee's account on a credit page; its edits join the page's payee locks.
+void conta(Coluna& c, PaginaBanco& p, const char* painel, const NomesConta& n)
+{
+    QGroupBox* g = c.painel(painel, "Conta do Favorecido");
+    auto* linhaBanco = new QWidget(g);
+    auto* h = new QHBoxLayout(linhaBanco);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(3);
+    auto* banco = new db::DBEdit(c.src(), QStringLiteral("CODIGO_BANCO_FORNECEDOR"), linhaBanco);
+    banco->setObjectName(u(n.banco));
+    banco->setFixedWidth(60);
+    auto* pesquisa = BotaoPesquisa(linhaBanco, u(n.pesquisa), banco);
+    auto* nomeBanco = new db::DBText(c.src(), QStringLiteral("BANCO_CREDITO"), linhaBanco);
+    nomeBanco->setMinimumWidth(200);
+    h->addWidget(banco);
+    h->addWidget(pesquisa);
+    h->addWidget(nomeBanco, 1);
+    form(g)->addRow(Rotulo(QStringLiteral("Banco"), g, banco), linhaBanco);
+    auto* ag = campo(g, c.src(), "CODIGO_AGENCIA_FORNECEDOR", "Agência", n.agencia, n.lblAgencia, 70);
+    auto* dag = campo(g, c.src(), "DIGITO_AGENCIA_FORNECEDOR", "Dígito Agência", n.digAgencia, n.lblDigAgencia, 30);
+    auto* cc = campo(g, c.src(), "CONTA_CORRENTE_FORNECEDOR", "Conta Corrente", n.conta, n.lblConta, 110);
+    auto* dcc = campo(g, c.src(), "DIGITO_CONTA_FORNECEDOR", "Dígito Conta", n.digConta, n.lblDigConta, 30);
+    p.contaFavorecido = {banco, ag, dag, cc, dcc};
+    p.botoesBancoFavorecido = {QPointer<QAbstractButton>(pesquisa)};
+}
+
+// The tax page's panels of the CNAB 240 banks.
+struct NomesTributo {
+    const char* fgts;
+    const char* exercicio;
+    const char* lblExercicio;
+    const char* parcela;
+    const char* receita;
+    const char* outras;
+    const char* ie;
+    const char* divida;
+    const char* servico;
+    const char* referencia = nullptr;   // panel of the reference number
+    const char* lblReferencia = nullptr;
+    const char* edtReferencia = nullptr;
+    const char* honorario = nullptr;
+    const char* codigoPagamento = nullptr;
+};
+
+void tributo(Coluna& c, const NomesTributo& n, const char* caixaFgtsNome = nullptr)
+{
+    QGroupBox* f = c.painel(n.fgts, "FGTS");
+    campo(f, c.src(), "ID_FGTS", "Identificador FGTS", qPrintable(u(n.fgts) + QStringLiteral("_Id")));
+    campo(f, c.src(), "NUMERO_LACRE_CONECT_SOCIAL", "Lacre Conectividade Social", qPrintable(u(n.fgts) + QStringLiteral("_Lacre")));
+    campo(f, c.src(), "DIGITO_LACRE_CONECT_SOCIAL", "Dígito Lacre", qPrintable(u(n.fgts) + QStringLiteral("_Digito")), nullptr, 30);
+    (void)caixaFgtsNome;
+    campo(c.painel(n.exercicio, ""), c.src(), "EXERCICIO", "Exercício (MMAAAA)", qPrintable(u(n.exercicio) + QStringLiteral("_Edt")),
+          n.lblExercicio, 90);
+    campo(c.painel(n.parcela, ""), c.src(), "NUMERO_PARCELA_NOTIFICACAO", "Nº Parcela / Notificação",
+          qPrintable(u(n.parcela) + QStringLiteral("_Edt")));
+    campo(c.painel(n.receita, ""), c.src(), "VALOR_RECEITA_BRUTA_ACUMULADA", "Receita Bruta Acumulada",
+          qPrintable(u(n.receita) + QStringLiteral("_Edt")));
+    campo(c.painel(n.outras, ""), c.src(), "VALOR_OUTRAS_ENTIDADES", "Valor Outras Entidades",
+          qPrintable(u(n.outras) + QStringLiteral("_Edt")));
+    campo(c.painel(n.ie, ""), c.src(), "INSCRICAO_ESTADUAL", "Inscrição Estadual", qPrintable(u(n.ie) + QStringLiteral("_Edt")));
+    campo(c.painel(n.divida, ""), c.src(), "CODIGO_DIVIDA_ATIVA", "Código Dívida Ativa", qPrintable(u(n.divida) + QStringLiteral("_Edt")));
+    if (n.honorario)
+        campo(c.painel(n.honorario, ""), c.src(), "VALOR_HONORARIO", "Valor Honorário", qPrintable(u(n.honorario) + QStringLiteral("_Edt")));
+    if (n.codigoPagamento)
+        campo(c.painel(n.codigoPagamento, ""), c.src(), "CODIGO_PARAMETRO_PAG_INSS", "Código Pagamento INSS",
+              qPrintable(u(n.codigoPagamento) + QStringLiteral("_Edt")));
+    campo(c.painel(n.servico, ""), c.src(), "FINALIDADE_DOC", "Tipo de Serviço", qPrintable(u(n.servico) + QStringLiteral("_Edt")), nullptr,
+          60);
+    if (n.edtReferencia) {
+        QGroupBox* g = n.referencia ? c.painel(n.referencia, "") : c.painel(qPrintable(u(n.edtReferencia) + QStringLiteral("_Pnl")), "");
+        campo(g, c.src(), "NUMERO_REFERENCIA_TRIBUTO", "Nº Referência (Tributo)", n.edtReferencia, n.lblReferencia);
+    }
+}
+
+void cobranca(Coluna& c, const char* painel)
+{
+    QGroupBox* g = c.painel(painel, "Boleto");
+    campo(g, c.src(), "CODIGO_BARRA_BOLETO", "Código de Barras", qPrintable(u(painel) + QStringLiteral("_CodBar")), nullptr, 380);
+    campo(g, c.src(), "DATA_VENCIMENTO_BOLETO", "Vencimento", qPrintable(u(painel) + QStringLiteral("_Venc")), nullptr, 90);
+}
+
+// A configured bank tab: a column of panels with the tab's page control.
+class PaginaConfigurada : public PaginaBanco {
+public:
+    PaginaConfigurada(TF_Titulo_Pagar_Detalhe_Modalidade& j, TabBanco t) : PaginaBanco(j, t), raiz(TabSheet, &j.DS_Titulo_Modalidade)
+    {
+    }
+    void recebeParPix(ParChavePix& par) override
+    {
+        QWidget* alvo = destinoPix ? destinoPix : TabSheet;
+        par.setParent(alvo);
+        alvo->layout()->addWidget(&par);
+        par.show();
+    }
+    Coluna raiz;
+    QWidget* destinoPix = nullptr;
+};
+
+const Opcoes kServicoBradesco = {
+    {" Crédito em Conta", "01"},
+    {"Pagamento de Aluguel/Condomínio", "02"},
+    {"Pagamento de Duplicata/Títulos", "03"},
+    {"Pagamento de Dividendos", "04"},
+    {"Pagamento de Mensalidade Escolar", "05"},
+    {"Pagamento de Salários", "06"},
+    {"Pagamento a Fornecedores", "07"},
+    {"Operações de Câmbios/Fundos/Bolsa de Valores", "08"},
+    {"Repasse de Arrecadação/Pagamento de Tributos", "09"},
+    {"10", "10"}, {"11", "11"}, {"12", "12"}, {"13", "13"}, {"14", "14"}, {"15", "15"}, {"18", "18"}, {"19", "19"},
+};
+const Opcoes kServicoItau = {
+    {"Dividendos", "10"},         {"Debêntures ", "15"},          {"Fornecedores", "20"},
+    {"Tributos", "22"},           {"Salários", "30"},             {"Fundos De Investimentos", "40"},
+    {"Sinistros De Seguros", "50"}, {"Despesas Viajante Em Trânsito", "60"}, {"Representantes Autorizados", "80"},
+    {"Benefícios", "90"},         {"Diversos", "98"},
+};
+const Opcoes kServicoDup = {{"Pagamento Fornecedores", "20"}, {"Pagamentos Diversos", "98"}, {"Tributos", "22"}};
+
+std::unique_ptr<PaginaBanco> abaBrasil(TF_Titulo_Pagar_Detalhe_Modalidade& j)
+{
+    auto p = std::make_unique<PaginaConfigurada>(j, TabBanco::Brasil);
+    db::DataSource* s = &j.DS_Titulo_Modalidade;
+    favorecido(p->raiz, "pnlFavorecidoBB", "pnlDadosFavorecidoBB");
+    QTabWidget* pc = paginas(p->raiz, "pgFormaLancBB");
+    Coluna cr = pagina(pc, s, "TabCreditoCCBB", "Crédito em Conta Corrente");
+    conta(cr, *p, "pnlContaFavorecidoBB", {"dbeCodBancoForn", "psqBancoBB1", "dbAgFornBB", "dbDigAgFornBB", "dbCcFornBB", "dbDigCcFornBB"});
+    grupo(cr.painel("pnlTipoServPagBB", "Tipo de Serviço"), s, "FINALIDADE_DOC", "", "rgTipoServicoBB",
+          {{"Pagamento Fornecedor", "20"}, {"Pagamento Salários", "30"}, {"Pagamentos Diversos", "98"}});
+    cr.fim();
+    Coluna du = pagina(pc, s, "TabDupBancariaBB", "Liquidação de Títulos em Carteira de Cobrança");
+    cobranca(du, "pnlBoletoBB");
+    grupo(du.painel("pnlTipoServicoDupBB", "Tipo de Serviço"), s, "FINALIDADE_DOC", "", "rgTipoServicoDupBB", kServicoDup);
+    caixaFgts(du.painel("pnlFGTSCaixaBB", ""), s, "ckPagFGTSBB");
+    du.fim();
+    Coluna tr = pagina(pc, s, "TabTributoBB", "Tributo");
+    tributo(tr, {"pnlFGTSBB", "pnlDataExercicioBB", "lblExercicioBB", "pnlParcelaTributoBB", "pnlReceitaTributoBB",
+                 "pnlValorOutrasEntidadesBB", "pnlIeTributoBB", "pnlDividaAtivaTributoBB", "pnlTipoServicoTributoBB"});
+    tr.fim();
+    return p;
+}
+
+std::unique_ptr<PaginaBanco> abaReal(TF_Titulo_Pagar_Detalhe_Modalidade& j)
+{
+    auto p = std::make_unique<PaginaConfigurada>(j, TabBanco::Real);
+    db::DataSource* s = &j.DS_Titulo_Modalidade;
+    favorecido(p->raiz, "pnlFavorecidoReal", "pnlDadosFavorecidoReal");
+    QTabWidget* pc = paginas(p->raiz, "pgFormaLancReal");
+    Coluna cr = pagina(pc, s, "TabCreditoCCReal", "Crédito em Conta Corrente");
+    conta(cr, *p, "pnlContaFavorecidoReal",
+          {"dbeCodBancoFornReal", "psqBancoReal1", "dbAgFornReal", "dbDigAgFornReal", "dbCcFornReal", "dbDigCcFornReal"});
+    grupo(cr.painel("pnlCamaraReal", "Câmara"), s, "CODIGO_COMPENSACAO", "", "rgCamaraCompensacaoReal", {{"DOC", "700"}, {"TED", "018"}});
+    grupo(cr.painel("pnlServicoReal", "Tipo de Serviço"), s, "FINALIDADE_DOC", "", "rgTipoServicoReal",
+          {{"Pagamento Fornecedor", "20"}, {"Pagamentos Diversos", "98"}});
+    cr.fim();
+    Coluna du = pagina(pc, s, "TabDupBancariaReal", "Liquidação de Títulos em Carteira de Cobrança");
+    cobranca(du, "pnlBoletoReal");
+    grupo(du.painel("pnlTipoServicoDupReal", "Tipo de Serviço"), s, "FINALIDADE_DOC", "", "rgTipoServicoDupReal", kServicoDup);
+    caixaFgts(du.painel("pnlFGTSCaixaReal", ""), s, "ckPagFGTSReal");
+    du.fim();
+    Coluna tr = pagina(pc, s, "TabTributoReal", "Tributo ");
+    tributo(tr, {"pnlFGTSReal", "pnlDataExercicio", "lblExercicio", "pnlParcelaTributoReal", "pnlReceitaTributoReal",
+                 "pnlValorOutrasEntidadesReal", "pnlIeTributoReal", "pnlDividaAtivaTributoReal", "pnlTipoServicoTributoReal",
+                 "pnlNumReferenciaReal", "lblReferenciaTributo", "dbeReferenciaTributo"});
+    tr.fim();
+    Coluna ip = pagina(pc, s, "TabIpvaReal", "Ipva");
+    campo(ip.painel("pnlRenavamReal", "Veículo"), s, "RENAVAM", "Renavam", "dbeRenavamReal");
+    campo(ip.painel("pnlParcelaIpvaReal", ""), s, "NUMERO_PARCELA_NOTIFICACAO", "Parcela", "dbeParcelaIpvaReal", nullptr, 60);
+    ip.fim();
+    return p;
+}
+
+std::unique_ptr<PaginaBanco> abaSantander(TF_Titulo_Pagar_Detalhe_Modalidade& j)
+{
+    auto p = std::make_unique<PaginaConfigurada>(j, TabBanco::Santander);
+    db::DataSource* s = &j.DS_Titulo_Modalidade;
+    favorecido(p->raiz, "pnlFavorecidoSantander", "pnlDadosFavorecidoSantander");
+    QGroupBox* obs = p->raiz.painel("pnlObservacao", "Observação");
+    auto* texto = new db::DBText(&j.browse.DS_TituloPagar(), QStringLiteral("OBSERVACAO_PAGFOR"), obs);
+    texto->setObjectName(QStringLiteral("dbtObservacaoPagfor"));
+    form(obs)->addRow(texto);
+    QTabWidget* pc = paginas(p->raiz, "pgFormaLancSantander");
+    Coluna cr = pagina(pc, s, "TabCreditoCCSantander", "Crédito em Conta Corrente");
+    conta(cr, *p, "pnlContaFavorecidoSantander",
+          {"dbeCodBancoFornSantander", "psqBancoSantander1", "dbAgFornSantander", "dbDigAgFornSantander", "dbCcFornSantander",
+           "dbDigCcFornSantander"});
+    grupo(cr.painel("pnlTipoContaSantander", "Tipo de Conta"), s, "TIPO_CONTA", "", "rgTipoContaSantander",
+          {{"Conta Corrente", "01"}, {"Poupança", "02"}});
+    grupo(cr.painel("pnlCamaraCompensacaoSantander", "Câmara"), s, "CODIGO_COMPENSACAO", "", "rgCamaraSantander",
+          {{"DOC", "700"}, {"TED", "018"}});
+    campo(cr.painel("pnlTipoServicoSantander", "Tipo de Serviço"), s, "FINALIDADE_DOC", "Tipo de Serviço", "dbeServicoSantander", nullptr, 60);
+    cr.fim();
+    Coluna du = pagina(pc, s, "TabDupBancariaSantander", "Liquidação de Títulos em Carteira de Cobrança");
+    cobranca(du, "pnlBoletoSantander");
+    du.fim();
+    Coluna tr = pagina(pc, s, "TabTributoSantander", "Tributo");
+    tributo(tr, {"pnlFGTSSantander", "pnlDataExercicioSantander", "lblExercicioSantander", "pnlParcelaTributoSantander",
+                 "pnlReceitaTributoSantander", "pnlValorOutrasEntidadesSantander", "pnlIeTributoSantander",
+                 "pnlDividaAtivaTributoSantander", "pnlTipoServicoTributoSantander", nullptr, "lblReferenciaTributoSantander",
+                 "dbeReferenciaTributoSantander"});
+    tr.fim();
+    Coluna ip = pagina(pc, s, "TabIpvaSantander", "Ipva");
+    campo(ip.painel("pnlRenavamSantander", "Veículo"), s, "RENAVAM", "Renavam", "dbeRenavamSantander");
+    ip.fim();
+    Coluna cb = pagina(pc, s, "TabContasTributosComCodigoBarrasSantander", "Contas e Tributos com Código de Barras");
+    cobranca(cb, "pnlCodBarrasSantander");
+    cb.fim();
+    return p;
+}
+
+std::unique_ptr<PaginaBanco> abaUnibanco(TF_Titulo_Pagar_Detalhe_Modalidade& j)
+{
+    auto p = std::make_unique<PaginaConfigurada>(j, TabBanco::Unibanco);
+    db::DataSource* s = &j.DS_Titulo_Modalidade;
+    favorecido(p->raiz, "pnlFavorecidoUnb", "pnlDadosFavorecidoUnb");
+    QTabWidget* pc = paginas(p->raiz, "pgFormaLancUnb");
+    Coluna cr = pagina(pc, s, "TabCreditoCCUnb", "Crédito em Conta Corrente");
+    conta(cr, *p, "pnlContaFavorecidoUnb", {"dbeCodBancoFornUnb", "psqBancoUnb1", "dbAgFornUnb", "dbDigAgFornUnb", "dbCcFornUnb", "dbDigCcFornUnb"});
+    grupo(cr.painel("pnlCamaraUnb", "Câmara"), s, "CODIGO_COMPENSACAO", "", "rgCamaraCompensacaoUnb",
+          {{"DOC", "700"}, {"TED", "018"}, {"TED Especial", "8"}}, 3);
+    grupo(cr.painel("pnlServicoUnb", "Tipo de Serviço"), s, "FINALIDADE_DOC", "", "rgTipoServicoUnb",
+          {{"Pagamento Salários", "1"}, {"Pagamento de Fornecedores", "2"}, {"Pagamento de Terceiros", "3"}, {"Seviços", "4"},
+           {"Ordem de Pagamento", "7"}, {"Cheque Administrativo", "8"}});
+    cr.fim();
+    Coluna du = pagina(pc, s, "TabDupBancariaUnb", "Liquidação de Títulos em Carteira de Cobrança");
+    cobranca(du, "pnlBoletoUnb");
+    du.fim();
+    Coluna tr = pagina(pc, s, "TabTributoUnb", "Tributo ");
+    tributo(tr, {"pnlFGTSUnb", "pnlDataExercicioUnb", "lblExercicioUnb", "pnlParcelaTributoUnb", "pnlReceitaTributoUnb",
+                 "pnlValorOutrasEntidadesUnb", "pnlIeTributoUnb", "pnlDividaAtivaTributoUnb", "pnlTipoServicoTributoUnb", nullptr,
+                 "lblReferenciaTributoUnb", "dbeReferenciaTributoUnb"});
+    QGroupBox* doc = tr.painel("pnlTipoDocumentoTribUnb", "");
+    auto* tipoDoc = campo(doc, s, "TIPO_DOCUMENTO", "Tipo Documento", "dbeTipoDocumentoUnb", nullptr, 60);
+    auto* gps = BotaoPesquisa(doc, QStringLiteral("psqCodPagGPSUnb"), tipoDoc);
+    form(doc)->addRow(QString(), gps);
+    tr.fim();
+    return p;
+}
+
+std::unique_ptr<PaginaBanco> abaCitibank(TF_Titulo_Pagar_Detalhe_Modalidade& j)
+{
+    auto p = std::make_unique<PaginaConfigurada>(j, TabBanco::Citibank);
+    db::DataSource* s = &j.DS_Titulo_Modalidade;
+    favorecido(p->raiz, "pnlFavorecidoCtb", "pnlDadosFavorecidoCtb");
+    QTabWidget* pc = paginas(p->raiz, "pgFormaLancCtb");
+    Coluna cr = pagina(pc, s, "TabCreditoCCCtb", "Crédito em Conta Corrente");
+    conta(cr, *p, "pnlContaFavorecidoCtb", {"dbeCodBancoFornCtb", "psqBancoCtb1", "dbAgFornCtb", "dbDigAgFornCtb", "dbCcFornCtb", "dbDigCcFornCtb"});
+    campo(cr.painel("pnlFilialCCCtb", "Filial"), s, "CODIGO_FILIAL", "Filial", "dbeFilialCitiBank", nullptr, 60);
+    cr.fim();
+    Coluna du = pagina(pc, s, "TabDupBancariaCtb", "Liquidação de Títulos em Carteira de Cobrança");
+    cobranca(du, "pnlBoletoCtb");
+    du.fim();
+    return p;
+}
+
+std::unique_ptr<PaginaBanco> abaBradescoCnab240(TF_Titulo_Pagar_Detalhe_Modalidade& j)
+{
+    auto p = std::make_unique<PaginaConfigurada>(j, TabBanco::BradescoCNAB240);
+    db::DataSource* s = &j.DS_Titulo_Modalidade;
+    favorecido(p->raiz, "pnlFavorecidoBradesco", "pnlDadosFavorecidoBradesco");
+    QTabWidget* pc = paginas(p->raiz, "pgFormaLancBradesco");
+    Coluna cr = pagina(pc, s, "TabCreditoCCBradesco", "Crédito em Conta Corrente");
+    conta(cr, *p, "pnlContaFavorecidoBradesco",
+          {"dbeCodBancoFornBradesco", "psqBancoBradesco1", "dbAgFornBradesco", "dbDigAgFornBradesco", "dbCcFornBradesco",
+           "dbDigCcFornBradesco", "lblAgFornBradesco", "lblDigAgFornBradesco", "lblContaFornBradesco", "lblDigContaFornBradesco"});
+    grupo(cr.painel("pnlServicoBradesco", "Tipo de Serviço"), s, "FINALIDADE_DOC", "", "rgTipoServicoBradesco", kServicoBradesco, 3);
+    cr.fim();
+    Coluna du = pagina(pc, s, "TabDupBancariaBradesco", "Liquidação de Títulos em Carteira de Cobrança");
+    cobranca(du, "pnlBoletoBradesco");
+    grupo(du.painel("pnlServicoDupBradesco", "Tipo de Serviço"), s, "FINALIDADE_DOC", "", "rgTipoServicoDupBradesco", kServicoDup, 3);
+    du.fim();
+    Coluna tr = pagina(pc, s, "TabTributoBradesco", "Tributo ");
+    tributo(tr, {"pnlFGTSBradesco", "pnlDataExercicioBradesco", "lblExercicioBradesco", "pnlParcelaTributoBradesco",
+                 "pnlReceitaTributoBradesco", "pnlValorOutrasEntidadesBradesco", "pnlIeTributoBradesco",
+                 "pnlDividaAtivaTributoBradesco", "pnlTipoServicoTributoBradesco", "pnlNumReferenciaBradesco", nullptr,
+                 "dbeReferenciaBradesco", "pnlHonorarioBradesco", "pnlCodigoPagamentoBradesco"});
+    tr.fim();
+    Coluna ip = pagina(pc, s, "TabIpvaBradeco", "Ipva");
+    campo(ip.painel("pnlRenavamBradesco", "Veículo"), s, "RENAVAM", "Renavam", "dbeRenavamBradesco");
+    ip.fim();
+    Coluna cb = pagina(pc, s, "TabContasTributosComCodigoBarras", "Contas e Tributos com Código de Barras");
+    cobranca(cb, "pnlCodBarrasBradesco");
+    cb.fim();
+    Coluna px = pagina(pc, s, "TabPix", "Pix");
+    grupo(px.painel("pnlTipoPagamentoPixBradesco", "Tipo do Pagamento"), s, "FINALIDADE_DOC", "", "cxDBRG_tipo_do_pagamento",
+          {{" Crédito em Conta", "01"}, {"Pagamento de Aluguel/Condomínio", "02"}});
+    QGroupBox* qr = px.painel("pnlQrCodeBradesco", "Pix QR-Code");
+    auto* memo = new db::DBMemo(s, QStringLiteral("PIX_QRCODE"), qr);
+    memo->setObjectName(QStringLiteral("DBM_pix_qrcode"));
+    memo->setFixedHeight(44);
+    form(qr)->addRow(memo);
+    p->destinoPix = px.widget();
+    return p;
+}
+
+std::unique_ptr<PaginaBanco> abaItau(TF_Titulo_Pagar_Detalhe_Modalidade& j)
+{
+    auto p = std::make_unique<PaginaConfigurada>(j, TabBanco::Itau);
+    db::DataSource* s = &j.DS_Titulo_Modalidade;
+    favorecido(p->raiz, "pnlFavorecidoItau", "pnlDadosFavorecidoItau");
+    QGroupBox* pag = p->raiz.painel("pnlPagadorItau", "Pagador / Sacador");
+    campo(pag, s, "RAZAO_SOCIAL_PAGADOR", "Pagador", "dbePagadorItau", nullptr, 320);
+    campo(pag, s, "CNPJ_CPF_PAGADOR", "CNPJ/CPF Pagador", "dbeCnpjPagadorItau");
+    campo(pag, s, "RAZAO_SOCIAL_SACADOR", "Sacador", "dbeSacadorItau", nullptr, 320);
+    campo(pag, s, "CNPJ_CPF_SACADOR", "CNPJ/CPF Sacador", "dbeCnpjSacadorItau");
+    QTabWidget* pc = paginas(p->raiz, "pgFormaLancItau");
+    Coluna cr = pagina(pc, s, "TabCreditoCCItau", "Crédito em Conta Corrente");
+    conta(cr, *p, "pnlContaFavorecidoItau",
+          {"dbeCodBancoFornItau", "psqBancoItau1", "dbAgFornItau", "dbDigAgFornItau", "dbCcFornItau", "dbDigCcFornItau",
+           "lblAgFornItau", "lblDigAgFornItau", "lblContaFornItau", "lblDigContaFornItau"});
+    grupo(cr.painel("pnlServicoItau", "Tipo de Serviço"), s, "FINALIDADE_DOC", "", "rgTipoServicoItau", kServicoItau, 3);
+    cr.fim();
+    Coluna du = pagina(pc, s, "TabDupBancariaItau", "Liquidação de Títulos em Carteira de Cobrança");
+    cobranca(du, "pnlBoletoItau");
+    grupo(du.painel("pnlServicoDupItau", "Tipo de Serviço"), s, "FINALIDADE_DOC", "", "rgTipoServicoDupItau", kServicoDup, 3);
+    du.fim();
+    Coluna tr = pagina(pc, s, "TabTributoItau", "Tributo ");
+    tributo(tr, {"pnlFGTSItau", "pnlDataExercicioItau", "lblExercicioItau", "pnlParcelaTributoItau", "pnlReceitaTributoItau",
+                 "pnlValorOutrasEntidadesItau", "pnlIeTributoItau", "pnlDividaAtivaTributoItau", "pnlTipoServicoTributoItau",
+                 "pnlNumReferenciaItau", nullptr, "dbeReferenciaItau", "pnlHonorarioItau", "pnlCodigoPagamento"});
+    tr.fim();
+    Coluna ip = pagina(pc, s, "TabIpvaItau", "Ipva");
+    campo(ip.painel("pnlRenavamItau", "Veículo"), s, "RENAVAM", "Renavam", "dbeRenavamItau");
+    ip.fim();
+    Coluna px = pagina(pc, s, "tbPIX", "Pix");
+    grupo(px.painel("pnlTipoPagamentoPixItau", "Tipo do Pagamento"), s, "FINALIDADE_DOC", "", "cxDBRG_itau_pix",
+          {{"Dividendos", "10"}, {"Debêntures ", "15"}, {"Fornecedores", "20"}}, 3);
+    QGroupBox* qr = px.painel("pnlQrCodeItau", "Pix QR-Code");
+    auto* memo = new db::DBMemo(s, QStringLiteral("PIX_QRCODE"), qr);
+    memo->setObjectName(QStringLiteral("memoQRCode"));
+    memo->setFixedHeight(44);
+    form(qr)->addRow(memo);
+    p->destinoPix = px.widget();
+    return p;
+}
+
+} // namespace
+
+// ---- the configurator -------------------------------------------------------------------------
+
+ConfiguradorModalidade::ConfiguradorModalidade(TF_Titulo_Pagar_Detalhe_Modalidade& janela)
+    : DS_ModalidadePagFor(&Q_ModalidadePagFor), DS_FinalidadeDocPagto(&Q_FinalidadeDocPagto),
+      DS_CompTipoServicoPagto(&Q_CompTipoServicoPagto), DS_FinalidadeTedPagto(&Q_FinalidadeTedPagto), janela_(janela)
+{
+    janela.instalaPagina(TabBanco::Brasil, abaBrasil(janela));
+    janela.instalaPagina(TabBanco::Real, abaReal(janela));
+    janela.instalaPagina(TabBanco::Santander, abaSantander(janela));
+    janela.instalaPagina(TabBanco::Unibanco, abaUnibanco(janela));
+    janela.instalaPagina(TabBanco::Citibank, abaCitibank(janela));
+    janela.instalaPagina(TabBanco::BradescoCNAB240, abaBradescoCnab240(janela));
+    janela.instalaPagina(TabBanco::Itau, abaItau(janela));
+    for (auto* fgts : janela.findChildren<db::DBCheckBox*>())
+        if (fgts->objectName() == QLatin1String("ckPagFGTSBB") || fgts->objectName() == QLatin1String("ckPagFGTSReal"))
+            janela.bind(fgts, &QCheckBox::clicked, [this] { PagamentoFgtsChange(); });
+}
+
+ContextoTela ConfiguradorModalidade::contexto()
+{
+    ContextoTela c;
+    db::DataSet& t = janela_.browse.Q_TituloPagar();
+    if (t.Active() && !(t.IsEmpty() && !t.editing()))
+        for (const char* coluna :
+             {"CODIGO_FAVORECIDO", "RAZAO_SOCIAL_FORNECEDOR", "TIPO_PESSOA_FORNECEDOR", "CGC_FORNECEDOR", "TIPO_PESSOA_FAVORECIDO_CCE",
+              "CGC_FAVORECIDO", "RAZAO_FAVORECIDO", "CODIGO_BANCO_FAVORECIDO_CCE", "AGENCIA_FAVORECIDO_CCE", "DIGITO_AGENCIA_CCE",
+              "CONTA_FAVORECIDO_CCE", "DIGITO_CONTA_FAVORECIDO_CCE", "CODIGO_EMPRESA_LOCAL", "CODIGO_FORNECEDOR"})
+            if (const db::DataField* f = t.FindField(QString::fromLatin1(coluna)))
+                c.titulo[QString::fromLatin1(coluna)] = f->Value();
+    c.leiaute_pagfor = janela_.leiaute_pagfor;
+    c.V_ModalidadePagamento = janela_.V_ModalidadePagamento;
+    if (auto* combo = janela_.findChild<QComboBox*>(QStringLiteral("dbFormaLancamentoSantander")))
+        c.textoFormaLancamentoSantander = combo->currentText();
+    for (const char* nome : {"rgpBanrisulTipoLayout", "rgpSofisaTipoLayout", "RdGTipoLayoutTributosSicoob"})
+        if (auto* g = janela_.findChild<db::DBRadioGroup*>(QString::fromLatin1(nome)); g && g->isVisibleTo(janela_.PageControl1))
+            c.opcaoTipoLayout = g->ItemIndex();
+    // Q_EmpresaLocal.
+    const QVariant empresa = c.tituloCampo(QStringLiteral("CODIGO_EMPRESA_LOCAL"));
+    if (!empresa.isNull()) {
+        db::Query q;
+        q.Add(QStringLiteral("SELECT /*PRG #6018 */ cgc, razao_social, tipo_pessoa FROM korvo_fis.empresa WHERE codigo_empresa = :codigo_empresa"));
+        q.ParamByName(QStringLiteral("codigo_empresa")).setAsFloat(empresa.toDouble());
+        q.Open();
+        if (!q.Eof())
+            c.empresaLocal = EmpresaLocal{q.FieldByName(QStringLiteral("cgc")).AsString(), q.FieldByName(QStringLiteral("razao_social")).AsString(),
+                                          q.FieldByName(QStringLiteral("tipo_pessoa")).AsString()};
+    }
+    const QVariant fornecedor = c.tituloCampo(QStringLiteral("CODIGO_FORNECEDOR"));
+    c.campoFornecedor = [fornecedor](const QString& coluna) {
+        return BuscaValor(QStringLiteral("KORVO_MAT.FORNECEDOR"), coluna, QStringLiteral("CODIGO_FORNECEDOR"), fornecedor);
+    };
+    return c;
+}
+
+void ConfiguradorModalidade::aplica(const ResultadoTela& r)
+{
+    tela_ = r.tela;
+    janela_.V_ModalidadePagamento = r.V_ModalidadePagamento;
+    desenhando_ = true;
+    desenhaTela(janela_.PageControl1, janela_.PageControl1, tela_);
+    desenhando_ = false;
+    for (const RotinaTela& rotina : r.rotinas)
+        executa(rotina);
+}
+
+void ConfiguradorModalidade::executa(const RotinaTela& rotina)
+{
+    switch (rotina.tipo) {
+    case RotinaTela::MontaGridCamposBoleto:
+        if (janela_.rotinas.MontaGridCamposBoleto)
+            janela_.rotinas.MontaGridCamposBoleto();
+        break;
+    case RotinaTela::AlternaCodBarraLinhaDigitavel:
+        if (janela_.rotinas.AlternaCodBarraLinhaDigitavel)
+            janela_.rotinas.AlternaCodBarraLinhaDigitavel(rotina.argumento);
+        break;
+    case RotinaTela::SaidaCampo:
+        if (auto* w = janela_.findChild<QWidget*>(rotina.argumento))
+            if (ExitHandler h = onExit(w)) {
+                try {
+                    h(w);
+                } catch (const Abort&) {
+                }
+            }
+        break;
+    case RotinaTela::ClickChavePixBanrisul: janela_.ckb_Banrisul_tipo_chave_pixClick(); break;
+    case RotinaTela::LimpaCampo:
+        if (auto* e = janela_.findChild<QLineEdit*>(rotina.argumento))
+            e->clear();
+        break;
+    case RotinaTela::FechaGrid: janela_.Q_Grid.Close(); break;
+    }
+}
+
+void ConfiguradorModalidade::MostraTabBanco()
+{
+    ModalidadeRow r = janela_.linha();
+    const bool aberta = janela_.Q_Titulo_Modalidade.Active();
+    const double banco = aberta ? r.numeroOu(QStringLiteral("CODIGO_BANCO_MODALIDADE")) : 0;
+    janela_.V_ModalidadePagamento.clear();
+    if (aberta && (banco == 41 || banco == 422 || banco == 637 || banco == 756))
+        AbreConsultasBanco();
+    aplica(mostraTabBanco(tela_, r, contexto(), aberta));
+}
+
+void ConfiguradorModalidade::ConfiguraTelaModalidade()
+{
+    // Drawing moves the current tab, whose change runs the configurator again.
+    if (desenhando_ || !janela_.Q_Titulo_Modalidade.Active())
+        return;
+    ModalidadeRow r = janela_.linha();
+    aplica(configuraTela(tela_, r, contexto()));
+}
+
+void ConfiguradorModalidade::AbreConsultasBanco()
+{
+    const double banco = janela_.linha().numeroOu(QStringLiteral("CODIGO_BANCO_MODALIDADE"));
+    struct Consulta {
+        db::DataSet* q;
+        const char* sql;
+    } consultas[] = {
+        {&Q_ModalidadePagFor,
+         "SELECT modalidade_pagamento, descricao_modalidade, codigo_banco, tipo, eviar_observacao"
+         "  FROM korvo_fin.v_descricao_modalidade_pagto WHERE codigo_banco = :CODIGO_BANCO ORDER BY descricao_modalidade"},
+        {&Q_FinalidadeDocPagto,
+         "SELECT finalidade_doc, descricao_finalidade_doc, codigo_banco FROM korvo_fin.v_finalidade_doc_pagto"
+         " WHERE codigo_banco = :CODIGO_BANCO"},
+        {&Q_CompTipoServicoPagto,
+         "SELECT comp_tipo_servico, descricao_comp_tipo_servico, codigo_banco FROM korvo_fin.v_comp_tipo_servico_pagto"
+         " WHERE codigo_banco = :CODIGO_BANCO"},
+        {&Q_FinalidadeTedPagto,
+         "SELECT finalidade_ted, descricao_finalidade_ted, codigo_banco FROM korvo_fin.v_finalidade_ted_pagto"
+         " WHERE codigo_banco = :CODIGO_BANCO"},
+    };
+    for (const Consulta& c : consultas) {
+        c.q->Close();
+        c.q->SQL().clear();
+        c.q->Add(QString::fromLatin1(c.sql));
+        c.q->ParamByName(QStringLiteral("CODIGO_BANCO")).setAsFloat(banco);
+        c.q->Open();
+    }
+}
+
+void ConfiguradorModalidade::rgpBanrisulCamaraCompensacaoClick()
+{
+    ModalidadeRow r = janela_.linha();
+    const std::optional<QString> msg = clickCamaraCompensacaoBanrisul(tela_, r);
+    desenhaTela(janela_.PageControl1, janela_.PageControl1, tela_);
+    if (msg) {
+        dialogs().message(MsgKind::Information, QString::fromUtf8(kOpcaoNaoDisponivel), *msg, {mrOk});
+        throw Abort();
+    }
+}
+
+void ConfiguradorModalidade::PagamentoFgtsChange()
+{
+    ModalidadeRow r = janela_.linha();
+    if (regraFgts(r))
+        ConfiguraTelaModalidade();
+}
+
+ConfiguradorModalidade& instalaConfigurador(TF_Titulo_Pagar_Detalhe_Modalidade& janela)
+{
+    auto c = std::make_shared<ConfiguradorModalidade>(janela);
+    janela.rotinas.MostraTabBanco = [c] { c->MostraTabBanco(); };
+    janela.rotinas.ConfiguraTelaModalidade = [c] { c->ConfiguraTelaModalidade(); };
+    return *c;
+}
+
+} // namespace korvo::payables
