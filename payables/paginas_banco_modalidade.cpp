@@ -566,6 +566,225 @@ std::unique_ptr<PaginaBanco> abaItau(TF_Titulo_Pagar_Detalhe_Modalidade& j)
     return p;
 }
 
+
+// A radio group of the screen only (no column): the barcode or typed-line choice.
+db::DBRadioGroup* escolhaLayout(QGroupBox* g, const char* nome)
+{
+    auto* r = new db::DBRadioGroup(nullptr, QString(), g);
+    r->setObjectName(u(nome));
+    r->setTitle(QStringLiteral("Tipo de Layout"));
+    r->setItems({QStringLiteral("Código de Barras"), QStringLiteral("Linha Digitável")}, {QStringLiteral("B"), QStringLiteral("L")}, 2);
+    form(g)->addRow(r);
+    return r;
+}
+
+// The look-up combo of a list bank's modality, on Q_ModalidadePagFor.
+db::DBLookupComboBox* comboModalidade(Coluna& c, ConfiguradorModalidade& cfg, const char* nome)
+{
+    QGroupBox* g = c.painel(qPrintable(u(nome) + QStringLiteral("_Pnl")), "Forma de Lançamento");
+    auto* combo = new db::DBLookupComboBox(g);
+    combo->setObjectName(u(nome));
+    combo->setDataSource(c.src());
+    combo->setDataField(QStringLiteral("MODALIDADE_PAGAMENTO"));
+    combo->setListSource(&cfg.DS_ModalidadePagFor, QStringLiteral("modalidade_pagamento"), QStringLiteral("descricao_modalidade"));
+    combo->setMinimumWidth(360);
+    form(g)->addRow(combo);
+    return combo;
+}
+
+// The payee of a list bank: one panel with the name, the kind of person and the CPF/CNPJ.
+void favorecidoLista(Coluna& c, const char* nome, const char* dados = nullptr)
+{
+    favorecido(c, nome, dados ? dados : nome);
+}
+
+QLineEdit* codBarraDigitado(QGroupBox* g, const char* nome)
+{
+    auto* e = new QLineEdit(g);
+    e->setObjectName(u(nome));
+    e->setMinimumWidth(380);
+    form(g)->addRow(Rotulo(QStringLiteral("Código de Barras"), g, e), e);
+    return e;
+}
+
+void rotulosCobranca(QGroupBox* g, const char* banco, const char* tipo)
+{
+    for (const char* nome : {banco, tipo}) {
+        auto* l = new QLabel(g);
+        l->setObjectName(u(nome));
+        form(g)->addRow(l);
+    }
+}
+
+// The tax page of a list bank.
+void tributoLista(Coluna& c, const char* lblRef, const char* edtRef, const char* lblCod, const char* edtCod, const char* btnCod,
+                  const char* ettCod, const char* lblEx, const char* edtEx)
+{
+    QGroupBox* g = c.painel(qPrintable(u(edtEx) + QStringLiteral("_Pnl")), "Tributo");
+    campo(g, c.src(), "EXERCICIO", "Exercício (MMAAAA)", edtEx, lblEx, 90);
+    campo(g, c.src(), "NUMERO_REFERENCIA_TRIBUTO", "Nº Referência (Tributo)", edtRef, lblRef);
+    auto* linha = new QWidget(g);
+    auto* h = new QHBoxLayout(linha);
+    h->setContentsMargins(0, 0, 0, 0);
+    auto* cod = new db::DBEdit(c.src(), QStringLiteral("CODIGO_PARAMETRO_PAG_INSS"), linha);
+    cod->setObjectName(u(edtCod));
+    cod->setFixedWidth(70);
+    auto* btn = BotaoPesquisa(linha, u(btnCod), cod);
+    auto* desc = new db::DBText(c.src(), QStringLiteral("DESCRICAO_PARAMETRO_PAG_INSS"), linha);
+    desc->setObjectName(u(ettCod));
+    desc->setMinimumWidth(200);
+    h->addWidget(cod);
+    h->addWidget(btn);
+    h->addWidget(desc, 1);
+    QLabel* l = Rotulo(QStringLiteral("Código Pagamento"), g, cod);
+    l->setObjectName(u(lblCod));
+    form(g)->addRow(l, linha);
+    campo(g, c.src(), "CODIGO_RECEITA_TRIBUTO", "Código Receita", qPrintable(u(edtEx) + QStringLiteral("_Receita")), nullptr, 70);
+}
+
+struct NomesLista {
+    TabBanco tab;
+    const char* combo;
+    const char* fgts;
+    const char* favorecido;
+    const char* dadosFavorecido;
+    const char* pageControl;
+    const char* conta;
+    const char* cobranca;
+    const char* codBarras;
+    const char* tributo;
+    const char* pix;
+    const char* camara;
+    Opcoes camaras;
+    NomesConta contaNomes;
+    const char* bancoTT;
+    const char* codBarraTT;
+    const char* lblBanco;
+    const char* lblTipo;
+    const char* tipoLayout;
+    const char* tributoNomes[8];
+};
+
+std::unique_ptr<PaginaConfigurada> abaLista(TF_Titulo_Pagar_Detalhe_Modalidade& j, ConfiguradorModalidade& cfg, const NomesLista& n)
+{
+    auto p = std::make_unique<PaginaConfigurada>(j, n.tab);
+    db::DataSource* s = &j.DS_Titulo_Modalidade;
+    auto* combo = comboModalidade(p->raiz, cfg, n.combo);
+    j.bind(combo, &QComboBox::activated, [&cfg, combo] { cfg.modalidadeListaChange(combo); });
+    if (n.fgts) {
+        auto* fgts = caixaFgts(static_cast<QGroupBox*>(combo->parentWidget()), s, n.fgts);
+        j.bind(fgts, &QCheckBox::clicked, [&cfg] { cfg.PagamentoFgtsChange(); });
+    }
+    favorecidoLista(p->raiz, n.favorecido, n.dadosFavorecido);
+    QTabWidget* pc = paginas(p->raiz, n.pageControl);
+    Coluna cc = pagina(pc, s, n.conta, "Crédito em Conta / Transferência");
+    conta(cc, *p, qPrintable(u(n.conta) + QStringLiteral("_Conta")), n.contaNomes);
+    QGroupBox* camara = cc.painel(qPrintable(u(n.camara) + QStringLiteral("_Pnl")), "Câmara de Compensação");
+    grupo(camara, s, "CODIGO_COMPENSACAO", "", n.camara, n.camaras, 3);
+    p->destinoPix = cc.widget();
+    Coluna tt = pagina(pc, s, n.cobranca, "Liquidação de Títulos");
+    QGroupBox* bol = tt.painel(qPrintable(u(n.cobranca) + QStringLiteral("_Boleto")), "Boleto");
+    campo(bol, s, "CODIGO_BANCO_FORNECEDOR", "Banco do Boleto", n.bancoTT, nullptr, 60);
+    codBarraDigitado(bol, n.codBarraTT);
+    rotulosCobranca(bol, n.lblBanco, n.lblTipo);
+    campo(bol, s, "DATA_VENCIMENTO_BOLETO", "Vencimento", qPrintable(u(n.cobranca) + QStringLiteral("_Venc")), nullptr, 90);
+    if (n.codBarras) {
+        Coluna cb = pagina(pc, s, n.codBarras, "Contas e Tributos com Código de Barras");
+        QGroupBox* g = cb.painel(qPrintable(u(n.codBarras) + QStringLiteral("_Pnl")), "Código de Barras");
+        escolhaLayout(g, n.tipoLayout);
+        campo(g, s, "CODIGO_BARRA_BOLETO", "Código de Barras", qPrintable(u(n.codBarras) + QStringLiteral("_CodBar")), nullptr, 380);
+        cb.fim();
+    }
+    if (n.tributo) {
+        Coluna tr = pagina(pc, s, n.tributo, "Tributos sem Código de Barras");
+        const auto& t = n.tributoNomes;
+        tributoLista(tr, t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7]);
+        tr.fim();
+    }
+    if (n.pix) {
+        Coluna px = pagina(pc, s, n.pix, "Pix");
+        p->destinoPix = px.widget();
+    }
+    return p;
+}
+
+class PaginaSubPaginas : public PaginaConfigurada {
+public:
+    PaginaSubPaginas(TF_Titulo_Pagar_Detalhe_Modalidade& j, TabBanco t, ConfiguradorModalidade& cfg) : PaginaConfigurada(j, t), cfg_(cfg) {}
+    void arranjaSubPaginas() override { cfg_.arranjaSubPaginas(tab); }
+
+private:
+    ConfiguradorModalidade& cfg_;
+};
+
+std::unique_ptr<PaginaBanco> abaBradescoProprio(TF_Titulo_Pagar_Detalhe_Modalidade& j, ConfiguradorModalidade& cfg)
+{
+    auto p = std::make_unique<PaginaSubPaginas>(j, TabBanco::Bradesco, cfg);
+    db::DataSource* s = &j.DS_Titulo_Modalidade;
+    favorecido(p->raiz, "pnlFavorecidoBradescoProprio", "pnlFavorecidoBradescoProprio");
+    QTabWidget* pc = paginas(p->raiz, "PageControl2");
+    Coluna cc = pagina(pc, s, "TabSheet_cc", "Crédito em Conta Corrente");
+    conta(cc, *p, "pnlContaBradescoProprio", {"DBEdit19", "SpeedButton19", "DBEdit20", "DBEdit21", "DBEdit22", "DBEdit23"});
+    QGroupBox* doc = cc.painel("pnlTipoDocumentoBradesco", "");
+    grupo(doc, s, "TIPO_DOCUMENTO", "Tipo de Documento", "rgTipoDocumentoBradesco",
+          {{"01", "01"}, {"02", "02"}, {"03", "03"}, {"04", "04"}, {"05", "05"}}, 5);
+    campo(doc, s, "HORA_CONSULTA_SALDO", "Hora Consulta Saldo", "edtHoraConsultaSaldoCC", "Label3", 60);
+    cc.fim();
+    Coluna dc = pagina(pc, s, "TabSheet_doc", "DOC - Documento de Ordem de Crédito");
+    QGroupBox* ted = dc.painel("pnlDocTedBradesco", "");
+    grupo(ted, s, "CAMPO_LIVRE", "Tipo DOC/TED", "rgTipoDocTedBradesco", {{"C (Outra Titularidade)", "C"}, {"D (Mesma Titularidade)", "D"}});
+    grupo(ted, s, "TIPO_CONTA", "Tipo Conta", "rgTipoContaDocBradesco",
+          {{"01", "01"}, {"02", "02"}, {"03", "03"}, {"11", "11"}, {"12", "12"}, {"13", "13"}}, 6);
+    campo(ted, s, "HORA_CONSULTA_SALDO", "Hora Consulta Saldo", "edtHoraConsultaSaldoDoc", "Label2", 60);
+    dc.fim();
+    Coluna tc = pagina(pc, s, "TabSheet_terceiro", "Título de Terceiro");
+    QGroupBox* bol = tc.painel("pnlBoletoBradescoProprio", "Boleto");
+    campo(bol, s, "CODIGO_BANCO_FORNECEDOR", "Banco do Boleto", "edBanco", nullptr, 60);
+    campo(bol, s, "CODIGO_BARRA_BOLETO", "Código de Barras", "edtCodBarraBradescoProprio", nullptr, 380);
+    tc.fim();
+    Coluna ch = pagina(pc, s, "TabSheet_ChequeOp", "Cheque OP");
+    campo(ch.painel("pnlChequeOp", "Cheque / Ordem de Pagamento"), s, "INSTRUCAO", "Instrução", "Edit1", nullptr, 360);
+    ch.fim();
+    Coluna dda = pagina(pc, s, "TabDDA", "Rastreamento de Títulos (DDA)");
+    QGroupBox* p14 = dda.painel("Panel14", "Título DDA");
+    campo(p14, s, "MOEDA", "Moeda", "edtMoedaDDA", nullptr, 40);
+    campo(p14, s, "CAMPO_LIVRE", "Campo Livre", "edtCampoLivreDDA", nullptr, 240);
+    campo(p14, s, "DIGITO_CODIGO_BARRA", "Dígito Código de Barras", "edtDigitoCodBarDDA", nullptr, 30);
+    dda.fim();
+    return p;
+}
+
+std::unique_ptr<PaginaBanco> abaHsbc(TF_Titulo_Pagar_Detalhe_Modalidade& j, ConfiguradorModalidade& cfg)
+{
+    auto p = std::make_unique<PaginaSubPaginas>(j, TabBanco::HSBC, cfg);
+    db::DataSource* s = &j.DS_Titulo_Modalidade;
+    favorecido(p->raiz, "pnlFavorecidoHSBC", "pnlFavorecidoHSBC");
+    QTabWidget* pc = paginas(p->raiz, "PageControl3");
+    Coluna c1 = pagina(pc, s, "TabSheet1", "Crédito em Conta Corrente");
+    conta(c1, *p, "pnlContaHSBC", {"DBEdit6", "SpeedButton6HSBC", "DBEdit7", "DBEdit9", "DBEdit8", "DBEdit10"});
+    QGroupBox* g = c1.painel("pnlServicoHSBC", "");
+    grupo(g, s, "FINALIDADE_DOC", "Tipo do Serviço / Tipo do Pagamento", "rgTipoServicoHSBC",
+          {{"Pagamento Fornecedores", "20"}, {"Pagamento Salários", "30"}, {"Tributos", "95"}}, 3);
+    auto* conta = grupo(g, s, "TIPO_CONTA", "Tipo da Conta", "rgTipoContaHSBC", {{"1 - Conta Corrente", "1"}, {"2 - Poupança", "2"}});
+    setOnExit(conta, [&j](QObject*) {
+        ModalidadeRow r = j.linha();
+        if (r.editando() && r.vazio(QStringLiteral("FINALIDADE_DOC")))
+            r.escreve(QStringLiteral("FINALIDADE_DOC"), 20);
+    });
+    QGroupBox* inss = c1.painel("pnlInssHSBC", "");
+    auto* cod = campo(inss, s, "CODIGO_PARAMETRO_PAG_INSS", "Código Pagamento INSS", "DBEdit11", "lblCodigoPagamentoINSS", 70);
+    auto* desc = new db::DBText(s, QStringLiteral("DESCRICAO_PARAMETRO_PAG_INSS"), inss);
+    desc->setObjectName(QStringLiteral("DBText4"));
+    form(inss)->addRow(BotaoPesquisa(inss, QStringLiteral("SpeedButton9"), cod), desc);
+    c1.fim();
+    Coluna c2 = pagina(pc, s, "TabSheet2", "Liquidação de Títulos em Carteira de Cobrança no HSBC");
+    QGroupBox* bol = c2.painel("pnlBoletoHSBC", "Boleto");
+    campo(bol, s, "CODIGO_BANCO_FORNECEDOR", "Banco do Boleto", "DBEdit13", nullptr, 60);
+    campo(bol, s, "CODIGO_BARRA_BOLETO", "Código de Barras", "edtCodBarraHSBC", nullptr, 380);
+    c2.fim();
+    return p;
+}
+
 } // namespace
 
 // ---- the configurator -------------------------------------------------------------------------
@@ -581,6 +800,106 @@ ConfiguradorModalidade::ConfiguradorModalidade(TF_Titulo_Pagar_Detalhe_Modalidad
     janela.instalaPagina(TabBanco::Citibank, abaCitibank(janela));
     janela.instalaPagina(TabBanco::BradescoCNAB240, abaBradescoCnab240(janela));
     janela.instalaPagina(TabBanco::Itau, abaItau(janela));
+    janela.instalaPagina(TabBanco::Bradesco, abaBradescoProprio(janela, *this));
+    janela.instalaPagina(TabBanco::HSBC, abaHsbc(janela, *this));
+    const Opcoes docTed = {{"DOC", "700"}, {"TED", "018"}};
+    const char* const tribBanrisul[8] = {"lblBanrisulTributoNumeroReferencia", "edtBanrisulTributoNumeroReferencia",
+                                         "lblBanrisulTributoCodPagamento",     "edtBanrisulTributoCodPagamento",
+                                         "btnBanrisulTributoCodPagamento",     "ettBanrisulTributoCodPagamento",
+                                         "LblExercicioBanrisul",               "edtExercicioBanrisul"};
+    const char* const tribSofisa[8] = {"lblSofisaTributoNumeroReferencia", "edtSofisaTributoNumeroReferencia", "lblSofisaTributoCodPagamento",
+                                       "edtSofisaTributoCodPagamento",     "btnSofisaTributoCodPagamento",     "ettSofisaTributoCodPagamento",
+                                       "LblExercicioSofisa",               "edtExercicioSofisa"};
+    const char* const tribSicoob[8] = {"Label310", "DBEdit189", "Label320", "Edt_CodigoPagamentoSicoob", "SpBCodigoPagamentoSicoob",
+                                       "DBText25", "LblExercicioSicoob", "DBEditExercicioSicoob"};
+    auto lista = [&](NomesLista n, const char* const (&trib)[8]) {
+        for (int i = 0; i < 8; ++i)
+            n.tributoNomes[i] = trib[i];
+        return n;
+    };
+    {
+        auto p = abaLista(janela, *this,
+                          lista({TabBanco::Banrisul, "cmbBanrisulModalidade", "cxDBCheckBox2", "PnlBanrisulFavorecido", nullptr,
+                                 "pgcBanrisulTipoDocumentos", "tabBanrisulContaCorrente", "tabBanrisulTT",
+                                 "tabBanrisulContasTributosComCodigoBarras", "tabBanrisulTributo", nullptr,
+                                 "rgpBanrisulCamaraCompensacao", {{"DOC", "700"}, {"TED", "018"}, {"PIX", "009"}},
+                                 {"edtBanrisulBancoFornecedor", "btnBanrisulBancoFornecedor", "edtBanrisulAgenciaFornecedor",
+                                  "edtBanrisulDigitoAgenciaFornecedor", "edtBanrisulContaCorrenteFornecedor",
+                                  "edtBanrisulDigitoContaCorrenteFornecedor"},
+                                 "edtBanrisulBancoFornecedorTT", "edtBanrisulCodBarraTT", "LblBancoFornBanrisul",
+                                 "LblTipoCodigoBarraBanrisul", "rgpBanrisulTipoLayout", {}},
+                                tribBanrisul));
+        // The PIX panel of the account page holds the key pair.
+        QWidget* conta = p->TabSheet->findChild<QWidget*>(QStringLiteral("tabBanrisulContaCorrente"));
+        QGroupBox* pix = new QGroupBox(QStringLiteral("PIX"), conta);
+        pix->setObjectName(QStringLiteral("pnlBanrisulPix"));
+        pix->setLayout(new QVBoxLayout);
+        auto* tipoConta = new db::DBRadioGroup(&janela.DS_Titulo_Modalidade, QStringLiteral("TIPO_CONTA"), pix);
+        tipoConta->setObjectName(QStringLiteral("ckb_Banrisul_tipo_conta_pix"));
+        tipoConta->setTitle(QStringLiteral("Tipo de Conta"));
+        tipoConta->setItems({QStringLiteral("Conta Corrente"), QStringLiteral("Poupança"), QStringLiteral("Pagamento")},
+                            {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03")}, 3);
+        pix->layout()->addWidget(tipoConta);
+        p->destinoPix->layout()->addWidget(pix);
+        p->destinoPix = pix;
+        if (auto* g = p->TabSheet->findChild<db::DBRadioGroup*>(QStringLiteral("rgpBanrisulCamaraCompensacao")))
+            for (int i = 0; i < g->count(); ++i)
+                janela.bind(g->button(i), &QRadioButton::clicked, [this] { rgpBanrisulCamaraCompensacaoClick(); });
+        janela.instalaPagina(TabBanco::Banrisul, std::move(p));
+    }
+    janela.instalaPagina(TabBanco::Safra,
+                         abaLista(janela, *this,
+                                  lista({TabBanco::Safra, "cmbSafraModalidade", nullptr, "PnlSafraFavorecido", nullptr,
+                                         "pgcSafraTipoDocumentos", "tabSafraContaCorrente", "tabSafraTitulo", nullptr, nullptr, nullptr,
+                                         "rgpSafraCamaraCompensacao", {{"DOC", "01"}, {"TED", "02"}, {"CC", "03"}},
+                                         {"edtSafraBancoFornecedor", "btnSafraBancoFornecedor", "edtSafraAgenciaFornecedor",
+                                          "edtSafraDigitoAgenciaFornecedor", "edtSafraContaCorrenteFornecedor",
+                                          "edtSafraDigitoContaCorrenteFornecedor"},
+                                         "edtSafraBancoFornecedorTT", "edtSafraCodBarraTT", "LblBancoFornSafra", "LblTipoCodigoBarraSafra",
+                                         nullptr, {}},
+                                        tribSicoob)));
+    {
+        // The Safra chamber sits in a panel of its own; the document kind and occurrence code on both pages.
+        QWidget* aba = janela.pagina(TabBanco::Safra).TabSheet;
+        if (auto* pnl = aba->findChild<QGroupBox*>(QStringLiteral("rgpSafraCamaraCompensacao_Pnl"))) {
+            pnl->setObjectName(QStringLiteral("pnlSafraCamaraCompensacao"));
+            const Opcoes tipos = {{"Duplicata", "DUP"}, {"Nota Fiscal", "NF"}, {"Outros", "OUT"}};
+            const Opcoes ocorrencias = {{"Inclusão", "01"}, {"Alteração", "02"}};
+            QGroupBox* g = new QGroupBox(aba->findChild<QWidget*>(QStringLiteral("tabSafraContaCorrente")));
+            g->setLayout(new QFormLayout);
+            pnl->parentWidget()->layout()->addWidget(g);
+            grupo(g, &janela.DS_Titulo_Modalidade, "TIPO_DOCUMENTO", "Tipo de Documento", "rgSafraTipoDocumento", tipos, 3);
+            grupo(g, &janela.DS_Titulo_Modalidade, "INDICATIVO_FORMA_PAGAMENTO", "Código de Ocorrência", "rgSafraCodigoOcorrencia",
+                  ocorrencias, 2);
+            if (auto* bol = aba->findChild<QGroupBox*>(QStringLiteral("tabSafraTitulo_Boleto"))) {
+                grupo(bol, &janela.DS_Titulo_Modalidade, "TIPO_DOCUMENTO", "Tipo de Documento", "rgSafraTipoDocumentoTT", tipos, 3);
+                grupo(bol, &janela.DS_Titulo_Modalidade, "INDICATIVO_FORMA_PAGAMENTO", "Código de Ocorrência",
+                      "rgSafraCodigoOcorrenciaTT", ocorrencias, 2);
+            }
+        }
+    }
+    janela.instalaPagina(TabBanco::Sofisa,
+                         abaLista(janela, *this,
+                                  lista({TabBanco::Sofisa, "cmbSofisaModalidade", "cxDBCheckBox1", "pnlSofisaFavorecido", nullptr,
+                                         "pgcSofisaTipoDocumentos", "tabSofisaContaCorrente", "tabSofisaTT",
+                                         "tabSofisaContasTributosComCodigoBarras", "tabSofisaTributo", "tabSofisaPIX",
+                                         "rgpSofisaCamaraCompensacao", docTed,
+                                         {"edtSofisaBancoFornecedor", "btnSofisaBancoFornecedor", "edtSofisaAgenciaFornecedor",
+                                          "edtSofisaDigitoAgenciaFornecedor", "edtSofisaContaCorrenteFornecedor",
+                                          "edtSofisaDigitoContaCorrenteFornecedor"},
+                                         "edtSofisaBancoFornecedorTT", "edtSofisaCodBarraTT", "LblBancoFornSofisa",
+                                         "LblTipoCodigoBarraSofisa", "rgpSofisaTipoLayout", {}},
+                                        tribSofisa)));
+    janela.instalaPagina(TabBanco::Sicoob,
+                         abaLista(janela, *this,
+                                  lista({TabBanco::Sicoob, "DBLkC_ModalidadeSicoob", "CkBPgtoFGTSSicoob", "PnlFavorecidoSicoob",
+                                         "PnlFavorecidoCPF_CNPJSicoob", "PgCSicoob", "TbSCreditoCCSicoob", "TbSDupBancariaSicoob",
+                                         "TbSContasTributosComCodigoBarrasSicoob", "TbSTributoSicoob", nullptr, "cxDBRadioGroup28", docTed,
+                                         {"DBEdit156", "SpBBancoFornSicoob", "DBEdtAgenciaSicoob", "DBEdtDigitoAgenciaSicoob",
+                                          "DBEdtContaSicoob", "DBEdtDigitoContaSicoob"},
+                                         "DBEdtCodBancoFornSicoob", "EdtCodBarraSicoob", "LblBancoFornSicoob", "LblTipoCodigoBarraSicoob",
+                                         "RdGTipoLayoutTributosSicoob", {}},
+                                        tribSicoob)));
     for (auto* fgts : janela.findChildren<db::DBCheckBox*>())
         if (fgts->objectName() == QLatin1String("ckPagFGTSBB") || fgts->objectName() == QLatin1String("ckPagFGTSReal"))
             janela.bind(fgts, &QCheckBox::clicked, [this] { PagamentoFgtsChange(); });
@@ -627,7 +946,7 @@ void ConfiguradorModalidade::aplica(const ResultadoTela& r)
     tela_ = r.tela;
     janela_.V_ModalidadePagamento = r.V_ModalidadePagamento;
     desenhando_ = true;
-    desenhaTela(janela_.PageControl1, janela_.PageControl1, tela_);
+    desenhaTela(&janela_, janela_.PageControl1, tela_);
     desenhando_ = false;
     for (const RotinaTela& rotina : r.rotinas)
         executa(rotina);
@@ -709,13 +1028,38 @@ void ConfiguradorModalidade::AbreConsultasBanco()
         c.q->ParamByName(QStringLiteral("CODIGO_BANCO")).setAsFloat(banco);
         c.q->Open();
     }
+    for (auto* combo : janela_.PageControl1->findChildren<db::DBLookupComboBox*>())
+        combo->reloadList();
+}
+
+void ConfiguradorModalidade::modalidadeListaChange(QComboBox* combo)
+{
+    ModalidadeRow r = janela_.linha();
+    if (r.editando())
+        r.escreve(QStringLiteral("DESCRICAO_MODALIDADE"), combo->currentText());
+    ConfiguraTelaModalidade();
+}
+
+void ConfiguradorModalidade::arranjaSubPaginas(TabBanco tab)
+{
+    ModalidadeRow r = janela_.linha();
+    std::vector<RotinaTela> rotinas;
+    const bool feito = tab == TabBanco::Bradesco ? arranjaPaginasBradesco(tela_, r, ChamadorSubPaginas::Exibicao, &rotinas)
+                                                 : arranjaPaginasHsbc(tela_, r, ChamadorSubPaginas::Exibicao, &rotinas);
+    if (!feito)
+        return;
+    desenhando_ = true;
+    desenhaTela(&janela_, janela_.PageControl1, tela_);
+    desenhando_ = false;
+    for (const RotinaTela& rotina : rotinas)
+        executa(rotina);
 }
 
 void ConfiguradorModalidade::rgpBanrisulCamaraCompensacaoClick()
 {
     ModalidadeRow r = janela_.linha();
     const std::optional<QString> msg = clickCamaraCompensacaoBanrisul(tela_, r);
-    desenhaTela(janela_.PageControl1, janela_.PageControl1, tela_);
+    desenhaTela(&janela_, janela_.PageControl1, tela_);
     if (msg) {
         dialogs().message(MsgKind::Information, QString::fromUtf8(kOpcaoNaoDisponivel), *msg, {mrOk});
         throw Abort();

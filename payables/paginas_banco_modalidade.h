@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class QComboBox;
 class QTabWidget;
 class QWidget;
 
@@ -32,6 +33,10 @@ public:
     void rgpBanrisulCamaraCompensacaoClick();
     // The FGTS boxes of Banco do Brasil, Banco Real, Sicoob, Sofisa and Banrisul.
     void PagamentoFgtsChange();
+    // A look-up combo of a list bank picked: its text becomes the row's description.
+    void modalidadeListaChange(QComboBox* combo);
+    // The editor's show: the Bradesco own-layout or HSBC sub-page of the row's code.
+    void arranjaSubPaginas(TabBanco tab);
 
     const TelaModalidade& tela() const { return tela_; }
     ContextoTela contexto();

@@ -109,8 +109,17 @@ ResultadoTela configuraTela(const TelaModalidade& anterior, ModalidadeRow& row, 
 // show, the configurator and the forma-de-lançamento combo. Writes the new row's defaults of
 // "01" ("05" into TIPO_DOCUMENTO) and "07" ("C" into CAMPO_LIVRE). Returns whether the code is one
 // of the arrangement's.
+// The show and the combo also set the value field (DBEdit1) and the balance-time labels, and list
+// the boleto bank's look-up of "31" (edBancoExit) in `rotinas`.
 enum class ChamadorSubPaginas { Exibicao, Configurador, Lista };
-bool arranjaPaginasBradesco(TelaModalidade& tela, ModalidadeRow& row, ChamadorSubPaginas chamador);
+bool arranjaPaginasBradesco(TelaModalidade& tela, ModalidadeRow& row, ChamadorSubPaginas chamador,
+                            std::vector<RotinaTela>* rotinas = nullptr);
+// The HSBC sub-pages (PageControl3) of the editor's show and of the combo (the configurator has no
+// HSBC rules): the sheet and its caption, which of agency, account and service type are editable,
+// the social-security code shown for "34" only, and the bank look-up of the boleto sheet. The
+// combo's own writes stay with the combo.
+bool arranjaPaginasHsbc(TelaModalidade& tela, const ModalidadeRow& row, ChamadorSubPaginas chamador,
+                        std::vector<RotinaTela>* rotinas = nullptr);
 
 // Whether a modality code is in a list text such as "01, 03, 05": the list split at commas, the
 // codes trimmed; an empty code is in no list.

@@ -465,7 +465,7 @@ void regrasItau(ResultadoTela& r, ModalidadeRow& row)
 
 // ---- Bradesco own layout ----------------------------------------------------------------------
 
-bool arranjaPaginasBradesco(TelaModalidade& t, ModalidadeRow& row, ChamadorSubPaginas chamador)
+bool arranjaPaginasBradesco(TelaModalidade& t, ModalidadeRow& row, ChamadorSubPaginas chamador, std::vector<RotinaTela>* rotinas)
 {
     const QString m = row.texto(QStringLiteral("MODALIDADE_PAGAMENTO"));
     const char* pc = "PageControl2";
@@ -516,12 +516,66 @@ bool arranjaPaginasBradesco(TelaModalidade& t, ModalidadeRow& row, ChamadorSubPa
     if (a->pagina == 4)
         t.visiveis[QStringLiteral("Panel14")] =
             !row.vazio(QStringLiteral("CODIGO_BANCO_FORNECEDOR")) && row.numeroOu(QStringLiteral("CODIGO_BANCO_FORNECEDOR")) != 237;
+    if (rotinas && !configurador && a->pagina == 2 && row.numeroOu(QStringLiteral("CODIGO_BANCO_FORNECEDOR")) > 0)
+        rotinas->push_back({RotinaTela::SaidaCampo, QStringLiteral("edBanco")});
     if (row.inserindo()) {
         if (m == QLatin1String("01"))
             row.escreve(QStringLiteral("TIPO_DOCUMENTO"), QStringLiteral("05"));
         if (m == QLatin1String("07") && chamador != ChamadorSubPaginas::Exibicao)
             row.escreve(QStringLiteral("CAMPO_LIVRE"), QStringLiteral("C"));
     }
+    return true;
+}
+
+bool arranjaPaginasHsbc(TelaModalidade& t, const ModalidadeRow& row, ChamadorSubPaginas chamador, std::vector<RotinaTela>* rotinas)
+{
+    const QString m = row.texto(QStringLiteral("MODALIDADE_PAGAMENTO"));
+    struct Arranjo {
+        const char* codigo;
+        const char* legenda;
+        int servico;   // -1 untouched, 0 read-only, 1 editable
+        int agencia;
+        int conta;
+    };
+    const bool lista = chamador == ChamadorSubPaginas::Lista;
+    const Arranjo arranjos[] = {
+        {"01", "Crédito em Conta Corrente", 1, 1, 1},
+        {"02", "Crédito Administrativo", lista ? 1 : -1, 1, 0},
+        {"03", "DOC - Documento de Ordem de Crédito", 1, 1, 1},
+        {"05", "Crédito em Conta Poupança", lista ? 1 : -1, 0, 1},
+        {"07", "Emissão de Cheque Salário", 1, 0, 0},
+        {"34", "Arrecadação de Tributos Federeais", 0, 0, 0},
+        {"30", "Liquidação de Títulos em Carteira de Cobrança no HSBC", -1, -1, -1},
+        {"31", lista ? "Liquidação de Títulos em Carteira de Cobrança em outros Bancos" : "Liquidação de Títulos em Carteira em outros Bancos",
+         -1, -1, -1},
+    };
+    const Arranjo* a = nullptr;
+    for (const Arranjo& x : arranjos)
+        if (m == QLatin1String(x.codigo))
+            a = &x;
+    if (!a || chamador == ChamadorSubPaginas::Configurador)
+        return false;
+    const bool boleto = umDe(m, {"30", "31"});
+    t.visiveis[QStringLiteral("PageControl3")] = true;
+    PaginasTela& p = t.paginas[QStringLiteral("PageControl3")];
+    p.visiveis[QStringLiteral("TabSheet1")] = !boleto;
+    p.visiveis[QStringLiteral("TabSheet2")] = boleto;
+    const QString folha = boleto ? QStringLiteral("TabSheet2") : QStringLiteral("TabSheet1");
+    p.ativa = folha;
+    p.legendas[folha] = u(a->legenda);
+    if (a->servico >= 0)
+        t.editaveis[QStringLiteral("rgTipoServicoHSBC")] = a->servico == 1;
+    for (const char* e : {"DBEdit7", "DBEdit9"})
+        if (a->agencia >= 0)
+            t.editaveis[n(e)] = a->agencia == 1;
+    for (const char* e : {"DBEdit8", "DBEdit10"})
+        if (a->conta >= 0)
+            t.editaveis[n(e)] = a->conta == 1;
+    if (!boleto)
+        for (const char* c : {"lblCodigoPagamentoINSS", "DBEdit11", "DBText4", "SpeedButton9"})
+            t.visiveis[n(c)] = m == QLatin1String("34");
+    if (rotinas && boleto && chamador == ChamadorSubPaginas::Exibicao && row.numeroOu(QStringLiteral("CODIGO_BANCO_FORNECEDOR")) > 0)
+        rotinas->push_back({RotinaTela::SaidaCampo, QStringLiteral("DBEdit13")});
     return true;
 }
 

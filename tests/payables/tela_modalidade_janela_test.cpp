@@ -1,0 +1,200 @@
+// The bank tabs of the payment-modality editor drawn from the configurator's model, on a copy of a
+// demo title: the tab shown, the inner page active, what is hidden and disabled, and a screenshot
+// of each bank's tab.
+#include "modalidade_fixture.h"
+
+#include "payables/paginas_banco_modalidade.h"
+#include "payables/titulo_pagar_aba_modalidade.h"
+#include "payables/titulo_pagar_detalhe_modalidade.h"
+
+#include <QRadioButton>
+#include <QTabWidget>
+
+namespace korvo::payables {
+namespace {
+
+using test::Editor;
+using test::ModalidadeTest;
+using Detalhe = TF_Titulo_Pagar_Detalhe;
+using Janela = TF_Titulo_Pagar_Detalhe_Modalidade;
+
+class TelaJanelaTest : public ModalidadeTest {
+public:
+    // The editor's "&Modifica" on the title's only modality row.
+    void abre(const QString& colunas, const std::function<void(Janela&)>& fn)
+    {
+        sql(QStringLiteral("DELETE FROM korvo_fin.titulo_pagar_modalidade WHERE sequencial_titulo_pagar = 3964"));
+        modalidade(3985, 3964, 100, colunas);
+        Editor e;
+        e.altera(3964, [&](Detalhe& d) {
+            auto& aba = dynamic_cast<AbaModalidade&>(d.aba(Aba::Modalidade));
+            bool visto = false;
+            test::onModal<Janela>(
+                [&](Janela& m) {
+                    fn(m);
+                    m.B_Sair->click();
+                },
+                &visto);
+            aba.SpeedButton2Click();
+            EXPECT_TRUE(visto);
+            db::DataSet& t = d.Q_TituloPagar();
+            if (t.editing())
+                t.Cancel();
+            t.CancelUpdates();
+            d.B_Sair->click();
+        });
+    }
+    template <class W = QWidget>
+    static W* w(Janela& m, const char* nome)
+    {
+        W* x = m.findChild<W*>(QString::fromLatin1(nome));
+        EXPECT_TRUE(x) << nome;
+        return x;
+    }
+    static QString ativa(Janela& m, const char* pc)
+    {
+        auto* t = w<QTabWidget>(m, pc);
+        return t && t->currentWidget() ? t->currentWidget()->objectName() : QString();
+    }
+    static bool abaVisivel(Janela& m, const char* pc, const char* pagina)
+    {
+        auto* t = w<QTabWidget>(m, pc);
+        return t && t->isTabVisible(t->indexOf(w(m, pagina)));
+    }
+    static bool oculto(Janela& m, const char* nome)
+    {
+        QWidget* x = w(m, nome);
+        return x && x->isHidden();
+    }
+    static QString abaBanco(Janela& m)
+    {
+        return m.paginaMostrada() ? m.paginaMostrada()->TabSheet->objectName() : QString();
+    }
+};
+
+TEST_F(TelaJanelaTest, CadaBancoDesenhadoDoModelo)
+{
+    copia(3022, 3964, QStringLiteral(R"({"valor": 5000, "codigo_favorecido": null})"));
+    struct Caso {
+        const char* colunas;
+        const char* aba;
+        const char* pageControl;
+        const char* pagina;
+        std::function<void(Janela&)> confere;
+        const char* arquivo;
+    } casos[] = {
+        {R"({"codigo_banco_modalidade": 1, "modalidade_pagamento": "16", "descricao_modalidade": "DARF"})", "TabBrasil",
+         "pgFormaLancBB", "TabTributoBB",
+         [](Janela& m) {
+             EXPECT_TRUE(oculto(m, "pnlFavorecidoBB"));
+             EXPECT_TRUE(oculto(m, "pnlParcelaTributoBB"));
+             EXPECT_FALSE(oculto(m, "pnlValorOutrasEntidadesBB"));
+             EXPECT_EQ(w<QLabel>(m, "lblExercicioBB")->text(), QString::fromUtf8("Exercício (DDMMAAAA)"));
+             EXPECT_FALSE(abaVisivel(m, "pgFormaLancBB", "TabCreditoCCBB"));
+         },
+         "bb"},
+        {R"({"codigo_banco_modalidade": 356, "modalidade_pagamento": "01"})", "TabReal", "pgFormaLancReal", "TabCreditoCCReal",
+         [](Janela& m) {
+             EXPECT_FALSE(w(m, "dbeCodBancoFornReal")->isEnabled());
+             EXPECT_FALSE(w(m, "psqBancoReal1")->isEnabled());
+             EXPECT_TRUE(oculto(m, "ckPagFGTSReal"));
+         },
+         "real"},
+        {R"({"codigo_banco_modalidade": 33, "modalidade_pagamento": "35", "descricao_modalidade": "Crédito em Conta Poupança"})",
+         "TabSantander", "pgFormaLancSantander", "TabCreditoCCSantander",
+         [](Janela& m) {
+             EXPECT_TRUE(oculto(m, "pnlObservacao"));
+             auto* pc = w<QTabWidget>(m, "pgFormaLancSantander");
+             EXPECT_EQ(pc->tabText(pc->indexOf(w(m, "TabCreditoCCSantander"))), QString::fromUtf8("Crédito em Conta Poupança"));
+         },
+         "santander"},
+        {R"({"codigo_banco_modalidade": 409, "modalidade_pagamento": "04"})", "TabUnibanco", "pgFormaLancUnb", "TabCreditoCCUnb",
+         [](Janela& m) {
+             auto* g = w<db::DBRadioGroup>(m, "rgTipoServicoUnb");
+             EXPECT_FALSE(g->button(0)->isEnabled());
+             EXPECT_TRUE(g->button(4)->isEnabled());
+         },
+         "unibanco"},
+        {R"({"codigo_banco_modalidade": 745, "modalidade_pagamento": "073"})", "TabCitibank", "pgFormaLancCtb", "TabCreditoCCCtb",
+         [](Janela& m) { EXPECT_FALSE(oculto(m, "pnlFilialCCCtb")); }, "citibank"},
+        {R"({"codigo_banco_modalidade": 341, "modalidade_pagamento": "30"})", "TabItau", "pgFormaLancItau", "TabDupBancariaItau",
+         [](Janela& m) {
+             auto* g = w<db::DBRadioGroup>(m, "rgTipoServicoDupItau");
+             EXPECT_TRUE(g->button(0)->isEnabled());
+             EXPECT_FALSE(g->button(2)->isEnabled());
+         },
+         "itau_cobranca"},
+        {R"({"codigo_banco_modalidade": 237, "modalidade_pagamento": "30", "codigo_banco_fornecedor": 1})", "TabBradesco",
+         "PageControl2", "TabDDA", [](Janela& m) { EXPECT_FALSE(oculto(m, "Panel14")); }, "bradesco"},
+        {R"({"codigo_banco_modalidade": 399, "modalidade_pagamento": "34"})", "TabHSBC", "PageControl3", "TabSheet1",
+         [](Janela& m) {
+             EXPECT_FALSE(oculto(m, "DBEdit11"));
+             EXPECT_FALSE(abaVisivel(m, "PageControl3", "TabSheet2"));
+         },
+         "hsbc"},
+        {R"({"codigo_banco_modalidade": 41, "modalidade_pagamento": "45", "tipo_chave": "02", "chave_pix": "A@B.COM"})",
+         "tabBanrisul", "pgcBanrisulTipoDocumentos", "tabBanrisulContaCorrente",
+         [](Janela& m) {
+             EXPECT_TRUE(w(m, "pnlBanrisulPix")->isEnabled());
+             EXPECT_FALSE(w(m, "rgpBanrisulCamaraCompensacao")->isEnabled());
+         },
+         "banrisul"},
+        {R"({"codigo_banco_modalidade": 422, "modalidade_pagamento": "CHQ"})", "tabSafra", "pgcSafraTipoDocumentos",
+         "tabSafraContaCorrente", [](Janela& m) { EXPECT_TRUE(oculto(m, "pnlSafraCamaraCompensacao")); }, "safra"},
+        {R"({"codigo_banco_modalidade": 637, "modalidade_pagamento": "19"})", "tabSofisa", "pgcSofisaTipoDocumentos", "tabSofisaTributo",
+         [](Janela& m) {
+             EXPECT_TRUE(oculto(m, "edtSofisaTributoNumeroReferencia"));
+             EXPECT_EQ(w<QLabel>(m, "LblExercicioSofisa")->text(), QString::fromUtf8("Exercício (MMAAAA)"));
+             EXPECT_EQ(w<QLineEdit>(m, "edtExercicioSofisa")->maxLength(), 6);
+         },
+         "sofisa"},
+        {R"({"codigo_banco_modalidade": 756, "modalidade_pagamento": "16"})", "TbSSicoob", "PgCSicoob", "TbSTributoSicoob",
+         [](Janela& m) {
+             EXPECT_FALSE(oculto(m, "DBEdit189"));
+             EXPECT_TRUE(oculto(m, "PnlFavorecidoCPF_CNPJSicoob"));
+         },
+         "sicoob"},
+    };
+    // Bradesco in its own layout.
+    const QString leiaute = le(QStringLiteral("SELECT coalesce(leiaute_pagfor, '') FROM korvo_fin.banco WHERE codigo_banco = 237"));
+    sql(QStringLiteral("UPDATE korvo_fin.banco SET leiaute_pagfor = 'CNAB 500' WHERE codigo_banco = 237"));
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.aba);
+        abre(QString::fromUtf8(k.colunas), [&](Janela& m) {
+            EXPECT_EQ(abaBanco(m), QString::fromLatin1(k.aba));
+            EXPECT_EQ(m.PageControl1->currentWidget()->objectName(), QString::fromLatin1(k.aba));
+            EXPECT_EQ(ativa(m, k.pageControl), QString::fromLatin1(k.pagina));
+            k.confere(m);
+            test::screenshot(m, QStringLiteral("tf_titulo_pagar_detalhe_modalidade_%1.png").arg(QLatin1String(k.arquivo)));
+        });
+    }
+    sql(QStringLiteral("UPDATE korvo_fin.banco SET leiaute_pagfor = NULLIF('%1', '') WHERE codigo_banco = 237").arg(leiaute));
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(", ").toStdString();
+}
+
+TEST_F(TelaJanelaTest, BradescoCnab240ETrocaDeModalidade)
+{
+    copia(3022, 3964, QStringLiteral(R"({"valor": 5000, "codigo_favorecido": null})"));
+    const QString antes = le(QStringLiteral("SELECT coalesce(leiaute_pagfor, '') FROM korvo_fin.banco WHERE codigo_banco = 237"));
+    sql(QStringLiteral("UPDATE korvo_fin.banco SET leiaute_pagfor = 'CNAB 240' WHERE codigo_banco = 237"));
+    abre(QStringLiteral(R"({"codigo_banco_modalidade": 237, "modalidade_pagamento": "17"})"), [&](Janela& m) {
+        EXPECT_EQ(abaBanco(m), QStringLiteral("TabBradescoCNAB240"));
+        EXPECT_EQ(ativa(m, "pgFormaLancBradesco"), QStringLiteral("TabTributoBradesco"));
+        EXPECT_FALSE(abaVisivel(m, "pgFormaLancBradesco", "TabPix"));
+        EXPECT_TRUE(oculto(m, "pnlDadosFavorecidoBradesco"));
+        // The forma de lançamento changed to a PIX transfer: the PIX page shows beside the tax page's place.
+        ModalidadeRow r = m.linha();
+        r.escreve(QStringLiteral("MODALIDADE_PAGAMENTO"), QStringLiteral("45"));
+        m.ConfiguraTelaModalidade();
+        EXPECT_TRUE(abaVisivel(m, "pgFormaLancBradesco", "TabPix"));
+        EXPECT_FALSE(abaVisivel(m, "pgFormaLancBradesco", "TabTributoBradesco"));
+        EXPECT_FALSE(w(m, "DBM_pix_qrcode")->isEnabled());
+        EXPECT_EQ(r.numeroOu(QStringLiteral("FINALIDADE_DOC")), 1);
+        test::screenshot(m, QStringLiteral("tf_titulo_pagar_detalhe_modalidade_bradesco_cnab240.png"));
+    });
+    sql(QStringLiteral("UPDATE korvo_fin.banco SET leiaute_pagfor = NULLIF('%1', '') WHERE codigo_banco = 237").arg(antes));
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(", ").toStdString();
+}
+
+} // namespace
+} // namespace korvo::payables
