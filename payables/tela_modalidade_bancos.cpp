@@ -2,6 +2,28 @@
 
 namespace korvo::payables {
 
+QString nomeTela(const char* nome)
+{
+    return QString::fromLatin1(nome);
+}
+
+void mostra(TelaModalidade& t, Nomes nomes, bool sim)
+{
+    for (const char* x : nomes)
+        t.visiveis[nomeTela(x)] = sim;
+}
+
+void habilita(TelaModalidade& t, Nomes nomes, bool sim)
+{
+    for (const char* x : nomes)
+        t.habilitados[nomeTela(x)] = sim;
+}
+
+void rotina(ResultadoTela& r, RotinaTela::Tipo tipo, const QString& argumento)
+{
+    r.rotinas.push_back({tipo, argumento});
+}
+
 bool umDe(const QString& codigo, std::initializer_list<const char*> codigos)
 {
     for (const char* c : codigos)
@@ -12,58 +34,34 @@ bool umDe(const QString& codigo, std::initializer_list<const char*> codigos)
 
 namespace {
 
-using Nomes = std::initializer_list<const char*>;
-
-QString n(const char* nome)
-{
-    return QString::fromLatin1(nome);
-}
-
 // The page made active and shown; the others of the list hidden.
 void ativa(TelaModalidade& t, const char* controle, const char* pagina, Nomes paginas)
 {
-    PaginasTela& p = t.paginas[n(controle)];
+    PaginasTela& p = t.paginas[nomeTela(controle)];
     for (const char* x : paginas)
-        p.visiveis[n(x)] = false;
-    p.visiveis[n(pagina)] = true;
-    p.ativa = n(pagina);
+        p.visiveis[nomeTela(x)] = false;
+    p.visiveis[nomeTela(pagina)] = true;
+    p.ativa = nomeTela(pagina);
 }
 
 void pagina(TelaModalidade& t, const char* controle, const char* pagina, bool visivel)
 {
-    t.paginas[n(controle)].visiveis[n(pagina)] = visivel;
+    t.paginas[nomeTela(controle)].visiveis[nomeTela(pagina)] = visivel;
 }
 
 void legendaPagina(TelaModalidade& t, const char* controle, const char* pagina, const QString& legenda)
 {
-    t.paginas[n(controle)].legendas[n(pagina)] = legenda;
-}
-
-void mostra(TelaModalidade& t, Nomes nomes, bool sim)
-{
-    for (const char* x : nomes)
-        t.visiveis[n(x)] = sim;
-}
-
-void habilita(TelaModalidade& t, Nomes nomes, bool sim)
-{
-    for (const char* x : nomes)
-        t.habilitados[n(x)] = sim;
+    t.paginas[nomeTela(controle)].legendas[nomeTela(pagina)] = legenda;
 }
 
 void legenda(TelaModalidade& t, const char* controle, const QString& texto)
 {
-    t.legendas[n(controle)] = texto;
+    t.legendas[nomeTela(controle)] = texto;
 }
 
 void opcao(TelaModalidade& t, const char* grupo, int indice, bool sim)
 {
-    t.opcoes[n(grupo)][indice] = sim;
-}
-
-void rotina(ResultadoTela& r, RotinaTela::Tipo tipo, const QString& argumento = {})
-{
-    r.rotinas.push_back({tipo, argumento});
+    t.opcoes[nomeTela(grupo)][indice] = sim;
 }
 
 QString u(const char* utf8)
@@ -487,7 +485,7 @@ bool arranjaPaginasBradesco(TelaModalidade& t, ModalidadeRow& row, ChamadorSubPa
     // The editor's show knows no DDA item.
     if (!a || (a->pagina == 4 && chamador == ChamadorSubPaginas::Exibicao))
         return false;
-    PaginasTela& p = t.paginas[n(pc)];
+    PaginasTela& p = t.paginas[nomeTela(pc)];
     // The configurator leaves the DDA page alone for "31" and makes no page of "31" active (the
     // show does); the show has no DDA page.
     const bool configurador = chamador == ChamadorSubPaginas::Configurador;
@@ -496,15 +494,15 @@ bool arranjaPaginasBradesco(TelaModalidade& t, ModalidadeRow& row, ChamadorSubPa
             continue;
         if (i == 4 && configurador && a->pagina == 2)
             continue;
-        p.visiveis[n(ordem[i])] = i == a->pagina;
+        p.visiveis[nomeTela(ordem[i])] = i == a->pagina;
     }
     if (!(configurador && a->pagina == 2))
-        p.ativa = n(ordem[a->pagina]);
+        p.ativa = nomeTela(ordem[a->pagina]);
     if (a->legenda)
-        p.legendas[n(ordem[a->pagina])] = u(a->legenda);
+        p.legendas[nomeTela(ordem[a->pagina])] = u(a->legenda);
     // The page control: the combo shows it for every item, the configurator for all but "01".
     if (chamador == ChamadorSubPaginas::Lista || (configurador && m != QLatin1String("01")))
-        t.visiveis[n(pc)] = true;
+        t.visiveis[nomeTela(pc)] = true;
     // The value and the balance time, as the show and the combo set them.
     if (!configurador) {
         t.editaveis[QStringLiteral("DBEdit1")] = !umDe(m, {"02", "07", "31"});
@@ -567,13 +565,13 @@ bool arranjaPaginasHsbc(TelaModalidade& t, const ModalidadeRow& row, ChamadorSub
         t.editaveis[QStringLiteral("rgTipoServicoHSBC")] = a->servico == 1;
     for (const char* e : {"DBEdit7", "DBEdit9"})
         if (a->agencia >= 0)
-            t.editaveis[n(e)] = a->agencia == 1;
+            t.editaveis[nomeTela(e)] = a->agencia == 1;
     for (const char* e : {"DBEdit8", "DBEdit10"})
         if (a->conta >= 0)
-            t.editaveis[n(e)] = a->conta == 1;
+            t.editaveis[nomeTela(e)] = a->conta == 1;
     if (!boleto)
         for (const char* c : {"lblCodigoPagamentoINSS", "DBEdit11", "DBText4", "SpeedButton9"})
-            t.visiveis[n(c)] = m == QLatin1String("34");
+            t.visiveis[nomeTela(c)] = m == QLatin1String("34");
     if (rotinas && boleto && chamador == ChamadorSubPaginas::Exibicao && row.numeroOu(QStringLiteral("CODIGO_BANCO_FORNECEDOR")) > 0)
         rotinas->push_back({RotinaTela::SaidaCampo, QStringLiteral("DBEdit13")});
     return true;

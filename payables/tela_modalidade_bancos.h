@@ -13,6 +13,14 @@ void regrasDoBanco(const QString& aba, ResultadoTela& r, ModalidadeRow& row, con
 // Writes only while the row is being edited or inserted.
 void gravaEditando(ModalidadeRow& row, const char* coluna, const QVariant& valor);
 
+using Nomes = std::initializer_list<const char*>;
+QString nomeTela(const char* nome);
+// Own visibility and enabled flags of the named controls.
+void mostra(TelaModalidade& t, Nomes nomes, bool sim);
+void habilita(TelaModalidade& t, Nomes nomes, bool sim);
+// A routine for the window to run, after those listed before.
+void rotina(ResultadoTela& r, RotinaTela::Tipo tipo, const QString& argumento = {});
+
 // A code is one of the listed (exact texts).
 bool umDe(const QString& codigo, std::initializer_list<const char*> codigos);
 

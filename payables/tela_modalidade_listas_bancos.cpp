@@ -20,32 +20,15 @@ bool naLista(const QString& codigo, const char* lista)
 
 namespace {
 
-using Nomes = std::initializer_list<const char*>;
-
-QString n(const char* nome)
-{
-    return QString::fromLatin1(nome);
-}
-
-void mostra(TelaModalidade& t, Nomes nomes, bool sim)
-{
-    for (const char* x : nomes)
-        t.visiveis[n(x)] = sim;
-}
-void habilita(TelaModalidade& t, Nomes nomes, bool sim)
-{
-    for (const char* x : nomes)
-        t.habilitados[n(x)] = sim;
-}
 void editavel(TelaModalidade& t, Nomes nomes, bool sim)
 {
     for (const char* x : nomes)
-        t.editaveis[n(x)] = sim;
+        t.editaveis[nomeTela(x)] = sim;
 }
 void limpa(ModalidadeRow& row, Nomes colunas)
 {
     for (const char* c : colunas)
-        row.limpa(n(c));
+        row.limpa(nomeTela(c));
 }
 
 const Nomes kGrupoBoleto = {"CODIGO_BARRA_BOLETO",    "LINHA_DIGITAVEL_BLOCO1", "LINHA_DIGITAVEL_BLOCO2", "LINHA_DIGITAVEL_BLOCO3",
@@ -103,25 +86,20 @@ const Banco kSicoob = {"PgCSicoob", "TbSCreditoCCSicoob", "TbSDupBancariaSicoob"
 // Every page hidden with the page control, the payee panel shown.
 void inicia(TelaModalidade& t, const Banco& b)
 {
-    t.visiveis[n(b.pageControl)] = false;
-    PaginasTela& p = t.paginas[n(b.pageControl)];
+    t.visiveis[nomeTela(b.pageControl)] = false;
+    PaginasTela& p = t.paginas[nomeTela(b.pageControl)];
     for (const char* x : {b.conta, b.cobranca, b.codBarras, b.tributo, b.pix})
         if (x)
-            p.visiveis[n(x)] = false;
-    t.visiveis[n(b.favorecido)] = true;
+            p.visiveis[nomeTela(x)] = false;
+    t.visiveis[nomeTela(b.favorecido)] = true;
 }
 
 void abrePagina(TelaModalidade& t, const Banco& b, const char* pagina)
 {
-    t.visiveis[n(b.pageControl)] = true;
-    PaginasTela& p = t.paginas[n(b.pageControl)];
-    p.visiveis[n(pagina)] = true;
-    p.ativa = n(pagina);
-}
-
-void rotina(ResultadoTela& r, RotinaTela::Tipo tipo, const QString& argumento = {})
-{
-    r.rotinas.push_back({tipo, argumento});
+    t.visiveis[nomeTela(b.pageControl)] = true;
+    PaginasTela& p = t.paginas[nomeTela(b.pageControl)];
+    p.visiveis[nomeTela(pagina)] = true;
+    p.ativa = nomeTela(pagina);
 }
 
 void paginaCobranca(ResultadoTela& r, const Banco& b, const ModalidadeRow& row)
@@ -129,7 +107,7 @@ void paginaCobranca(ResultadoTela& r, const Banco& b, const ModalidadeRow& row)
     abrePagina(r.tela, b, b.cobranca);
     rotina(r, RotinaTela::MontaGridCamposBoleto);
     if (!row.vazio(QStringLiteral("CODIGO_BANCO_FORNECEDOR")))
-        rotina(r, RotinaTela::SaidaCampo, n(b.bancoCobranca));
+        rotina(r, RotinaTela::SaidaCampo, nomeTela(b.bancoCobranca));
 }
 
 void paginaCodBarras(ResultadoTela& r, const Banco& b, const ContextoTela& c)
@@ -145,19 +123,19 @@ void paginaTributo(ResultadoTela& r, const Banco& b, const QString& m, Nomes ref
     TelaModalidade& t = r.tela;
     abrePagina(t, b, b.tributo);
     mostra(t, referencia, m == QLatin1String("16"));
-    t.visiveis[n(b.favorecido)] = false;
+    t.visiveis[nomeTela(b.favorecido)] = false;
     const bool dia = naLista(m, "16, 18");
-    t.legendas[n(lblExercicio)] = QString::fromUtf8(dia ? "Exercício (DDMMAAAA)" : "Exercício (MMAAAA)");
-    t.tamanhosMaximos[n(edtExercicio)] = dia ? 8 : 6;
+    t.legendas[nomeTela(lblExercicio)] = QString::fromUtf8(dia ? "Exercício (DDMMAAAA)" : "Exercício (MMAAAA)");
+    t.tamanhosMaximos[nomeTela(edtExercicio)] = dia ? 8 : 6;
 }
 
 // The clearing chamber of the account rows of Sofisa and Sicoob: "700" DOC for "03", "018" TED for
 // the other transfers, written only on a row being changed; a code outside the list clears it.
 void camaraContaEdicao(ResultadoTela& r, const Banco& b, ModalidadeRow& row, const QString& m)
 {
-    r.tela.habilitados[n(b.camara)] = true;
+    r.tela.habilitados[nomeTela(b.camara)] = true;
     if (naLista(m, b.listaTransferencia)) {
-        r.tela.habilitados[n(b.camara)] = false;
+        r.tela.habilitados[nomeTela(b.camara)] = false;
         if (row.estado() == EstadoLinha::Edicao)
             row.escreve(QStringLiteral("CODIGO_COMPENSACAO"), m == QLatin1String("03") ? QStringLiteral("700") : QStringLiteral("018"));
     } else if (row.editando()) {
@@ -193,8 +171,8 @@ void limpaInicioNovo(ModalidadeRow& row, const Banco& b, const QString& m, const
 void limpaCobranca(ResultadoTela& r, const Banco& b, ModalidadeRow& row)
 {
     row.limpa(QStringLiteral("ID_TIPO_CODBAR"));
-    r.tela.legendas[n(b.lblBanco)] = QString();
-    r.tela.legendas[n(b.lblTipo)] = QString();
+    r.tela.legendas[nomeTela(b.lblBanco)] = QString();
+    r.tela.legendas[nomeTela(b.lblTipo)] = QString();
 }
 
 void prepara(ResultadoTela& r, const Banco& b, ModalidadeRow& row, const ContextoTela& c, bool safra, bool banrisul)
@@ -213,14 +191,14 @@ void prepara(ResultadoTela& r, const Banco& b, ModalidadeRow& row, const Context
     auto lembra = [&] { r.V_ModalidadePagamento = m; };
     if (naLista(m, b.familiaConta)) {
         if (!safra)
-            r.tela.habilitados[n(b.camara)] = true;
+            r.tela.habilitados[nomeTela(b.camara)] = true;
         limpa(row, kGrupoBoleto);
         limpa(row, kGrupoFgts);
         limpa(row, kGrupoTributo);
         limpa(row, kGrupoInss);
         row.limpa(QStringLiteral("VALOR_DOCUMENTO"));
         row.limpa(safra ? QStringLiteral("FINALIDADE_DOC") : QStringLiteral("INDICATIVO_FORMA_PAGAMENTO"));
-        rotina(r, RotinaTela::LimpaCampo, n(b.codBarraTT));
+        rotina(r, RotinaTela::LimpaCampo, nomeTela(b.codBarraTT));
         if (!safra && !c.V_ModalidadePagamento.isEmpty() && !naLista(c.V_ModalidadePagamento, b.listaAnterior))
             limpaCobranca(r, b, row);
         rotina(r, RotinaTela::FechaGrid);
@@ -228,11 +206,11 @@ void prepara(ResultadoTela& r, const Banco& b, ModalidadeRow& row, const Context
             const std::pair<const char*, QVariant> padroes[] = {
                 {"FINALIDADE_TED", QStringLiteral("5")}, {"FINALIDADE_DOC", 20}, {"COMP_TIPO_SERVICO", QStringLiteral("01")}};
             for (const auto& [coluna, valor] : padroes)
-                if (!banrisul || row.vazio(n(coluna)))
-                    row.escreve(n(coluna), valor);
+                if (!banrisul || row.vazio(nomeTela(coluna)))
+                    row.escreve(nomeTela(coluna), valor);
             row.escreve(QStringLiteral("INDICATIVO_FORMA_PAGAMENTO"), QStringLiteral("01"));
             if (naLista(m, b.listaTransferencia)) {
-                r.tela.habilitados[n(b.camara)] = false;
+                r.tela.habilitados[nomeTela(b.camara)] = false;
                 row.escreve(QStringLiteral("CODIGO_COMPENSACAO"), m == QLatin1String("03") ? QStringLiteral("700") : QStringLiteral("018"));
             } else {
                 row.limpa(QStringLiteral("CODIGO_COMPENSACAO"));
@@ -243,9 +221,9 @@ void prepara(ResultadoTela& r, const Banco& b, ModalidadeRow& row, const Context
             row.escreve(QStringLiteral("CODIGO_COMPENSACAO"), QStringLiteral("009"));
             // The supplier's key first: with bank data as its type the account is the payee's.
             for (const char* coluna : {"CHAVE_PIX", "TIPO_CHAVE"})
-                if (row.vazio(n(coluna)) && c.campoFornecedor) {
-                    const QVariant v = c.campoFornecedor(n(coluna));
-                    row.escreve(n(coluna), v.isNull() ? QString() : v.toString().trimmed());
+                if (row.vazio(nomeTela(coluna)) && c.campoFornecedor) {
+                    const QVariant v = c.campoFornecedor(nomeTela(coluna));
+                    row.escreve(nomeTela(coluna), v.isNull() ? QString() : v.toString().trimmed());
                 }
             if (row.texto(QStringLiteral("TIPO_CHAVE")).trimmed() != QLatin1String("05"))
                 limpa(row, kGrupoConta);
@@ -274,7 +252,7 @@ void prepara(ResultadoTela& r, const Banco& b, ModalidadeRow& row, const Context
         limpa(row, kGrupoTransferencia);
         limpa(row, kGrupoBoleto);
         row.limpa(QStringLiteral("VALOR_DOCUMENTO"));
-        rotina(r, RotinaTela::LimpaCampo, n(b.codBarraTT));
+        rotina(r, RotinaTela::LimpaCampo, nomeTela(b.codBarraTT));
         limpaCobranca(r, b, row);
         rotina(r, RotinaTela::FechaGrid);
         if (m != QLatin1String("16")) {
@@ -288,12 +266,6 @@ void prepara(ResultadoTela& r, const Banco& b, ModalidadeRow& row, const Context
         limpa(row, {"TIPO_CHAVE", "CHAVE_PIX"});
         limpa(row, kPixEBoleto);
     }
-}
-
-void gravaSeEditando(ModalidadeRow& row, const char* coluna, const QVariant& v)
-{
-    if (row.editando())
-        row.escreve(n(coluna), v);
 }
 
 } // namespace
@@ -323,15 +295,15 @@ void regrasBanrisul(ResultadoTela& r, ModalidadeRow& row, const ContextoTela& c)
         habilita(t, {"rgpBanrisulCamaraCompensacao"}, !naLista(m, "03, 05, 41, 43, 45"));
         if (naLista(m, "01, 03, 05, 41, 43")) {
             if (naLista(m, "03, 05"))
-                gravaSeEditando(row, "CODIGO_COMPENSACAO", QStringLiteral("700"));
+                gravaEditando(row, "CODIGO_COMPENSACAO", QStringLiteral("700"));
             else if (naLista(m, "41, 43"))
-                gravaSeEditando(row, "CODIGO_COMPENSACAO", QStringLiteral("018"));
+                gravaEditando(row, "CODIGO_COMPENSACAO", QStringLiteral("018"));
         } else if (m == QLatin1String("45")) {
             habilita(t, pix, true);
             editavel(t, {"edt_Banrisul_chave_pix"}, true);
             habilita(t, {"edt_Banrisul_chave_pix"}, true);
             habilita(t, {"rgpBanrisulCamaraCompensacao"}, false);
-            gravaSeEditando(row, "CODIGO_COMPENSACAO", QStringLiteral("009"));
+            gravaEditando(row, "CODIGO_COMPENSACAO", QStringLiteral("009"));
         }
         rotina(r, RotinaTela::ClickChavePixBanrisul);
     } else if (naLista(m, "20, 30, 31")) {
@@ -358,10 +330,10 @@ void regrasSafra(ResultadoTela& r, ModalidadeRow& row, const ContextoTela& c)
         abrePagina(t, b, b.conta);
         const bool cheque = m == QLatin1String("CHQ");
         t.visiveis[QStringLiteral("pnlSafraCamaraCompensacao")] = !cheque;
-        t.paginas[n(b.pageControl)].legendas[n(b.conta)] =
+        t.paginas[nomeTela(b.pageControl)].legendas[nomeTela(b.conta)] =
             QString::fromUtf8(cheque ? "Cheque Administrativo" : "DOC / TED / Crédito em Conta");
         if (!cheque) {
-            gravaSeEditando(row, "CODIGO_COMPENSACAO",
+            gravaEditando(row, "CODIGO_COMPENSACAO",
                             m == QLatin1String("DOC")   ? QStringLiteral("01")
                             : m == QLatin1String("TED") ? QStringLiteral("02")
                                                         : QStringLiteral("03"));
@@ -374,18 +346,45 @@ void regrasSafra(ResultadoTela& r, ModalidadeRow& row, const ContextoTela& c)
         habilita(t, {"btnSafraBancoFornecedor"}, true);
         if (row.numeroOu(QStringLiteral("CODIGO_BANCO_FORNECEDOR")) > 0)
             rotina(r, RotinaTela::SaidaCampo, QStringLiteral("edtSafraBancoFornecedor"));
-        gravaSeEditando(row, "TIPO_DOCUMENTO", QStringLiteral("OUT"));
-        gravaSeEditando(row, "INDICATIVO_FORMA_PAGAMENTO", QStringLiteral("01"));
+        gravaEditando(row, "TIPO_DOCUMENTO", QStringLiteral("OUT"));
+        gravaEditando(row, "INDICATIVO_FORMA_PAGAMENTO", QStringLiteral("01"));
     } else if (naLista(m, "CAB, COB")) {
-        t.paginas[n(b.pageControl)].legendas[n(b.cobranca)] = QString::fromUtf8("Liquidação de cobrança");
+        t.paginas[nomeTela(b.pageControl)].legendas[nomeTela(b.cobranca)] = QString::fromUtf8("Liquidação de cobrança");
         paginaCobranca(r, b, row);
         if (row.vazio(QStringLiteral("TIPO_DOCUMENTO")))
-            gravaSeEditando(row, "TIPO_DOCUMENTO", QStringLiteral("OUT"));
+            gravaEditando(row, "TIPO_DOCUMENTO", QStringLiteral("OUT"));
         if (row.vazio(QStringLiteral("INDICATIVO_FORMA_PAGAMENTO")))
-            gravaSeEditando(row, "INDICATIVO_FORMA_PAGAMENTO", QStringLiteral("01"));
+            gravaEditando(row, "INDICATIVO_FORMA_PAGAMENTO", QStringLiteral("01"));
     }
     prepara(r, b, row, c, true, false);
 }
+
+namespace {
+
+// Sofisa and Sicoob share their account, collection, barcode and tax rows. False: the code is in
+// none of them.
+bool telaSofisaSicoob(ResultadoTela& r, const Banco& b, ModalidadeRow& row, const ContextoTela& c, const char* saidaBanco,
+                      Nomes referencia, const char* lblExercicio, const char* edtExercicio)
+{
+    const QString m = row.texto(QStringLiteral("MODALIDADE_PAGAMENTO"));
+    if (naLista(m, b.familiaConta)) {
+        abrePagina(r.tela, b, b.conta);
+        if (row.numeroOu(QStringLiteral("CODIGO_BANCO_FORNECEDOR")) > 0)
+            rotina(r, RotinaTela::SaidaCampo, nomeTela(saidaBanco));
+        camaraContaEdicao(r, b, row, m);
+    } else if (naLista(m, "30, 31")) {
+        paginaCobranca(r, b, row);
+    } else if (m == QLatin1String("11")) {
+        paginaCodBarras(r, b, c);
+    } else if (naLista(m, b.familiaTributo)) {
+        paginaTributo(r, b, m, referencia, lblExercicio, edtExercicio);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+} // namespace
 
 void regrasSofisa(ResultadoTela& r, ModalidadeRow& row, const ContextoTela& c)
 {
@@ -393,50 +392,26 @@ void regrasSofisa(ResultadoTela& r, ModalidadeRow& row, const ContextoTela& c)
     const Banco& b = kSofisa;
     const QString m = row.texto(QStringLiteral("MODALIDADE_PAGAMENTO"));
     inicia(t, b);
-    if (naLista(m, b.familiaConta)) {
-        abrePagina(t, b, b.conta);
-        if (row.numeroOu(QStringLiteral("CODIGO_BANCO_FORNECEDOR")) > 0)
-            rotina(r, RotinaTela::SaidaCampo, QStringLiteral("edtSofisaBancoFornecedor"));
-        camaraContaEdicao(r, b, row, m);
-    } else if (naLista(m, "30, 31")) {
-        paginaCobranca(r, b, row);
-    } else if (m == QLatin1String("11")) {
-        paginaCodBarras(r, b, c);
-    } else if (naLista(m, b.familiaTributo)) {
-        paginaTributo(r, b, m,
-                      {"lblSofisaTributoNumeroReferencia", "edtSofisaTributoNumeroReferencia", "lblSofisaTributoCodPagamento",
-                       "edtSofisaTributoCodPagamento", "btnSofisaTributoCodPagamento", "ettSofisaTributoCodPagamento"},
-                      "LblExercicioSofisa", "edtExercicioSofisa");
-    } else if (naLista(m, "45, 47")) {
+    if (!telaSofisaSicoob(r, b, row, c, "edtSofisaBancoFornecedor",
+                          {"lblSofisaTributoNumeroReferencia", "edtSofisaTributoNumeroReferencia", "lblSofisaTributoCodPagamento",
+                           "edtSofisaTributoCodPagamento", "btnSofisaTributoCodPagamento", "ettSofisaTributoCodPagamento"},
+                          "LblExercicioSofisa", "edtExercicioSofisa")
+        && naLista(m, "45, 47")) {
         abrePagina(t, b, b.pix);
         habilita(t, {"ckb_Sofisa_tipo_chave_pix", "edt_Sofisa_chave_pix"}, m == QLatin1String("45"));
         habilita(t, {"edt_sofisa_pix_qrcode"}, m == QLatin1String("47"));
-        gravaSeEditando(row, "FINALIDADE_DOC", 1);
+        gravaEditando(row, "FINALIDADE_DOC", 1);
     }
     prepara(r, b, row, c, false, false);
 }
 
 void regrasSicoob(ResultadoTela& r, ModalidadeRow& row, const ContextoTela& c)
 {
-    TelaModalidade& t = r.tela;
-    const Banco& b = kSicoob;
-    const QString m = row.texto(QStringLiteral("MODALIDADE_PAGAMENTO"));
-    inicia(t, b);
-    if (naLista(m, b.familiaConta)) {
-        abrePagina(t, b, b.conta);
-        if (row.numeroOu(QStringLiteral("CODIGO_BANCO_FORNECEDOR")) > 0)
-            rotina(r, RotinaTela::SaidaCampo, QStringLiteral("DBEdit156"));
-        camaraContaEdicao(r, b, row, m);
-    } else if (naLista(m, "30, 31")) {
-        paginaCobranca(r, b, row);
-    } else if (m == QLatin1String("11")) {
-        paginaCodBarras(r, b, c);
-    } else if (naLista(m, b.familiaTributo)) {
-        paginaTributo(r, b, m,
-                      {"Label310", "DBEdit189", "Label320", "Edt_CodigoPagamentoSicoob", "SpBCodigoPagamentoSicoob", "DBText25"},
-                      "LblExercicioSicoob", "DBEditExercicioSicoob");
-    }
-    prepara(r, b, row, c, false, false);
+    inicia(r.tela, kSicoob);
+    telaSofisaSicoob(r, kSicoob, row, c, "DBEdit156",
+                     {"Label310", "DBEdit189", "Label320", "Edt_CodigoPagamentoSicoob", "SpBCodigoPagamentoSicoob", "DBText25"},
+                     "LblExercicioSicoob", "DBEditExercicioSicoob");
+    prepara(r, kSicoob, row, c, false, false);
 }
 
 // ---- the clearing-chamber click ---------------------------------------------------------------
