@@ -1040,12 +1040,12 @@ void ConfiguradorModalidade::modalidadeListaChange(QComboBox* combo)
     ConfiguraTelaModalidade();
 }
 
-void ConfiguradorModalidade::arranjaSubPaginas(TabBanco tab)
+void ConfiguradorModalidade::arranjaSubPaginas(TabBanco tab, ChamadorSubPaginas chamador)
 {
     ModalidadeRow r = janela_.linha();
     std::vector<RotinaTela> rotinas;
-    const bool feito = tab == TabBanco::Bradesco ? arranjaPaginasBradesco(tela_, r, ChamadorSubPaginas::Exibicao, &rotinas)
-                                                 : arranjaPaginasHsbc(tela_, r, ChamadorSubPaginas::Exibicao, &rotinas);
+    const bool feito = tab == TabBanco::Bradesco ? arranjaPaginasBradesco(tela_, r, chamador, &rotinas)
+                                                 : arranjaPaginasHsbc(tela_, r, chamador, &rotinas);
     if (!feito)
         return;
     desenhando_ = true;
@@ -1076,6 +1076,7 @@ void ConfiguradorModalidade::PagamentoFgtsChange()
 ConfiguradorModalidade& instalaConfigurador(TF_Titulo_Pagar_Detalhe_Modalidade& janela)
 {
     auto c = std::make_shared<ConfiguradorModalidade>(janela);
+    janela.configurador = c.get();
     janela.rotinas.MostraTabBanco = [c] { c->MostraTabBanco(); };
     janela.rotinas.ConfiguraTelaModalidade = [c] { c->ConfiguraTelaModalidade(); };
     return *c;

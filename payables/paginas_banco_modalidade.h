@@ -35,8 +35,9 @@ public:
     void PagamentoFgtsChange();
     // A look-up combo of a list bank picked: its text becomes the row's description.
     void modalidadeListaChange(QComboBox* combo);
-    // The editor's show: the Bradesco own-layout or HSBC sub-page of the row's code.
-    void arranjaSubPaginas(TabBanco tab);
+    // The Bradesco own-layout or HSBC sub-page of the row's code, drawn, for the editor's show or
+    // the tab's forma-de-lançamento combo; then the routines it lists.
+    void arranjaSubPaginas(TabBanco tab, ChamadorSubPaginas chamador = ChamadorSubPaginas::Exibicao);
 
     const TelaModalidade& tela() const { return tela_; }
     ContextoTela contexto();

@@ -33,6 +33,7 @@ class QToolButton;
 
 namespace korvo::payables {
 
+class ConfiguradorModalidade;
 class TF_Titulo_Pagar_Detalhe_Modalidade;
 
 // The bank tabs, in the order of PageControl1.
@@ -207,6 +208,8 @@ public:
     } rotinas;
     void MostraTabBanco();
     void ConfiguraTelaModalidade();
+    // The bank pages' screen configurator (its model, the look-up lists, the sub-page arrangement).
+    ConfiguradorModalidade* configurador = nullptr;
     void SetaModalidadeBB();
     void ConfiguraLeitorCodBar();
     void SetaValorCampoBoleto(bool todosCampos);
