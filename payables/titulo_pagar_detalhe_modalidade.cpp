@@ -7,6 +7,7 @@
 #include "host/text/banktext.h"
 #include "payables/codbar_editor.h"
 #include "payables/controles.h"
+#include "payables/forma_lancamento_janela.h"
 #include "payables/modalidade_listas.h"
 #include "payables/modalidade_regras.h"
 #include "payables/paginas_banco_modalidade.h"
@@ -382,6 +383,9 @@ TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(db::DataS
     box->addWidget(PageControl1, 1);
     criaPaginas();
     instalaConfigurador(*this);
+    formasLancamento = new FormasLancamento(*this);
+    for (int l = 0; l < kListasForma; ++l)
+        formasLancamento->criaCombo(ListaForma(l));
     alignClient(client);
     bind(PageControl1, &QTabWidget::currentChanged, [this] {
         if (isVisible())

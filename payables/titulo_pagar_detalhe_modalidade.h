@@ -35,6 +35,7 @@ namespace korvo::payables {
 
 class ConfiguradorModalidade;
 class TF_Titulo_Pagar_Detalhe_Modalidade;
+class FormasLancamento;
 
 // The bank tabs, in the order of PageControl1.
 enum class TabBanco {
@@ -194,6 +195,10 @@ public:
     // The bank tab shown, or null.
     PaginaBanco* paginaMostrada() const;
     ParChavePix* parPix(TabBanco t) const;
+
+    // The forma-de-lançamento lists of the bank pages (a page built later wires its own list
+    // through it); it sets SetaModalidadeBB.
+    FormasLancamento* formasLancamento = nullptr;
 
     // ---- routines the later parts of the window bring
     struct Rotinas {

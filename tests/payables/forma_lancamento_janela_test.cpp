@@ -1,0 +1,95 @@
+// The forma-de-lançamento lists in the modality editor on copies of demo titles: the list shows the
+// stored row's item, a choice writes the row and shows its messages, the show runs the Banco do
+// Brasil writes.
+#include "modalidade_fixture.h"
+
+#include "payables/forma_lancamento.h"
+#include "payables/forma_lancamento_janela.h"
+#include "payables/titulo_pagar_aba_modalidade.h"
+#include "payables/titulo_pagar_detalhe_modalidade.h"
+#include "platform/db/dbwidgets.h"
+
+namespace korvo::payables {
+namespace {
+
+using test::Editor;
+using test::ModalidadeTest;
+using Janela = TF_Titulo_Pagar_Detalhe_Modalidade;
+
+class FormaLancamentoJanelaTest : public ModalidadeTest {
+public:
+    // "&Modifica" on the title's first modality row, fn running while the editor shows; nothing saved.
+    void modifica(int titulo, const std::function<void(Janela&)>& fn)
+    {
+        Editor e;
+        e.altera(titulo, [&](TF_Titulo_Pagar_Detalhe& d) {
+            auto& aba = dynamic_cast<AbaModalidade&>(d.aba(Aba::Modalidade));
+            ASSERT_FALSE(aba.Q_Titulo_Modalidade.IsEmpty());
+            bool visto = false;
+            test::onModal<Janela>(
+                [&](Janela& m) {
+                    fn(m);
+                    m.B_Sair->click();
+                },
+                &visto);
+            aba.SpeedButton2Click();
+            EXPECT_TRUE(visto);
+            db::DataSet& t = d.Q_TituloPagar();
+            if (t.editing())
+                t.Cancel();
+            t.CancelUpdates();
+            d.B_Sair->click();
+        });
+    }
+    static void escolhe(db::DBComboBox* combo, int posicao)
+    {
+        combo->setCurrentIndex(posicao);
+        emit combo->activated(posicao);
+    }
+};
+
+TEST_F(FormaLancamentoJanelaTest, SantanderContaCorrenteEmOutroBanco)
+{
+    copia(3001, 3951);
+    modalidade(3951, 3951, 10, QStringLiteral(R"j({"codigo_banco_modalidade": 33, "modalidade_pagamento": "03",
+        "descricao_modalidade": "Transferências para outros bancos (DOC, TED CIP e TED STR)", "codigo_banco_fornecedor": 237,
+        "codigo_agencia_fornecedor": 3381, "finalidade_doc": 20})j"));
+    modifica(3951, [&](Janela& m) {
+        db::DBComboBox* combo = m.formasLancamento->combo(ListaForma::Santander);
+        ASSERT_TRUE(combo);
+        EXPECT_EQ(combo->objectName(), QStringLiteral("dbFormaLancamentoSantander"));
+        EXPECT_EQ(combo->currentIndex(), 1) << "the stored row's item";
+        EXPECT_EQ(combo->count(), 18);
+        escolhe(combo, 0);
+        ModalidadeRow r = m.linha();
+        EXPECT_EQ(r.texto("DESCRICAO_MODALIDADE"), QStringLiteral("Crédito em Conta Corrente"));
+        EXPECT_EQ(r.texto("MODALIDADE_PAGAMENTO"), QStringLiteral("01"));
+        EXPECT_EQ(r.texto("CODIGO_BANCO_FORNECEDOR"), QStringLiteral("33"));
+        EXPECT_EQ(r.texto("CODIGO_AGENCIA_FORNECEDOR"), QStringLiteral("3381")) << "the user was told";
+        EXPECT_EQ(mensagens().count(QString::fromUtf8(kContaSantander)), 1);
+
+        // Another item asks the payee bank again: the row's own stored one.
+        escolhe(combo, 2);
+        EXPECT_EQ(m.linha().texto("CODIGO_BANCO_FORNECEDOR"), QStringLiteral("237"));
+        EXPECT_EQ(m.linha().texto("BANCO_CREDITO"), QStringLiteral("Banco Bradesco"));
+        EXPECT_EQ(mensagens().count(QString::fromUtf8(kContaSantander)), 1);
+    });
+}
+
+TEST_F(FormaLancamentoJanelaTest, MostraRodaOBancoDoBrasil)
+{
+    copia(3001, 3951);
+    modalidade(3951, 3951, 10, QStringLiteral(R"({"codigo_banco_modalidade": 1, "modalidade_pagamento": "01",
+        "descricao_modalidade": "Crédito em Conta Corrente", "codigo_banco_fornecedor": 341, "tipo_contribuinte": 2,
+        "id_parametro_pagamento_inss": 5})"));
+    modifica(3951, [&](Janela& m) {
+        EXPECT_EQ(m.formasLancamento->combo(ListaForma::Brasil)->currentIndex(), 0);
+        ModalidadeRow r = m.linha();
+        EXPECT_EQ(r.texto("CODIGO_BANCO_FORNECEDOR"), QStringLiteral("1"));
+        EXPECT_TRUE(r.vazio("TIPO_CONTRIBUINTE"));
+        EXPECT_TRUE(r.vazio("ID_PARAMETRO_PAGAMENTO_INSS"));
+    });
+}
+
+} // namespace
+} // namespace korvo::payables
