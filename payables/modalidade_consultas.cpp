@@ -172,7 +172,10 @@ SaidaBancoModalidade saiBancoModalidade(ModalidadeRow& row, QString& leiaute_pag
     SaidaBancoModalidade s;
     const QString modalidade = QStringLiteral("CODIGO_BANCO_MODALIDADE");
     if (row.numeroOu(modalidade) != 0) {
-        if (row.editando() && c.bancoFavorecido) {
+        // A PIX row pays no account: the show cleared it, and the stored one must not come back.
+        const QString forma = row.texto(QStringLiteral("MODALIDADE_PAGAMENTO"));
+        const bool pix = forma == QLatin1String("45") || forma == QLatin1String("47");
+        if (row.editando() && !pix && c.bancoFavorecido) {
             if (const std::optional<QVariant> banco = c.bancoFavorecido()) {
                 const bool toma = row.estado() == EstadoLinha::Edicao || row.vazio(kBanco);
                 if (toma && !row.somenteLeitura(kBanco))

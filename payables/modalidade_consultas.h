@@ -81,6 +81,8 @@ struct SaidaBancoModalidade {
     bool cancela = false;
     bool mostraTabBanco = false;
 };
+// The payee bank is refreshed from the payee-bank query on a row in edit (a new row only when it
+// has none, never a read-only field), except on a PIX row ("45", "47"), which pays no account.
 SaidaBancoModalidade saiBancoModalidade(ModalidadeRow& row, QString& leiaute_pagfor, const ContextoBancoModalidade& c);
 BancoRemessa bancoRemessa(const QVariant& banco);
 

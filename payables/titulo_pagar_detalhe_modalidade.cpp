@@ -8,6 +8,7 @@
 #include "payables/codbar_editor.h"
 #include "payables/controles.h"
 #include "payables/forma_lancamento_janela.h"
+#include "payables/modalidade_consultas_janela.h"
 #include "payables/modalidade_listas.h"
 #include "payables/modalidade_regras.h"
 #include "payables/paginas_banco_modalidade.h"
@@ -386,6 +387,7 @@ TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(db::DataS
     formasLancamento = new FormasLancamento(*this);
     for (int l = 0; l < kListasForma; ++l)
         formasLancamento->criaCombo(ListaForma(l));
+    consultas = new ConsultasModalidadeJanela(*this);
     alignClient(client);
     bind(PageControl1, &QTabWidget::currentChanged, [this] {
         if (isVisible())

@@ -36,6 +36,7 @@ namespace korvo::payables {
 class ConfiguradorModalidade;
 class TF_Titulo_Pagar_Detalhe_Modalidade;
 class FormasLancamento;
+class ConsultasModalidadeJanela;
 
 // The bank tabs, in the order of PageControl1.
 enum class TabBanco {
@@ -199,6 +200,8 @@ public:
     // The forma-de-lançamento lists of the bank pages (a page built later wires its own list
     // through it); it sets SetaModalidadeBB.
     FormasLancamento* formasLancamento = nullptr;
+    // The look-ups of the code fields (a page built later wires its fields through it).
+    ConsultasModalidadeJanela* consultas = nullptr;
 
     // ---- routines the later parts of the window bring
     struct Rotinas {

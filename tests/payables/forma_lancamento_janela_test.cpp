@@ -5,6 +5,14 @@
 
 #include "payables/forma_lancamento.h"
 #include "payables/forma_lancamento_janela.h"
+#include "payables/banco.h"
+#include "payables/modalidade_consultas.h"
+#include "payables/modalidade_consultas_janela.h"
+#include "platform/db/errors.h"
+#include "forms/pesquisa.h"
+
+#include <QTabWidget>
+#include <QToolButton>
 #include "payables/titulo_pagar_aba_modalidade.h"
 #include "payables/titulo_pagar_detalhe_modalidade.h"
 #include "platform/db/dbwidgets.h"
@@ -88,6 +96,59 @@ TEST_F(FormaLancamentoJanelaTest, MostraRodaOBancoDoBrasil)
         EXPECT_EQ(r.texto("CODIGO_BANCO_FORNECEDOR"), QStringLiteral("1"));
         EXPECT_TRUE(r.vazio("TIPO_CONTRIBUINTE"));
         EXPECT_TRUE(r.vazio("ID_PARAMETRO_PAGAMENTO_INSS"));
+    });
+}
+
+TEST_F(FormaLancamentoJanelaTest, BancoDaModalidadePesquisaESaida)
+{
+    copia(3001, 3951);
+    modalidade(3951, 3951, 10, QStringLiteral(R"({"codigo_banco_modalidade": 1, "modalidade_pagamento": "03",
+        "descricao_modalidade": "DOC/TED - Documento de Crédito", "codigo_banco_fornecedor": 237})"));
+    modifica(3951, [&](Janela& m) {
+        ASSERT_TRUE(m.paginaMostrada());
+        EXPECT_EQ(m.paginaMostrada()->tab, TabBanco::Brasil);
+        const QString antes = m.linha().texto("CODIGO_BANCO_MODALIDADE");
+
+        // A cancelled search changes nothing and runs no exit.
+        test::onModal<TF_PesquisaGlobal>([&](TF_PesquisaGlobal& p) { p.B_Cancela->click(); });
+        m.SpeedButton6->click();
+        EXPECT_EQ(m.linha().texto("CODIGO_BANCO_MODALIDADE"), antes);
+        EXPECT_TRUE(mensagens().isEmpty());
+
+        // The chosen bank written and its exit run: Itaú's tab.
+        test::onModal<TF_PesquisaGlobal>([&](TF_PesquisaGlobal& p) {
+            ASSERT_TRUE(p.Query.Locate(p.Query.FieldAt(1).FieldName(), 341));
+            p.B_OK->click();
+        });
+        m.SpeedButton6->click();
+        EXPECT_EQ(m.linha().texto("CODIGO_BANCO_MODALIDADE"), QStringLiteral("341"));
+        ASSERT_TRUE(m.paginaMostrada());
+        EXPECT_EQ(m.paginaMostrada()->tab, TabBanco::Itau);
+        EXPECT_FALSE(m.linha().vazio("BANCO_MODALIDADE"));
+
+        // A bank without a remittance setting: told, every bank tab hidden, the exit refused.
+        m.linha().escreve("CODIGO_BANCO_MODALIDADE", 9999);
+        EXPECT_THROW(m.consultas->DBEdit2Exit(m.DBEdit2), Abort);
+        EXPECT_EQ(mensagens().value(0), QString::fromUtf8(kBancoNaoLocalizado));
+        EXPECT_EQ(m.paginaMostrada(), nullptr);
+    });
+}
+
+TEST_F(FormaLancamentoJanelaTest, CadastrarBancosAbreOCadastro)
+{
+    copia(3001, 3951);
+    modalidade(3951, 3951, 10, QStringLiteral(R"({"codigo_banco_modalidade": 1})"));
+    modifica(3951, [&](Janela& m) {
+        auto* botao = new QToolButton(m.pagina(TabBanco::Brasil).TabSheet);
+        m.consultas->ligaCadastroBancos(botao);
+        EXPECT_EQ(botao->toolTip(), QStringLiteral("Cadastrar Bancos"));
+        bool aberto = false;
+        test::onModal<TF_Banco>([&](TF_Banco& b) {
+            aberto = b.Q_Banco.Active() && !b.Q_Banco.IsEmpty();
+            b.close();
+        });
+        botao->click();
+        EXPECT_TRUE(aberto);
     });
 }
 

@@ -263,6 +263,13 @@ TEST(ConsultasModalidade, BancoDaModalidade)
         EXPECT_EQ(r.texto("BANCO_CREDITO"), nomeDemo(r.valor("CODIGO_BANCO_FORNECEDOR")).toString());
     }
     consultas = 0;
+    for (const char* pix : {"45", "47"}) {
+        ModalidadeRow r = linha({{"CODIGO_BANCO_MODALIDADE", 237.0}, {"MODALIDADE_PAGAMENTO", QString::fromLatin1(pix)}});
+        QString l;
+        EXPECT_TRUE(saiBancoModalidade(r, l, c).mostraTabBanco);
+        EXPECT_TRUE(r.vazio("CODIGO_BANCO_FORNECEDOR")) << pix;
+    }
+    EXPECT_EQ(consultas, 0) << "a PIX row takes no payee account back";
     ModalidadeRow mostrado = linha({{"CODIGO_BANCO_MODALIDADE", 237.0}}, EstadoLinha::Consulta);
     saiBancoModalidade(mostrado, leiaute, c);
     EXPECT_EQ(consultas, 0) << "a row only shown asks no payee bank";

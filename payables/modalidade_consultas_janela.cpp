@@ -1,0 +1,193 @@
+#include "payables/modalidade_consultas_janela.h"
+
+#include "forms/detailgrid_exit.h"
+#include "host/dbroutines.h"
+#include "host/dialogs.h"
+#include "payables/banco.h"
+#include "payables/codbar_layout.h"
+#include "payables/controles.h"
+#include "payables/forma_lancamento.h"
+#include "payables/titulo_pagar_detalhe_modalidade.h"
+#include "platform/db/dbwidgets.h"
+#include "platform/db/errors.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace korvo::payables {
+
+namespace {
+
+QVariant nomeBanco(const QVariant& banco)
+{
+    return BuscaValor(QStringLiteral("KORVO_FIN.BANCO"), QStringLiteral("NOME"), QStringLiteral("CODIGO_BANCO"), banco);
+}
+
+// How each bank's payee-account field looks its bank up.
+OpcoesConta opcoesDaPagina(TabBanco t)
+{
+    OpcoesConta o;
+    switch (t) {
+    case TabBanco::Bradesco:
+    case TabBanco::HSBC:
+        o.familia = FamiliaConta::A;
+        o.soBancoInformado = t == TabBanco::HSBC;
+        break;
+    case TabBanco::Sicoob:
+    case TabBanco::Banrisul:
+    case TabBanco::Safra:
+    case TabBanco::Sofisa: o.familia = FamiliaConta::C; break;
+    default:
+        o.familia = FamiliaConta::B;
+        o.compensacaoNoBanco1 = o.mantemNomeVazio = t == TabBanco::Brasil;
+        o.avisaNaoEncontrado = t == TabBanco::BradescoCNAB240;
+        break;
+    }
+    return o;
+}
+
+} // namespace
+
+ConsultasModalidadeJanela::ConsultasModalidadeJanela(TF_Titulo_Pagar_Detalhe_Modalidade& janela) : QObject(&janela), janela_(janela)
+{
+    setObjectName(QStringLiteral("ConsultasModalidade"));
+    ligaBancoModalidade(janela_.DBEdit2, janela_.SpeedButton6);
+    for (const DefinicaoTabBanco& d : tabsBanco()) {
+        PaginaBanco& p = janela_.pagina(d.tab);
+        const QString sufixo = QLatin1Char('_') + p.TabSheet->objectName();
+        if (auto* banco = p.TabSheet->findChild<QLineEdit*>(QStringLiteral("edtBancoFavorecido") + sufixo))
+            ligaBancoConta(banco, nullptr, opcoesDaPagina(d.tab));
+        if (auto* nome = p.TabSheet->findChild<QLineEdit*>(QStringLiteral("edtRazaoFavorecido") + sufixo))
+            ligaNomeFavorecido(nome);
+    }
+}
+
+void ConsultasModalidadeJanela::mostra(const SaidaConsulta& s, QLineEdit* campo)
+{
+    if (s.erro)
+        dialogs().error(*s.erro);
+    if ((s.focoVolta || s.cancela) && campo && canFocus(campo))
+        VoltaFoco(campo);
+    if (s.cancela)
+        throw Abort();
+}
+
+void ConsultasModalidadeJanela::pesquisa(QLineEdit* campo, const Pesquisa& p, const QString& coluna)
+{
+    if (campo && canFocus(campo))
+        campo->setFocus();
+    const QVariant escolhido = PesquisaGlobalSql(p.sql, p.resultado, p.palavra);
+    if (escolhido.isNull())
+        return;
+    // A row only shown takes nothing.
+    ModalidadeRow r = janela_.linha();
+    if (!r.editando())
+        return;
+    r.escreve(coluna, escolhido.toDouble());
+    if (ExitHandler h = onExit(campo))
+        h(campo);
+}
+
+void ConsultasModalidadeJanela::ligaBancoModalidade(QLineEdit* campo, QToolButton* botao)
+{
+    setOnExit(campo, [this, campo](QObject*) { DBEdit2Exit(campo); });
+    if (botao)
+        janela_.bind(botao, &QToolButton::clicked,
+                     [this, campo] { pesquisa(campo, pesquisaBanco(true), QStringLiteral("CODIGO_BANCO_MODALIDADE")); });
+}
+
+void ConsultasModalidadeJanela::DBEdit2Exit(QLineEdit* campo)
+{
+    if (RetomandoFoco())
+        return;
+    ModalidadeRow r = janela_.linha();
+    ContextoBancoModalidade c;
+    c.bancoFavorecido = [&r] {
+        return consultaBancoFavorecido(r.valor(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")), r.valor(QStringLiteral("ID_TITULO_PAGAR_MODALIDADE")));
+    };
+    c.nome = nomeBanco;
+    c.bancoRemessa = bancoRemessa;
+    const SaidaBancoModalidade s = saiBancoModalidade(r, janela_.leiaute_pagfor, c);
+    if (s.erro) {
+        dialogs().error(*s.erro);
+        if (s.escondeBancos)
+            for (const DefinicaoTabBanco& d : tabsBanco())
+                janela_.PageControl1->setTabVisible(janela_.PageControl1->indexOf(janela_.pagina(d.tab).TabSheet), false);
+        if (canFocus(campo))
+            VoltaFoco(campo);
+        throw Abort();
+    }
+    if (s.mostraTabBanco)
+        janela_.MostraTabBanco();
+}
+
+void ConsultasModalidadeJanela::ligaBancoConta(QLineEdit* campo, QToolButton* botao, const OpcoesConta& o)
+{
+    setOnExit(campo, [this, campo, o](QObject*) {
+        if (RetomandoFoco())
+            return;
+        ModalidadeRow r = janela_.linha();
+        mostra(saiBancoConta(r, o, campo->text(), nomeBanco), campo);
+        if (o.painelDda)
+            if (auto* painel = janela_.findChild<QWidget*>(QStringLiteral("Panel14")))
+                painel->setVisible(!r.vazio(QStringLiteral("CODIGO_BANCO_FORNECEDOR"))
+                                   && r.numeroOu(QStringLiteral("CODIGO_BANCO_FORNECEDOR")) != 237);
+    });
+    if (botao)
+        janela_.bind(botao, &QToolButton::clicked,
+                     [this, campo] { pesquisa(campo, pesquisaBanco(false), QStringLiteral("CODIGO_BANCO_FORNECEDOR")); });
+}
+
+void ConsultasModalidadeJanela::ligaBancoBoleto(QLineEdit* campo, QToolButton* botao, QLabel* nome, QLineEdit* tipoCodBar,
+                                                bool avisaNaoEncontrado)
+{
+    setOnExit(campo, [=, this](QObject*) {
+        if (RetomandoFoco())
+            return;
+        ModalidadeRow r = janela_.linha();
+        const SaidaConsulta s = saiBancoBoleto(r, campo->text(), janela_.NovoCodBanco, avisaNaoEncontrado, nomeBanco, TipoCodBarPadrao);
+        if (nome)
+            nome->setText(s.nome);
+        mostra(s, campo);
+        if (s.saidaTipoCodBar && tipoCodBar)
+            if (ExitHandler h = onExit(tipoCodBar))
+                h(tipoCodBar);
+    });
+    if (botao)
+        janela_.bind(botao, &QToolButton::clicked,
+                     [this, campo] { pesquisa(campo, pesquisaBanco(false), QStringLiteral("CODIGO_BANCO_FORNECEDOR")); });
+}
+
+void ConsultasModalidadeJanela::ligaInss(QLineEdit* campo, QToolButton* botao, bool porNome)
+{
+    setOnExit(campo, [this, campo, porNome](QObject*) {
+        if (RetomandoFoco())
+            return;
+        ModalidadeRow r = janela_.linha();
+        mostra(porNome ? saiInssPorNome(r, consultaParametroInss) : saiInssPorConsulta(r, consultaParametroInss), campo);
+    });
+    if (botao)
+        janela_.bind(botao, &QToolButton::clicked,
+                     [this, campo] { pesquisa(campo, pesquisaParametroInss(), QStringLiteral("CODIGO_PARAMETRO_PAG_INSS")); });
+}
+
+void ConsultasModalidadeJanela::ligaNomeFavorecido(QLineEdit* campo)
+{
+    setOnExit(campo, [this](QObject*) {
+        ModalidadeRow r = janela_.linha();
+        saiNomeFavorecido(r);
+    });
+}
+
+void ConsultasModalidadeJanela::ligaCadastroBancos(QToolButton* botao)
+{
+    botao->setToolTip(QStringLiteral("Cadastrar Bancos"));
+    janela_.bind(botao, &QToolButton::clicked, [this] {
+        TF_Banco banco(&janela_);
+        banco.ShowModal();
+    });
+}
+
+} // namespace korvo::payables
