@@ -42,15 +42,6 @@ QTabWidget* paginaDe(QWidget* pagina)
     return nullptr;
 }
 
-QVariant campoTitulo(TF_Titulo_Pagar_Detalhe_Modalidade& j, const char* coluna)
-{
-    db::DataSet& t = j.browse.Q_TituloPagar();
-    if (!t.Active() || (t.IsEmpty() && !t.editing()))
-        return {};
-    const db::DataField* f = t.FindField(QString::fromLatin1(coluna));
-    return f ? f->Value() : QVariant();
-}
-
 } // namespace
 
 FormasLancamento::FormasLancamento(TF_Titulo_Pagar_Detalhe_Modalidade& janela) : QObject(&janela), janela_(janela)
@@ -106,9 +97,9 @@ ContextoForma FormasLancamento::contexto()
     };
     c.fornecedor = [this](const char* coluna) {
         return BuscaValor(QStringLiteral("KORVO_MAT.Fornecedor"), QString::fromLatin1(coluna), QStringLiteral("Codigo_Fornecedor"),
-                          campoTitulo(janela_, "CODIGO_FORNECEDOR"));
+                          janela_.tituloCampo("CODIGO_FORNECEDOR"));
     };
-    c.observacaoPagfor = campoTitulo(janela_, "OBSERVACAO_PAGFOR").toString();
+    c.observacaoPagfor = janela_.tituloCampo("OBSERVACAO_PAGFOR").toString();
     return c;
 }
 

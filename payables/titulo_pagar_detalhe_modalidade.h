@@ -237,6 +237,9 @@ public:
 
     void FormClose(CloseAction& Action) override;
 
+    // A column of the title the browse shows (null without one).
+    QVariant tituloCampo(const char* coluna);
+
 protected:
     void FormShow() override;
 
@@ -247,7 +250,6 @@ private:
     // Show step 11 and its undoing: the payee fields locked while the title names its own payee.
     void travaFavorecido();
     void destravaFavorecido();
-    QVariant tituloCampo(const char* coluna);
 
     std::array<std::unique_ptr<PaginaBanco>, kTabsBanco> paginas_;
     struct Travado {
