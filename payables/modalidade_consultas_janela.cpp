@@ -48,6 +48,30 @@ OpcoesConta opcoesDaPagina(TabBanco t)
     return o;
 }
 
+// The payee-account bank fields of the bank pages, with their search buttons.
+struct CampoBancoConta {
+    TabBanco tab;
+    const char* campo;
+    const char* botao;
+    bool painelDda;
+};
+const CampoBancoConta kBancosConta[] = {
+    {TabBanco::Bradesco, "DBEdit19", "SpeedButton2", false},
+    {TabBanco::Bradesco, "DBEdit115", "SpeedButton4", true},
+    {TabBanco::HSBC, "DBEdit6", "SpeedButton8", false},
+    {TabBanco::Brasil, "dbeCodBancoForn", "psqBancoBB1", false},
+    {TabBanco::Real, "dbeCodBancoFornReal", "psqBancoReal1", false},
+    {TabBanco::Unibanco, "dbeCodBancoFornUnb", "psqBancoUnb1", false},
+    {TabBanco::Citibank, "dbeCodBancoFornCtb", "psqBancoCtb1", false},
+    {TabBanco::Itau, "dbeCodBancoFornItau", "psqBancoItau1", false},
+    {TabBanco::Santander, "dbeCodBancoFornSantander", "psqBancoSantander1", false},
+    {TabBanco::BradescoCNAB240, "dbeCodBancoFornBradesco", "psqBancoBradesco", false},
+    {TabBanco::Sicoob, "DBEdit156", "SpeedButton29", false},
+    {TabBanco::Banrisul, "edtBanrisulBancoFornecedor", "btnBanrisulBancoFornecedor", false},
+    {TabBanco::Safra, "edtSafraBancoFornecedor", "btnSafraBancoFornecedor", false},
+    {TabBanco::Sofisa, "edtSofisaBancoFornecedor", "btnSofisaBancoFornecedor", false},
+};
+
 } // namespace
 
 ConsultasModalidadeJanela::ConsultasModalidadeJanela(TF_Titulo_Pagar_Detalhe_Modalidade& janela) : QObject(&janela), janela_(janela)
@@ -61,6 +85,16 @@ ConsultasModalidadeJanela::ConsultasModalidadeJanela(TF_Titulo_Pagar_Detalhe_Mod
             ligaBancoConta(banco, nullptr, opcoesDaPagina(d.tab));
         if (auto* nome = p.TabSheet->findChild<QLineEdit*>(QStringLiteral("edtRazaoFavorecido") + sufixo))
             ligaNomeFavorecido(nome);
+    }
+    // The fields of the pages the configurator built, where they stand.
+    for (const CampoBancoConta& c : kBancosConta) {
+        QWidget* tab = janela_.pagina(c.tab).TabSheet;
+        auto* campo = tab->findChild<QLineEdit*>(QString::fromLatin1(c.campo));
+        if (!campo)
+            continue;
+        OpcoesConta o = opcoesDaPagina(c.tab);
+        o.painelDda = c.painelDda;
+        ligaBancoConta(campo, tab->findChild<QToolButton*>(QString::fromLatin1(c.botao)), o);
     }
 }
 
