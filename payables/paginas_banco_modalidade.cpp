@@ -732,9 +732,19 @@ std::unique_ptr<PaginaBanco> abaBradescoProprio(TF_Titulo_Pagar_Detalhe_Modalida
     cc.fim();
     Coluna dc = pagina(pc, s, "TabSheet_doc", "DOC - Documento de Ordem de Crédito");
     QGroupBox* ted = dc.painel("pnlDocTedBradesco", "");
-    grupo(ted, s, "CAMPO_LIVRE", "Tipo DOC/TED", "rgTipoDocTedBradesco", {{"C (Outra Titularidade)", "C"}, {"D (Mesma Titularidade)", "D"}});
+    auto* tipoTed = grupo(ted, s, "CAMPO_LIVRE", "Tipo DOC/TED", "rgTipoDocTedBradesco",
+                          {{"C (Outra Titularidade)", "C"}, {"D (Mesma Titularidade)", "D"}});
+    auto* finalidade = grupo(ted, s, "FINALIDADE_DOC", "Finalidade", "rgFinalidadeDocBradesco",
+                             {{"1", "1"}, {"2", "2"}, {"3", "3"}, {"4", "4"}, {"5", "5"}, {"6", "6"}, {"7", "7"}, {"8", "8"},
+                              {"9", "9"}, {"10", "10"}, {"11", "11"}, {"12", "12"}, {"13", "13"}, {"14", "14"}, {"99", "99"}}, 8);
+    grupo(ted, s, "FINALIDADE_DOC", "Finalidade", "rgFinalidadeDocMesmaTitularidade",
+          {{"Crédito em Conta Corrente", "1"}, {"DOC para Depósito Judicial", "12"}});
     grupo(ted, s, "TIPO_CONTA", "Tipo Conta", "rgTipoContaDocBradesco",
           {{"01", "01"}, {"02", "02"}, {"03", "03"}, {"11", "11"}, {"12", "12"}, {"13", "13"}}, 6);
+    for (int i = 0; i < tipoTed->count(); ++i)
+        j.bind(tipoTed->button(i), &QRadioButton::toggled, [&cfg] { cfg.rgTipoDocTedBradescoClick(); });
+    setOnExit(tipoTed, [&cfg](QObject*) { cfg.rgTipoDocTedBradescoExit(); });
+    setOnExit(finalidade, [&cfg](QObject*) { cfg.rgFinalidadeDocBradescoExit(); });
     campo(ted, s, "HORA_CONSULTA_SALDO", "Hora Consulta Saldo", "edtHoraConsultaSaldoDoc", "Label2", 60);
     dc.fim();
     Coluna tc = pagina(pc, s, "TabSheet_terceiro", "Título de Terceiro");
@@ -750,6 +760,12 @@ std::unique_ptr<PaginaBanco> abaBradescoProprio(TF_Titulo_Pagar_Detalhe_Modalida
     campo(p14, s, "MOEDA", "Moeda", "edtMoedaDDA", nullptr, 40);
     campo(p14, s, "CAMPO_LIVRE", "Campo Livre", "edtCampoLivreDDA", nullptr, 240);
     campo(p14, s, "DIGITO_CODIGO_BARRA", "Dígito Código de Barras", "edtDigitoCodBarDDA", nullptr, 30);
+    QGroupBox* contaDda = dda.painel("pnlTipoContaDDA", "");
+    auto* tipoContaDda = grupo(contaDda, s, "TIPO_CONTA", "Tipo Conta", "cxDBRadioGroup10",
+                               {{"1 - Conta Corrente", "1"}, {"2 - Poupança", "2"}});
+    grupo(contaDda, s, "TIPO_DOCUMENTO", "Tipo de Documento", "cxDBRadioGroup18",
+          {{"01", "01"}, {"02", "02"}, {"03", "03"}, {"04", "04"}, {"05", "05"}}, 5);
+    setOnExit(tipoContaDda, [&cfg](QObject*) { cfg.cxDBRadioGroup10Exit(); });
     dda.fim();
     return p;
 }
@@ -944,6 +960,7 @@ ContextoTela ConfiguradorModalidade::contexto()
 void ConfiguradorModalidade::aplica(const ResultadoTela& r)
 {
     tela_ = r.tela;
+    segueTipoDocTedBradesco();
     janela_.V_ModalidadePagamento = r.V_ModalidadePagamento;
     desenhando_ = true;
     desenhaTela(&janela_, janela_.PageControl1, tela_);
@@ -1048,6 +1065,7 @@ void ConfiguradorModalidade::arranjaSubPaginas(TabBanco tab, ChamadorSubPaginas 
                                                  : arranjaPaginasHsbc(tela_, r, chamador, &rotinas);
     if (!feito)
         return;
+    segueTipoDocTedBradesco();
     desenhando_ = true;
     desenhaTela(&janela_, janela_.PageControl1, tela_);
     desenhando_ = false;
@@ -1064,6 +1082,57 @@ void ConfiguradorModalidade::rgpBanrisulCamaraCompensacaoClick()
         dialogs().message(MsgKind::Information, QString::fromUtf8(kOpcaoNaoDisponivel), *msg, {mrOk});
         throw Abort();
     }
+}
+
+// The purpose groups follow the row's kind of DOC/TED whenever the screen is drawn, as they do
+// its click.
+void ConfiguradorModalidade::segueTipoDocTedBradesco()
+{
+    if (auto* g = janela_.findChild<db::DBRadioGroup*>(QStringLiteral("rgTipoDocTedBradesco")))
+        clickTipoDocTedBradesco(tela_, g->ItemIndex());
+}
+
+void ConfiguradorModalidade::rgTipoDocTedBradescoClick()
+{
+    segueTipoDocTedBradesco();
+    desenhando_ = true;
+    desenhaTela(&janela_, janela_.PageControl1, tela_);
+    desenhando_ = false;
+}
+
+void ConfiguradorModalidade::focaSaida(const QString& controle)
+{
+    QWidget* w = controle.isEmpty() ? nullptr : janela_.findChild<QWidget*>(controle);
+    if (!w)
+        return;
+    // A radio group takes the focus on its chosen option, else its first.
+    if (auto* g = qobject_cast<db::DBRadioGroup*>(w); g && g->count() > 0)
+        w = g->button(g->ItemIndex() >= 0 ? g->ItemIndex() : 0);
+    w->setFocus();
+}
+
+void ConfiguradorModalidade::rgTipoDocTedBradescoExit()
+{
+    if (RetomandoFoco())
+        return;
+    ModalidadeRow r = janela_.linha();
+    focaSaida(saidaTipoDocTedBradesco(tela_, r));
+}
+
+void ConfiguradorModalidade::rgFinalidadeDocBradescoExit()
+{
+    if (RetomandoFoco())
+        return;
+    ModalidadeRow r = janela_.linha();
+    focaSaida(saidaFinalidadeDocBradesco(r));
+}
+
+void ConfiguradorModalidade::cxDBRadioGroup10Exit()
+{
+    if (RetomandoFoco())
+        return;
+    ModalidadeRow r = janela_.linha();
+    focaSaida(saidaTipoContaDdaBradesco(tela_, r));
 }
 
 void ConfiguradorModalidade::PagamentoFgtsChange()

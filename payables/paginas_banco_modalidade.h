@@ -31,6 +31,12 @@ public:
     void AbreConsultasBanco();
     // The Banrisul clearing-chamber group's click (bound to that group only).
     void rgpBanrisulCamaraCompensacaoClick();
+    // The DOC/TED fields of the Bradesco own layout: the kind's click shows its purpose group, the
+    // exits fill empty columns and move the focus on.
+    void rgTipoDocTedBradescoClick();
+    void rgTipoDocTedBradescoExit();
+    void rgFinalidadeDocBradescoExit();
+    void cxDBRadioGroup10Exit();
     // The FGTS boxes of Banco do Brasil, Banco Real, Sicoob, Sofisa and Banrisul.
     void PagamentoFgtsChange();
     // A look-up combo of a list bank picked: its text becomes the row's description.
@@ -48,6 +54,8 @@ public:
 private:
     void aplica(const ResultadoTela& r);
     void executa(const RotinaTela& rotina);
+    void focaSaida(const QString& controle);
+    void segueTipoDocTedBradesco();
 
     TF_Titulo_Pagar_Detalhe_Modalidade& janela_;
     TelaModalidade tela_;

@@ -121,6 +121,18 @@ bool arranjaPaginasBradesco(TelaModalidade& tela, ModalidadeRow& row, ChamadorSu
 bool arranjaPaginasHsbc(TelaModalidade& tela, const ModalidadeRow& row, ChamadorSubPaginas chamador,
                         std::vector<RotinaTela>* rotinas = nullptr);
 
+// The DOC/TED fields of the Bradesco own layout. The kind of DOC/TED group's click (its option
+// selected, -1 none) shows the full purpose group unless the second option, same holder, is
+// selected, and the short purpose group only then. Each exit fills its empty column and returns the
+// control the focus goes to, empty when it stays; a row in browse is never written and the focus
+// does not move.
+void clickTipoDocTedBradesco(TelaModalidade& tela, int opcao);
+QString saidaTipoDocTedBradesco(const TelaModalidade& tela, ModalidadeRow& row);
+// The one-digit kinds of account of the DDA and HSBC screens widen to the DOC's "01".
+QString saidaFinalidadeDocBradesco(ModalidadeRow& row);
+// The DDA page's kind of account: an empty document kind becomes "01" while its group shows.
+QString saidaTipoContaDdaBradesco(const TelaModalidade& tela, ModalidadeRow& row);
+
 // Whether a modality code is in a list text such as "01, 03, 05": the list split at commas, the
 // codes trimmed; an empty code is in no list.
 bool naLista(const QString& codigo, const char* lista);

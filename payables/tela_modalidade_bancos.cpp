@@ -525,6 +525,40 @@ bool arranjaPaginasBradesco(TelaModalidade& t, ModalidadeRow& row, ChamadorSubPa
     return true;
 }
 
+void clickTipoDocTedBradesco(TelaModalidade& t, int opcao)
+{
+    const bool mesmaTitularidade = opcao == 1;
+    t.visiveis[QStringLiteral("rgFinalidadeDocBradesco")] = !mesmaTitularidade;
+    t.visiveis[QStringLiteral("rgFinalidadeDocMesmaTitularidade")] = mesmaTitularidade;
+}
+
+QString saidaTipoDocTedBradesco(const TelaModalidade& t, ModalidadeRow& row)
+{
+    const QString coluna = QStringLiteral("FINALIDADE_DOC");
+    if (!row.editando() || !row.vazio(coluna) || !row.escreve(coluna, 1))
+        return {};
+    return t.visivel(QStringLiteral("rgFinalidadeDocBradesco")) ? QStringLiteral("rgFinalidadeDocBradesco")
+                                                                : QStringLiteral("rgFinalidadeDocMesmaTitularidade");
+}
+
+QString saidaFinalidadeDocBradesco(ModalidadeRow& row)
+{
+    const QString coluna = QStringLiteral("TIPO_CONTA");
+    const QString tipo = row.texto(coluna).trimmed();
+    if (!row.editando() || !(row.vazio(coluna) || tipo == QLatin1String("1") || tipo == QLatin1String("2")))
+        return {};
+    return row.escreve(coluna, QStringLiteral("01")) ? QStringLiteral("rgTipoContaDocBradesco") : QString();
+}
+
+QString saidaTipoContaDdaBradesco(const TelaModalidade& t, ModalidadeRow& row)
+{
+    const QString grupo = QStringLiteral("cxDBRadioGroup18");
+    const QString coluna = QStringLiteral("TIPO_DOCUMENTO");
+    if (!row.editando() || !t.visivel(grupo) || !row.vazio(coluna) || !row.escreve(coluna, QStringLiteral("01")))
+        return {};
+    return grupo;
+}
+
 bool arranjaPaginasHsbc(TelaModalidade& t, const ModalidadeRow& row, ChamadorSubPaginas chamador, std::vector<RotinaTela>* rotinas)
 {
     const QString m = row.texto(QStringLiteral("MODALIDADE_PAGAMENTO"));

@@ -3,6 +3,7 @@
 // of each bank's tab.
 #include "modalidade_fixture.h"
 
+#include "forms/detailgrid_exit.h"
 #include "payables/paginas_banco_modalidade.h"
 #include "payables/titulo_pagar_aba_modalidade.h"
 #include "payables/titulo_pagar_detalhe_modalidade.h"
@@ -191,6 +192,38 @@ TEST_F(TelaJanelaTest, BradescoCnab240ETrocaDeModalidade)
         EXPECT_FALSE(w(m, "DBM_pix_qrcode")->isEnabled());
         EXPECT_EQ(r.numeroOu(QStringLiteral("FINALIDADE_DOC")), 1);
         test::screenshot(m, QStringLiteral("tf_titulo_pagar_detalhe_modalidade_bradesco_cnab240.png"));
+    });
+    sql(QStringLiteral("UPDATE korvo_fin.banco SET leiaute_pagfor = NULLIF('%1', '') WHERE codigo_banco = 237").arg(antes));
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(", ").toStdString();
+}
+
+TEST_F(TelaJanelaTest, CamposDocTedBradescoProprio)
+{
+    copia(3022, 3964, QStringLiteral(R"({"valor": 5000, "codigo_favorecido": null})"));
+    const QString antes = le(QStringLiteral("SELECT coalesce(leiaute_pagfor, '') FROM korvo_fin.banco WHERE codigo_banco = 237"));
+    sql(QStringLiteral("UPDATE korvo_fin.banco SET leiaute_pagfor = 'CNAB 500' WHERE codigo_banco = 237"));
+    abre(QStringLiteral(R"({"codigo_banco_modalidade": 237, "modalidade_pagamento": "03", "tipo_conta": "2"})"), [&](Janela& m) {
+        EXPECT_EQ(ativa(m, "PageControl2"), QStringLiteral("TabSheet_doc"));
+        auto* tipo = w<db::DBRadioGroup>(m, "rgTipoDocTedBradesco");
+        ASSERT_TRUE(tipo);
+        EXPECT_FALSE(oculto(m, "rgFinalidadeDocBradesco"));
+        EXPECT_TRUE(oculto(m, "rgFinalidadeDocMesmaTitularidade"));
+        tipo->button(1)->click();
+        ModalidadeRow r = m.linha();
+        EXPECT_EQ(r.texto(QStringLiteral("CAMPO_LIVRE")), QStringLiteral("D"));
+        EXPECT_TRUE(oculto(m, "rgFinalidadeDocBradesco"));
+        EXPECT_FALSE(oculto(m, "rgFinalidadeDocMesmaTitularidade"));
+        onExit(tipo)(tipo);
+        EXPECT_EQ(r.numeroOu(QStringLiteral("FINALIDADE_DOC")), 1);
+        EXPECT_EQ(w<db::DBRadioGroup>(m, "rgFinalidadeDocMesmaTitularidade")->ItemIndex(), 0);
+        QWidget* finalidade = w(m, "rgFinalidadeDocBradesco");
+        onExit(finalidade)(finalidade);
+        EXPECT_EQ(r.texto(QStringLiteral("TIPO_CONTA")), QStringLiteral("01"));
+        EXPECT_EQ(w<db::DBRadioGroup>(m, "rgTipoContaDocBradesco")->ItemIndex(), 0);
+        tipo->button(0)->click();
+        EXPECT_FALSE(oculto(m, "rgFinalidadeDocBradesco"));
+        EXPECT_EQ(w<db::DBRadioGroup>(m, "rgFinalidadeDocBradesco")->ItemIndex(), 0);
+        test::screenshot(m, QStringLiteral("tf_titulo_pagar_detalhe_modalidade_bradesco_doc.png"));
     });
     sql(QStringLiteral("UPDATE korvo_fin.banco SET leiaute_pagfor = NULLIF('%1', '') WHERE codigo_banco = 237").arg(antes));
     EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(", ").toStdString();

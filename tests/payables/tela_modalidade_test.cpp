@@ -502,6 +502,70 @@ TEST(TelaModalidade, SubPaginasBradesco)
     EXPECT_FALSE(std::get<0>(arranja("99", C::Configurador)));
 }
 
+TEST(TelaModalidade, CamposDocTedBradesco)
+{
+    // The kind of DOC/TED picks the purpose group the exit then sends the focus to.
+    TelaModalidade t;
+    clickTipoDocTedBradesco(t, 1);
+    EXPECT_FALSE(t.visivel("rgFinalidadeDocBradesco"));
+    EXPECT_TRUE(t.visivel("rgFinalidadeDocMesmaTitularidade"));
+    TelaModalidade outra = t;
+    for (int opcao : {0, -1}) {
+        clickTipoDocTedBradesco(outra, opcao);
+        EXPECT_TRUE(outra.visivel("rgFinalidadeDocBradesco")) << opcao;
+        EXPECT_FALSE(outra.visivel("rgFinalidadeDocMesmaTitularidade")) << opcao;
+    }
+
+    // Each exit: the row's state and column, the screen's chosen purpose group, what the column
+    // becomes and where the focus goes.
+    enum Saida { TipoDocTed, Finalidade, TipoContaDda };
+    struct Caso {
+        Saida saida;
+        EstadoLinha estado;
+        const char* coluna;
+        QVariant antes;
+        bool mesmaTitularidade;   // the short purpose group shows (and the DDA document kind is hidden)
+        QVariant depois;
+        const char* foco;
+    };
+    const QVariant nulo;
+    const Caso casos[] = {
+        {TipoDocTed, EstadoLinha::Edicao, "FINALIDADE_DOC", nulo, false, 1.0, "rgFinalidadeDocBradesco"},
+        {TipoDocTed, EstadoLinha::Insercao, "FINALIDADE_DOC", nulo, true, 1.0, "rgFinalidadeDocMesmaTitularidade"},
+        {TipoDocTed, EstadoLinha::Edicao, "FINALIDADE_DOC", 12.0, true, 12.0, ""},
+        {TipoDocTed, EstadoLinha::Consulta, "FINALIDADE_DOC", nulo, false, nulo, ""},
+        {Finalidade, EstadoLinha::Edicao, "TIPO_CONTA", nulo, false, "01", "rgTipoContaDocBradesco"},
+        {Finalidade, EstadoLinha::Edicao, "TIPO_CONTA", "1", false, "01", "rgTipoContaDocBradesco"},
+        {Finalidade, EstadoLinha::Insercao, "TIPO_CONTA", "2", false, "01", "rgTipoContaDocBradesco"},
+        {Finalidade, EstadoLinha::Edicao, "TIPO_CONTA", "02", false, "02", ""},
+        {Finalidade, EstadoLinha::Edicao, "TIPO_CONTA", "11", false, "11", ""},
+        {Finalidade, EstadoLinha::Consulta, "TIPO_CONTA", "2", false, "2", ""},
+        {TipoContaDda, EstadoLinha::Edicao, "TIPO_DOCUMENTO", nulo, false, "01", "cxDBRadioGroup18"},
+        {TipoContaDda, EstadoLinha::Edicao, "TIPO_DOCUMENTO", " ", false, "01", "cxDBRadioGroup18"},
+        {TipoContaDda, EstadoLinha::Edicao, "TIPO_DOCUMENTO", "03", false, "03", ""},
+        {TipoContaDda, EstadoLinha::Edicao, "TIPO_DOCUMENTO", nulo, true, nulo, ""},
+        {TipoContaDda, EstadoLinha::Consulta, "TIPO_DOCUMENTO", nulo, false, nulo, ""},
+    };
+    for (const Caso& c : casos) {
+        const QString coluna = QString::fromLatin1(c.coluna);
+        ModalidadeRow r = ModalidadeRow::emMemoria(c.estado, {{coluna, c.antes}});
+        TelaModalidade tela;
+        clickTipoDocTedBradesco(tela, c.mesmaTitularidade ? 1 : 0);
+        tela.visiveis["cxDBRadioGroup18"] = !c.mesmaTitularidade;
+        const QString foco = c.saida == TipoDocTed  ? saidaTipoDocTedBradesco(tela, r)
+                             : c.saida == Finalidade ? saidaFinalidadeDocBradesco(r)
+                                                     : saidaTipoContaDdaBradesco(tela, r);
+        const std::string caso = (coluna + " " + c.antes.toString()).toStdString() + " state " + std::to_string(int(c.estado));
+        EXPECT_EQ(foco, QString::fromLatin1(c.foco)) << caso;
+        if (c.depois.isNull())
+            EXPECT_TRUE(r.valor(coluna).isNull()) << caso;
+        else
+            EXPECT_EQ(r.texto(coluna), c.depois.toString()) << caso;
+        EXPECT_EQ(r.escritas().isEmpty(), c.antes == c.depois || (c.antes.isNull() && c.depois.isNull())) << caso;
+        EXPECT_TRUE(r.recusas().empty()) << caso;
+    }
+}
+
 TEST(TelaModalidade, RegraFgts)
 {
     ModalidadeRow consulta = ModalidadeRow::emMemoria(EstadoLinha::Consulta, {{"PAGAMENTO_FGTS", 1.0}});
