@@ -12,6 +12,7 @@
 #include "platform/db/errors.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QToolButton>
@@ -72,6 +73,63 @@ const CampoBancoConta kBancosConta[] = {
     {TabBanco::Sofisa, "edtSofisaBancoFornecedor", "btnSofisaBancoFornecedor", false},
 };
 
+// The boleto bank fields: search button, name label, the page's barcode-layout field.
+struct CampoBancoBoleto {
+    TabBanco tab;
+    const char* campo;
+    const char* botao;
+    const char* rotulo;
+    const char* tipoCodBar;
+    bool avisa;
+};
+const CampoBancoBoleto kBancosBoleto[] = {
+    {TabBanco::Bradesco, "edBanco", "B_Banco_Pagfor", "lbbanco", "dbtTipoCodBar", false},
+    {TabBanco::HSBC, "DBEdit13", "SpeedButton10", "Label21", "dbtTipoCodBarHSBC", false},
+    {TabBanco::Brasil, "dbtCodBancoFornBB", "psqBancoBB", "lblBancoForn", "dbtTipoCodBarBB", false},
+    {TabBanco::Real, "dbtCodBancoFornReal", "psqBancoReal", "lblBancoFornReal", "dbtTipoCodBarReal", false},
+    {TabBanco::Unibanco, "dbtCodBancoFornUnb", "psqBancoUnb", "lblBancoFornUnb", "dbtTipoCodBarUnb", false},
+    {TabBanco::Citibank, "dbtCodBancoFornCtb", "psqBancoCtb", "lblBancoFornCtb", "dbtTipoCodBarCtb", false},
+    {TabBanco::Itau, "dbtCodBancoFornItau", "psqBancoItau", "lblBancoFornItau", "dbtTipoCodBarItau", false},
+    {TabBanco::Santander, "dbtCodBancoFornSantander", "psqBancoSantander", "lblBancoFornSantander", "dbtTipoCodBarSantander", false},
+    {TabBanco::BradescoCNAB240, "dbtCodBancoFornBradesco", "psqBancoBradesco1", "lblBancoFornBradesco", "dbtTipoCodBarBradesco", true},
+    {TabBanco::Sicoob, "DBEdtCodBancoFornSicoob", "SpBBancoFornSicoob", "LblBancoFornSicoob", "DBEdTipoCodBarSicoob", false},
+    {TabBanco::Banrisul, "edtBanrisulBancoFornecedorTT", "btnBanrisulBancoTT", "LblBancoFornBanrisul", "edtBanrisulTipoCodBarraTT", false},
+    {TabBanco::Safra, "edtSafraBancoFornecedorTT", "btnSafraBancoTT", "LblBancoFornSafra", "edtSafraTipoCodBarraTT", false},
+    {TabBanco::Sofisa, "edtSofisaBancoFornecedorTT", "btnSofisaBancoTT", "LblBancoFornSofisa", "edtSofisaTipoCodBarraTT", false},
+};
+
+// The social-security code fields; HSBC looks the code up by name.
+struct CampoInss {
+    TabBanco tab;
+    const char* campo;
+    const char* botao;
+    bool porNome;
+};
+const CampoInss kInss[] = {
+    {TabBanco::HSBC, "DBEdit11", "SpeedButton9", true},
+    {TabBanco::Itau, "dbtCodigoPagamentoItau", "psqCodigoPagamentoItau", false},
+    {TabBanco::BradescoCNAB240, "dbtCodigoPagamentoBradesco", "psqCodigoPagamentoBradesco", false},
+    {TabBanco::Banrisul, "edtBanrisulTributoCodPagamento", "btnBanrisulTributoCodPagamento", false},
+    {TabBanco::Sofisa, "edtSofisaTributoCodPagamento", "btnSofisaTributoCodPagamento", false},
+    {TabBanco::Sicoob, "Edt_CodigoPagamentoSicoob", "SpBCodigoPagamentoSicoob", false},
+};
+
+const char* const kCadastroBancos[] = {"SpeedButton5",  "SpeedButton7",  "SpeedButton31", "SpeedButton35", "SpeedButton36",
+                                       "btnCadastraBancoSafra", "SpeedButton11", "cadBanco", "SpeedButton14", "SpeedButton15",
+                                       "SpeedButton17", "SpeedButton19", "SpeedButton21", "SpeedButton25"};
+
+template <class T>
+T* acha(QWidget* raiz, const char* nome)
+{
+    return nome ? raiz->findChild<T*>(QString::fromLatin1(nome)) : nullptr;
+}
+
+// A button beside its field: the same name may stand for another field's button elsewhere on the tab.
+QToolButton* botaoAoLado(QLineEdit* campo, const char* nome)
+{
+    return campo->parentWidget() ? acha<QToolButton>(campo->parentWidget(), nome) : nullptr;
+}
+
 } // namespace
 
 ConsultasModalidadeJanela::ConsultasModalidadeJanela(TF_Titulo_Pagar_Detalhe_Modalidade& janela) : QObject(&janela), janela_(janela)
@@ -96,6 +154,42 @@ ConsultasModalidadeJanela::ConsultasModalidadeJanela(TF_Titulo_Pagar_Detalhe_Mod
         o.painelDda = c.painelDda;
         ligaBancoConta(campo, tab->findChild<QToolButton*>(QString::fromLatin1(c.botao)), o);
     }
+    ligaTabelas();
+}
+
+void ConsultasModalidadeJanela::ligaTabelas()
+{
+    for (const CampoBancoBoleto& c : kBancosBoleto) {
+        QWidget* tab = janela_.pagina(c.tab).TabSheet;
+        auto* campo = acha<QLineEdit>(tab, c.campo);
+        if (!campo)
+            continue;
+        const QPointer<QWidget> t(tab);
+        const char* tipo = c.tipoCodBar;
+        ligaBoleto(campo, botaoAoLado(campo, c.botao), acha<QLabel>(tab, c.rotulo),
+                   [t, tipo]() -> QLineEdit* { return t ? acha<QLineEdit>(t, tipo) : nullptr; }, c.avisa);
+    }
+    for (const CampoInss& c : kInss) {
+        QWidget* tab = janela_.pagina(c.tab).TabSheet;
+        if (auto* campo = acha<QLineEdit>(tab, c.campo))
+            ligaInss(campo, acha<QToolButton>(tab, c.botao), c.porNome);
+    }
+    QWidget* unibanco = janela_.pagina(TabBanco::Unibanco).TabSheet;
+    if (auto* b = acha<QToolButton>(unibanco, "psqCodPagGPSUnb"))
+        ligaTipoDocUnb(acha<QLineEdit>(unibanco, "dbeCodReceitaUnb"), b, false);
+    if (auto* b = acha<QToolButton>(unibanco, "psqTipoDocUnb"))
+        ligaTipoDocUnb(acha<QLineEdit>(unibanco, "dbeTipoDocUnb"), b, true);
+    QWidget* citibank = janela_.pagina(TabBanco::Citibank).TabSheet;
+    if (auto* filial = acha<QLineEdit>(citibank, "dbeFilialCitiBank"))
+        ligaFilialCitibank(filial, acha<QToolButton>(citibank, "psqFilialCitiBank"), acha<QLabel>(citibank, "lblFilialCitiBank"));
+    // The payee names of every page, whatever each page calls its field.
+    for (const DefinicaoTabBanco& d : tabsBanco())
+        for (auto* e : janela_.pagina(d.tab).TabSheet->findChildren<db::DBEdit*>())
+            if (e->link().binding().dataField() == QLatin1String("RAZAO_SOCIAL_FAVORECIDO") && !onExit(e))
+                ligaNomeFavorecido(e);
+    for (const char* nome : kCadastroBancos)
+        if (auto* b = acha<QToolButton>(&janela_, nome))
+            ligaCadastroBancos(b);
 }
 
 void ConsultasModalidadeJanela::mostra(const SaidaConsulta& s, QLineEdit* campo)
@@ -108,7 +202,7 @@ void ConsultasModalidadeJanela::mostra(const SaidaConsulta& s, QLineEdit* campo)
         throw Abort();
 }
 
-void ConsultasModalidadeJanela::pesquisa(QLineEdit* campo, const Pesquisa& p, const QString& coluna)
+void ConsultasModalidadeJanela::pesquisa(QLineEdit* campo, const Pesquisa& p, const QString& coluna, bool comoTexto, bool saida)
 {
     if (campo && canFocus(campo))
         campo->setFocus();
@@ -119,7 +213,12 @@ void ConsultasModalidadeJanela::pesquisa(QLineEdit* campo, const Pesquisa& p, co
     ModalidadeRow r = janela_.linha();
     if (!r.editando())
         return;
-    r.escreve(coluna, escolhido.toDouble());
+    if (comoTexto)
+        r.escreve(coluna, escolhido.toString());
+    else
+        r.escreve(coluna, escolhido.toDouble());
+    if (!saida || !campo)
+        return;
     if (ExitHandler h = onExit(campo))
         h(campo);
 }
@@ -177,6 +276,12 @@ void ConsultasModalidadeJanela::ligaBancoConta(QLineEdit* campo, QToolButton* bo
 void ConsultasModalidadeJanela::ligaBancoBoleto(QLineEdit* campo, QToolButton* botao, QLabel* nome, QLineEdit* tipoCodBar,
                                                 bool avisaNaoEncontrado)
 {
+    ligaBoleto(campo, botao, nome, [tipoCodBar] { return tipoCodBar; }, avisaNaoEncontrado);
+}
+
+void ConsultasModalidadeJanela::ligaBoleto(QLineEdit* campo, QToolButton* botao, QLabel* nome, std::function<QLineEdit*()> tipo,
+                                           bool avisaNaoEncontrado)
+{
     setOnExit(campo, [=, this](QObject*) {
         if (RetomandoFoco())
             return;
@@ -185,7 +290,9 @@ void ConsultasModalidadeJanela::ligaBancoBoleto(QLineEdit* campo, QToolButton* b
         if (nome)
             nome->setText(s.nome);
         mostra(s, campo);
-        if (s.saidaTipoCodBar && tipoCodBar)
+        if (!s.saidaTipoCodBar)
+            return;
+        if (QLineEdit* tipoCodBar = tipo())
             if (ExitHandler h = onExit(tipoCodBar))
                 h(tipoCodBar);
     });
@@ -213,6 +320,28 @@ void ConsultasModalidadeJanela::ligaNomeFavorecido(QLineEdit* campo)
         ModalidadeRow r = janela_.linha();
         saiNomeFavorecido(r);
     });
+}
+
+void ConsultasModalidadeJanela::ligaTipoDocUnb(QLineEdit* campo, QToolButton* botao, bool tipoDocumento)
+{
+    janela_.bind(botao, &QToolButton::clicked, [this, campo, tipoDocumento] {
+        pesquisa(campo, pesquisaTipoDocUnb(janela_.SQL_TipoDocUnb, tipoDocumento),
+                 tipoDocumento ? QStringLiteral("TIPO_DOCUMENTO") : QStringLiteral("CODIGO_RECEITA_TRIBUTO"), true, false);
+    });
+}
+
+void ConsultasModalidadeJanela::ligaFilialCitibank(QLineEdit* campo, QToolButton* botao, QLabel* nome)
+{
+    setOnExit(campo, [this, nome](QObject*) {
+        if (!nome)
+            return;
+        const ModalidadeRow r = janela_.linha();
+        nome->setText(nomeFilialCitibank(janela_.SQL_FilialCitiBank, r.texto(QStringLiteral("CODIGO_FILIAL"))));
+    });
+    if (botao)
+        janela_.bind(botao, &QToolButton::clicked, [this, campo] {
+            pesquisa(campo, pesquisaFilialCitibank(janela_.SQL_FilialCitiBank), QStringLiteral("CODIGO_FILIAL"), true);
+        });
 }
 
 void ConsultasModalidadeJanela::ligaCadastroBancos(QToolButton* botao)

@@ -6,6 +6,7 @@
 #include "payables/modalidade_consultas.h"
 
 #include <QObject>
+#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -28,6 +29,12 @@ public:
     void ligaBancoBoleto(QLineEdit* campo, QToolButton* botao, QLabel* nome, QLineEdit* tipoCodBar, bool avisaNaoEncontrado);
     void ligaInss(QLineEdit* campo, QToolButton* botao, bool porNome);
     void ligaNomeFavorecido(QLineEdit* campo);
+    // Unibanco's GPS code (CODIGO_RECEITA_TRIBUTO) or document kind (TIPO_DOCUMENTO): the search
+    // writes the code as text and runs no exit; campo, when there is one, takes the focus first.
+    void ligaTipoDocUnb(QLineEdit* campo, QToolButton* botao, bool tipoDocumento);
+    // The Citibank branch: the search writes CODIGO_FILIAL as text and runs the exit, which shows
+    // the branch's name in nome.
+    void ligaFilialCitibank(QLineEdit* campo, QToolButton* botao, QLabel* nome);
     // "Cadastrar Bancos": the bank register, modal.
     void ligaCadastroBancos(QToolButton* botao);
 
@@ -36,7 +43,12 @@ public:
 
 private:
     // The search: the chosen code written as a number into the column, then the field's exit.
-    void pesquisa(QLineEdit* campo, const Pesquisa& p, const QString& coluna);
+    // The GPS code, document kind and branch are written as text; the first two run no exit.
+    void pesquisa(QLineEdit* campo, const Pesquisa& p, const QString& coluna, bool comoTexto = false, bool saida = true);
+    // The layout field is found when the exit runs: the barcode controllers may build it later.
+    void ligaBoleto(QLineEdit* campo, QToolButton* botao, QLabel* nome, std::function<QLineEdit*()> tipoCodBar, bool avisa);
+    // The pages' fields and buttons from the member tables, where the pages have them.
+    void ligaTabelas();
     void mostra(const SaidaConsulta& s, QLineEdit* campo);
     TF_Titulo_Pagar_Detalhe_Modalidade& janela_;
 };

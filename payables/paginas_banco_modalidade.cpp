@@ -477,7 +477,11 @@ std::unique_ptr<PaginaBanco> abaCitibank(TF_Titulo_Pagar_Detalhe_Modalidade& j)
     QTabWidget* pc = paginas(p->raiz, "pgFormaLancCtb");
     Coluna cr = pagina(pc, s, "TabCreditoCCCtb", "Crédito em Conta Corrente");
     conta(cr, *p, "pnlContaFavorecidoCtb", {"dbeCodBancoFornCtb", "psqBancoCtb1", "dbAgFornCtb", "dbDigAgFornCtb", "dbCcFornCtb", "dbDigCcFornCtb"});
-    campo(cr.painel("pnlFilialCCCtb", "Filial"), s, "CODIGO_FILIAL", "Filial", "dbeFilialCitiBank", nullptr, 60);
+    QGroupBox* filial = cr.painel("pnlFilialCCCtb", "Filial");
+    auto* codFilial = campo(filial, s, "CODIGO_FILIAL", "Filial", "dbeFilialCitiBank", nullptr, 60);
+    auto* nomeFilial = new QLabel(filial);
+    nomeFilial->setObjectName(QStringLiteral("lblFilialCitiBank"));
+    form(filial)->addRow(BotaoPesquisa(filial, QStringLiteral("psqFilialCitiBank"), codFilial, true), nomeFilial);
     cr.fim();
     Coluna du = pagina(pc, s, "TabDupBancariaCtb", "Liquidação de Títulos em Carteira de Cobrança");
     cobranca(du, "pnlBoletoCtb");

@@ -9,8 +9,11 @@
 #include "payables/modalidade_consultas.h"
 #include "payables/modalidade_consultas_janela.h"
 #include "platform/db/errors.h"
+#include "forms/detailgrid_exit.h"
 #include "forms/pesquisa.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QToolButton>
 #include "payables/titulo_pagar_aba_modalidade.h"
@@ -149,6 +152,128 @@ TEST_F(FormaLancamentoJanelaTest, CadastrarBancosAbreOCadastro)
         });
         botao->click();
         EXPECT_TRUE(aberto);
+    });
+}
+
+// The look-ups the pages have: every field's exit and every search button wired; a cancelled
+// search changes nothing, a chosen one writes its column and runs (or not) the field's exit.
+TEST_F(FormaLancamentoJanelaTest, ConsultasDasPaginasLigadas)
+{
+    copia(3001, 3951);
+    modalidade(3951, 3951, 10, QStringLiteral(R"({"codigo_banco_modalidade": 1, "razao_social_favorecido": "Korvo Ltda",
+        "tipo_pessoa_favorecido": "J"})"));
+    modifica(3951, [&](Janela& m) {
+        struct Campo {
+            TabBanco tab;
+            const char* campo;
+        };
+        const Campo campos[] = {
+            {TabBanco::Bradesco, "edBanco"},
+            {TabBanco::HSBC, "DBEdit13"},
+            {TabBanco::Sicoob, "DBEdtCodBancoFornSicoob"},
+            {TabBanco::Banrisul, "edtBanrisulBancoFornecedorTT"},
+            {TabBanco::Safra, "edtSafraBancoFornecedorTT"},
+            {TabBanco::Sofisa, "edtSofisaBancoFornecedorTT"},
+            {TabBanco::HSBC, "DBEdit11"},
+            {TabBanco::Banrisul, "edtBanrisulTributoCodPagamento"},
+            {TabBanco::Sofisa, "edtSofisaTributoCodPagamento"},
+            {TabBanco::Sicoob, "Edt_CodigoPagamentoSicoob"},
+            {TabBanco::Citibank, "dbeFilialCitiBank"},
+        };
+        for (const Campo& c : campos) {
+            auto* e = m.pagina(c.tab).TabSheet->findChild<QLineEdit*>(QString::fromLatin1(c.campo));
+            ASSERT_TRUE(e) << c.campo;
+            EXPECT_TRUE(onExit(e)) << c.campo;
+        }
+        int nomes = 0;
+        for (const DefinicaoTabBanco& d : tabsBanco())
+            for (auto* e : m.pagina(d.tab).TabSheet->findChildren<db::DBEdit*>())
+                if (e->link().binding().dataField() == QLatin1String("RAZAO_SOCIAL_FAVORECIDO")) {
+                    ++nomes;
+                    EXPECT_TRUE(onExit(e)) << qPrintable(e->objectName());
+                }
+        EXPECT_GE(nomes, 13);
+
+        // A cancelled search, whichever button: nothing written, nothing told.
+        struct Botao {
+            TabBanco tab;
+            const char* botao;
+            const char* coluna;
+        };
+        const Botao botoes[] = {
+            {TabBanco::HSBC, "SpeedButton9", "CODIGO_PARAMETRO_PAG_INSS"},
+            {TabBanco::Banrisul, "btnBanrisulTributoCodPagamento", "CODIGO_PARAMETRO_PAG_INSS"},
+            {TabBanco::Sofisa, "btnSofisaTributoCodPagamento", "CODIGO_PARAMETRO_PAG_INSS"},
+            {TabBanco::Sicoob, "SpBCodigoPagamentoSicoob", "CODIGO_PARAMETRO_PAG_INSS"},
+            {TabBanco::Unibanco, "psqCodPagGPSUnb", "CODIGO_RECEITA_TRIBUTO"},
+        };
+        for (const Botao& b : botoes) {
+            auto* botao = m.pagina(b.tab).TabSheet->findChild<QToolButton*>(QString::fromLatin1(b.botao));
+            ASSERT_TRUE(botao) << b.botao;
+            const QString antes = m.linha().texto(QString::fromLatin1(b.coluna));
+            bool aberto = false;
+            test::onModal<TF_PesquisaGlobal>([&](TF_PesquisaGlobal& p) {
+                aberto = true;
+                p.B_Cancela->click();
+            });
+            emit botao->clicked(false);
+            EXPECT_TRUE(aberto) << b.botao;
+            EXPECT_EQ(m.linha().texto(QString::fromLatin1(b.coluna)), antes) << b.botao;
+        }
+        EXPECT_TRUE(mensagens().isEmpty());
+
+        // HSBC's code chosen: written as a number, looked up by name.
+        test::onModal<TF_PesquisaGlobal>([&](TF_PesquisaGlobal& p) {
+            ASSERT_TRUE(p.Query.Locate(p.Query.FieldAt(0).FieldName(), QStringLiteral("2100")));
+            p.B_OK->click();
+        });
+        emit m.pagina(TabBanco::HSBC).TabSheet->findChild<QToolButton*>(QStringLiteral("SpeedButton9"))->clicked(false);
+        EXPECT_EQ(m.linha().texto("CODIGO_PARAMETRO_PAG_INSS"), QStringLiteral("2100"));
+        EXPECT_EQ(m.linha().texto("ID_PARAMETRO_PAGAMENTO_INSS"), QStringLiteral("1"));
+        EXPECT_EQ(m.linha().texto("DESCRICAO_PARAMETRO_PAG_INSS"), QStringLiteral("Empresas em geral - CNPJ"));
+
+        // The GPS code chosen: written as text, no exit.
+        test::onModal<TF_PesquisaGlobal>([&](TF_PesquisaGlobal& p) {
+            p.Query.First();
+            p.B_OK->click();
+        });
+        emit m.pagina(TabBanco::Unibanco).TabSheet->findChild<QToolButton*>(QStringLiteral("psqCodPagGPSUnb"))->clicked(false);
+        EXPECT_FALSE(m.linha().vazio("CODIGO_RECEITA_TRIBUTO"));
+
+        // The Citibank branch chosen: written as text, its name shown.
+        QWidget* citibank = m.pagina(TabBanco::Citibank).TabSheet;
+        test::onModal<TF_PesquisaGlobal>([&](TF_PesquisaGlobal& p) {
+            ASSERT_TRUE(p.Query.Locate(p.Query.FieldAt(0).FieldName(), QStringLiteral("003")));
+            p.B_OK->click();
+        });
+        emit citibank->findChild<QToolButton*>(QStringLiteral("psqFilialCitiBank"))->clicked(false);
+        EXPECT_EQ(m.linha().texto("CODIGO_FILIAL"), QStringLiteral("003"));
+        auto* lblFilial = citibank->findChild<QLabel*>(QStringLiteral("lblFilialCitiBank"));
+        EXPECT_EQ(lblFilial->text(), QStringLiteral("RIO DE JANEIRO"));
+        m.linha().escreve("CODIGO_FILIAL", QStringLiteral("999"));
+        auto* filial = citibank->findChild<QLineEdit*>(QStringLiteral("dbeFilialCitiBank"));
+        onExit(filial)(filial);
+        EXPECT_TRUE(lblFilial->text().isEmpty());
+
+        // A boleto bank's exit names the bank on its page's label.
+        QWidget* banrisul = m.pagina(TabBanco::Banrisul).TabSheet;
+        m.linha().escreve("CODIGO_BANCO_FORNECEDOR", 237);
+        auto* boleto = banrisul->findChild<QLineEdit*>(QStringLiteral("edtBanrisulBancoFornecedorTT"));
+        onExit(boleto)(boleto);
+        EXPECT_EQ(banrisul->findChild<QLabel*>(QStringLiteral("LblBancoFornBanrisul"))->text(), QStringLiteral("Banco Bradesco"));
+        EXPECT_EQ(m.NovoCodBanco, 237);
+
+        // A payee name's exit keeps a company a company.
+        auto* nome = m.pagina(TabBanco::Safra).TabSheet->findChildren<db::DBEdit*>().value(0);
+        for (auto* e : m.pagina(TabBanco::Safra).TabSheet->findChildren<db::DBEdit*>())
+            if (e->link().binding().dataField() == QLatin1String("RAZAO_SOCIAL_FAVORECIDO"))
+                nome = e;
+        onExit(nome)(nome);
+        EXPECT_EQ(m.linha().texto("TIPO_PESSOA_FAVORECIDO"), QStringLiteral("J"));
+        m.linha().limpa("TIPO_PESSOA_FAVORECIDO");
+        onExit(nome)(nome);
+        EXPECT_EQ(m.linha().texto("TIPO_PESSOA_FAVORECIDO"), QStringLiteral("F"));
+        EXPECT_TRUE(mensagens().isEmpty());
     });
 }
 
