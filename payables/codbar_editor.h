@@ -26,8 +26,11 @@ public:
     void foca(const char* controle) override;
     TipoLayoutCodBar tipoLayout(const char* grupo) const override;
     void setSomenteLeitura(const char* controle, bool sim) override;
-    void mostraGrid(const char*, const GridCamposBoleto&) override {}
-    void saiBancoFornecedor(const char*) override {}
+    // The grid is a two-column table (description, value); its current line's value also shows in
+    // the page's value edit.
+    void mostraGrid(const char* grid, const GridCamposBoleto& campos) override;
+    // Runs the field's exit as leaving it would.
+    void saiBancoFornecedor(const char* campo) override;
 
 private:
     QWidget* controle(const char* nome) const;
@@ -63,6 +66,32 @@ private:
     serial::LeitorSerial* leitor_;
     std::unique_ptr<ControleLeitorCodBar> controle_;
 };
+
+// The barcode pages of one editor, owned by it: the controls the page tables name, added where the
+// bank page lacks them, their events routed to the boleto and bill controllers, and the editor's
+// grid and typed-line hooks set.
+class PaginasCodBarEditor : public QObject {
+    Q_OBJECT
+public:
+    explicit PaginasCodBarEditor(TF_Titulo_Pagar_Detalhe_Modalidade& janela);
+    ~PaginasCodBarEditor() override;
+
+    ControleCodBarBoleto& boleto() { return *boleto_; }
+    ControleCodBarConta& conta() { return *conta_; }
+
+private:
+    void ligaBoleto(const PaginaBoletoCodBar& p);
+    void ligaConta(const PaginaContaCodBar& p);
+
+    TF_Titulo_Pagar_Detalhe_Modalidade& janela_;
+    TelaCodBarEditor tela_;
+    LinhaCodBarEditor linha_;
+    std::unique_ptr<ControleCodBarBoleto> boleto_;
+    std::unique_ptr<ControleCodBarConta> conta_;
+};
+
+// Gives the editor its barcode pages; called once when the editor is made.
+void instalaPaginasCodBar(TF_Titulo_Pagar_Detalhe_Modalidade& janela);
 
 // Gives the editor its reader; called once when the editor is made.
 void instalaLeitorCodBar(TF_Titulo_Pagar_Detalhe_Modalidade& janela);

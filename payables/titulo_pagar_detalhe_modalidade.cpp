@@ -394,6 +394,7 @@ TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(db::DataS
             ConfiguraTelaModalidade();
     });
     FormCreate();
+    instalaPaginasCodBar(*this);
     instalaLeitorCodBar(*this);
 }
 
