@@ -12,6 +12,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -140,7 +141,7 @@ public:
             return nullptr;
         QLineEdit* e = coluna ? new db::DBEdit(src, QString::fromLatin1(coluna), g) : new QLineEdit(g);
         e->setObjectName(QString::fromLatin1(nome));
-        e->setMinimumWidth(largura);
+        e->setFixedWidth(largura);
         linha(g, Rotulo(QString::fromUtf8(rotulo), g, e), e);
         return e;
     }
@@ -156,9 +157,9 @@ public:
         linha(g, nullptr, l);
         return l;
     }
-    QToolButton* botao(const char* nome, const char* texto, const char* dica)
+    QAbstractButton* botao(const char* nome, const char* texto, const char* dica)
     {
-        if (auto* b = achado<QToolButton>(nome); b || !nome)
+        if (auto* b = achado<QAbstractButton>(nome); b || !nome)
             return b;
         QGroupBox* g = painel();
         if (!g)
@@ -245,6 +246,25 @@ private:
     QGroupBox* painel_ = nullptr;
 };
 
+// Enter in a field, seen before the window's Enter-as-Tab moves the focus on: the shortcut check that
+// precedes every key press reaches the focused field first.
+class EnterNoCampo : public QObject {
+public:
+    EnterNoCampo(QLineEdit* campo, std::function<void()> fn) : QObject(campo), fn_(std::move(fn)) { campo->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::ShortcutOverride) {
+            const int k = static_cast<QKeyEvent*>(e)->key();
+            if (k == Qt::Key_Return || k == Qt::Key_Enter)
+                fn_();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> fn_;
+};
+
 void aoClicarGrupo(QWidget* grupo, QObject* contexto, const std::function<void()>& fn)
 {
     if (!grupo)
@@ -288,19 +308,20 @@ void PaginasCodBarEditor::ligaBoleto(const PaginaBoletoCodBar& pg)
 {
     const PaginaBoletoCodBar* p = &pg;   // the tables live as long as the program
     MontaPagina m(janela_, p->pagina);
+    m.edit(p->bancoFornecedorFoco, "Banco do Fornecedor", 60, "CODIGO_BANCO_FORNECEDOR", &janela_.DS_Titulo_Modalidade);
     if (QLineEdit* e = m.edit(p->campoCodBar, "Código de Barras", 380)) {
         e->setMaxLength(47);
-        connect(e, &QLineEdit::returnPressed, this, [this, p] { boleto_->enterCampoCodBar(*p); });
+        new EnterNoCampo(e, [this, p] { boleto_->enterCampoCodBar(*p); });
         connect(e, &QLineEdit::editingFinished, this, [this, p] { boleto_->saiCampoCodBar(*p); });
     }
-    if (QToolButton* b = m.botao(p->botaoLimpa, "Limpa", "Apaga o código de barras"))
-        connect(b, &QToolButton::clicked, this, [this, p] { boleto_->limpaCodBar(*p); });
+    if (QAbstractButton* b = m.botao(p->botaoLimpa, "Limpa", "Apaga o código de barras"))
+        connect(b, &QAbstractButton::clicked, this, [this, p] { boleto_->limpaCodBar(*p); });
     m.rotulo(p->rotuloCodBar, "Código de Barras");
     aoClicarGrupo(m.grupoLayout(p->grupoTipoLayout), this, [this, p] { boleto_->clicaGrupoTipoLayout(*p); });
     if (QLineEdit* e = m.edit(p->campoTipoCodBar, "Tipo Código de Barras", 60, "ID_TIPO_CODBAR", &janela_.DS_Titulo_Modalidade))
         connect(e, &QLineEdit::editingFinished, this, [this, p] { boleto_->saiTipoCodBar(*p); });
-    if (QToolButton* b = m.botao(p->botaoPesquisaTipo, "...", "Pesquisa o tipo de código de barras"))
-        connect(b, &QToolButton::clicked, this, [this, p] { boleto_->pesquisaTipoCodBar(*p); });
+    if (QAbstractButton* b = m.botao(p->botaoPesquisaTipo, "...", "Pesquisa o tipo de código de barras"))
+        connect(b, &QAbstractButton::clicked, this, [this, p] { boleto_->pesquisaTipoCodBar(*p); });
     m.rotulo(p->rotuloTipoCodBar);
     QTableWidget* t = m.grid(p->grid);
     QLineEdit* v = m.edit(p->valorGrid, "Valor do Campo", 240);
@@ -324,20 +345,27 @@ void PaginasCodBarEditor::ligaBoleto(const PaginaBoletoCodBar& pg)
 void PaginasCodBarEditor::ligaConta(const PaginaContaCodBar& pg)
 {
     const PaginaContaCodBar* p = &pg;
-    const auto acha = [this](const char* nome) { return nome ? janela_.findChild<QLineEdit*>(QString::fromLatin1(nome)) : nullptr; };
-    if (QLineEdit* e = acha(p->campoCodBar))
+    MontaPagina m(janela_, p->pagina);
+    aoClicarGrupo(m.grupoLayout(p->grupoTipoLayout), this, [this, p] { conta_->clicaGrupoTipoLayout(*p); });
+    // The barcode and the blocks are the screen's: the row takes them only once they check.
+    if (QLineEdit* e = m.edit(p->campoCodBar, "Código de Barras", 380)) {
+        e->setMaxLength(44);
         connect(e, &QLineEdit::editingFinished, this, [this, p] { conta_->saiCampoCodBar(*p); });
-    for (int b = 0; b < 4; ++b)
-        if (QLineEdit* e = acha(p->blocos[size_t(b)]))
-            connect(e, &QLineEdit::editingFinished, this, [this, p, b] { conta_->saiBloco(*p, b); });
-    aoClicarGrupo(p->grupoTipoLayout ? janela_.findChild<QWidget*>(QString::fromLatin1(p->grupoTipoLayout)) : nullptr, this,
-                  [this, p] { conta_->clicaGrupoTipoLayout(*p); });
+    }
     for (const QString& nome : p->botoesLimpaCodBar)
-        if (auto* b = janela_.findChild<QAbstractButton*>(nome))
+        if (QAbstractButton* b = m.botao(qPrintable(nome), "Limpa", "Apaga o código de barras"))
             connect(b, &QAbstractButton::clicked, this, [this, p] { conta_->limpaCodBar(*p); });
+    static const char* const rotulos[] = {"Bloco 1", "Bloco 2", "Bloco 3", "Bloco 4"};
+    for (int b = 0; b < 4; ++b)
+        if (QLineEdit* e = m.edit(p->blocos[size_t(b)], rotulos[b], 140)) {
+            e->setMaxLength(12);
+            connect(e, &QLineEdit::editingFinished, this, [this, p, b] { conta_->saiBloco(*p, b); });
+        }
     for (const QString& nome : p->botoesLimpaLinha)
-        if (auto* b = janela_.findChild<QAbstractButton*>(nome))
+        if (QAbstractButton* b = m.botao(qPrintable(nome), "Limpa", "Apaga a linha digitável"))
             connect(b, &QAbstractButton::clicked, this, [this, p] { conta_->limpaLinhaDigitavel(*p); });
+    m.edit(p->vencimento, "Vencimento", 90, "DATA_VENCIMENTO_BOLETO", &janela_.DS_Titulo_Modalidade);
+    m.edit(p->valor, "Valor", 120, "VALOR", &janela_.DS_Titulo_Modalidade);
 }
 
 void instalaPaginasCodBar(TF_Titulo_Pagar_Detalhe_Modalidade& janela)

@@ -16,6 +16,9 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 
 namespace korvo::payables {
@@ -84,9 +87,8 @@ TEST_F(LeitorEditorTest, TheStationsReaderFillsTheFieldOfTheRowsPage)
         serial::LeitorSerial& leitor = leitorDe(m);
         EXPECT_TRUE(leitor.aberta());
         EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join(QLatin1Char('|')).toStdString();
-        // The Santander boleto page's field, as the bank pages will bring it.
-        auto* campo = new QLineEdit(m.paginaMostrada()->TabSheet);
-        campo->setObjectName(QStringLiteral("edtCodBarSantander"));
+        auto* campo = m.findChild<QLineEdit*>(QStringLiteral("edtCodBarSantander"));
+        ASSERT_NE(campo, nullptr);
         pty.envia((bar + QStringLiteral("\r\n")).toLatin1());
         for (int i = 0; i < 50 && campo->text().isEmpty(); ++i)
             QTest::qWait(20);
@@ -136,6 +138,108 @@ TEST_F(LeitorEditorTest, LeitorOpensThePortTheUserChooses)
         m.B_Leitor->click();
         EXPECT_FALSE(leitor.aberta());
         EXPECT_EQ(mensagens(), QStringList{MensagemLeitorNaoAbre().texto});
+        m.B_Sair->click();
+    });
+}
+
+// ---- the barcode pages on the editor
+
+// Every control the page tables name is on the built pages.
+TEST_F(LeitorEditorTest, ThePagesCarryTheControlsTheirTablesName)
+{
+    modifica([&](Janela& m) {
+        QStringList faltam;
+        const auto tem = [&](const char* nome) {
+            if (nome && !m.findChild<QWidget*>(QString::fromLatin1(nome)))
+                faltam << QString::fromLatin1(nome);
+        };
+        for (const PaginaBoletoCodBar& p : PaginasBoletoCodBar())
+            for (const char* n : {p.campoCodBar, p.grupoTipoLayout, p.rotuloCodBar, p.botaoLimpa, p.campoTipoCodBar, p.botaoPesquisaTipo,
+                                  p.rotuloTipoCodBar, p.grid, p.valorGrid, p.bancoFornecedorExigido, p.bancoFornecedorFoco})
+                tem(n);
+        for (const PaginaContaCodBar& p : PaginasContaCodBar()) {
+            for (const char* n : {p.campoCodBar, p.vencimento, p.valor, p.grupoTipoLayout})
+                tem(n);
+            for (const char* n : p.blocos)
+                tem(n);
+            for (const QStringList& botoes : {p.botoesLimpaCodBar, p.botoesLimpaLinha})
+                for (const QString& b : botoes)
+                    tem(qPrintable(b));
+        }
+        EXPECT_TRUE(faltam.isEmpty()) << faltam.join(QLatin1Char(' ')).toStdString();
+        m.B_Sair->click();
+    });
+}
+
+// A barcode typed on a Banco do Brasil boleto modality with a layout: Enter slices it into the row,
+// the grid shows the sliced columns, and a grid value edited goes back into the row.
+TEST_F(LeitorEditorTest, ATypedBoletoBarcodeIsSlicedIntoTheRowAndItsGrid)
+{
+    sql(QStringLiteral("UPDATE korvo_fin.titulo_pagar_modalidade SET codigo_banco_modalidade = 1, modalidade_pagamento = '31',"
+                       " codigo_banco_fornecedor = 1, id_tipo_codbar = 3104 WHERE id_titulo_pagar_modalidade = 3970"));
+    const QString bar = test::codBarBoleto();
+    modifica([&](Janela& m) {
+        ASSERT_NE(m.paginaMostrada(), nullptr);
+        EXPECT_EQ(m.paginaMostrada()->tab, TabBanco::Brasil);
+        m.Q_Titulo_Modalidade.Edit();
+        auto* pc = m.findChild<QTabWidget*>(QStringLiteral("pgFormaLancBB"));
+        ASSERT_NE(pc, nullptr);
+        pc->setCurrentWidget(m.findChild<QWidget*>(QStringLiteral("TabDupBancariaBB")));
+        auto* campo = m.findChild<QLineEdit*>(QStringLiteral("edtCodBarBB"));
+        ASSERT_NE(campo, nullptr);
+        campo->setFocus();
+        QTest::keyClicks(campo, bar);
+        QTest::keyClick(campo, Qt::Key_Return);
+        EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(m.linha().valor("NOSSO_NUMERO").toString(), bar.mid(25, 17));
+        EXPECT_EQ(m.linha().valor("CARTEIRA").toString(), bar.mid(42, 2));
+
+        m.rotinas.MontaGridCamposBoleto();
+        auto* grid = m.findChild<QTableWidget*>(QStringLiteral("DBCtrlGrid3"));
+        ASSERT_NE(grid, nullptr);
+        ASSERT_EQ(grid->rowCount(), 2);
+        EXPECT_EQ(grid->item(0, 0)->text(), QStringLiteral("Nosso número"));
+        EXPECT_EQ(grid->item(0, 1)->text(), bar.mid(25, 17));
+        grid->setCurrentCell(1, 1);
+        auto* valor = m.findChild<QLineEdit*>(QStringLiteral("dbeCampoBoletoBB"));
+        ASSERT_NE(valor, nullptr);
+        EXPECT_EQ(valor->text(), bar.mid(42, 2));
+        valor->setFocus();
+        valor->selectAll();
+        QTest::keyClicks(valor, QStringLiteral("18"));
+        QTest::keyClick(valor, Qt::Key_Return);
+        EXPECT_EQ(m.linha().valor("CARTEIRA").toString(), QStringLiteral("18"));
+        m.resize(m.width(), 900);
+        m.findChild<QScrollArea*>(QStringLiteral("TabDupBancariaBB"))->ensureWidgetVisible(grid);
+        test::screenshot(m, QStringLiteral("tf_titulo_pagar_detalhe_modalidade_codbar_bb.png"));
+        m.Q_Titulo_Modalidade.Cancel();
+        m.B_Sair->click();
+    });
+}
+
+// A bill barcode typed on the Santander bill page fills the row's barcode, due date and value; a
+// wrong general check digit leaves the row's barcode as it was.
+TEST_F(LeitorEditorTest, ABillBarcodeFillsTheRowOnlyWhenItChecks)
+{
+    sql(QStringLiteral("UPDATE korvo_fin.titulo_pagar_modalidade SET modalidade_pagamento = '11', codigo_barra_boleto = NULL"
+                       " WHERE id_titulo_pagar_modalidade = 3970"));
+    const QString conta = test::codBarConta(QLatin1Char('1'), QLatin1Char('6'), QStringLiteral("0000001234500010000000000000000000000000"));
+    modifica([&](Janela& m) {
+        m.Q_Titulo_Modalidade.Edit();
+        auto* campo = m.findChild<QLineEdit*>(QStringLiteral("edtCodBarraSantanderCtaTriComCodigoBarra"));
+        ASSERT_NE(campo, nullptr);
+        QString errada = conta;
+        errada[3] = QChar(u'0' + (errada[3].digitValue() + 1) % 10);
+        campo->setText(errada);
+        emit campo->editingFinished();
+        EXPECT_FALSE(mensagens().isEmpty());
+        EXPECT_TRUE(m.linha().valor("CODIGO_BARRA_BOLETO").isNull());
+
+        campo->setText(conta);
+        emit campo->editingFinished();
+        EXPECT_EQ(m.linha().valor("CODIGO_BARRA_BOLETO").toString(), conta);
+        EXPECT_DOUBLE_EQ(m.linha().numeroOu("VALOR"), 123.45);
+        m.Q_Titulo_Modalidade.Cancel();
         m.B_Sair->click();
     });
 }

@@ -196,7 +196,7 @@ TEST_F(AbaModalidadeTest, MostraDeLinhaPixEFavorecidoDoTitulo)
                     if (c == QLatin1String("VALOR") || c == QLatin1String("TIPO_CONTA"))
                         EXPECT_FALSE(l->isReadOnly()) << c.toStdString();
                 }
-            EXPECT_EQ(travados, 3);
+            EXPECT_EQ(travados, 4) << "the payee's name, CNPJ/CPF and bank, and the boleto page's supplier bank";
             m.B_Sair->click();
         });
         descarta(d);
