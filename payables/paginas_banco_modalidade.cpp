@@ -462,9 +462,10 @@ std::unique_ptr<PaginaBanco> abaUnibanco(TF_Titulo_Pagar_Detalhe_Modalidade& j)
                  "pnlValorOutrasEntidadesUnb", "pnlIeTributoUnb", "pnlDividaAtivaTributoUnb", "pnlTipoServicoTributoUnb", nullptr,
                  "lblReferenciaTributoUnb", "dbeReferenciaTributoUnb"});
     QGroupBox* doc = tr.painel("pnlTipoDocumentoTribUnb", "");
-    auto* tipoDoc = campo(doc, s, "TIPO_DOCUMENTO", "Tipo Documento", "dbeTipoDocumentoUnb", nullptr, 60);
-    auto* gps = BotaoPesquisa(doc, QStringLiteral("psqCodPagGPSUnb"), tipoDoc);
-    form(doc)->addRow(QString(), gps);
+    auto* receita = campo(doc, s, "CODIGO_RECEITA_TRIBUTO", "Código Receita", "dbeCodReceitaUnb", nullptr, 60);
+    form(doc)->addRow(QString(), BotaoPesquisa(doc, QStringLiteral("psqCodPagGPSUnb"), receita));
+    auto* tipoDoc = campo(doc, s, "TIPO_DOCUMENTO", "Tipo Documento", "dbeTipoDocUnb", nullptr, 60);
+    form(doc)->addRow(QString(), BotaoPesquisa(doc, QStringLiteral("psqTipoDocUnb"), tipoDoc));
     tr.fim();
     return p;
 }

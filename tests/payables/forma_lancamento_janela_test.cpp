@@ -206,6 +206,7 @@ TEST_F(FormaLancamentoJanelaTest, ConsultasDasPaginasLigadas)
             {TabBanco::Sofisa, "btnSofisaTributoCodPagamento", "CODIGO_PARAMETRO_PAG_INSS"},
             {TabBanco::Sicoob, "SpBCodigoPagamentoSicoob", "CODIGO_PARAMETRO_PAG_INSS"},
             {TabBanco::Unibanco, "psqCodPagGPSUnb", "CODIGO_RECEITA_TRIBUTO"},
+            {TabBanco::Unibanco, "psqTipoDocUnb", "TIPO_DOCUMENTO"},
         };
         for (const Botao& b : botoes) {
             auto* botao = m.pagina(b.tab).TabSheet->findChild<QToolButton*>(QString::fromLatin1(b.botao));
@@ -239,6 +240,16 @@ TEST_F(FormaLancamentoJanelaTest, ConsultasDasPaginasLigadas)
         });
         emit m.pagina(TabBanco::Unibanco).TabSheet->findChild<QToolButton*>(QStringLiteral("psqCodPagGPSUnb"))->clicked(false);
         EXPECT_FALSE(m.linha().vazio("CODIGO_RECEITA_TRIBUTO"));
+        // The document kind takes the list's third column.
+        QString tipoEscolhido;
+        test::onModal<TF_PesquisaGlobal>([&](TF_PesquisaGlobal& p) {
+            p.Query.First();
+            tipoEscolhido = p.Query.FieldAt(2).AsString();
+            p.B_OK->click();
+        });
+        emit m.pagina(TabBanco::Unibanco).TabSheet->findChild<QToolButton*>(QStringLiteral("psqTipoDocUnb"))->clicked(false);
+        EXPECT_FALSE(tipoEscolhido.isEmpty());
+        EXPECT_EQ(m.linha().texto("TIPO_DOCUMENTO"), tipoEscolhido);
 
         // The Citibank branch chosen: written as text, its name shown.
         QWidget* citibank = m.pagina(TabBanco::Citibank).TabSheet;
