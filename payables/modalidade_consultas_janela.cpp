@@ -154,7 +154,6 @@ ConsultasModalidadeJanela::ConsultasModalidadeJanela(TF_Titulo_Pagar_Detalhe_Mod
         o.painelDda = c.painelDda;
         ligaBancoConta(campo, tab->findChild<QToolButton*>(QString::fromLatin1(c.botao)), o);
     }
-    ligaTabelas();
 }
 
 void ConsultasModalidadeJanela::ligaTabelas()

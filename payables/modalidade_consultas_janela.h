@@ -38,6 +38,10 @@ public:
     // "Cadastrar Bancos": the bank register, modal.
     void ligaCadastroBancos(QToolButton* botao);
 
+    // The pages' fields and buttons from the member tables, where the pages have them; once the
+    // editor's pages are whole.
+    void ligaTabelas();
+
     // The exits, as the fields run them.
     void DBEdit2Exit(QLineEdit* campo);
 
@@ -47,8 +51,6 @@ private:
     void pesquisa(QLineEdit* campo, const Pesquisa& p, const QString& coluna, bool comoTexto = false, bool saida = true);
     // The layout field is found when the exit runs: the barcode controllers may build it later.
     void ligaBoleto(QLineEdit* campo, QToolButton* botao, QLabel* nome, std::function<QLineEdit*()> tipoCodBar, bool avisa);
-    // The pages' fields and buttons from the member tables, where the pages have them.
-    void ligaTabelas();
     void mostra(const SaidaConsulta& s, QLineEdit* campo);
     TF_Titulo_Pagar_Detalhe_Modalidade& janela_;
 };

@@ -396,6 +396,8 @@ TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(db::DataS
     FormCreate();
     instalaPaginasCodBar(*this);
     instalaLeitorCodBar(*this);
+    // The barcode pages add boleto fields of their own: wired once every page is whole.
+    consultas->ligaTabelas();
 }
 
 TF_Titulo_Pagar_Detalhe_Modalidade::~TF_Titulo_Pagar_Detalhe_Modalidade()

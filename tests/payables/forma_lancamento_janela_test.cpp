@@ -170,6 +170,8 @@ TEST_F(FormaLancamentoJanelaTest, ConsultasDasPaginasLigadas)
         const Campo campos[] = {
             {TabBanco::Bradesco, "edBanco"},
             {TabBanco::HSBC, "DBEdit13"},
+            {TabBanco::Brasil, "dbtCodBancoFornBB"},
+            {TabBanco::BradescoCNAB240, "dbtCodBancoFornBradesco"},
             {TabBanco::Sicoob, "DBEdtCodBancoFornSicoob"},
             {TabBanco::Banrisul, "edtBanrisulBancoFornecedorTT"},
             {TabBanco::Safra, "edtSafraBancoFornecedorTT"},
