@@ -567,9 +567,8 @@ void TF_Titulo_Pagar::Q_TituloPagarBeforeOpen()
                                            : CaixaPesquisa::Maiusculas;
     p.texto = Word_Search->text();
     const ConsultaTitulos c = montaConsultaTitulos(sql_titulo_pagar, p);
-    // Compiling the statement of every computed column would cost more than running it: the list
-    // opens with the server's just-in-time compilation off, back on once it has opened.
-    Q_Titulo.database().execRaw(QStringLiteral("SET jit = off"));
+    semCompilacao_.reset();
+    semCompilacao_.emplace(Q_Titulo.database());
     Q_Titulo.query().setSQL(c.sql);
     for (const auto& [nome, valor] : c.valores)
         if (db::Param* prm = Q_Titulo.query().FindParam(nome))
@@ -578,7 +577,7 @@ void TF_Titulo_Pagar::Q_TituloPagarBeforeOpen()
 
 void TF_Titulo_Pagar::Q_TituloPagarAfterOpen()
 {
-    Q_Titulo.database().execRaw(QStringLiteral("RESET jit"));
+    semCompilacao_.reset();
     for (const char* c : kFormatoValor)
         if (db::DataField* f = Q_Titulo.FindField(QString::fromLatin1(c)))
             f->DisplayFormat = QStringLiteral(",0.00");

@@ -8,6 +8,7 @@
 #include "forms/entrygrid.h"
 #include "payables/titulo_gravacao.h"
 #include "payables/titulo_pagar_browse.h"
+#include "platform/db/database.h"
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
 #include "platform/db/gridmodel.h"
@@ -15,6 +16,7 @@
 #include <QImage>
 #include <QVariant>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -133,6 +135,8 @@ private:
     void origemDoEditorAposGravar();
     void leParametrosDosControles();
     bool emissaoTravada_ = false;
+    // Held from the list's BeforeOpen to its AfterOpen; a failed open lets it go at the next one.
+    std::optional<db::SemCompilacao> semCompilacao_;
 };
 
 } // namespace korvo::payables

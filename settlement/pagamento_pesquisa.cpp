@@ -63,29 +63,6 @@ void PagamentoTitulo::atualizaTotaisMoedas()
 
 // The parameters every load binds, from the filter fields; the auxiliary query takes the
 // currency filter and the user only as the list does.
-namespace {
-
-// Compiling the list's many computed columns would cost the server more than running them: its
-// loads run with the server's just-in-time compilation off, back on afterwards.
-class SemCompilacao {
-public:
-    explicit SemCompilacao(db::Database& db) : db_(db) { db_.execRaw(QStringLiteral("SET jit = off")); }
-    ~SemCompilacao()
-    {
-        try {
-            db_.execRaw(QStringLiteral("RESET jit"));
-        } catch (...) {
-        }
-    }
-    SemCompilacao(const SemCompilacao&) = delete;
-    SemCompilacao& operator=(const SemCompilacao&) = delete;
-
-private:
-    db::Database& db_;
-};
-
-} // namespace
-
 void PagamentoTitulo::ligaParametrosLista(db::Query& q, bool comIndiceUsuario, bool porChave)
 {
     const int c = tela.criterio;
@@ -118,7 +95,7 @@ void PagamentoTitulo::carregaAuxiliar(bool porChave)
     Q_Auxiliar.Close();
     Q_Titulo_AbertoBeforeOpen();
     ligaParametrosLista(Q_Auxiliar, false, porChave);
-    const SemCompilacao semCompilacao(Q_Auxiliar.database());
+    const db::SemCompilacao semCompilacao(Q_Auxiliar.database());
     Q_Auxiliar.ExecSQL();
 }
 
@@ -128,7 +105,7 @@ void PagamentoTitulo::carregaLista(bool porChave)
     // The fragments first, so that the parameters bound are the text's.
     Q_Titulo_AbertoBeforeOpen();
     ligaParametrosLista(Q_Titulo_Aberto.query(), true, porChave);
-    const SemCompilacao semCompilacao(Q_Titulo_Aberto.database());
+    const db::SemCompilacao semCompilacao(Q_Titulo_Aberto.database());
     Q_Titulo_Aberto.Open();
 }
 
@@ -209,7 +186,7 @@ void PagamentoTitulo::Reativa_Sql()
         ligaParametrosLista(Q_Titulo_Aberto.query(), true, porChave);
     }
     {
-        const SemCompilacao semCompilacao(Q_Titulo_Aberto.database());
+        const db::SemCompilacao semCompilacao(Q_Titulo_Aberto.database());
         Q_Auxiliar.ExecSQL();
         Q_Titulo_Aberto.Close();
         Q_Titulo_Aberto.Open();

@@ -78,6 +78,25 @@ private:
     friend class Query;
 };
 
+// While it lives, statements of its session run with the server's just-in-time compilation off:
+// for lists of many computed columns, compiling costs the server more than running them.
+class SemCompilacao {
+public:
+    explicit SemCompilacao(Database& db) : db_(db) { db_.execRaw(QStringLiteral("SET jit = off")); }
+    ~SemCompilacao()
+    {
+        try {
+            db_.execRaw(QStringLiteral("RESET jit"));
+        } catch (...) {
+        }
+    }
+    SemCompilacao(const SemCompilacao&) = delete;
+    SemCompilacao& operator=(const SemCompilacao&) = delete;
+
+private:
+    Database& db_;
+};
+
 // What the database closes when it lets go of its connection.
 class DataSetLink {
 public:
