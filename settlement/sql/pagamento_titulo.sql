@@ -25,7 +25,11 @@ SELECT /* PRG # 3739 */
               OR cfg.conta_moeda_internacional = 1 OR t.codigo_indice <> cfg.moeda_nacional
             THEN t.codigo_indice ELSE cfg.moeda_nacional END AS indice_vlr_aberto,
        COALESCE(ttp.acrescimo1, 0) + COALESCE(ttp.acrescimo2, 0) AS acrescimos,
-       COALESCE(ttp.desconto1, 0) + COALESCE(ttp.desconto2, 0) AS descontos,
+       -- In country 5860 the line's discount is the IVA retained from its title.
+       CASE WHEN cfg.codigo_pais_empresa = 5860
+            THEN round(pkg_comprovante_retencao_iva.valor_retencao_titulo(t.sequencial_titulo_pagar, CAST(:DATA_BASE AS timestamp),
+                                                                          ttp.id_transacao_pagamento, 1), 2)
+            ELSE COALESCE(ttp.desconto1, 0) + COALESCE(ttp.desconto2, 0) END AS descontos,
        i.mascara, i.cifra,
        cfg.moeda_nacional, COALESCE(cfg.moeda_estrangeira1, 0) AS moeda_estrangeira1, cfg.moeda_estrangeira2,
        cfg.conta_moeda_internacional, inac.cifra AS cifra_nacional, iest.cifra AS cifra_estrang1,
