@@ -702,6 +702,8 @@ void PagamentoTituloBaixa::CbDtVencimentoClick(bool marcado)
         editaCabecalho();
         j_.Q_TransacaoPag.FieldByName(QStringLiteral("DATA_VENCIMENTO")).Clear();
     }
+    if (tela.grpCheques)
+        cheques.DistribuiCheques();
 }
 
 void PagamentoTituloBaixa::CheckNumReciboClick(bool marcado)
@@ -802,6 +804,8 @@ void PagamentoTituloBaixa::B_OKClick()
     // The standard road.
     if (auto r = verificaDadosConta(t, totais.liquido(), c))
         para(MsgKind::Error, r->mensagem, r->campo);
+    if (tela.grpCheques && !cheques.ValidaCheques())
+        throw Abort();
     for (w.First(); !w.Eof(); w.Next()) {
         const auto v = [&](const char* n) { return w.FieldByName(QLatin1String(n)).Value(); };
         const auto d = [&](const char* n) { return w.FieldByName(QLatin1String(n)).AsFloat(); };

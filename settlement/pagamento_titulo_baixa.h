@@ -10,6 +10,7 @@
 // offsets, the IVA retention receipt) are extension points: their panels stay hidden and their
 // totals are 0 until their pieces fill them.
 #include "host/dialogs.h"
+#include "settlement/baixa_cheques.h"
 #include "settlement/baixa_regras.h"
 
 #include <QDate>
@@ -49,6 +50,7 @@ public:
 
     TelaBaixa tela;
     TotaisBaixa totais;
+    ChequesBaixa cheques{*this};                  // the own cheques of the split
     // The focus requests of the handlers; the widget moves the focus.
     std::function<void(CampoBaixa)> foco;
     // Runs when a handler ends the dialog (its modal result: mrOk after a posting or a No, mrCancel).

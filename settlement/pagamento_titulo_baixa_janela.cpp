@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTableView>
 #include <QToolButton>
 #include <QScopeGuard>
@@ -153,9 +154,10 @@ void TF_Pagamento_Titulo_Novo_Baixa::criaControles()
     pnlQtdeValorCheque->setObjectName(QStringLiteral("pnlQtdeValorCheque"));
     auto* qc = new QHBoxLayout(pnlQtdeValorCheque);
     qc->setContentsMargins(0, 0, 0, 0);
-    EdtValor = new QLabel(pnlQtdeValorCheque);
+    EdtValor = new QLineEdit(pnlQtdeValorCheque);
+    EdtValor->setObjectName(QStringLiteral("EdtValor"));
     lblQtdCheques = new QLabel(pnlQtdeValorCheque);
-    qc->addWidget(rotulo(pnlQtdeValorCheque, QStringLiteral("Valor Cheque")));
+    qc->addWidget(rotulo(pnlQtdeValorCheque, QStringLiteral("Valor Cheque"), EdtValor));
     qc->addWidget(EdtValor);
     qc->addWidget(rotulo(pnlQtdeValorCheque, QStringLiteral("Qtd Cheques")));
     qc->addWidget(lblQtdCheques);
@@ -172,6 +174,7 @@ void TF_Pagamento_Titulo_Novo_Baixa::criaControles()
     opcoes->addWidget(pnlValorcambio);
     opcoes->addStretch(1);
     box->addLayout(opcoes);
+    criaCheques(client, box);
 
     Grid_Titulos = new QGroupBox(QStringLiteral("&Títulos Selecionados"), client);
     Grid_Titulos->setObjectName(QStringLiteral("Grid_Titulos"));
@@ -241,12 +244,8 @@ void TF_Pagamento_Titulo_Novo_Baixa::criaControles()
     connect(View_Titulos, &QTableView::doubleClicked, b_modifica, &QToolButton::click);
     bind(CbDtVencimento, &QCheckBox::clicked, [this] { roda([this] { baixa.CbDtVencimentoClick(CbDtVencimento->isChecked()); }); });
     bind(CheckNumRecibo, &QCheckBox::clicked, [this] { roda([this] { baixa.CheckNumReciboClick(CheckNumRecibo->isChecked()); }); });
-    bind(cbLiqChequeFracionada, &QCheckBox::clicked, [this] {
-        roda([this] {
-            baixa.tela.cbLiqChequeFracionada = cbLiqChequeFracionada->isChecked();
-            baixa.AtualizaLiquidacaoFracionada();
-        });
-    });
+    bind(cbLiqChequeFracionada, &QCheckBox::clicked,
+         [this] { roda([this] { baixa.cheques.cbLiqChequeFracionadaClick(cbLiqChequeFracionada->isChecked()); }); });
 }
 
 void TF_Pagamento_Titulo_Novo_Baixa::prepara(double totalLiquido, const QString& operacao)
@@ -301,8 +300,7 @@ void TF_Pagamento_Titulo_Novo_Baixa::mostra()
     cbLiqChequeFracionada->setChecked(t.cbLiqChequeFracionada);
     dbValorLimiteLiqCheque->setEnabled(t.cbLiqChequeFracionada);
     pnlQtdeValorCheque->setVisible(p.pnlQtdeValorCheque);
-    EdtValor->setText(t.EdtValor);
-    lblQtdCheques->setText(t.lblQtdCheques);
+    mostraCheques();
     pnlValorcambio->setVisible(t.taxaVisivel);
     dbTcValor->setEnabled(t.taxaHabilitada);
     Label18->setText(t.Label18);
@@ -324,6 +322,7 @@ void TF_Pagamento_Titulo_Novo_Baixa::focaliza(CampoBaixa c)
     case CampoBaixa::Vencimento: w = dbdVencimento; break;
     case CampoBaixa::NumeroRecibo: w = dbNumeroRecibo; break;
     case CampoBaixa::Titulos: w = View_Titulos; break;
+    case CampoBaixa::ValorCheque: w = EdtValor; break;
     case CampoBaixa::Nenhum: break;
     }
     if (w && w->isVisible() && w->isEnabled())

@@ -7,10 +7,12 @@
 #include "settlement/dialogo_liquidacao.h"
 #include "settlement/pagamento_titulo_baixa.h"
 
+class QBoxLayout;
 class QCheckBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QTableView;
 
 namespace korvo::db {
@@ -30,6 +32,7 @@ public:
 
     PagamentoTituloBaixa baixa;
     db::DataSource DS_TransacaoPag, DS_Pagamento_Titulo, DS_DescIndice;
+    db::DataSource DS_Cheques;
 
     // The hand-over: "Total", then the opening.
     void prepara(double totalLiquido, const QString& operacao);
@@ -57,8 +60,11 @@ public:
     QCheckBox* cbLiqChequeFracionada = nullptr;
     db::DBEdit* dbValorLimiteLiqCheque = nullptr;
     QFrame* pnlQtdeValorCheque = nullptr;
-    QLabel* EdtValor = nullptr;
+    QLineEdit* EdtValor = nullptr;
     QLabel* lblQtdCheques = nullptr;
+    QGroupBox* grpCheques = nullptr;              // the own cheques of a split
+    QTableView* cxChequesDBTableView1 = nullptr;
+    db::GridModel* GridModelCheques = nullptr;
     QFrame* pnlValorcambio = nullptr;
     QLabel* Label18 = nullptr;
     db::DBEdit* dbTcValor = nullptr;
@@ -82,6 +88,8 @@ protected:
 
 private:
     void criaControles();
+    void criaCheques(QWidget* client, QBoxLayout* box);
+    void mostraCheques();
     // Runs a handler of the model and shows its state.
     void roda(const std::function<void()>& fn);
     void mostra();
