@@ -13,7 +13,8 @@ public:
     virtual ~ImpressaoCheque() = default;
     // Prints the cheque of a bank movement on the printer of janela.estado.vParametrizacaoImpressoraCheque;
     // nothing when no movement has that key or the make is none of the printers driven. Reports
-    // the printer's failures without throwing.
+    // the printer's answers itself; what keeps the cheque from going out at all (a port that does
+    // not open, a movement that cannot print) is raised.
     virtual void Impressao_Cheque(PagamentoTitulo& janela, qint64 seqMovimentoBancario) = 0;
 };
 

@@ -6,7 +6,7 @@
 #include "settlement/editor_linha_pagamento.h"
 #include "settlement/pagamento_titulo_baixa_janela.h"
 #include "settlement/estorno_pagamento.h"
-#include "settlement/impressao_cheque_liquidacao.h"
+#include "settlement/impressao_cheque_estacao.h"
 #include "settlement/recibo_pagamento.h"
 #include "settlement/troca_cheque.h"
 #include "settlement/verificacao_pagamento.h"
@@ -48,9 +48,6 @@ struct SemEstorno : EstornoPagamento {
 struct SemTrocaCheque : TrocaCheque {
     void troca(PagamentoTitulo&) override { indisponivel("TF_Pagamento_Titulo_Novo_Trocar_Cheque"); }
 };
-struct SemImpressaoCheque : ImpressaoCheque {
-    void Impressao_Cheque(PagamentoTitulo&, qint64) override { indisponivel("Impressao_Cheque"); }
-};
 struct SemRecibo : ReciboPagamento {
     void Impressao_Recibo(PagamentoTitulo&) override { indisponivel("Impressao_Recibo"); }
 };
@@ -75,7 +72,7 @@ template <> CancelamentoPagamento& Servico<CancelamentoPagamento>::substituto() 
 template <> VerificacaoPagamento& Servico<VerificacaoPagamento>::substituto() { return unico<SemVerificacao>(); }
 template <> EstornoPagamento& Servico<EstornoPagamento>::substituto() { return unico<SemEstorno>(); }
 template <> TrocaCheque& Servico<TrocaCheque>::substituto() { return unico<SemTrocaCheque>(); }
-template <> ImpressaoCheque& Servico<ImpressaoCheque>::substituto() { return unico<SemImpressaoCheque>(); }
+template <> ImpressaoCheque& Servico<ImpressaoCheque>::substituto() { return unico<ImpressaoChequeEstacao>(); }
 template <> ReciboPagamento& Servico<ReciboPagamento>::substituto() { return unico<SemRecibo>(); }
 template <> AberturaTitulo& Servico<AberturaTitulo>::substituto() { return unico<AberturaPeloBrowse>(); }
 

@@ -4,6 +4,7 @@
 #include "platform/serial/leitor.h"
 
 #include "platform/db/errors.h"
+#include "chequeprinter_falsos.h"
 #include "pty.h"
 
 #include <QFile>
@@ -110,63 +111,6 @@ TEST(PortaSchalter, OnlyCom1ToCom4)
 
 // ---------------------------------------------------------------------------------------------
 // The libraries' calls, on fakes of the interface.
-
-struct FakeBematech : BibliotecaBematech {
-    int inicia = 1, imprime = 1;
-    QList<QList<QByteArray>> chamadas;
-    int Bematech_DP_IniciaPorta(const QByteArray& Porta) override
-    {
-        chamadas.append({"IniciaPorta", Porta});
-        return inicia;
-    }
-    int Bematech_DP_ImprimeCheque(const QByteArray& Banco, const QByteArray& Valor, const QByteArray& Favorecido,
-                                  const QByteArray& Cidade, const QByteArray& Data, const QByteArray& Mensagem) override
-    {
-        chamadas.append({"ImprimeCheque", Banco, Valor, Favorecido, Cidade, Data, Mensagem});
-        return imprime;
-    }
-};
-
-struct FakeSchalter : BibliotecaSchalter {
-    int valor = 1;
-    QList<QList<QByteArray>> chamadas;
-    int NSCheq_ChangePort(int Porta) override
-    {
-        chamadas.append({"NSCheq_ChangePort", QByteArray::number(Porta)});
-        return 1;
-    }
-    int cmdsSendBank(const QByteArray& s) override { chamadas.append({"cmdsSendBank", s}); return 1; }
-    int cmdsSendCity(const QByteArray& s) override { chamadas.append({"cmdsSendCity", s}); return 1; }
-    int cmdsSendDate(int Formato, const QByteArray& Dia, const QByteArray& Mes, const QByteArray& Ano) override
-    {
-        chamadas.append({"cmdsSendDate", QByteArray::number(Formato), Dia, Mes, Ano});
-        return 1;
-    }
-    int cmdsSendName(const QByteArray& s) override { chamadas.append({"cmdsSendName", s}); return 1; }
-    int cmdsSendValor(const QByteArray& s) override
-    {
-        chamadas.append({"cmdsSendValor", s});
-        return valor;
-    }
-};
-
-struct FakeBibliotecas : BibliotecasCheque {
-    FakeBematech bema;
-    FakeSchalter schalter_;
-    bool instaladas = true;
-    BibliotecaBematech& bematech() override
-    {
-        if (!instaladas)
-            throw Error("sem BEMATECH");
-        return bema;
-    }
-    BibliotecaSchalter& schalter() override
-    {
-        if (!instaladas)
-            throw Error("sem SCHALTER");
-        return schalter_;
-    }
-};
 
 const CidadesCheque kCidades{QString::fromUtf8("SÃO JOSÉ DOS PINHAIS DO SUL"), "LONDRINA"};
 

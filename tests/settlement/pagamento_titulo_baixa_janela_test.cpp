@@ -1,14 +1,19 @@
 // The settlement dialog's widgets on the demo data: "&Baixar" of two demo titles opens it on the
 // type's default account, the account typed in its field recomputes and shows the header, the
-// picture shows it whole, "&OK" posts the settlement.
+// picture shows it whole, "&OK" posts the settlement; paid by split own cheques likewise.
 #include "forms/support.h"
 #include "host/dbroutines.h"
+#include "host/text/numfmt.h"
 #include "platform/db/database.h"
 #include "platform/db/dbwidgets.h"
+#include "platform/db/gridmodel.h"
 #include "settlement/pagamento_titulo.h"
 #include "settlement/pagamento_titulo_baixa_janela.h"
 
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
@@ -32,6 +37,28 @@ public:
         test::bindSharedDatabase(bancoDemo());
         db::Database::dataBase().execRaw(QStringLiteral("SELECT pkg_korvo.set_empresa(1)"));
     }
+    // The window shown on the demo data, two titles in reais of supplier 3001 ticked.
+    static void marcaDemo(PagamentoTitulo& p)
+    {
+        p.FormShow();
+        p.tela.criterio = Periodo;
+        p.ComboBox1Change();
+        p.tela.dataInicial = QDate::currentDate().addYears(-1);
+        p.tela.dataFinal = QDate::currentDate().addYears(1);
+        p.b_executaClick();
+        db::DataSet& l = p.Q_Titulo_Aberto;
+        int marcados = 0;
+        for (l.First(); !l.Eof() && marcados < 2; l.Next()) {
+            if (l.FieldByName(QStringLiteral("CODIGO_INDICE")).AsInteger() != 1
+                || l.FieldByName(QStringLiteral("CODIGO_FORNECEDOR")).AsInteger() != 3001)
+                continue;
+            l.Edit();
+            l.FieldByName(QStringLiteral("SELECIONADO")).setValue(1);
+            l.Post();
+            ++marcados;
+        }
+        ASSERT_EQ(marcados, 2);
+    }
     static QString v(const QString& sql)
     {
         db::Query q;
@@ -44,23 +71,7 @@ public:
 TEST_F(BaixaDemo, TheDialogOnTwoDemoTitlesShownWholeThenPosted)
 {
     PagamentoTitulo p;
-    p.FormShow();
-    p.tela.criterio = Periodo;
-    p.ComboBox1Change();
-    p.tela.dataInicial = QDate::currentDate().addYears(-1);
-    p.tela.dataFinal = QDate::currentDate().addYears(1);
-    p.b_executaClick();
-    db::DataSet& l = p.Q_Titulo_Aberto;
-    int marcados = 0;
-    for (l.First(); !l.Eof() && marcados < 2; l.Next()) {
-        if (l.FieldByName(QStringLiteral("CODIGO_INDICE")).AsInteger() != 1 || l.FieldByName(QStringLiteral("CODIGO_FORNECEDOR")).AsInteger() != 3001)
-            continue;
-        l.Edit();
-        l.FieldByName(QStringLiteral("SELECIONADO")).setValue(1);
-        l.Post();
-        ++marcados;
-    }
-    ASSERT_EQ(marcados, 2);
+    marcaDemo(p);
     p.tela.tipoBaixa = QStringLiteral("BCO");
     bool visto = false;
     test::onModal<TF_Pagamento_Titulo_Novo_Baixa>(
@@ -88,6 +99,55 @@ TEST_F(BaixaDemo, TheDialogOnTwoDemoTitlesShownWholeThenPosted)
     }
     EXPECT_TRUE(visto);
     EXPECT_EQ(v(QStringLiteral("SELECT count(*) FROM korvo_fin.movimento_bancario WHERE documento = '4141'")), QStringLiteral("1"))
+        << dlg.texts().join(QLatin1Char('|')).toStdString();
+}
+
+// Type "CHE": the value per cheque typed so the total splits into three, the grid shown whole, "&OK"
+// posts three cheques.
+TEST_F(BaixaDemo, TheTotalSplitIntoThreeOwnChequesShownThenPosted)
+{
+    // Demo data of its own: the titles another test settled are open here.
+    static const QString banco = test::freshDemoDatabase();
+    test::bindSharedDatabase(banco);
+    db::Database::dataBase().execRaw(QStringLiteral("SELECT pkg_korvo.set_empresa(1)"));
+    PagamentoTitulo p;
+    marcaDemo(p);
+    p.tela.tipoBaixa = QStringLiteral("CHE");
+    p.Edit2Exit();
+    bool visto = false;
+    test::onModal<TF_Pagamento_Titulo_Novo_Baixa>(
+        [&](TF_Pagamento_Titulo_Novo_Baixa& d) {
+            EXPECT_EQ(d.dbEspMov->text(), QStringLiteral("CHE"));
+            ASSERT_TRUE(d.pnlQtdeValorCheque->isVisible());
+            EXPECT_FALSE(d.grpCheques->isVisible());
+            d.dbDocumento->setFocus();
+            d.dbDocumento->selectAll();
+            QTest::keyClicks(d.dbDocumento, QStringLiteral("7001"));
+            QTest::keyClick(d.dbDocumento, Qt::Key_Tab);
+            const qint64 total = centavos(d.baixa.totais.total);
+            const qint64 valor = (total + 2) / 3;
+            d.EdtValor->setFocus();
+            d.EdtValor->selectAll();
+            QTest::keyClicks(d.EdtValor, FormatFloat(QStringLiteral("0.00"), double(valor) / 100));
+            QTest::keyClick(d.EdtValor, Qt::Key_Tab);
+            EXPECT_EQ(d.EdtValor->text(), formataTotal(double(valor) / 100));
+            EXPECT_EQ(d.lblQtdCheques->text(), QStringLiteral("3"));
+            ASSERT_TRUE(d.grpCheques->isVisible());
+            EXPECT_EQ(d.GridModelCheques->rowCount(), 3);
+            EXPECT_EQ(d.GridModelCheques->data(d.GridModelCheques->index(0, 0)).toString(), QStringLiteral("7003"));
+            EXPECT_TRUE(d.cxChequesDBTableView1->isColumnHidden(2)) << "no due date column for cheques that are not post-dated";
+            test::screenshot(d, QStringLiteral("tf_pagamento_titulo_novo_baixa_cheques.png"));
+            d.B_OK->click();
+        },
+        &visto);
+    try {
+        p.SpeedButton3Click();
+    } catch (const Abort&) {
+    }
+    EXPECT_TRUE(visto);
+    EXPECT_EQ(v(QStringLiteral("SELECT string_agg(documento || ':' || codigo_especie_movimento, ',' ORDER BY documento)"
+                               "  FROM korvo_fin.movimento_bancario WHERE documento IN ('7001', '7002', '7003')")),
+              QStringLiteral("7001:CHE,7002:CHE,7003:CHE"))
         << dlg.texts().join(QLatin1Char('|')).toStdString();
 }
 

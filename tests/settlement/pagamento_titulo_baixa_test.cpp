@@ -2,8 +2,8 @@
 // history, species and document, the checks of "&OK" (none reaches the ledger), the standard road
 // through the ledger's packages and their call log, "&Cancela", a ledger failure rolled back, the
 // own cheques printed only once the settlement is committed.
+#include "baixa_fixture.h"
 #include "pagamento_falsos.h"
-#include "pagamento_fixture.h"
 
 #include "settlement/impressao_cheque_liquidacao.h"
 #include "settlement/pagamento_titulo_baixa.h"
@@ -111,36 +111,8 @@ public:
             b.foco = [this](CampoBaixa c) { focados << c; };
             roteiro(b);
         };
-        listaPeriodo();
-        db::DataSet& l = p->Q_Titulo_Aberto;
-        for (qint64 t : marcados) {
-            ASSERT_TRUE(l.Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), double(t))) << t;
-            l.Edit();
-            l.FieldByName(QStringLiteral("SELECIONADO")).setValue(1);
-            l.Post();
-        }
-        p->tela.tipoBaixa = QStringLiteral("BCO");
-        try {
-            p->SpeedButton3Click();
-        } catch (const Abort&) {
-        }
+        marcaEBaixa(*this, marcados);
         ASSERT_EQ(dialogo.chamadas, 1) << mensagens().join(QLatin1Char('\n')).toStdString();
-    }
-    // A handler run as the widget runs it: a silent abort ends it.
-    template <class F>
-    static bool roda(F&& f)
-    {
-        try {
-            f();
-            return true;
-        } catch (const Abort&) {
-            return false;
-        }
-    }
-    static void poe(PagamentoTituloBaixa& b, const char* campo, const QVariant& valor)
-    {
-        b.editaCabecalho();
-        b.janela().Q_TransacaoPag.FieldByName(QLatin1String(campo)).setValue(valor);
     }
     static QString cab(PagamentoTituloBaixa& b, const char* campo)
     {
