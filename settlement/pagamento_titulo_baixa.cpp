@@ -189,10 +189,11 @@ void PagamentoTituloBaixa::FormShow(double totalLiquido)
         h.FieldByName(QStringLiteral("DOCUMENTO")).setAsString(QStringLiteral("-"));
     e.especie = campo(h, "CODIGO_ESPECIE_MOVIMENTO");
     tela.paineis = paineisBaixa(e);
-    // Advances, received cheques, offsets and the retention receipt wait for their pieces.
-    tela.paineis.gbAdiantamentos = tela.paineis.Pn_ChequesSelecionados = tela.paineis.Pn_CompensacaoFinanceira = false;
+    // Advances, offsets and the retention receipt wait for their pieces.
+    tela.paineis.gbAdiantamentos = tela.paineis.Pn_CompensacaoFinanceira = false;
     tela.paineis.pnlComprovanteRetencao = false;
-    tela.paineis.leitor = false;
+    if (tela.paineis.Pn_ChequesSelecionados)
+        abreChequesSelecionados();
 
     // The history's defaults and its lock.
     dbHistBancExit(false);
@@ -781,6 +782,7 @@ void PagamentoTituloBaixa::B_OKClick()
     baixou = false;
     ValidaHistorico();
     ValidaEspecie();
+    verificaChequesTerceiros();
     verificaLinhas();
     CabecalhoBaixa c;
     c.conta = campo(h, "NUMERO_CONTA");
@@ -796,8 +798,12 @@ void PagamentoTituloBaixa::B_OKClick()
         para(MsgKind::Error, r->mensagem, r->campo);
     const QString t = tipo();
     totais.compensar = TotalCompensar();
-    if (t == QLatin1String("T"))
-        indisponivel("Baixa com cheques de terceiros");
+    if (t == QLatin1String("T")) {
+        postaChequesTerceiros();
+        existe_retencao = 0;
+        fechaCom(mrOk);
+        return;
+    }
     if (t == QLatin1String("CD") && totais.compensar > 0)
         indisponivel("Compensação de títulos a receber");
 

@@ -10,6 +10,7 @@
 // offsets, the IVA retention receipt) are extension points: their panels stay hidden and their
 // totals are 0 until their pieces fill them.
 #include "host/dialogs.h"
+#include "platform/db/dataset.h"
 #include "settlement/baixa_cheques.h"
 #include "settlement/baixa_regras.h"
 
@@ -105,6 +106,21 @@ public:
     void B_OKClick();
     void B_CancelaClick();
 
+    // ---- received cheques (type "T") and the CMC-7 reader: settlement/baixa_cheques_terceiros.cpp
+    // The cheques chosen for the settlement (CLAUSULA_IN key 9), open, of the payment's companies.
+    db::DataSet Q_ChequesSelecionados;
+    double v_id_transacao_liquidacao = 0;
+    // The received-cheque picker shown modally for the payment's company and local company.
+    std::function<void(double codigoEmpresa, double codigoEmpresaLocal)> seletorCheques;
+    void abreChequesSelecionados();
+    // TOTAL_VALOR: the updated values of the listed cheques.
+    double totalChequesSelecionados();
+    void btn_AdicionaChequeClick();
+    void btn_ExcluiChequeClick();
+    // A code line of the reader (or typed): the account of the cheque's bank and agency.
+    void ComDataPacket1Packet(const QString& Str);
+    void b_CodBarManualClick();
+
     // The settlement type's TIPO ("B", "A", "T", "CD").
     QString tipo() const;
     // The header's field, the dataset in edit first.
@@ -131,6 +147,8 @@ private:
     void verificaLinhas();
     void postaPadrao();
     void imprimeCheques(const std::vector<ChequeMovimento>& cheques);
+    void verificaChequesTerceiros();
+    void postaChequesTerceiros();
 
     PagamentoTitulo& j_;
 };

@@ -1,5 +1,7 @@
 #include "settlement/pagamento_titulo_baixa_janela.h"
 
+#include "settlement/baixa_cheques_terceiros_janela.h"
+
 #include "payables/controles.h"
 #include "platform/db/dbwidgets.h"
 #include "platform/db/gridmodel.h"
@@ -197,6 +199,10 @@ void TF_Pagamento_Titulo_Novo_Baixa::criaControles()
     botoes->addStretch(1);
     gl->addLayout(botoes);
     box->addWidget(Grid_Titulos, 1);
+    const RodaHandler rodaHandler = [this](const std::function<void()>& fn) { roda(fn); };
+    Pn_ChequesSelecionados = new PainelChequesTerceiros(*this, rodaHandler, client);
+    box->addWidget(Pn_ChequesSelecionados, 1);
+    leitorBaixa = new LeitorBaixa(*this, rodaHandler);
 
     pnlTotais = new QFrame(client);
     pnlTotais->setObjectName(QStringLiteral("pnlTotais"));
@@ -252,6 +258,7 @@ void TF_Pagamento_Titulo_Novo_Baixa::prepara(double totalLiquido, const QString&
 {
     baixa.operacao = operacao;
     baixa.FormShow(totalLiquido);
+    leitorBaixa->ConfiguraLeitor(baixa.tela.paineis.leitor);
     mostra();
 }
 
@@ -259,6 +266,12 @@ void TF_Pagamento_Titulo_Novo_Baixa::showEvent(QShowEvent* e)
 {
     TFilter::showEvent(e);
     mostra();
+}
+
+void TF_Pagamento_Titulo_Novo_Baixa::hideEvent(QHideEvent* e)
+{
+    leitorBaixa->FormClose();
+    TFilter::hideEvent(e);
 }
 
 void TF_Pagamento_Titulo_Novo_Baixa::roda(const std::function<void()>& fn)
@@ -309,6 +322,7 @@ void TF_Pagamento_Titulo_Novo_Baixa::mostra()
     lblTotalCompValor->setText(formataTotal(baixa.totais.compensar));
     lblLiquidoValor->setText(formataTotal(baixa.totais.liquido()));
     GridModelTitulos->columnsChanged();
+    Pn_ChequesSelecionados->mostra();
 }
 
 void TF_Pagamento_Titulo_Novo_Baixa::focaliza(CampoBaixa c)

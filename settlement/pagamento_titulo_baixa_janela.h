@@ -24,6 +24,9 @@ class GridModel;
 
 namespace korvo::settlement {
 
+class LeitorBaixa;
+class PainelChequesTerceiros;
+
 class TF_Pagamento_Titulo_Novo_Baixa : public TFilter {
     Q_OBJECT
 public:
@@ -80,11 +83,16 @@ public:
     QLabel* lblLiquidoValor = nullptr;
     db::DBText* DBText1 = nullptr;
 
+    // ---- received cheques and the CMC-7 reader (settlement/baixa_cheques_terceiros_janela.h)
+    PainelChequesTerceiros* Pn_ChequesSelecionados = nullptr;
+    LeitorBaixa* leitorBaixa = nullptr;
+
     void B_OKClick() override;
     void B_CancelaClick() override;
 
 protected:
     void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
 
 private:
     void criaControles();
