@@ -41,6 +41,7 @@ PainelChequesTerceiros::PainelChequesTerceiros(TF_Pagamento_Titulo_Novo_Baixa& d
     lblTotalCheques = new QLabel(this);
     lblTotalCheques->setObjectName(QStringLiteral("lblTotalCheques"));
     lblTotalCheques->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblTotalCheques->setMinimumWidth(280);
     linha->addWidget(btn_AdicionaCheque);
     linha->addWidget(btn_ExcluiCheque);
     linha->addStretch(1);

@@ -143,13 +143,11 @@ void TF_Pagamento_Titulo_Novo_Baixa_ChequePagamentoTerceiro::criaControles()
 
     db::GridColumn flag = payables::Coluna("FLAG", QStringLiteral(" "), 28);
     flag.checkBox = true;
-    View_Cheques = payables::GradeLeitura(
-        client, QStringLiteral("View_Cheques"), &DS_ChequesTerceiro,
-        {flag, payables::Coluna("CHAVE", QStringLiteral("Chave")), payables::Coluna("NUMERO_CHEQUE", QStringLiteral("Cheque")),
-         payables::Coluna("CODIGO_BANCO", QStringLiteral("Banco")), payables::Coluna("CODIGO_AGENCIA", QStringLiteral("Agência")),
-         payables::Coluna("NUMERO_CONTA", QStringLiteral("Conta")), payables::Coluna("DATA_VENCIMENTO", QStringLiteral("Vencimento")),
-         payables::Coluna("VALOR", QStringLiteral("Valor"), 110)},
-        &GridModelCheques);
+    colunas_ = {flag, payables::Coluna("CHAVE", QStringLiteral("Chave")), payables::Coluna("NUMERO_CHEQUE", QStringLiteral("Cheque")),
+                payables::Coluna("CODIGO_BANCO", QStringLiteral("Banco")), payables::Coluna("CODIGO_AGENCIA", QStringLiteral("Agência")),
+                payables::Coluna("NUMERO_CONTA", QStringLiteral("Conta")),
+                payables::Coluna("DATA_VENCIMENTO", QStringLiteral("Vencimento")), payables::Coluna("VALOR", QStringLiteral("Valor"), 110)};
+    View_Cheques = payables::GradeLeitura(client, QStringLiteral("View_Cheques"), &DS_ChequesTerceiro, colunas_, &GridModelCheques);
     View_Cheques->setSelectionMode(QAbstractItemView::ExtendedSelection);
     box->addWidget(View_Cheques, 1);
     lblTotal = new QLabel(client);
@@ -268,7 +266,10 @@ void TF_Pagamento_Titulo_Novo_Baixa_ChequePagamentoTerceiro::mostra()
     if (t.Edt_DataFinal.isValid())
         Edt_DataFinal->setDate(t.Edt_DataFinal);
     Edit8->setText(t.Edit8);
-    GridModelCheques->column(0).visible = t.colunaFlag;
+    if (colunas_.front().visible != t.colunaFlag) {
+        colunas_.front().visible = t.colunaFlag;
+        GridModelCheques->setColumns(colunas_);
+    }
     GridModelCheques->columnsChanged();
     B_OK->setEnabled(t.okHabilitado);
     SB_Leitor->setVisible(t.leitor);

@@ -3,6 +3,7 @@
 // ChequePagamentoTerceiro (settlement/cheque_pagamento_terceiro.h) and its CMC-7 reader.
 #include "forms/base_filter.h"
 #include "platform/db/datasource.h"
+#include "platform/db/gridmodel.h"
 #include "settlement/cheque_pagamento_terceiro.h"
 #include "settlement/leitor_cmc7.h"
 
@@ -12,9 +13,6 @@ class QLineEdit;
 class QRadioButton;
 class QTableView;
 
-namespace korvo::db {
-class GridModel;
-}
 namespace korvo::serial {
 class LampadaSerial;
 }
@@ -60,7 +58,8 @@ private:
     void mostra();
     void focaliza(CampoChequeTerceiro c);
     bool mostrando_ = false;
-    QWidget* pendente_ = nullptr;   // the field a handler asked the focus for
+    QWidget* pendente_ = nullptr;
+    std::vector<db::GridColumn> colunas_;   // the list's columns, the tick first   // the field a handler asked the focus for
 };
 
 } // namespace korvo::settlement
