@@ -5,7 +5,7 @@
 #include "settlement/dialogo_liquidacao.h"
 #include "settlement/editor_linha_pagamento.h"
 #include "settlement/pagamento_titulo_baixa_janela.h"
-#include "settlement/estorno_pagamento.h"
+#include "settlement/estorno_pagamento_janela.h"
 #include "settlement/impressao_cheque_estacao.h"
 #include "settlement/recibo_pagamento.h"
 #include "settlement/troca_cheque.h"
@@ -41,10 +41,6 @@ struct SemVerificacao : VerificacaoPagamento {
     void VerificaBaixaConversao(qint64) override { indisponivel("VerificaBaixaConversao"); }
     void validaCancelamentoPagamentoRetencao(qint64) override { indisponivel("validaCancelamentoPagamentoRetencao"); }
 };
-struct SemEstorno : EstornoPagamento {
-    void estorna(PagamentoTitulo&) override { indisponivel("TF_Pagamento_Titulo_Novo_Estornar"); }
-    void desfazEstorno(PagamentoTitulo&) override { indisponivel("Desfazer estorno"); }
-};
 struct SemTrocaCheque : TrocaCheque {
     void troca(PagamentoTitulo&) override { indisponivel("TF_Pagamento_Titulo_Novo_Trocar_Cheque"); }
 };
@@ -70,7 +66,7 @@ template <> AvisoAdiantamento& Servico<AvisoAdiantamento>::substituto() { return
 template <> DetalheLiquidacao& Servico<DetalheLiquidacao>::substituto() { return unico<SemDetalheLiquidacao>(); }
 template <> CancelamentoPagamento& Servico<CancelamentoPagamento>::substituto() { return unico<SemCancelamento>(); }
 template <> VerificacaoPagamento& Servico<VerificacaoPagamento>::substituto() { return unico<SemVerificacao>(); }
-template <> EstornoPagamento& Servico<EstornoPagamento>::substituto() { return unico<SemEstorno>(); }
+template <> EstornoPagamento& Servico<EstornoPagamento>::substituto() { return unico<EstornoJanela>(); }
 template <> TrocaCheque& Servico<TrocaCheque>::substituto() { return unico<SemTrocaCheque>(); }
 template <> ImpressaoCheque& Servico<ImpressaoCheque>::substituto() { return unico<ImpressaoChequeEstacao>(); }
 template <> ReciboPagamento& Servico<ReciboPagamento>::substituto() { return unico<SemRecibo>(); }
