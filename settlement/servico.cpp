@@ -8,8 +8,9 @@
 #include "settlement/estorno_pagamento_janela.h"
 #include "settlement/impressao_cheque_estacao.h"
 #include "settlement/recibo_pagamento.h"
-#include "settlement/troca_cheque.h"
-#include "settlement/verificacao_pagamento.h"
+#include "settlement/cheque_cancelado.h"
+#include "settlement/retencao_pagamento.h"
+#include "settlement/verificacao_baixa.h"
 
 #include "payables/abre_titulo.h"
 #include "platform/db/errors.h"
@@ -37,12 +38,10 @@ struct SemCancelamento : CancelamentoPagamento {
     void cancelaPagamento(PagamentoTitulo&) override { indisponivel("Cancelamento de pagamento"); }
     void cancelaTitulo(PagamentoTitulo&) override { indisponivel("Cancelamento de pagamento"); }
 };
-struct SemVerificacao : VerificacaoPagamento {
-    void VerificaBaixaConversao(qint64) override { indisponivel("VerificaBaixaConversao"); }
-    void validaCancelamentoPagamentoRetencao(qint64) override { indisponivel("validaCancelamentoPagamentoRetencao"); }
-};
-struct SemTrocaCheque : TrocaCheque {
-    void troca(PagamentoTitulo&) override { indisponivel("TF_Pagamento_Titulo_Novo_Trocar_Cheque"); }
+// Without the retention package no title has a receipt.
+struct SemRetencao : RetencaoPagamento {
+    bool possuiComprovante(qint64) override { return false; }
+    void cancelaComprovante(qint64) override {}
 };
 struct SemRecibo : ReciboPagamento {
     void Impressao_Recibo(PagamentoTitulo&) override { indisponivel("Impressao_Recibo"); }
@@ -65,9 +64,10 @@ template <> EditorLinhaPagamento& Servico<EditorLinhaPagamento>::substituto() { 
 template <> AvisoAdiantamento& Servico<AvisoAdiantamento>::substituto() { return unico<SemAvisoAdiantamento>(); }
 template <> DetalheLiquidacao& Servico<DetalheLiquidacao>::substituto() { return unico<SemDetalheLiquidacao>(); }
 template <> CancelamentoPagamento& Servico<CancelamentoPagamento>::substituto() { return unico<SemCancelamento>(); }
-template <> VerificacaoPagamento& Servico<VerificacaoPagamento>::substituto() { return unico<SemVerificacao>(); }
+template <> VerificacaoPagamento& Servico<VerificacaoPagamento>::substituto() { return unico<VerificacaoBaixa>(); }
+template <> RetencaoPagamento& Servico<RetencaoPagamento>::substituto() { return unico<SemRetencao>(); }
 template <> EstornoPagamento& Servico<EstornoPagamento>::substituto() { return unico<EstornoJanela>(); }
-template <> TrocaCheque& Servico<TrocaCheque>::substituto() { return unico<SemTrocaCheque>(); }
+template <> TrocaCheque& Servico<TrocaCheque>::substituto() { return unico<TrocaChequeJanela>(); }
 template <> ImpressaoCheque& Servico<ImpressaoCheque>::substituto() { return unico<ImpressaoChequeEstacao>(); }
 template <> ReciboPagamento& Servico<ReciboPagamento>::substituto() { return unico<SemRecibo>(); }
 template <> AberturaTitulo& Servico<AberturaTitulo>::substituto() { return unico<AberturaPeloBrowse>(); }
