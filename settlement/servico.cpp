@@ -1,6 +1,6 @@
 #include "settlement/abertura_titulo.h"
 #include "settlement/aviso_adiantamento.h"
-#include "settlement/cancelamento_pagamento.h"
+#include "settlement/cancelamento_baixa.h"
 #include "settlement/detalhe_liquidacao.h"
 #include "settlement/dialogo_liquidacao.h"
 #include "settlement/editor_linha_pagamento.h"
@@ -34,10 +34,6 @@ struct SemAvisoAdiantamento : AvisoAdiantamento {
 struct SemDetalheLiquidacao : DetalheLiquidacao {
     void mostra(PagamentoTitulo&, qint64) override { indisponivel("TF_Pagamento_Titulo_Novo_Delathe_Liquidacao"); }
 };
-struct SemCancelamento : CancelamentoPagamento {
-    void cancelaPagamento(PagamentoTitulo&) override { indisponivel("Cancelamento de pagamento"); }
-    void cancelaTitulo(PagamentoTitulo&) override { indisponivel("Cancelamento de pagamento"); }
-};
 // Without the retention package no title has a receipt.
 struct SemRetencao : RetencaoPagamento {
     bool possuiComprovante(qint64) override { return false; }
@@ -63,7 +59,7 @@ template <> DialogoLiquidacao& Servico<DialogoLiquidacao>::substituto() { return
 template <> EditorLinhaPagamento& Servico<EditorLinhaPagamento>::substituto() { return unico<SemEditorLinha>(); }
 template <> AvisoAdiantamento& Servico<AvisoAdiantamento>::substituto() { return unico<SemAvisoAdiantamento>(); }
 template <> DetalheLiquidacao& Servico<DetalheLiquidacao>::substituto() { return unico<SemDetalheLiquidacao>(); }
-template <> CancelamentoPagamento& Servico<CancelamentoPagamento>::substituto() { return unico<SemCancelamento>(); }
+template <> CancelamentoPagamento& Servico<CancelamentoPagamento>::substituto() { return unico<CancelamentoBaixa>(); }
 template <> VerificacaoPagamento& Servico<VerificacaoPagamento>::substituto() { return unico<VerificacaoBaixa>(); }
 template <> RetencaoPagamento& Servico<RetencaoPagamento>::substituto() { return unico<SemRetencao>(); }
 template <> EstornoPagamento& Servico<EstornoPagamento>::substituto() { return unico<EstornoJanela>(); }

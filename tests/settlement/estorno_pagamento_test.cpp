@@ -106,7 +106,7 @@ TEST_F(Estorno, TheSevenArgumentsInOrderThenTheTitleIsOpenAndListedAsReversed)
 TEST_F(Estorno, RefusalsKeepTheDialogOpenWithoutACall)
 {
     sql(QStringLiteral("INSERT INTO korvo_fin.historico_bancario (codigo_historico_bancario, descricao, codigo_especie_movimento,"
-                       " gera_credito_indefinido) VALUES (6, 'Crédito indefinido', 'EST', 1) ON CONFLICT DO NOTHING;"
+                       " gera_credito_indefinido) VALUES (76, 'Crédito indefinido', 'EST', 1) ON CONFLICT DO NOTHING;"
                        "UPDATE korvo_fin.historico_bancario SET permite_alterar_especie = 1 WHERE codigo_historico_bancario = 2"));
     struct Caso {
         const char* data;
@@ -118,7 +118,7 @@ TEST_F(Estorno, RefusalsKeepTheDialogOpenWithoutACall)
         {"16/12/2026", 0, "", "Histórico não cadastrado! Por favor Verifique."},
         {"16/12/2026", 99, "", "Histórico não cadastrado !"},
         {"16/12/2026", 1, "EST", "O Histórico só pode ser do tipo Crédito ou Demostrativo! Por favor Verifique."},
-        {"16/12/2026", 6, "", "O Histórico não pode estar marcado que \"Gera Crédito Indefinido\"! Por favor Verifique."},
+        {"16/12/2026", 76, "", "O Histórico não pode estar marcado que \"Gera Crédito Indefinido\"! Por favor Verifique."},
         {"16/12/2026", 2, "XYZ", "Espécie XYZ não cadastrada!"},
         {"16/12/2026", 2, "DEB", "Espécie DEB não é do tipo \"Crédito\" ou \"Demonstrativo\"!"},
         {"", 2, "", "É necessário informar a data do estorno !"},

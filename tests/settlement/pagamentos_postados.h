@@ -16,9 +16,7 @@ public:
     {
         Janela::SetUp();
         sql(QStringLiteral("TRUNCATE korvo_fin.cheque_cancelado, korvo_fin.log_chamada_pacote_dados, korvo.log_korvo,"
-                           " korvo_fin.titulo_receber, korvo_fin.cheque_pre CASCADE;"
-                           " INSERT INTO korvo_fin.historico_bancario (codigo_historico_bancario, descricao, codigo_especie_movimento)"
-                           " VALUES (5, 'Estorno demonstrativo', 'DEM') ON CONFLICT DO NOTHING"));
+                           " korvo_fin.titulo_receber, korvo_fin.cheque_pre CASCADE"));
     }
     void TearDown() override
     {
