@@ -8,7 +8,6 @@
 #include "platform/db/query.h"
 #include "settlement/cheque_cancelado.h"
 #include "settlement/pagamento_titulo.h"
-#include "settlement/retencao_pagamento.h"
 #include "settlement/sql_pagamento.h"
 #include "settlement/verificacao_baixa.h"
 
@@ -290,7 +289,7 @@ void CancelamentoBaixa::cancelaPagamento(PagamentoTitulo& j)
         }
         guardado([&] {
             if (titulos)
-                retencaoPagamento().cancelaComprovante(chave);
+                cancelaComprovanteRetencao(chave);
             if (movimento) {
                 if (movimentoEletronico(l.movimento))
                     throw Error(kEletronico);

@@ -9,7 +9,6 @@
 #include "settlement/impressao_cheque_estacao.h"
 #include "settlement/recibo_pagamento.h"
 #include "settlement/cheque_cancelado.h"
-#include "settlement/retencao_pagamento.h"
 #include "settlement/verificacao_baixa.h"
 
 #include "payables/abre_titulo.h"
@@ -34,11 +33,6 @@ struct SemAvisoAdiantamento : AvisoAdiantamento {
 struct SemDetalheLiquidacao : DetalheLiquidacao {
     void mostra(PagamentoTitulo&, qint64) override { indisponivel("TF_Pagamento_Titulo_Novo_Delathe_Liquidacao"); }
 };
-// Without the retention package no title has a receipt.
-struct SemRetencao : RetencaoPagamento {
-    bool possuiComprovante(qint64) override { return false; }
-    void cancelaComprovante(qint64) override {}
-};
 struct SemRecibo : ReciboPagamento {
     void Impressao_Recibo(PagamentoTitulo&) override { indisponivel("Impressao_Recibo"); }
 };
@@ -61,7 +55,6 @@ template <> AvisoAdiantamento& Servico<AvisoAdiantamento>::substituto() { return
 template <> DetalheLiquidacao& Servico<DetalheLiquidacao>::substituto() { return unico<SemDetalheLiquidacao>(); }
 template <> CancelamentoPagamento& Servico<CancelamentoPagamento>::substituto() { return unico<CancelamentoBaixa>(); }
 template <> VerificacaoPagamento& Servico<VerificacaoPagamento>::substituto() { return unico<VerificacaoBaixa>(); }
-template <> RetencaoPagamento& Servico<RetencaoPagamento>::substituto() { return unico<SemRetencao>(); }
 template <> EstornoPagamento& Servico<EstornoPagamento>::substituto() { return unico<EstornoJanela>(); }
 template <> TrocaCheque& Servico<TrocaCheque>::substituto() { return unico<TrocaChequeJanela>(); }
 template <> ImpressaoCheque& Servico<ImpressaoCheque>::substituto() { return unico<ImpressaoChequeEstacao>(); }

@@ -3,7 +3,6 @@
 #include "host/dialogs.h"
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
-#include "settlement/retencao_pagamento.h"
 
 namespace korvo::settlement {
 
@@ -15,6 +14,25 @@ bool MovimentoConciliado(double movimento)
     q.ParamByName(QStringLiteral("movimento")).setAsFloat(movimento);
     q.Open();
     return !q.IsEmpty();
+}
+
+bool possuiComprovanteRetencao(qint64 titulo)
+{
+    db::Query q;
+    q.setSQL(QStringLiteral("SELECT 1 FROM korvo_fin.transacao_titulo_pagar l"
+                            " WHERE l.sequencial_titulo_pagar = :titulo"
+                            " AND EXISTS (SELECT 1 FROM korvo_fis.comprovante_retencao_iva c WHERE c.id_transacao_pagamento = l.id_transacao_pagamento)"));
+    q.ParamByName(QStringLiteral("titulo")).setAsFloat(double(titulo));
+    q.Open();
+    return !q.IsEmpty();
+}
+
+void cancelaComprovanteRetencao(qint64 titulo)
+{
+    db::Query q;
+    q.setSQL(QStringLiteral("SELECT pkg_comprovante_retencao_iva.cancela_comprovante_retencao(:p_sequencial_titulo_pagar)"));
+    q.ParamByName(QStringLiteral("p_sequencial_titulo_pagar")).setAsFloat(double(titulo));
+    q.Open();
 }
 
 void VerificacaoBaixa::VerificaBaixaConversao(qint64 titulo)
@@ -30,7 +48,7 @@ void VerificacaoBaixa::VerificaBaixaConversao(qint64 titulo)
 
 void VerificacaoBaixa::validaCancelamentoPagamentoRetencao(qint64 titulo)
 {
-    if (!retencaoPagamento().possuiComprovante(titulo))
+    if (!possuiComprovanteRetencao(titulo))
         return;
     dialogs().warning(QStringLiteral("ATENÇÃO! Não é permitido fazer cancelamento ou modificação de titulos parcial quando houver retenção."));
     throw Abort();

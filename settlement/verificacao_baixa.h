@@ -8,6 +8,11 @@ namespace korvo::settlement {
 // Whether the bank movement is reconciled (SITUACAO "C" or a reconciliation date).
 bool MovimentoConciliado(double movimento);
 
+// Whether a payment transaction of the title has an IVA retention receipt.
+bool possuiComprovanteRetencao(qint64 titulo);
+// The title's retention receipts cancelled by the retention package, in the caller's transaction.
+void cancelaComprovanteRetencao(qint64 titulo);
+
 class VerificacaoBaixa : public VerificacaoPagamento {
 public:
     void VerificaBaixaConversao(qint64 titulo) override;

@@ -6,6 +6,7 @@
 #include "settlement/cancelamento_baixa.h"
 #include "settlement/cheque_cancelado.h"
 #include "settlement/estorno_pagamento_janela.h"
+#include "settlement/verificacao_baixa.h"
 
 #include <QPlainTextEdit>
 #include <QToolButton>
@@ -309,6 +310,42 @@ TEST_F(Cancelamento, ReceivedChequesRoad)
     EXPECT_EQ(linhasTransacao(t), QStringLiteral("0"));
     EXPECT_EQ(auditoria().size(), 1);
     EXPECT_EQ(invariantes(), QStringList());
+}
+
+// The retention receipt of the movement's title is cancelled inside the guarded part: its failure
+// rolls everything back. The same receipt bars modifying a line of the title.
+TEST_F(Cancelamento, RetentionReceiptCancelledOrEverythingRolledBack)
+{
+    const qint64 t = titulo({.valor = 60});
+    const qint64 m = pagaBanco({{t, 60}});
+    sql(QStringLiteral("INSERT INTO korvo_fis.comprovante_retencao_iva (id_relacionamento_retencao_iva, numero_comprovante_retencao,"
+                       " id_transacao_pagamento) SELECT 1, '001-001-0000001', id_transacao_pagamento FROM korvo_fin.movimento_bancario"
+                       " WHERE sequencial_movimento_bancario = %1;"
+                       "CREATE OR REPLACE FUNCTION korvo_fis.teste_recusa_comprovante() RETURNS trigger LANGUAGE plpgsql AS"
+                       " $$ BEGIN RAISE EXCEPTION 'comprovante travado'; END $$;"
+                       "CREATE TRIGGER recusa_comprovante BEFORE UPDATE ON korvo_fis.comprovante_retencao_iva"
+                       " FOR EACH ROW EXECUTE FUNCTION korvo_fis.teste_recusa_comprovante()")
+            .arg(m));
+    settlement::VerificacaoBaixa verificacao;
+    EXPECT_THROW(verificacao.validaCancelamentoPagamentoRetencao(t), Abort);
+    EXPECT_EQ(mensagens(), QStringList{QStringLiteral("ATENÇÃO! Não é permitido fazer cancelamento ou modificação de titulos parcial quando"
+                                                      " houver retenção.")});
+
+    ASSERT_TRUE(listaPagos("SEQUENCIAL_MOVIMENTO_BANCARIO", double(m)));
+    const QString erro = roda([&] { p->SpeedButton2Click(); });
+    sql(QStringLiteral("DROP TRIGGER recusa_comprovante ON korvo_fis.comprovante_retencao_iva;"
+                       " DROP FUNCTION korvo_fis.teste_recusa_comprovante()"));
+    EXPECT_TRUE(erro.contains(QLatin1String("comprovante travado"))) << erro.toStdString();
+    EXPECT_TRUE(erro.endsWith(QStringLiteral("\r\rOperação cancelada!"))) << erro.toStdString();
+    EXPECT_EQ(existeMovimento(m), QStringLiteral("60.00"));
+    EXPECT_EQ(dataBaixa(t), QStringLiteral("2026-12-15"));
+
+    ASSERT_TRUE(listaPagos("SEQUENCIAL_MOVIMENTO_BANCARIO", double(m)));
+    registraChamadas();
+    EXPECT_EQ(roda([&] { p->SpeedButton2Click(); }), QString());
+    EXPECT_EQ(chamadas(), QStringList{QStringLiteral("PKG_COMPROVANTE_RETENCAO_IVA.CANCELA_COMPROVANTE_RETENCAO(%1)").arg(t)});
+    EXPECT_EQ(v(QStringLiteral("SELECT situacao FROM korvo_fis.comprovante_retencao_iva")), QStringLiteral("C"));
+    EXPECT_EQ(existeMovimento(m), QStringLiteral("<none>"));
 }
 
 // One title at a time: the movement keeps the others' value and stays current; the last one takes
