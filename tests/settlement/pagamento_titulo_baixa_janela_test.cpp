@@ -137,6 +137,11 @@ TEST_F(BaixaDemo, TheTotalSplitIntoThreeOwnChequesShownThenPosted)
             EXPECT_EQ(d.GridModelCheques->data(d.GridModelCheques->index(0, 0)).toString(), QStringLiteral("7003"));
             EXPECT_TRUE(d.cxChequesDBTableView1->isColumnHidden(2)) << "no due date column for cheques that are not post-dated";
             test::screenshot(d, QStringLiteral("tf_pagamento_titulo_novo_baixa_cheques.png"));
+            // A payee typed in the grid is the cheque's once the row is left.
+            const QModelIndex nominal = d.GridModelCheques->index(2, 1);
+            ASSERT_TRUE(d.GridModelCheques->flags(nominal) & Qt::ItemIsEditable);
+            ASSERT_TRUE(d.GridModelCheques->setData(nominal, QStringLiteral("OUTRO FAVORECIDO")));
+            d.baixa.cheques.Q_Cheques.First();
             d.B_OK->click();
         },
         &visto);
@@ -145,9 +150,9 @@ TEST_F(BaixaDemo, TheTotalSplitIntoThreeOwnChequesShownThenPosted)
     } catch (const Abort&) {
     }
     EXPECT_TRUE(visto);
-    EXPECT_EQ(v(QStringLiteral("SELECT string_agg(documento || ':' || codigo_especie_movimento, ',' ORDER BY documento)"
+    EXPECT_EQ(v(QStringLiteral("SELECT string_agg(documento || ':' || codigo_especie_movimento || ':' || nominal, ',' ORDER BY documento)"
                                "  FROM korvo_fin.movimento_bancario WHERE documento IN ('7001', '7002', '7003')")),
-              QStringLiteral("7001:CHE,7002:CHE,7003:CHE"))
+              QStringLiteral("7001:CHE:OUTRO FAVORECIDO,7002:CHE:Comercial Serra Azul Ltda,7003:CHE:Comercial Serra Azul Ltda"))
         << dlg.texts().join(QLatin1Char('|')).toStdString();
 }
 
