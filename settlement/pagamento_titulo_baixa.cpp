@@ -704,7 +704,7 @@ void PagamentoTituloBaixa::CbDtVencimentoClick(bool marcado)
         j_.Q_TransacaoPag.FieldByName(QStringLiteral("DATA_VENCIMENTO")).Clear();
     }
     if (tela.grpCheques)
-        cheques.DistribuiCheques();
+        chequesProprios.DistribuiCheques();
 }
 
 void PagamentoTituloBaixa::CheckNumReciboClick(bool marcado)
@@ -810,7 +810,7 @@ void PagamentoTituloBaixa::B_OKClick()
     // The standard road.
     if (auto r = verificaDadosConta(t, totais.liquido(), c))
         para(MsgKind::Error, r->mensagem, r->campo);
-    if (tela.grpCheques && !cheques.ValidaCheques())
+    if (tela.grpCheques && !chequesProprios.ValidaCheques())
         throw Abort();
     for (w.First(); !w.Eof(); w.Next()) {
         const auto v = [&](const char* n) { return w.FieldByName(QLatin1String(n)).Value(); };

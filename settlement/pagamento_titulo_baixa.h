@@ -51,7 +51,7 @@ public:
 
     TelaBaixa tela;
     TotaisBaixa totais;
-    ChequesBaixa cheques{*this};                  // the own cheques of the split
+    ChequesBaixa chequesProprios{*this};          // the own cheques of the split
     // The focus requests of the handlers; the widget moves the focus.
     std::function<void(CampoBaixa)> foco;
     // Runs when a handler ends the dialog (its modal result: mrOk after a posting or a No, mrCancel).

@@ -40,7 +40,7 @@ constexpr int kColunaVencimento = 2;
 
 void TF_Pagamento_Titulo_Novo_Baixa::criaCheques(QWidget* client, QBoxLayout* box)
 {
-    DS_Cheques.setDataSet(&baixa.cheques.Q_Cheques);
+    DS_Cheques.setDataSet(&baixa.chequesProprios.Q_Cheques);
     grpCheques = new QGroupBox(QStringLiteral("Cheques"), client);
     grpCheques->setObjectName(QStringLiteral("grpCheques"));
     auto* gl = new QVBoxLayout(grpCheques);
@@ -71,18 +71,18 @@ void TF_Pagamento_Titulo_Novo_Baixa::criaCheques(QWidget* client, QBoxLayout* bo
     connect(EdtValor, &QLineEdit::textEdited, this, [this](const QString& t) { baixa.tela.EdtValor = t; });
     connect(EdtValor, &QLineEdit::editingFinished, this, [this] {
         if (!mostrando_ && pnlQtdeValorCheque->isVisible())
-            roda([this] { baixa.cheques.EdtValorExit(); });
+            roda([this] { baixa.chequesProprios.EdtValorExit(); });
     });
     new AoSair(CbDtVencimento, [this] {
         if (!mostrando_)
-            roda([this] { baixa.cheques.CbDtVencimentoExit(); });
+            roda([this] { baixa.chequesProprios.CbDtVencimentoExit(); });
     });
     connect(dbdVencimento, &QLineEdit::editingFinished, this, [this] {
         if (mostrando_)
             return;
         roda([this] {
             dbdVencimento->link().write();
-            baixa.cheques.dbdVencimentoChange();
+            baixa.chequesProprios.dbdVencimentoChange();
         });
     });
 }
@@ -94,7 +94,7 @@ void TF_Pagamento_Titulo_Novo_Baixa::mostraCheques()
         EdtValor->setText(t.EdtValor);
     lblQtdCheques->setText(t.lblQtdCheques);
     grpCheques->setVisible(t.grpCheques);
-    cxChequesDBTableView1->setColumnHidden(kColunaVencimento, !baixa.cheques.colunaVencimento);
+    cxChequesDBTableView1->setColumnHidden(kColunaVencimento, !baixa.chequesProprios.colunaVencimento);
 }
 
 } // namespace korvo::settlement

@@ -251,7 +251,7 @@ void TF_Pagamento_Titulo_Novo_Baixa::criaControles()
     bind(CbDtVencimento, &QCheckBox::clicked, [this] { roda([this] { baixa.CbDtVencimentoClick(CbDtVencimento->isChecked()); }); });
     bind(CheckNumRecibo, &QCheckBox::clicked, [this] { roda([this] { baixa.CheckNumReciboClick(CheckNumRecibo->isChecked()); }); });
     bind(cbLiqChequeFracionada, &QCheckBox::clicked,
-         [this] { roda([this] { baixa.cheques.cbLiqChequeFracionadaClick(cbLiqChequeFracionada->isChecked()); }); });
+         [this] { roda([this] { baixa.chequesProprios.cbLiqChequeFracionadaClick(cbLiqChequeFracionada->isChecked()); }); });
 }
 
 void TF_Pagamento_Titulo_Novo_Baixa::prepara(double totalLiquido, const QString& operacao)

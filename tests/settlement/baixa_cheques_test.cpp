@@ -207,7 +207,7 @@ public:
     static bool valorCheque(PagamentoTituloBaixa& b, const QString& texto)
     {
         b.tela.EdtValor = texto;
-        return roda([&] { b.cheques.EdtValorExit(); });
+        return roda([&] { b.chequesProprios.EdtValorExit(); });
     }
     static QStringList cheques()
     {
@@ -232,12 +232,12 @@ TEST_F(ChequesBaixaTeste, TheValueExitSplitsIntoTheSessionsChequesAndRefusesWhat
         EXPECT_EQ(b.tela.EdtValor, QStringLiteral("300,00"));
         EXPECT_EQ(b.tela.lblQtdCheques, QStringLiteral("4"));
         EXPECT_TRUE(b.tela.grpCheques);
-        EXPECT_FALSE(b.cheques.colunaVencimento);
+        EXPECT_FALSE(b.chequesProprios.colunaVencimento);
         EXPECT_EQ(cheques(), (QStringList{QStringLiteral("1|100.00|1003|FORNECEDOR UM|-"), QStringLiteral("2|300.00|1002|FORNECEDOR UM|-"),
                                           QStringLiteral("3|300.00|1001|FORNECEDOR UM|-"), QStringLiteral("4|300.00|1000|FORNECEDOR UM|-")}));
-        ASSERT_TRUE(b.cheques.Q_Cheques.Active());
-        EXPECT_EQ(b.cheques.Q_Cheques.RecordCount(), 4);
-        EXPECT_EQ(b.cheques.Q_Cheques.FieldByName(QStringLiteral("VALOR")).DisplayText(), QStringLiteral("100,00"));
+        ASSERT_TRUE(b.chequesProprios.Q_Cheques.Active());
+        EXPECT_EQ(b.chequesProprios.Q_Cheques.RecordCount(), 4);
+        EXPECT_EQ(b.chequesProprios.Q_Cheques.FieldByName(QStringLiteral("VALOR")).DisplayText(), QStringLiteral("100,00"));
 
         // Refused: nothing is split again, the value field takes the focus.
         const struct {
@@ -291,25 +291,25 @@ TEST_F(ChequesBaixaTeste, PostDatedChequesNeedTheirDateAndFollowItsChanges)
 
         poe(b, "DATA_VENCIMENTO", QDateTime(QDate(2027, 1, 20), QTime()));
         ASSERT_TRUE(valorCheque(b, QStringLiteral("300")));
-        EXPECT_TRUE(b.cheques.colunaVencimento);
+        EXPECT_TRUE(b.chequesProprios.colunaVencimento);
         EXPECT_EQ(cheques(), (QStringList{QStringLiteral("1|300.00|79|FORNECEDOR UM|2027-01-20"),
                                           QStringLiteral("2|300.00|78|FORNECEDOR UM|2027-01-20"),
                                           QStringLiteral("3|300.00|77|FORNECEDOR UM|2027-01-20")}));
 
         // A grid edit reaches the table at once; the same date left again keeps it.
-        db::DataSet& q = b.cheques.Q_Cheques;
+        db::DataSet& q = b.chequesProprios.Q_Cheques;
         q.First();
         q.Edit();
         q.FieldByName(QStringLiteral("NOMINAL")).setAsString(QStringLiteral("OUTRO FAVORECIDO"));
         q.Post();
         EXPECT_FALSE(q.UpdatesPending());
         EXPECT_EQ(cheques().at(0), QStringLiteral("1|300.00|79|OUTRO FAVORECIDO|2027-01-20"));
-        b.cheques.dbdVencimentoChange();
+        b.chequesProprios.dbdVencimentoChange();
         EXPECT_EQ(cheques().at(0), QStringLiteral("1|300.00|79|OUTRO FAVORECIDO|2027-01-20"));
 
         // A new due date splits again: every cheque takes it.
         poe(b, "DATA_VENCIMENTO", QDateTime(QDate(2027, 2, 5), QTime()));
-        b.cheques.dbdVencimentoChange();
+        b.chequesProprios.dbdVencimentoChange();
         EXPECT_EQ(cheques(), (QStringList{QStringLiteral("1|300.00|79|FORNECEDOR UM|2027-02-05"),
                                           QStringLiteral("2|300.00|78|FORNECEDOR UM|2027-02-05"),
                                           QStringLiteral("3|300.00|77|FORNECEDOR UM|2027-02-05")}));
@@ -334,7 +334,7 @@ TEST_F(ChequesBaixaTeste, PostDatedChequesNeedTheirDateAndFollowItsChanges)
 
         // Unticking the box on its exit empties the header's date.
         b.tela.CbDtVencimento = false;
-        b.cheques.CbDtVencimentoExit();
+        b.chequesProprios.CbDtVencimentoExit();
         EXPECT_TRUE(b.janela().Q_TransacaoPag.FieldByName(QStringLiteral("DATA_VENCIMENTO")).IsNull());
         b.B_CancelaClick();
     });
@@ -347,7 +347,7 @@ TEST_F(ChequesBaixaTeste, OkBooksNothingWhileTheChequesDoNotAddUpOrLackTheirDate
     baixa({t}, [&](PagamentoTituloBaixa& b) {
         emCheque(b, QStringLiteral("500"));
         ASSERT_TRUE(valorCheque(b, QStringLiteral("300")));
-        db::DataSet& q = b.cheques.Q_Cheques;
+        db::DataSet& q = b.chequesProprios.Q_Cheques;
         ASSERT_TRUE(q.Locate(QStringLiteral("ID_TEMP_PAG_CHEQUES"), 2));
         q.Edit();
         q.FieldByName(QStringLiteral("VALOR")).setAsString(QStringLiteral("250,00"));
@@ -376,7 +376,7 @@ TEST_F(ChequesBaixaTeste, OkBooksNothingWhileTheChequesDoNotAddUpOrLackTheirDate
         const double total = b.totais.total;
         b.totais.total = 0.1 + 0.2;
         dlg.shown.clear();
-        EXPECT_TRUE(b.cheques.ValidaCheques()) << mensagens().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(b.chequesProprios.ValidaCheques()) << mensagens().join(QLatin1Char('|')).toStdString();
         b.totais.total = total;
         EXPECT_TRUE(chamadasLedger().isEmpty()) << "no refused press reached the ledger";
         b.B_CancelaClick();

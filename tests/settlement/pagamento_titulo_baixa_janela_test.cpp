@@ -141,7 +141,7 @@ TEST_F(BaixaDemo, TheTotalSplitIntoThreeOwnChequesShownThenPosted)
             const QModelIndex nominal = d.GridModelCheques->index(2, 1);
             ASSERT_TRUE(d.GridModelCheques->flags(nominal) & Qt::ItemIsEditable);
             ASSERT_TRUE(d.GridModelCheques->setData(nominal, QStringLiteral("OUTRO FAVORECIDO")));
-            d.baixa.cheques.Q_Cheques.First();
+            d.baixa.chequesProprios.Q_Cheques.First();
             d.B_OK->click();
         },
         &visto);
