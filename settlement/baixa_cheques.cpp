@@ -64,10 +64,17 @@ Distribuicao distribuicao(bool preDatado, const QDate& vencimento, qint64 total,
     if (preDatado && !vencimento.isValid())
         return Distribuicao::FaltaVencimento;
     if (total > valor)
-        return Distribuicao::Divide;
+        return total / valor + (total % valor != 0 ? 1 : 0) > kMaximoCheques ? Distribuicao::MuitosCheques : Distribuicao::Divide;
     if (total < valor)
         return Distribuicao::MaiorQueTotal;
     return Distribuicao::UmCheque;
+}
+
+QString MuitosChequesMensagem(qint64 quantidade)
+{
+    return QStringLiteral("Atenção! Este valor divide o total em %1 cheques; informe um valor que dê no máximo %2 cheques!")
+        .arg(quantidade)
+        .arg(kMaximoCheques);
 }
 
 std::optional<RecusaCheques> verificaCheques(qint64 somaCheques, qint64 total, const QString& totalTexto, bool preDatado,
@@ -146,7 +153,9 @@ void ChequesBaixa::DistribuiCheques()
         GeraCheques();
         break;
     case Distribuicao::MaiorQueTotal:
-        dialogs().warning(kChequeMaiorQueTotal);
+    case Distribuicao::MuitosCheques:
+        dialogs().warning(d == Distribuicao::MaiorQueTotal ? kChequeMaiorQueTotal
+                                                           : MuitosChequesMensagem(q_rateio(v, centavos(b_.totais.total)).QTDE));
         if (b_.foco)
             b_.foco(CampoBaixa::ValorCheque);
         break;

@@ -50,8 +50,12 @@ enum class Distribuicao {
     Divide,            // the grid shown, the cheques written
     MaiorQueTotal,     // warned, nothing split
     UmCheque,          // the grid hidden: one cheque pays the whole total
+    MuitosCheques,     // more cheques than a settlement takes: warned, nothing split
 };
 Distribuicao distribuicao(bool preDatado, const QDate& vencimento, qint64 total, qint64 valor);
+// The most cheques one split writes: a mistyped value (0,01 of a large total) would otherwise write
+// millions of rows and hold the dialog.
+inline constexpr int kMaximoCheques = 999;
 
 // The messages of the own cheques.
 inline const QString kInformeValorCheque = QStringLiteral("Atenção! Informe o valor do cheque!");
@@ -59,6 +63,7 @@ inline const QString kInformeVencimentoPre = QStringLiteral("Atenção! Informe 
 inline const QString kChequeMaiorQueTotal =
     QStringLiteral("O valor do(s) cheque(s) é maior que o total do(s) título(s), favor verificar!");
 inline const QString kVencimentoPreNaoInformado = QStringLiteral("Atenção! Data de vencimento do Cheque Pré não informada!");
+QString MuitosChequesMensagem(qint64 quantidade);
 
 // ValidaCheques over the table's sum and the total shown in "Total" (totalTexto), compared in cents:
 // the refusal's text, and whether it is an error (else a warning); nothing when the cheques may be booked.

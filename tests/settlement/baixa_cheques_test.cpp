@@ -93,6 +93,8 @@ TEST(ChequesProprios, TheValueAgainstTheTotalAndTheTextsRead)
     } casos[] = {
         {false, {}, 1000'00, 300'00, Distribuicao::Divide},
         {false, {}, 1000'00, 1000'01, Distribuicao::MaiorQueTotal},
+        {false, {}, 999'00, 1'00, Distribuicao::Divide},
+        {false, {}, 999'01, 1'00, Distribuicao::MuitosCheques},
         {false, {}, 1000'00, 1000'00, Distribuicao::UmCheque},
         {true, {}, 1000'00, 300'00, Distribuicao::FaltaVencimento},
         {true, venc, 1000'00, 300'00, Distribuicao::Divide},
@@ -249,6 +251,7 @@ TEST_F(ChequesBaixaTeste, TheValueExitSplitsIntoTheSessionsChequesAndRefusesWhat
             {"trezentos", "Atenção! Informe o valor do cheque!"},
             {"0,001", "Atenção! Informe o valor do cheque!"},
             {"1.000,01", "O valor do(s) cheque(s) é maior que o total do(s) título(s), favor verificar!"},
+            {"0,01", "Atenção! Este valor divide o total em 100000 cheques; informe um valor que dê no máximo 999 cheques!"},
         };
         for (const auto& r : recusas) {
             dlg.shown.clear();
