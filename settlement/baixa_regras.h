@@ -80,7 +80,8 @@ struct PaineisBaixa {
 PaineisBaixa paineisBaixa(const EntradaPaineis& e);
 
 // A refusal of "&OK": the message and the field that takes the focus.
-enum class CampoBaixa { Nenhum, Conta, Especie, Historico, Documento, Vencimento, NumeroRecibo, Titulos, ValorCheque };
+enum class CampoBaixa { Nenhum, Conta, Especie, Historico, Documento, Vencimento, NumeroRecibo, Titulos, ValorCheque,
+                        ComprovanteRetencao };
 struct RecusaBaixa {
     QString mensagem;
     CampoBaixa campo = CampoBaixa::Nenhum;

@@ -101,7 +101,12 @@ void postaValores(db::DataSet& w, const ValoresLiquidacao& v, bool comMoeda)
 
 } // namespace
 
-PagamentoTituloBaixa::PagamentoTituloBaixa(PagamentoTitulo& janela) : j_(janela) {}
+PagamentoTituloBaixa::PagamentoTituloBaixa(PagamentoTitulo& janela) : comprovante(janela), j_(janela) {}
+
+bool PagamentoTituloBaixa::pais5860() const
+{
+    return inteiroDe(LeConfiguracao(QStringLiteral("CODIGO_PAIS_EMPRESA"))) == 5860;
+}
 
 QString PagamentoTituloBaixa::tipo() const
 {
@@ -141,12 +146,13 @@ void PagamentoTituloBaixa::FormShow(double totalLiquido)
     totais.total = totalLiquido;
     existe_retencao = 0;
     ExcluiClausulaIn(7);
-    const bool pais5860 = inteiroDe(LeConfiguracao(QStringLiteral("CODIGO_PAIS_EMPRESA"))) == 5860;
+    const bool pais5860 = this->pais5860();
     if (pais5860) {
         for (w.First(); !w.Eof(); w.Next())
             if (w.FieldByName(QStringLiteral("DESCONTOS")).AsFloat() > 0)
                 existe_retencao = 1;
         w.First();
+        comprovante.AtualizaTotalRetencao();
     }
     valor_retencao = 0;
     focaliza(CampoBaixa::Conta);
@@ -189,9 +195,8 @@ void PagamentoTituloBaixa::FormShow(double totalLiquido)
         h.FieldByName(QStringLiteral("DOCUMENTO")).setAsString(QStringLiteral("-"));
     e.especie = campo(h, "CODIGO_ESPECIE_MOVIMENTO");
     tela.paineis = paineisBaixa(e);
-    // Advances, offsets and the retention receipt wait for their pieces.
+    // Advances and offsets wait for their pieces.
     tela.paineis.gbAdiantamentos = tela.paineis.Pn_CompensacaoFinanceira = false;
-    tela.paineis.pnlComprovanteRetencao = false;
     if (tela.paineis.Pn_ChequesSelecionados)
         abreChequesSelecionados();
 
@@ -224,6 +229,8 @@ void PagamentoTituloBaixa::FormShow(double totalLiquido)
         tela.lblQtdCheques = QStringLiteral("1");
     }
     tela.okHabilitado = !tela.paineis.okSegueLiquido || centavos(totais.liquido()) == 0;
+    if (tela.paineis.pnlComprovanteRetencao)
+        comprovante.abre();
 }
 
 // ------------------------------------------------------------------ pickers
@@ -488,6 +495,8 @@ void PagamentoTituloBaixa::atualizaTotais(double total)
     totais.compensar = totais.compensacao ? TotalCompensar() : 0;
     if (tela.paineis.okSegueLiquido)
         tela.okHabilitado = centavos(totais.liquido()) == 0;
+    if (pais5860())
+        comprovante.AtualizaTotalRetencao();
 }
 
 void PagamentoTituloBaixa::dbTcValorExit()
@@ -782,8 +791,15 @@ void PagamentoTituloBaixa::B_OKClick()
     baixou = false;
     ValidaHistorico();
     ValidaEspecie();
+    if (tela.paineis.pnlComprovanteRetencao && comprovante.numero().isEmpty())
+        para(MsgKind::Warning,
+             QStringLiteral("ATENÇÃO! Este título possui retenção e o valor atingiu o piso estipulado, portanto é obrigatório informar "
+                            "o comprovante de retenção!"),
+             CampoBaixa::ComprovanteRetencao);
     verificaChequesTerceiros();
     verificaLinhas();
+    if (valor_retencao > 0)
+        comprovante.preenche(valor_retencao, j_.estado.codigo_fornecedor);
     CabecalhoBaixa c;
     c.conta = campo(h, "NUMERO_CONTA");
     c.especie = campo(h, "CODIGO_ESPECIE_MOVIMENTO");
@@ -828,6 +844,7 @@ void PagamentoTituloBaixa::B_OKClick()
                 chamaLedger(f);
         });
         h.Cancel();
+        comprovante.cancela();
         existe_retencao = 0;
         fechaCom(mrOk);
         return;
@@ -838,6 +855,10 @@ void PagamentoTituloBaixa::B_OKClick()
     if (baixou && inteiroDe(LeConfiguracao(QStringLiteral("IMPRIME_RECIBO_LIQ_PAGAR"))) == 1
         && dialogs().confirm(QStringLiteral("Deseja Imprimir recibo?")))
         j_.Impressao_Recibo();
+    // Only a posted settlement has a receipt to print.
+    if (baixou && tela.paineis.pnlComprovanteRetencao && pais5860()
+        && dialogs().confirm(QStringLiteral("Deseja Imprimir o Comprovante de Retenção?")))
+        comprovante.ImprimeComprovanteRetencao();
 }
 
 // One transaction: the header, a posted line per line with something to pay, the companies of the
@@ -855,6 +876,9 @@ void PagamentoTituloBaixa::postaPadrao()
                          && campo(h, "CODIGO_ESPECIE_MOVIMENTO").trimmed().toUpper() == QLatin1String("CHE");
     try {
         db::saveCachedUpdates(h, [&] {
+            // The receipt row is written with the header, inside the posting's transaction.
+            if (g.retencao)
+                comprovante.grava();
             if (t == QLatin1String("CD"))
                 return;
             static const char* const kCampos[] = {
@@ -891,7 +915,15 @@ void PagamentoTituloBaixa::postaPadrao()
             }
             tr.ApplyUpdates();
             const Liquidacao lq = liquidacao(g);
-            chamaLedger(lq.funcao);
+            if (lq.comRetencao && !comprovante.numero().isEmpty())
+                comprovante.liquidaCheques(j_.estado.seqTransacaoPag);
+            else
+                chamaLedger(lq.funcao);
+            if (g.retencao) {
+                if (!g.chequesProprios)
+                    comprovante.liga(j_.estado.seqTransacaoPag);
+                comprovante.gera(j_.estado.seqTransacaoPag, codigo_fornecedor, j_.tela.dataBase);
+            }
             if (imprime) {
                 db::Query q;
                 q.setSQL(QStringLiteral(
@@ -911,6 +943,7 @@ void PagamentoTituloBaixa::postaPadrao()
         });
         tr.CommitUpdates();
         tr.Close();
+        comprovante.confirma();
     } catch (const Abort&) {
         throw;
     } catch (const std::exception& e) {
@@ -958,8 +991,10 @@ void PagamentoTituloBaixa::B_CancelaClick()
         w.CancelUpdates();
     if (j_.Q_TransacaoPag.editing())
         j_.Q_TransacaoPag.Cancel();
+    comprovante.cancela();
     db::runInTransaction(w.database(), [&] {
-        // The IVA retention receipt of country 5860 is removed by the receipts piece, when it is built.
+        if (pais5860())
+            ComprovanteRetencao::excluiDaTransacao(j_.estado.seqTransacaoPag);
         for (const QString& f : cancelamentoCancela(grupos()))
             chamaLedger(f);
     });

@@ -13,6 +13,7 @@
 #include "platform/db/dataset.h"
 #include "settlement/baixa_cheques.h"
 #include "settlement/baixa_regras.h"
+#include "settlement/comprovante_retencao.h"
 
 #include <QDate>
 #include <QString>
@@ -52,6 +53,8 @@ public:
     TelaBaixa tela;
     TotaisBaixa totais;
     ChequesBaixa chequesProprios{*this};          // the own cheques of the split
+    // The IVA retention receipt of country 5860 (its panel: tela.paineis.pnlComprovanteRetencao).
+    ComprovanteRetencao comprovante;
     // The focus requests of the handlers; the widget moves the focus.
     std::function<void(CampoBaixa)> foco;
     // Runs when a handler ends the dialog (its modal result: mrOk after a posting or a No, mrCancel).
@@ -145,6 +148,7 @@ private:
             fecha(resultado);
     }
     void verificaLinhas();
+    bool pais5860() const;
     void postaPadrao();
     void imprimeCheques(const std::vector<ChequeMovimento>& cheques);
     void verificaChequesTerceiros();

@@ -2,6 +2,7 @@
 
 #include "settlement/baixa_cheques_terceiros_janela.h"
 
+#include "forms/mascara_edicao.h"
 #include "payables/controles.h"
 #include "platform/db/dbwidgets.h"
 #include "platform/db/gridmodel.h"
@@ -51,6 +52,7 @@ TF_Pagamento_Titulo_Novo_Baixa::TF_Pagamento_Titulo_Novo_Baixa(PagamentoTitulo& 
     DS_Pagamento_Titulo.setDataSet(&janela.Q_Pagamento_Titulo);
     DS_Pagamento_Titulo.AutoEdit = false;
     DS_DescIndice.setDataSet(&janela.Q_DescIndice);
+    Ds_ComprovanteRetencao.setDataSet(&baixa.comprovante.Q_ComprovanteRetencao);
     criaControles();
     baixa.foco = [this](CampoBaixa c) { focaliza(c); };
     baixa.fecha = [this](int r) { setModalResult(r); };
@@ -174,6 +176,26 @@ void TF_Pagamento_Titulo_Novo_Baixa::criaControles()
     cambio->addWidget(Label18);
     cambio->addWidget(dbTcValor);
     opcoes->addWidget(pnlValorcambio);
+    pnlComprovanteRetencao = new QFrame(client);
+    pnlComprovanteRetencao->setObjectName(QStringLiteral("pnlComprovanteRetencao"));
+    auto* ret = new QHBoxLayout(pnlComprovanteRetencao);
+    ret->setContentsMargins(0, 0, 0, 0);
+    dbComprovanteRetencao = new db::DBEdit(&Ds_ComprovanteRetencao, QStringLiteral("NUMERO_COMPROVANTE_RETENCAO"), pnlComprovanteRetencao);
+    dbComprovanteRetencao->setObjectName(QStringLiteral("dbComprovanteRetencao"));
+    dbComprovanteRetencao->setMinimumWidth(140);
+    lblRetencao = rotulo(pnlComprovanteRetencao, QStringLiteral("Retencion"));
+    lblSigla = new QLabel(QStringLiteral("Gs"), pnlComprovanteRetencao);
+    lblSigla->setObjectName(QStringLiteral("lblSigla"));
+    lblTotalRetencao = new QLabel(QStringLiteral("0,00"), pnlComprovanteRetencao);
+    lblTotalRetencao->setObjectName(QStringLiteral("lblTotalRetencao"));
+    lblTotalRetencao->setMinimumWidth(90);
+    lblTotalRetencao->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    ret->addWidget(rotulo(pnlComprovanteRetencao, QStringLiteral("Comp. Retencion"), dbComprovanteRetencao));
+    ret->addWidget(dbComprovanteRetencao);
+    ret->addWidget(lblRetencao);
+    ret->addWidget(lblSigla);
+    ret->addWidget(lblTotalRetencao);
+    opcoes->addWidget(pnlComprovanteRetencao);
     opcoes->addStretch(1);
     box->addLayout(opcoes);
     criaCheques(client, box);
@@ -318,6 +340,13 @@ void TF_Pagamento_Titulo_Novo_Baixa::mostra()
     dbTcValor->setEnabled(t.taxaHabilitada);
     Label18->setText(t.Label18);
     B_OK->setEnabled(t.okHabilitado);
+    pnlComprovanteRetencao->setVisible(p.pnlComprovanteRetencao);
+    lblSigla->setText(baixa.comprovante.lblSigla);
+    lblTotalRetencao->setText(baixa.comprovante.lblTotalRetencao);
+    if (baixa.comprovante.mascara.inputMask != mascaraAplicada_) {
+        mascaraAplicada_ = baixa.comprovante.mascara.inputMask;
+        aplicaMascara(dbComprovanteRetencao, dbComprovanteRetencao->link(), baixa.comprovante.mascaraGravada);
+    }
     Label9->setText(formataTotal(baixa.totais.total));
     lblTotalCompValor->setText(formataTotal(baixa.totais.compensar));
     lblLiquidoValor->setText(formataTotal(baixa.totais.liquido()));
@@ -337,6 +366,7 @@ void TF_Pagamento_Titulo_Novo_Baixa::focaliza(CampoBaixa c)
     case CampoBaixa::NumeroRecibo: w = dbNumeroRecibo; break;
     case CampoBaixa::Titulos: w = View_Titulos; break;
     case CampoBaixa::ValorCheque: w = EdtValor; break;
+    case CampoBaixa::ComprovanteRetencao: w = dbComprovanteRetencao; break;
     case CampoBaixa::Nenhum: break;
     }
     if (w && w->isVisible() && w->isEnabled())

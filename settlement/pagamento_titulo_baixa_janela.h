@@ -36,6 +36,7 @@ public:
     PagamentoTituloBaixa baixa;
     db::DataSource DS_TransacaoPag, DS_Pagamento_Titulo, DS_DescIndice;
     db::DataSource DS_Cheques;
+    db::DataSource Ds_ComprovanteRetencao;
 
     // The hand-over: "Total", then the opening.
     void prepara(double totalLiquido, const QString& operacao);
@@ -71,6 +72,11 @@ public:
     QFrame* pnlValorcambio = nullptr;
     QLabel* Label18 = nullptr;
     db::DBEdit* dbTcValor = nullptr;
+    QFrame* pnlComprovanteRetencao = nullptr;
+    db::DBEdit* dbComprovanteRetencao = nullptr;
+    QLabel* lblRetencao = nullptr;
+    QLabel* lblSigla = nullptr;
+    QLabel* lblTotalRetencao = nullptr;
 
     // ---- lines and totals
     QGroupBox* Grid_Titulos = nullptr;
@@ -103,6 +109,7 @@ private:
     void mostra();
     void focaliza(CampoBaixa c);
     bool mostrando_ = false;
+    QString mascaraAplicada_;
 };
 
 // The settlement dialog the payment window opens through its interface.

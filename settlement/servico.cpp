@@ -7,7 +7,7 @@
 #include "settlement/pagamento_titulo_baixa_janela.h"
 #include "settlement/estorno_pagamento_janela.h"
 #include "settlement/impressao_cheque_estacao.h"
-#include "settlement/recibo_pagamento.h"
+#include "settlement/recibo_liquidacao.h"
 #include "settlement/cheque_cancelado.h"
 #include "settlement/verificacao_baixa.h"
 
@@ -33,9 +33,6 @@ struct SemAvisoAdiantamento : AvisoAdiantamento {
 struct SemDetalheLiquidacao : DetalheLiquidacao {
     void mostra(PagamentoTitulo&, qint64) override { indisponivel("TF_Pagamento_Titulo_Novo_Delathe_Liquidacao"); }
 };
-struct SemRecibo : ReciboPagamento {
-    void Impressao_Recibo(PagamentoTitulo&) override { indisponivel("Impressao_Recibo"); }
-};
 struct AberturaPeloBrowse : AberturaTitulo {
     void abreTitulo(qint64 chave, qint64 empresa, QWidget* dono) override { payables::abreTitulo(chave, empresa, dono); }
 };
@@ -58,7 +55,7 @@ template <> VerificacaoPagamento& Servico<VerificacaoPagamento>::substituto() { 
 template <> EstornoPagamento& Servico<EstornoPagamento>::substituto() { return unico<EstornoJanela>(); }
 template <> TrocaCheque& Servico<TrocaCheque>::substituto() { return unico<TrocaChequeJanela>(); }
 template <> ImpressaoCheque& Servico<ImpressaoCheque>::substituto() { return unico<ImpressaoChequeEstacao>(); }
-template <> ReciboPagamento& Servico<ReciboPagamento>::substituto() { return unico<SemRecibo>(); }
+template <> ReciboPagamento& Servico<ReciboPagamento>::substituto() { return unico<ReciboLiquidacao>(); }
 template <> AberturaTitulo& Servico<AberturaTitulo>::substituto() { return unico<AberturaPeloBrowse>(); }
 
 } // namespace korvo::settlement

@@ -1,9 +1,11 @@
 // The settlement dialog's widgets on the demo data: "&Baixar" of two demo titles opens it on the
 // type's default account, the account typed in its field recomputes and shows the header, the
-// picture shows it whole, "&OK" posts the settlement; paid by split own cheques likewise.
+// picture shows it whole, "&OK" posts the settlement and previews its receipt (the demo asks for it); paid by
+// split own cheques likewise.
 #include "forms/support.h"
 #include "host/dbroutines.h"
 #include "host/text/numfmt.h"
+#include "payables/recibo_titulo_pagar.h"
 #include "platform/db/database.h"
 #include "platform/db/dbwidgets.h"
 #include "platform/db/gridmodel.h"
@@ -26,17 +28,31 @@ QString bancoDemo()
     return info;
 }
 
+// Records the receipts that would be previewed.
+struct PreviaGravada : payables::SaidaRecibo {
+    int previas = 0;
+    void mostra(report::Report& r, QWidget*) override
+    {
+        r.prepare();
+        ++previas;
+    }
+};
+
 class BaixaDemo : public ::testing::Test {
 public:
     ScriptedDialogs dlg;
     ScopedDialogs scoped{&dlg};
     test::CapturedErrors erros;
+    PreviaGravada previa;
+    payables::SaidaRecibo* previaAnterior = nullptr;
 
     void SetUp() override
     {
         test::bindSharedDatabase(bancoDemo());
         db::Database::dataBase().execRaw(QStringLiteral("SELECT pkg_korvo.set_empresa(1)"));
+        previaAnterior = payables::defineSaidaRecibo(&previa);
     }
+    void TearDown() override { payables::defineSaidaRecibo(previaAnterior); }
     // The window shown on the demo data, two titles in reais of supplier 3001 ticked.
     static void marcaDemo(PagamentoTitulo& p)
     {
@@ -100,6 +116,8 @@ TEST_F(BaixaDemo, TheDialogOnTwoDemoTitlesShownWholeThenPosted)
     EXPECT_TRUE(visto);
     EXPECT_EQ(v(QStringLiteral("SELECT count(*) FROM korvo_fin.movimento_bancario WHERE documento = '4141'")), QStringLiteral("1"))
         << dlg.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(dlg.texts().contains(QStringLiteral("Deseja Imprimir recibo?")));
+    EXPECT_EQ(previa.previas, 1);
 }
 
 // Type "CHE": the value per cheque typed so the total splits into three, the grid shown whole, "&OK"
