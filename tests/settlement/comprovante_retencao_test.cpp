@@ -1,8 +1,8 @@
 // The receipts of a settlement on the real cluster: the IVA retention receipt of country 5860 (its
 // panel and row, the number's mask, the total, its steps in the posting through the ledger's call
 // log, its print and "&Cancela") and the payment receipt handed over after a posting.
+#include "baixa_fixture.h"
 #include "pagamento_falsos.h"
-#include "pagamento_fixture.h"
 #include "report/support.h"
 
 #include "payables/recibo_titulo_pagar.h"
@@ -141,30 +141,8 @@ public:
             b.foco = [this](CampoBaixa c) { focados << c; };
             roteiro(b);
         };
-        listaPeriodo();
-        db::DataSet& l = p->Q_Titulo_Aberto;
-        for (qint64 t : marcados) {
-            ASSERT_TRUE(l.Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), double(t))) << t;
-            l.Edit();
-            l.FieldByName(QStringLiteral("SELECIONADO")).setValue(1);
-            l.Post();
-        }
-        p->tela.tipoBaixa = QStringLiteral("BCO");
-        try {
-            p->SpeedButton3Click();
-        } catch (const Abort&) {
-        }
+        marcaEBaixa(*this, marcados);
         ASSERT_EQ(dialogo.chamadas, 1) << mensagens().join(QLatin1Char('\n')).toStdString();
-    }
-    template <class F>
-    static bool roda(F&& f)
-    {
-        try {
-            f();
-            return true;
-        } catch (const Abort&) {
-            return false;
-        }
     }
     static void numero(PagamentoTituloBaixa& b, const QString& n)
     {
@@ -322,12 +300,11 @@ TEST_F(Comprovante, OwnChequesPostWithTheReceiptAndAMissingLayoutLeavesTheSettle
     qint64 chave = 0;
     baixa({t}, [&](PagamentoTituloBaixa& d) {
         // Two own cheques on the account "1234" by the cheque history: 600 and the remaining 500.
-        d.editaCabecalho();
-        d.janela().Q_TransacaoPag.FieldByName(QStringLiteral("NUMERO_CONTA")).setAsString(QStringLiteral("1234"));
+        poe(d, "NUMERO_CONTA", QStringLiteral("1234"));
         ASSERT_TRUE(roda([&] { d.dbNumeroContaExit(true); }));
-        d.janela().Q_TransacaoPag.FieldByName(QStringLiteral("CODIGO_HISTORICO_BANCARIO")).setAsFloat(3);
+        poe(d, "CODIGO_HISTORICO_BANCARIO", 3);
         ASSERT_TRUE(roda([&] { d.dbHistBancExit(true); }));
-        d.janela().Q_TransacaoPag.FieldByName(QStringLiteral("DOCUMENTO")).setAsString(QStringLiteral("500"));
+        poe(d, "DOCUMENTO", QStringLiteral("500"));
         d.tela.EdtValor = QStringLiteral("600");
         ASSERT_TRUE(roda([&] { d.chequesProprios.EdtValorExit(); }));
         ASSERT_TRUE(d.tela.grpCheques);
