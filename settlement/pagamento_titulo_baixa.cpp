@@ -176,8 +176,11 @@ void PagamentoTituloBaixa::FormShow(double totalLiquido)
     if (e.tipo != QLatin1String("A"))
         if (auto q = umaLinha(QStringLiteral("SELECT /*PRG# 3740*/ exibir_alerta_adiantamento, informar_numero_recibo"
                                              "  FROM korvo_fin.tipo_baixa WHERE codigo_tipo_baixa = :tipo"),
-                              {{QStringLiteral("tipo"), j_.tela.tipoBaixa.trimmed()}}))
+                              {{QStringLiteral("tipo"), j_.tela.tipoBaixa.trimmed()}})) {
+            e.alertaAdiantamento = q->FieldAt(0).AsInteger() == 1 && adiantamentos.abreAviso();
             e.informaRecibo = q->FieldAt(1).AsInteger() == 1;
+        }
+    e.temCredito = adiantamentos.abreCreditos();
     valor_limite_cobranca = 0;
     liquida_varios_cheques = 0;
     if (auto q = umaLinha(QStringLiteral("SELECT /*PRG# 3740*/ COALESCE(valor_limite_cobranca, 0), COALESCE(liquida_varios_cheques, 0)"
@@ -194,9 +197,8 @@ void PagamentoTituloBaixa::FormShow(double totalLiquido)
     if (h.FieldByName(QStringLiteral("DOCUMENTO")).AsString().trimmed().isEmpty())
         h.FieldByName(QStringLiteral("DOCUMENTO")).setAsString(QStringLiteral("-"));
     e.especie = campo(h, "CODIGO_ESPECIE_MOVIMENTO");
+    e.saldoAdiantamento = adiantamentos.abreSaldos(tela.richAdiantamentos);
     tela.paineis = paineisBaixa(e);
-    // Advances and offsets wait for their pieces.
-    tela.paineis.gbAdiantamentos = tela.paineis.Pn_CompensacaoFinanceira = false;
     if (tela.paineis.Pn_ChequesSelecionados)
         abreChequesSelecionados();
 
@@ -228,6 +230,9 @@ void PagamentoTituloBaixa::FormShow(double totalLiquido)
         tela.EdtValor = formataTotal(totais.total);
         tela.lblQtdCheques = QStringLiteral("1");
     }
+    adiantamentos.ConfiguraTelaAdiantamento();
+    compensacao.abre();
+    atualizaTotais(totais.total);
     tela.okHabilitado = !tela.paineis.okSegueLiquido || centavos(totais.liquido()) == 0;
     if (tela.paineis.pnlComprovanteRetencao)
         comprovante.abre();
@@ -796,6 +801,7 @@ void PagamentoTituloBaixa::B_OKClick()
              QStringLiteral("ATENÇÃO! Este título possui retenção e o valor atingiu o piso estipulado, portanto é obrigatório informar "
                             "o comprovante de retenção!"),
              CampoBaixa::ComprovanteRetencao);
+    adiantamentos.verificaTotal();
     verificaChequesTerceiros();
     verificaLinhas();
     if (valor_retencao > 0)
@@ -820,8 +826,10 @@ void PagamentoTituloBaixa::B_OKClick()
         fechaCom(mrOk);
         return;
     }
-    if (t == QLatin1String("CD") && totais.compensar > 0)
-        indisponivel("Compensação de títulos a receber");
+    if (t == QLatin1String("CD") && totais.compensar > 0) {
+        postaCompensacao();
+        return;
+    }
 
     // The standard road.
     if (auto r = verificaDadosConta(t, totais.liquido(), c))
@@ -874,12 +882,26 @@ void PagamentoTituloBaixa::postaPadrao()
     std::vector<ChequeMovimento> cheques;
     const bool imprime = j_.estado.imprime_cheque_avulso != 0
                          && campo(h, "CODIGO_ESPECIE_MOVIMENTO").trimmed().toUpper() == QLatin1String("CHE");
+    // Receivable titles to offset go first; the lines they paid wholly are gone from the work rows,
+    // the others are paid at their titles' open value.
+    const double liquido = totais.liquido();
+    bool segue = true;
+    bool compensou = false;
     try {
         db::saveCachedUpdates(h, [&] {
             // The receipt row is written with the header, inside the posting's transaction.
             if (g.retencao)
                 comprovante.grava();
-            if (t == QLatin1String("CD"))
+            if (totais.compensar > 0) {
+                compensacao.RegistraCompensacao();
+                w.Close();
+                w.Open();
+                compensou = true;
+                segue = t != QLatin1String("CD") && centavos(liquido) > 0;
+            } else {
+                segue = t != QLatin1String("CD");
+            }
+            if (!segue)
                 return;
             static const char* const kCampos[] = {
                 "ID_TRANSACAO_TITULO_PAGAR", "ID_TRANSACAO_PAGAMENTO", "SEQUENCIAL_TITULO_PAGAR", "CONTA_ACRESCIMO1", "CODIGO_TIPO_BAIXA",
@@ -894,13 +916,16 @@ void PagamentoTituloBaixa::postaPadrao()
             const int conforme = j_.estado.V_UtilizaEmpresaLocalConformeContaCorrente;
             const qint64 empresaLocal = j_.codigoEmpresaFiltro() != 0 ? j_.codigoEmpresaFiltro() : j_.codigoLocal();
             for (w.First(); !w.Eof(); w.Next()) {
-                if (w.FieldByName(QStringLiteral("VALOR_LIQUIDO")).AsFloat() <= 0)
+                const QVariant bruto = w.FieldByName(compensou ? QStringLiteral("F_VALOR_ABERTO") : QStringLiteral("VALOR_BRUTO")).Value();
+                const QVariant liquidoLinha =
+                    w.FieldByName(compensou ? QStringLiteral("F_VALOR_ABERTO") : QStringLiteral("VALOR_LIQUIDO")).Value();
+                if (liquidoLinha.toDouble() <= 0)
                     continue;
                 tr.Append();
                 for (const char* c : kCampos)
                     tr.FieldByName(QLatin1String(c)).setValue(w.FieldByName(QLatin1String(c)).Value());
-                tr.FieldByName(QStringLiteral("VALOR_BRUTO")).setValue(w.FieldByName(QStringLiteral("VALOR_BRUTO")).Value());
-                tr.FieldByName(QStringLiteral("VALOR_LIQUIDO")).setValue(w.FieldByName(QStringLiteral("VALOR_LIQUIDO")).Value());
+                tr.FieldByName(QStringLiteral("VALOR_BRUTO")).setValue(bruto);
+                tr.FieldByName(QStringLiteral("VALOR_LIQUIDO")).setValue(liquidoLinha);
                 tr.FieldByName(QStringLiteral("DATA")).setValue(dataBaixa);
                 tr.Post();
                 if (conforme == 1 && w.FieldByName(QStringLiteral("CODIGO_EMPRESA_LOCAL")).AsFloat()
@@ -941,7 +966,8 @@ void PagamentoTituloBaixa::postaPadrao()
             if (g.chequesProprios)
                 chamaLedger(QStringLiteral("cancela_transacao_pagamento"));
         });
-        tr.CommitUpdates();
+        if (tr.Active())
+            tr.CommitUpdates();
         tr.Close();
         comprovante.confirma();
     } catch (const Abort&) {
@@ -955,9 +981,37 @@ void PagamentoTituloBaixa::postaPadrao()
         dialogs().message(MsgKind::Error, kAdvertencia, QString::fromUtf8(e.what()), {mrOk});
         throw Abort();
     }
-    baixou = true;
+    baixou = segue;
     if (imprime && !cheques.empty() && dialogs().confirm(QStringLiteral("Deseja imprimir o Cheque?")))
         imprimeCheques(cheques);
+}
+
+// The offset road: only the offset, in one transaction with the header, after the confirmation.
+void PagamentoTituloBaixa::postaCompensacao()
+{
+    db::DataSet& h = j_.Q_TransacaoPag;
+    db::DataSet& w = j_.Q_Pagamento_Titulo;
+    if (dialogs().message(MsgKind::Information, QStringLiteral(".:: Informação ::."), QStringLiteral("Confirma baixa do título!"),
+                          {mrYes, mrNo})
+        == mrYes) {
+        try {
+            db::saveCachedUpdates(h, [&] {
+                compensacao.RegistraCompensacao();
+                w.Close();
+                w.Open();
+            });
+        } catch (const std::exception& e) {
+            editaCabecalho();
+            dialogs().message(MsgKind::Error, kAdvertencia, QString::fromUtf8(e.what()), {mrOk});
+            throw Abort();
+        }
+        baixou = true;
+    }
+    existe_retencao = 0;
+    fechaCom(mrOk);
+    if (baixou && inteiroDe(LeConfiguracao(QStringLiteral("IMPRIME_RECIBO_LIQ_PAGAR"))) == 1
+        && dialogs().confirm(QStringLiteral("Deseja Imprimir recibo?")))
+        j_.Impressao_Recibo();
 }
 
 void PagamentoTituloBaixa::imprimeCheques(const std::vector<ChequeMovimento>& lista)

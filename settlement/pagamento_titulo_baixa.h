@@ -12,6 +12,8 @@
 #include "host/dialogs.h"
 #include "platform/db/dataset.h"
 #include "settlement/baixa_cheques.h"
+#include "settlement/baixa_adiantamentos.h"
+#include "settlement/baixa_compensacao.h"
 #include "settlement/baixa_regras.h"
 #include "settlement/comprovante_retencao.h"
 
@@ -102,8 +104,14 @@ public:
     void CheckNumReciboClick(bool marcado);
     void AtualizaLiquidacaoFracionada();
     double TotalLiquidoTitulos();
-    // "Total a Compensar": the receivable titles to offset (0 until offsets are built).
-    double TotalCompensar() { return 0; }
+    // "Total a Compensar": the receivable titles to offset.
+    double TotalCompensar() { return compensacao.TotalCompensar(); }
+    // "Total" from the lines' nets, then "Total a Compensar", "Líquido" and the "CD" rule of "&OK".
+    void atualizaTotais(double total);
+
+    // The advances, the hints and the offset.
+    AdiantamentosBaixa adiantamentos{*this};
+    CompensacaoBaixa compensacao{*this};
 
     // ---- posting
     void B_OKClick();
@@ -132,7 +140,7 @@ public:
 private:
     void recalculaLinhas(int K);
     void gravaLinhas(double total);
-    void atualizaTotais(double total);
+    void postaCompensacao();
     bool adiantamento() const { return tela.paineis.gbAdiantamentos; }
     GruposBaixa grupos() const;
     void chamaLedger(const QString& funcao);

@@ -56,6 +56,7 @@ TF_Pagamento_Titulo_Novo_Baixa::TF_Pagamento_Titulo_Novo_Baixa(PagamentoTitulo& 
     criaControles();
     baixa.foco = [this](CampoBaixa c) { focaliza(c); };
     baixa.fecha = [this](int r) { setModalResult(r); };
+    baixa.adiantamentos.dono = baixa.compensacao.dono = this;
 }
 
 TF_Pagamento_Titulo_Novo_Baixa::~TF_Pagamento_Titulo_Novo_Baixa() = default;
@@ -199,6 +200,9 @@ void TF_Pagamento_Titulo_Novo_Baixa::criaControles()
     opcoes->addStretch(1);
     box->addLayout(opcoes);
     criaCheques(client, box);
+    const auto rodaCompensacao = [this](std::function<void()> fn) { roda(fn); };
+    paineisCompensacao.criaAvisos(*this, baixa, client, opcoes, box, rodaCompensacao);
+    paineisCompensacao.camposPagamento({dbDocumento, dbdDataBaixa, dbNominal});
 
     Grid_Titulos = new QGroupBox(QStringLiteral("&Títulos Selecionados"), client);
     Grid_Titulos->setObjectName(QStringLiteral("Grid_Titulos"));
@@ -225,6 +229,7 @@ void TF_Pagamento_Titulo_Novo_Baixa::criaControles()
     Pn_ChequesSelecionados = new PainelChequesTerceiros(*this, rodaHandler, client);
     box->addWidget(Pn_ChequesSelecionados, 1);
     leitorBaixa = new LeitorBaixa(*this, rodaHandler);
+    paineisCompensacao.criaGrupos(*this, baixa, client, box, rodaCompensacao);
 
     pnlTotais = new QFrame(client);
     pnlTotais->setObjectName(QStringLiteral("pnlTotais"));
@@ -352,6 +357,7 @@ void TF_Pagamento_Titulo_Novo_Baixa::mostra()
     lblLiquidoValor->setText(formataTotal(baixa.totais.liquido()));
     GridModelTitulos->columnsChanged();
     Pn_ChequesSelecionados->mostra();
+    paineisCompensacao.mostra(baixa);
 }
 
 void TF_Pagamento_Titulo_Novo_Baixa::focaliza(CampoBaixa c)

@@ -4,6 +4,7 @@
 // model's handler and shows its state again.
 #include "forms/base_filter.h"
 #include "platform/db/datasource.h"
+#include "settlement/baixa_paineis_janela.h"
 #include "settlement/dialogo_liquidacao.h"
 #include "settlement/pagamento_titulo_baixa.h"
 
@@ -92,6 +93,8 @@ public:
     // ---- received cheques and the CMC-7 reader (settlement/baixa_cheques_terceiros_janela.h)
     PainelChequesTerceiros* Pn_ChequesSelecionados = nullptr;
     LeitorBaixa* leitorBaixa = nullptr;
+    // ---- advances, credits, offsets
+    PaineisCompensacaoJanela paineisCompensacao;
 
     void B_OKClick() override;
     void B_CancelaClick() override;
