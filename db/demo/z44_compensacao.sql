@@ -1,33 +1,37 @@
--- Advances, offsets and a credit for the settlement dialog: Comercial Serra Azul (supplier 3001) has
--- two approved open titles, an advance paid ten days ago with its whole value to use, a customer
--- account of its own entity (customer 4401, not its code) with two open receivables, and a pending
--- credit from goods returned to it. Company 1 uses financial offsetting, so "BCO" offers the
+-- Advances, offsets and a credit for the settlement dialog: Distribuidora Ponte Alta (supplier 4401)
+-- has two approved open titles, an advance paid ten days ago with its whole value to use, a
+-- customer account of its own entity (customer 4402, not its code) with two open receivables, and a
+-- pending credit from goods returned to it. Company 1 uses financial offsetting, so "BCO" offers the
 -- receivables, "CMP" offsets them, "ADT" pays with the advance, and "Existem Créditos..." shows.
 UPDATE korvo_fin.parametros SET utiliza_compensacao_financeira = 1 WHERE codigo_empresa = 1;
+
+INSERT INTO korvo_ven.entidade (id_entidade, nome, ativa) VALUES (4401, 'Distribuidora Ponte Alta Ltda', 1);
+INSERT INTO korvo_mat.fornecedor (codigo_fornecedor, razao_social, nome_fantasia, tipo_pessoa, cgc, cidade, uf, id_entidade, situacao, bloqueado)
+  VALUES (4401, 'Distribuidora Ponte Alta Ltda', 'Ponte Alta', 'J', '44.010.001/0001-44', 'Sorocaba', 'SP', 4401, 'A', 0);
 
 INSERT INTO korvo_fin.titulo_pagar (sequencial_titulo_pagar, codigo_empresa, codigo_empresa_local, codigo_fornecedor,
    sequencial_especie_titulo, numero_titulo, origem, valor, codigo_indice, data_emissao, data_vencimento, data_vencimento_original,
    despesas, taxa_boleto, multa, mora_diaria, abatimento, desconto, desconto_diario, valor_juros, tipo_desconto,
    situacao_aprovacao, pedido_cheque, valor_carteira, usuario_criacao, data_criacao) VALUES
-  (4401, 1, 1, 3001, 3001, 'DUP-4401', 'D', 600.00, 1, current_date - 8, current_date + 6, current_date + 6,
+  (4401, 1, 1, 4401, 3001, 'DUP-4401', 'D', 600.00, 1, current_date - 8, current_date + 6, current_date + 6,
    0, 0, 0, 0, 0, 0, 0, 0, 'V', 'A', 0, 600.00, 'FINANCEIRO', current_date - 8 + time '10:00'),
-  (4402, 1, 1, 3001, 3001, 'DUP-4402', 'D', 250.00, 1, current_date - 8, current_date + 9, current_date + 9,
+  (4402, 1, 1, 4401, 3001, 'DUP-4402', 'D', 250.00, 1, current_date - 8, current_date + 9, current_date + 9,
    0, 0, 0, 0, 0, 0, 0, 0, 'V', 'A', 0, 250.00, 'FINANCEIRO', current_date - 8 + time '10:05'),
-  (4403, 1, 1, 3001, 3006, 'ADT-4403', 'A', 300.00, 1, current_date - 12, current_date - 10, current_date - 10,
+  (4403, 1, 1, 4401, 3006, 'ADT-4403', 'A', 300.00, 1, current_date - 12, current_date - 10, current_date - 10,
    0, 0, 0, 0, 0, 0, 0, 0, 'V', 'A', 0, 300.00, 'FINANCEIRO', current_date - 12 + time '15:00');
 UPDATE korvo_fin.titulo_pagar SET data_baixa = current_date - 10, valor_pago = 300.00, codigo_tipo_baixa = 'BCO', usuario_baixa = 'FINANCEIRO'
  WHERE sequencial_titulo_pagar = 4403;
 
 INSERT INTO korvo_fin.cliente (codigo_cliente, razao_social, tipo_pessoa, cgc, id_entidade) VALUES
-  (4401, 'Comercial Serra Azul Ltda', 'J', '30.010.001/0001-88', 3001);
+  (4402, 'Distribuidora Ponte Alta Ltda', 'J', '44.010.001/0001-44', 4401);
 INSERT INTO korvo_fin.titulo_receber (sequencial_titulo_receber, codigo_empresa, codigo_empresa_local, codigo_cliente, numero_titulo,
    data_emissao, data_vencimento, valor, codigo_empenho, sequencial_especie_titulo, codigo_indice) VALUES
-  (4401, 1, 1, 4401, 'REC-4401', current_date - 15, current_date + 5, 350.00, 3190, 3001, 1),
-  (4402, 1, 1, 4401, 'REC-4402', current_date - 15, current_date + 20, 120.00, 3190, 3001, 1);
+  (4401, 1, 1, 4402, 'REC-4401', current_date - 15, current_date + 5, 350.00, 3190, 3001, 1),
+  (4402, 1, 1, 4402, 'REC-4402', current_date - 15, current_date + 20, 120.00, 3190, 3001, 1);
 
 INSERT INTO korvo_mat.nota_saida (sequencial_nota_saida, codigo_empresa, nota_saida, codigo_cliente, data_emissao, data_saida, valor_total,
-   codigo_indice) VALUES (4401, 1, 44010, 4401, current_date - 6, current_date - 6, 180.00, 1);
+   codigo_indice) VALUES (4401, 1, 44010, 4402, current_date - 6, current_date - 6, 180.00, 1);
 INSERT INTO korvo_mat.nota_devolucao (sequencial_nota_devolucao, codigo_empresa, codigo_fornecedor, numero_nota, data_emissao, valor_total,
-   numero_nota_saida, sequencial_nota_saida) VALUES (4401, 1, 3001, 44010, current_date - 6, 180.00, 44010, 4401);
+   numero_nota_saida, sequencial_nota_saida) VALUES (4401, 1, 4401, 44010, current_date - 6, 180.00, 44010, 4401);
 INSERT INTO korvo_fin.credito_pagar (id_credito_pagar, data, codigo_fornecedor, codigo_tipo_baixa, valor, id_nota_devolucao) VALUES
-  (4401, current_date - 6, 3001, 'DEV', 180.00, 4401);
+  (4401, current_date - 6, 4401, 'DEV', 180.00, 4401);
