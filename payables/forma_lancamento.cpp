@@ -256,21 +256,19 @@ ListaFormaLancamento bradescoCnab240()
 ListaFormaLancamento bradesco()
 {
     ListaFormaLancamento l = nova(ListaForma::Bradesco, "DBComboBox1", "Modalidade", 237);
+    // The sub-page, its caption and fields, the boleto bank's look-up and the DDA panel come from
+    // the tab's arrangement.
     l.itens = {
-        Item("Crédito Conta Corrente", "01")
-            .pagina("TabSheet_cc", "Crédito em Conta Corrente")
-            .limpa("INSTRUCAO")
-            .novo("TIPO_DOCUMENTO", t("05")),
-        Item("Cheque OP - Ordem Pagamento", "02").pagina("TabSheet_ChequeOp"),
-        Item("DOC - Documento Ordem de Crédito", "03").pagina("TabSheet_doc", "DOC - Documento de Ordem de Crédito"),
-        Item("Crédito Conta Corrente Real Time", "05").pagina("TabSheet_cc", "Crédito em Conta Corrente Real Time"),
-        Item("TED CIP", "07").pagina("TabSheet_doc", "TED CIP").novo("CAMPO_LIVRE", t("C")),
-        Item("TED STR", "08").pagina("TabSheet_doc", "TED STR"),
-        Item("Título de Terceiro (Boleto Bancário)", "31").pagina("TabSheet_terceiro").passo(PassoForma::BradescoBoleto),
-        Item("Rastreamento de Titulo (DDA)", "30")
-            .pagina("TabDDA", "Rastreamento de Titulos (DDA)")
-            .passo(PassoForma::BradescoDda),
+        Item("Crédito Conta Corrente", "01").limpa("INSTRUCAO").novo("TIPO_DOCUMENTO", t("05")),
+        Item("Cheque OP - Ordem Pagamento", "02"),
+        Item("DOC - Documento Ordem de Crédito", "03"),
+        Item("Crédito Conta Corrente Real Time", "05"),
+        Item("TED CIP", "07").novo("CAMPO_LIVRE", t("C")),
+        Item("TED STR", "08"),
+        Item("Título de Terceiro (Boleto Bancário)", "31"),
+        Item("Rastreamento de Titulo (DDA)", "30"),
     };
+    l.arranjo = "arranjaPaginasBradesco";
     l.configura = false;
     return l;
 }
@@ -278,37 +276,26 @@ ListaFormaLancamento bradesco()
 ListaFormaLancamento hsbc()
 {
     ListaFormaLancamento l = nova(ListaForma::HSBC, "DBComboBox2", "Forma de Lançamento", 399);
-    // "INSS off": the social-security code goes with its fields.
+    // The sheet, its caption, which fields are editable and the social-security fields shown come
+    // from the tab's arrangement; "INSS off" clears the code with them.
     l.itens = {
-        Item("Crédito Conta Corrente", "01")
-            .pagina("TabSheet1", "Crédito em Conta Corrente")
-            .novo("TIPO_CONTA", t("1"))
-            .passo(PassoForma::Banco399)
-            .limpa(kInss),
-        Item("Crédito Administrativo", "02").pagina("TabSheet1", "Crédito Administrativo").passo(PassoForma::Banco399).limpa(kInss),
-        Item("DOC - Documento de Crédito", "03").pagina("TabSheet1", "DOC - Documento de Ordem de Crédito").limpa(kInss),
-        Item("Crédito em Conta Poupança", "05")
-            .pagina("TabSheet1", "Crédito em Conta Poupança")
-            .w("TIPO_CONTA", t("2"))
-            .passo(PassoForma::Banco399)
-            .limpa(kInss),
-        Item("Emissão de Cheque Salário", "07").pagina("TabSheet1", "Emissão de Cheque Salário").passo(PassoForma::Banco399).limpa(kInss),
-        Item("Arrecadação de Tributos Federais", "34")
-            .pagina("TabSheet1", "Arrecadação de Tributos Federeais")
-            .w("FINALIDADE_DOC", 95)
-            .passo(PassoForma::Banco399),
+        Item("Crédito Conta Corrente", "01").novo("TIPO_CONTA", t("1")).passo(PassoForma::Banco399).limpa(kInss),
+        Item("Crédito Administrativo", "02").passo(PassoForma::Banco399).limpa(kInss),
+        Item("DOC - Documento de Crédito", "03").limpa(kInss),
+        Item("Crédito em Conta Poupança", "05").w("TIPO_CONTA", t("2")).passo(PassoForma::Banco399).limpa(kInss),
+        Item("Emissão de Cheque Salário", "07").passo(PassoForma::Banco399).limpa(kInss),
+        Item("Arrecadação de Tributos Federais", "34").w("FINALIDADE_DOC", 95).passo(PassoForma::Banco399),
         Item("Liquidação de Títulos em Carteira de Cobrança no HSBC", "30")
-            .pagina("TabSheet2", "Liquidação de Títulos em Carteira de Cobrança no HSBC")
             .w("TIPO_CONTA", t("1"))
             .w("FINALIDADE_DOC", 1)
             .passo(PassoForma::BoletoBanco399),
         Item("Liquidação de Títulos em Carteira em outros Bancos", "31")
-            .pagina("TabSheet2", "Liquidação de Títulos em Carteira de Cobrança em outros Bancos")
             .passo(PassoForma::BoletoSem399)
             .w("TIPO_CONTA", t("1"))
             .w("FINALIDADE_DOC", 1),
         Item(" ", ""),
     };
+    l.arranjo = "arranjaPaginasHsbc";
     l.configura = false;
     return l;
 }
@@ -402,16 +389,6 @@ void passoDoItem(PassoForma p, ModalidadeRow& row, const ContextoForma& c, std::
             if (row.vazio(QString::fromLatin1(coluna)) && c.fornecedor)
                 row.escreve(QString::fromLatin1(coluna), c.fornecedor(coluna).toString());
         break;
-    case PassoForma::BradescoBoleto:
-        if (row.numeroOu(banco) > 0)
-            janela.push_back(saida("edBanco"));
-        break;
-    case PassoForma::BradescoDda: {
-        PassoJanela painel{AcaoForma::MostraPainel, QStringLiteral("Panel14")};
-        painel.visivel = !row.vazio(banco) && !eh(row, kBanco, 237);
-        janela.push_back(painel);
-        break;
-    }
     case PassoForma::Banco399:
         if (row.vazio(banco))
             row.escreve(banco, 399);
@@ -470,7 +447,9 @@ std::vector<PassoJanela> aplicaFormaLancamento(ListaForma qual, int posicao, Mod
         if (row.inserindo())
             escreve(row, l.primeirosNovo);
         if (item) {
-            if (!item->subPagina.isEmpty())
+            if (l.arranjo && !item->codigo.isEmpty())
+                janela.push_back({AcaoForma::Rotina, QString::fromLatin1(l.arranjo)});
+            else if (!item->subPagina.isEmpty())
                 janela.push_back({AcaoForma::MostraPagina, item->subPagina, {}, item->legenda});
             if (!item->codigo.isEmpty())
                 row.escreve(QStringLiteral("MODALIDADE_PAGAMENTO"), item->codigo);

@@ -40,8 +40,6 @@ enum class PassoForma {
     RealFgts,                 // new row: FINALIDADE_DOC "98" when PAGAMENTO_FGTS is 0
     SantanderContaCorrente,   // a payee account at another bank: the message, then bank 33
     PixTransferencia,         // the key and its kind from the supplier when empty
-    BradescoBoleto,           // the boleto bank's exit when the row has one
-    BradescoDda,              // Panel14 by the payee bank
     Banco399,                 // payee bank 399 when none, then DBEdit6Exit
     BoletoBanco399,           // boleto bank 399 when none, then DBEdit13Exit
     BoletoSem399,             // boleto bank 399 cleared
@@ -80,6 +78,9 @@ struct ListaFormaLancamento {
     bool avisoObservacao = false;           // Santander
     bool escondeCreditoItau = false;        // Itaú: TabCreditoCCItau hidden, the configurator decides
     bool configura = true;                  // ends with ConfiguraTelaModalidade
+    // The Bradesco own layout and HSBC: the window's arrangement of the tab's sub-pages for the
+    // chosen code, a routine run in the item's first step.
+    const char* arranjo = nullptr;
 };
 
 const std::vector<ListaFormaLancamento>& listasFormaLancamento();
@@ -93,20 +94,19 @@ enum class AcaoForma {
     Aviso,            // a warning dialog: texto
     MostraPagina,     // a sub-page shown and made current (nome), with its caption when given
     EscondeAba,       // a sub-page's tab hidden (nome)
-    MostraPainel,     // a panel shown (nome) or hidden (visivel false)
     SaidaCampo,       // a field's exit run as if the user left it (nome)
-    Rotina,           // a routine of the window (nome): "ConfiguraTelaModalidade", "rgTipoDocTedClick"
+    Rotina,           // a routine of the window (nome): "ConfiguraTelaModalidade", "arranjaPaginasBradesco",
+                      // "arranjaPaginasHsbc"
 };
 struct PassoJanela {
-    PassoJanela(AcaoForma a, QString n = {}, QString t = {}, QString l = {}, bool v = true)
-        : acao(a), nome(std::move(n)), texto(std::move(t)), legenda(std::move(l)), visivel(v)
+    PassoJanela(AcaoForma a, QString n = {}, QString t = {}, QString l = {})
+        : acao(a), nome(std::move(n)), texto(std::move(t)), legenda(std::move(l))
     {
     }
     AcaoForma acao;
     QString nome;
     QString texto;
     QString legenda;
-    bool visivel = true;
 };
 
 extern const char* const kSomenteTransferencia;   // ".:: Somente Transferência Bancária ::."

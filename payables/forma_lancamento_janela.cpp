@@ -3,6 +3,7 @@
 #include "forms/detailgrid_exit.h"
 #include "forms/widget_helpers.h"
 #include "payables/controles.h"
+#include "payables/paginas_banco_modalidade.h"
 #include "host/dbroutines.h"
 #include "host/dialogs.h"
 #include "payables/titulo_pagar_detalhe_modalidade.h"
@@ -142,10 +143,6 @@ void FormasLancamento::executa(const std::vector<PassoJanela>& passos)
             if (QTabWidget* tabs = paginaDe(w))
                 tabs->setTabVisible(tabs->indexOf(w), false);
             break;
-        case AcaoForma::MostraPainel:
-            if (w)
-                w->setVisible(p.visivel);
-            break;
         case AcaoForma::SaidaCampo:
             if (w)
                 if (ExitHandler h = onExit(w)) {
@@ -159,6 +156,10 @@ void FormasLancamento::executa(const std::vector<PassoJanela>& passos)
         case AcaoForma::Rotina:
             if (p.nome == QLatin1String("ConfiguraTelaModalidade"))
                 janela_.ConfiguraTelaModalidade();
+            else if (janela_.configurador && p.nome == QLatin1String("arranjaPaginasBradesco"))
+                janela_.configurador->arranjaSubPaginas(TabBanco::Bradesco, ChamadorSubPaginas::Lista);
+            else if (janela_.configurador && p.nome == QLatin1String("arranjaPaginasHsbc"))
+                janela_.configurador->arranjaSubPaginas(TabBanco::HSBC, ChamadorSubPaginas::Lista);
             break;
         }
     }

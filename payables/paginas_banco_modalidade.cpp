@@ -69,9 +69,14 @@ void desenhaTela(QWidget* raiz, QTabWidget* PageControl1, const TelaModalidade& 
     for (const auto& [nome, sim] : t.habilitados)
         if (QWidget* w = acha(nome))
             w->setEnabled(sim);
-    for (const auto& [nome, sim] : t.editaveis)
-        if (QWidget* w = acha(nome))
+    for (const auto& [nome, sim] : t.editaveis) {
+        QWidget* w = acha(nome);
+        // A radio group keeps its look and only refuses the choice.
+        if (auto* g = qobject_cast<db::DBRadioGroup*>(w))
+            g->binding().ReadOnly = !sim;
+        else if (w)
             HabilitaEdicaoControle(w, sim);
+    }
     for (const auto& [nome, texto] : t.legendas) {
         QWidget* w = acha(nome);
         if (auto* l = qobject_cast<QLabel*>(w))

@@ -151,6 +151,10 @@ ResultadoTela mostraTabBanco(const TelaModalidade& anterior, ModalidadeRow& row,
     const QString aba = linhaAberta ? abaDoBanco(row, c.leiaute_pagfor) : QString();
     for (const AbaBanco& a : kAbas)
         t.abas[QString::fromLatin1(a.aba)] = aba == QLatin1String(a.aba);
+    // Each bank's tab had its own value field; the editor's one is editable again on another
+    // bank's tab, whatever the Bradesco or HSBC sub-page had made of it.
+    if (!aba.isEmpty() && aba != anterior.abaAtiva)
+        t.editaveis[QStringLiteral("DBEdit1")] = true;
     if (!aba.isEmpty())
         t.abaAtiva = aba;
     if (!linhaAberta)

@@ -503,13 +503,22 @@ bool arranjaPaginasBradesco(TelaModalidade& t, ModalidadeRow& row, ChamadorSubPa
     // The page control: the combo shows it for every item, the configurator for all but "01".
     if (chamador == ChamadorSubPaginas::Lista || (configurador && m != QLatin1String("01")))
         t.visiveis[nomeTela(pc)] = true;
-    // The value and the balance time, as the show and the combo set them.
+    // The value, the document kind, the balance time and the DOC groups, as the show and the
+    // combo set them; the groups' click follows whenever the screen is drawn.
     if (!configurador) {
-        t.editaveis[QStringLiteral("DBEdit1")] = !umDe(m, {"02", "07", "31"});
-        if (a->pagina == 0)
-            t.visiveis[QStringLiteral("Label3")] = m == QLatin1String("05");
-        if (a->pagina == 1)
-            t.visiveis[QStringLiteral("Label2")] = m != QLatin1String("03");
+        if (a->pagina != 4)
+            t.editaveis[QStringLiteral("DBEdit1")] = !umDe(m, {"02", "07", "31"});
+        if (a->pagina == 0) {
+            mostra(t, {"rgTipoDocumentoBradesco"}, m == QLatin1String("01"));
+            mostra(t, {"Label3", "edtHoraConsultaSaldoCC"}, m == QLatin1String("05"));
+        }
+        if (a->pagina == 1) {
+            mostra(t, {"Label2", "edtHoraConsultaSaldoDoc"}, m != QLatin1String("03"));
+            habilita(t, {"rgTipoDocTedBradesco", "rgFinalidadeDocBradesco", "rgFinalidadeDocMesmaTitularidade"}, true);
+        }
+        // The combo clears the cheque instruction itself.
+        if (m == QLatin1String("01") && chamador == ChamadorSubPaginas::Exibicao && row.editando())
+            row.limpa(QStringLiteral("INSTRUCAO"));
     }
     if (a->pagina == 4)
         t.visiveis[QStringLiteral("Panel14")] =
@@ -568,18 +577,19 @@ bool arranjaPaginasHsbc(TelaModalidade& t, const ModalidadeRow& row, ChamadorSub
         int servico;   // -1 untouched, 0 read-only, 1 editable
         int agencia;
         int conta;
+        int valor;
     };
     const bool lista = chamador == ChamadorSubPaginas::Lista;
     const Arranjo arranjos[] = {
-        {"01", "Crédito em Conta Corrente", 1, 1, 1},
-        {"02", "Crédito Administrativo", lista ? 1 : -1, 1, 0},
-        {"03", "DOC - Documento de Ordem de Crédito", 1, 1, 1},
-        {"05", "Crédito em Conta Poupança", lista ? 1 : -1, 0, 1},
-        {"07", "Emissão de Cheque Salário", 1, 0, 0},
-        {"34", "Arrecadação de Tributos Federeais", 0, 0, 0},
-        {"30", "Liquidação de Títulos em Carteira de Cobrança no HSBC", -1, -1, -1},
+        {"01", "Crédito em Conta Corrente", 1, 1, 1, 1},
+        {"02", "Crédito Administrativo", lista ? 1 : -1, 1, 0, lista ? -1 : 1},
+        {"03", "DOC - Documento de Ordem de Crédito", 1, 1, 1, 1},
+        {"05", "Crédito em Conta Poupança", lista ? 1 : -1, 0, 1, 1},
+        {"07", "Emissão de Cheque Salário", 1, 0, 0, -1},
+        {"34", "Arrecadação de Tributos Federeais", 0, 0, 0, -1},
+        {"30", "Liquidação de Títulos em Carteira de Cobrança no HSBC", -1, -1, -1, -1},
         {"31", lista ? "Liquidação de Títulos em Carteira de Cobrança em outros Bancos" : "Liquidação de Títulos em Carteira em outros Bancos",
-         -1, -1, -1},
+         -1, -1, -1, -1},
     };
     const Arranjo* a = nullptr;
     for (const Arranjo& x : arranjos)
@@ -603,6 +613,9 @@ bool arranjaPaginasHsbc(TelaModalidade& t, const ModalidadeRow& row, ChamadorSub
     for (const char* e : {"DBEdit8", "DBEdit10"})
         if (a->conta >= 0)
             t.editaveis[nomeTela(e)] = a->conta == 1;
+    // The tab's value field is the editor's one.
+    if (a->valor >= 0)
+        t.editaveis[QStringLiteral("DBEdit1")] = a->valor == 1;
     if (!boleto)
         for (const char* c : {"lblCodigoPagamentoINSS", "DBEdit11", "DBText4", "SpeedButton9"})
             t.visiveis[nomeTela(c)] = m == QLatin1String("34");

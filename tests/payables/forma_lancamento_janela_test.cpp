@@ -12,6 +12,7 @@
 #include "forms/detailgrid_exit.h"
 #include "forms/pesquisa.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -100,6 +101,89 @@ TEST_F(FormaLancamentoJanelaTest, MostraRodaOBancoDoBrasil)
         EXPECT_TRUE(r.vazio("TIPO_CONTRIBUINTE"));
         EXPECT_TRUE(r.vazio("ID_PARAMETRO_PAGAMENTO_INSS"));
     });
+}
+
+// The Bradesco own-layout and HSBC lists arrange their tab through the configurator's one
+// arrangement: the sub-page, the fields that may be typed in (read-only ones in the menu colour),
+// the balance-time fields and the social-security fields.
+TEST_F(FormaLancamentoJanelaTest, SubPaginasDoBradescoEDoHsbcPelaLista)
+{
+    copia(3001, 3951);
+    copia(3001, 3952);
+    modalidade(3951, 3951, 10, QStringLiteral(R"({"codigo_banco_modalidade": 237, "modalidade_pagamento": "01"})"));
+    modalidade(3952, 3952, 10, QStringLiteral(R"({"codigo_banco_modalidade": 399, "modalidade_pagamento": "01",
+        "codigo_banco_fornecedor": 399, "finalidade_doc": 20})"));
+    const QString leiaute = le(QStringLiteral("SELECT coalesce(leiaute_pagfor, '') FROM korvo_fin.banco WHERE codigo_banco = 237"));
+    sql(QStringLiteral("UPDATE korvo_fin.banco SET leiaute_pagfor = 'CNAB 500' WHERE codigo_banco = 237"));
+    auto achado = [](Janela& m, const char* nome) {
+        QWidget* w = m.findChild<QWidget*>(QString::fromLatin1(nome));
+        EXPECT_TRUE(w) << nome;
+        return w;
+    };
+    auto somenteLeitura = [&](Janela& m, const char* nome) {
+        auto* e = qobject_cast<QLineEdit*>(achado(m, nome));
+        return e && e->isReadOnly();
+    };
+    auto ativa = [&](Janela& m, const char* pc) {
+        auto* t = qobject_cast<QTabWidget*>(achado(m, pc));
+        return t && t->currentWidget() ? t->currentWidget()->objectName() : QString();
+    };
+    modifica(3951, [&](Janela& m) {
+        db::DBComboBox* combo = m.formasLancamento->combo(ListaForma::Bradesco);
+        ASSERT_TRUE(combo);
+        escolhe(combo, 3);   // "Crédito Conta Corrente Real Time"
+        EXPECT_EQ(m.linha().texto("MODALIDADE_PAGAMENTO"), QStringLiteral("05"));
+        EXPECT_EQ(ativa(m, "PageControl2"), QStringLiteral("TabSheet_cc"));
+        EXPECT_TRUE(achado(m, "rgTipoDocumentoBradesco")->isHidden());
+        EXPECT_FALSE(achado(m, "edtHoraConsultaSaldoCC")->isHidden());
+        escolhe(combo, 1);   // "Cheque OP - Ordem Pagamento"
+        EXPECT_EQ(ativa(m, "PageControl2"), QStringLiteral("TabSheet_ChequeOp"));
+        EXPECT_TRUE(somenteLeitura(m, "DBEdit1"));
+        escolhe(combo, 2);   // "DOC - Documento Ordem de Crédito"
+        EXPECT_EQ(ativa(m, "PageControl2"), QStringLiteral("TabSheet_doc"));
+        EXPECT_FALSE(somenteLeitura(m, "DBEdit1"));
+        EXPECT_TRUE(achado(m, "edtHoraConsultaSaldoDoc")->isHidden());
+        escolhe(combo, 4);   // "TED CIP"
+        EXPECT_TRUE(somenteLeitura(m, "DBEdit1"));
+        EXPECT_FALSE(achado(m, "edtHoraConsultaSaldoDoc")->isHidden());
+        auto* pc = qobject_cast<QTabWidget*>(achado(m, "PageControl2"));
+        EXPECT_EQ(pc->tabText(pc->currentIndex()), QStringLiteral("TED CIP"));
+        int abas = 0;
+        for (int i = 0; i < pc->count(); ++i)
+            abas += pc->isTabVisible(i);
+        EXPECT_EQ(abas, 1);
+    });
+    modifica(3952, [&](Janela& m) {
+        db::DBComboBox* combo = m.formasLancamento->combo(ListaForma::HSBC);
+        ASSERT_TRUE(combo);
+        escolhe(combo, 1);   // "Crédito Administrativo"
+        EXPECT_EQ(m.linha().texto("MODALIDADE_PAGAMENTO"), QStringLiteral("02"));
+        EXPECT_FALSE(somenteLeitura(m, "DBEdit7"));
+        EXPECT_TRUE(somenteLeitura(m, "DBEdit8"));
+        const QColor menu = QApplication::palette().color(QPalette::Window);
+        EXPECT_EQ(achado(m, "DBEdit8")->palette().color(QPalette::Base), menu);
+        EXPECT_EQ(achado(m, "DBEdit7")->palette().color(QPalette::Base), QColor(Qt::white));
+        EXPECT_TRUE(achado(m, "DBEdit11")->isHidden());
+        escolhe(combo, 5);   // "Arrecadação de Tributos Federais"
+        EXPECT_EQ(m.linha().texto("FINALIDADE_DOC"), QStringLiteral("95"));
+        for (const char* nome : {"DBEdit11", "SpeedButton9", "DBText4", "lblCodigoPagamentoINSS"})
+            EXPECT_FALSE(achado(m, nome)->isHidden()) << nome;
+        EXPECT_TRUE(somenteLeitura(m, "DBEdit7"));
+        // The service type is read-only: a click keeps the tax service.
+        auto* servico = qobject_cast<db::DBRadioGroup*>(achado(m, "rgTipoServicoHSBC"));
+        ASSERT_TRUE(servico);
+        servico->button(0)->click();
+        EXPECT_EQ(m.linha().texto("FINALIDADE_DOC"), QStringLiteral("95"));
+        // The header's description has taken the new text; its row lays out again.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        test::screenshot(m, QStringLiteral("tf_titulo_pagar_detalhe_modalidade_hsbc_tributos.png"));
+        escolhe(combo, 7);   // "Liquidação de Títulos em Carteira em outros Bancos"
+        EXPECT_EQ(ativa(m, "PageControl3"), QStringLiteral("TabSheet2"));
+        EXPECT_TRUE(m.linha().vazio("CODIGO_BANCO_FORNECEDOR"));
+    });
+    sql(QStringLiteral("UPDATE korvo_fin.banco SET leiaute_pagfor = NULLIF('%1', '') WHERE codigo_banco = 237").arg(leiaute));
+    // Only the closing question of the changed rows, no error.
+    EXPECT_EQ(mensagens().filter(QStringLiteral("Deseja gravar")).size(), mensagens().size()) << mensagens().join(" | ").toStdString();
 }
 
 TEST_F(FormaLancamentoJanelaTest, BancoDaModalidadePesquisaESaida)

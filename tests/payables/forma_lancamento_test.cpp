@@ -32,7 +32,6 @@ QStringList acoes(const std::vector<PassoJanela>& passos)
         case AcaoForma::Aviso: a << QStringLiteral("aviso"); break;
         case AcaoForma::MostraPagina: a << QStringLiteral("pagina ") + p.nome + (p.legenda.isEmpty() ? QString() : QStringLiteral(" ") + p.legenda); break;
         case AcaoForma::EscondeAba: a << QStringLiteral("esconde ") + p.nome; break;
-        case AcaoForma::MostraPainel: a << (p.visivel ? QStringLiteral("mostra ") : QStringLiteral("oculta ")) + p.nome; break;
         case AcaoForma::SaidaCampo: a << QStringLiteral("saida ") + p.nome; break;
         case AcaoForma::Rotina: a << p.nome; break;
         }
@@ -298,47 +297,44 @@ TEST(FormaLancamento, ItauEBradescoCnab240)
     });
 }
 
+// The tab's sub-pages, the boleto bank's look-up and the DDA panel are the arrangement's, run as
+// the item's first step.
 TEST(FormaLancamento, BradescoLeiauteProprio)
 {
     const Valores v = {{"INSTRUCAO", QStringLiteral("PAGAR NO CAIXA")}, {"CAMPO_LIVRE", QStringLiteral("D")}};
+    const QStringList arranjo = {"arranjaPaginasBradesco"};
     roda({
         caso("conta corrente novo", ListaForma::Bradesco, 0, Novo, v,
-             {{"MODALIDADE_PAGAMENTO", "01"}, {"INSTRUCAO", ""}, {"TIPO_DOCUMENTO", "05"}},
-             {"pagina TabSheet_cc Crédito em Conta Corrente"}),
+             {{"MODALIDADE_PAGAMENTO", "01"}, {"INSTRUCAO", ""}, {"TIPO_DOCUMENTO", "05"}}, arranjo),
         caso("conta corrente alterado", ListaForma::Bradesco, 0, Alterado, v, {{"TIPO_DOCUMENTO", ""}}),
-        caso("TED CIP novo", ListaForma::Bradesco, 4, Novo, {}, {{"MODALIDADE_PAGAMENTO", "07"}, {"CAMPO_LIVRE", "C"}},
-             {"pagina TabSheet_doc TED CIP"}),
+        caso("TED CIP novo", ListaForma::Bradesco, 4, Novo, {}, {{"MODALIDADE_PAGAMENTO", "07"}, {"CAMPO_LIVRE", "C"}}, arranjo),
         caso("TED CIP alterado", ListaForma::Bradesco, 4, Alterado, v, {{"CAMPO_LIVRE", "D"}}),
-        caso("boleto sem banco", ListaForma::Bradesco, 6, Alterado, v, {{"MODALIDADE_PAGAMENTO", "31"}}, {"pagina TabSheet_terceiro"}),
-        caso("boleto com banco", ListaForma::Bradesco, 6, Alterado, {{"CODIGO_BANCO_FORNECEDOR", 1.0}}, {},
-             {"pagina TabSheet_terceiro", "saida edBanco"}),
-        caso("DDA banco 237", ListaForma::Bradesco, 7, Alterado, {{"CODIGO_BANCO_FORNECEDOR", 237.0}}, {{"MODALIDADE_PAGAMENTO", "30"}},
-             {"pagina TabDDA Rastreamento de Titulos (DDA)", "oculta Panel14"}),
-        caso("DDA sem banco", ListaForma::Bradesco, 7, Alterado, {}, {}, {"pagina TabDDA Rastreamento de Titulos (DDA)", "oculta Panel14"}),
-        caso("DDA banco 341", ListaForma::Bradesco, 7, Alterado, {{"CODIGO_BANCO_FORNECEDOR", 341.0}}, {},
-             {"pagina TabDDA Rastreamento de Titulos (DDA)", "mostra Panel14"}),
+        caso("boleto", ListaForma::Bradesco, 6, Alterado, com(v, {{"CODIGO_BANCO_FORNECEDOR", 1.0}}),
+             {{"MODALIDADE_PAGAMENTO", "31"}, {"INSTRUCAO", "PAGAR NO CAIXA"}}, arranjo),
+        caso("DDA", ListaForma::Bradesco, 7, Alterado, {{"CODIGO_BANCO_FORNECEDOR", 237.0}}, {{"MODALIDADE_PAGAMENTO", "30"}}, arranjo),
     });
 }
 
 TEST(FormaLancamento, Hsbc)
 {
     const Valores v = com(kInss, {{"FINALIDADE_DOC", 20.0}});
+    const QString arranjo = QStringLiteral("arranjaPaginasHsbc");
     roda({
         caso("CC sem banco", ListaForma::HSBC, 0, Novo, v,
              {{"MODALIDADE_PAGAMENTO", "01"}, {"CODIGO_BANCO_FORNECEDOR", "399"}, {"TIPO_CONTA", "1"}, {"CODIGO_PARAMETRO_PAG_INSS", ""}},
-             {"pagina TabSheet1 Crédito em Conta Corrente", "saida DBEdit6"}),
+             {arranjo, "saida DBEdit6"}),
         caso("CC banco 1", ListaForma::HSBC, 0, Alterado, com(v, {{"CODIGO_BANCO_FORNECEDOR", 1.0}}),
              {{"CODIGO_BANCO_FORNECEDOR", "1"}, {"TIPO_CONTA", ""}}),
         caso("DOC sem padrão", ListaForma::HSBC, 2, Alterado, v, {{"MODALIDADE_PAGAMENTO", "03"}, {"CODIGO_BANCO_FORNECEDOR", ""}},
-             {"pagina TabSheet1 DOC - Documento de Ordem de Crédito"}),
+             {arranjo}),
         caso("poupança", ListaForma::HSBC, 3, Alterado, v, {{"TIPO_CONTA", "2"}, {"CODIGO_BANCO_FORNECEDOR", "399"}}),
         caso("tributos federais mantém o INSS", ListaForma::HSBC, 5, Alterado, v,
              {{"MODALIDADE_PAGAMENTO", "34"}, {"FINALIDADE_DOC", "95"}, {"CODIGO_PARAMETRO_PAG_INSS", "2100"}}),
         caso("cobrança HSBC", ListaForma::HSBC, 6, Alterado, v,
              {{"MODALIDADE_PAGAMENTO", "30"}, {"CODIGO_BANCO_FORNECEDOR", "399"}, {"FINALIDADE_DOC", "1"}, {"TIPO_CONTA", "1"}},
-             {"pagina TabSheet2 Liquidação de Títulos em Carteira de Cobrança no HSBC", "saida DBEdit13"}),
+             {arranjo, "saida DBEdit13"}),
         caso("outros bancos limpa 399", ListaForma::HSBC, 7, Alterado, com(v, {{"CODIGO_BANCO_FORNECEDOR", 399.0}}),
-             {{"MODALIDADE_PAGAMENTO", "31"}, {"CODIGO_BANCO_FORNECEDOR", ""}, {"FINALIDADE_DOC", "1"}}),
+             {{"MODALIDADE_PAGAMENTO", "31"}, {"CODIGO_BANCO_FORNECEDOR", ""}, {"FINALIDADE_DOC", "1"}}, {arranjo}),
         caso("outros bancos mantém 237", ListaForma::HSBC, 7, Alterado, com(v, {{"CODIGO_BANCO_FORNECEDOR", 237.0}}),
              {{"CODIGO_BANCO_FORNECEDOR", "237"}}),
     });

@@ -502,6 +502,153 @@ TEST(TelaModalidade, SubPaginasBradesco)
     EXPECT_FALSE(std::get<0>(arranja("99", C::Configurador)));
 }
 
+// A flag of the model: -1 when the model holds none (the control stays as it was).
+int flag(const std::map<QString, bool>& m, const char* controle)
+{
+    auto it = m.find(QString::fromLatin1(controle));
+    return it == m.end() ? -1 : int(it->second);
+}
+
+// What the editor's show and the forma-de-lançamento combo arrange on the Bradesco own-layout tab:
+// the fields of each sub-page, the boleto bank's look-up and the DDA panel.
+TEST(TelaModalidade, SubPaginasBradescoDaListaEDaExibicao)
+{
+    using C = ChamadorSubPaginas;
+    struct Caso {
+        const char* codigo;
+        C quem;
+        QVariant banco;
+        const char* ativa;
+        int valor;          // DBEdit1 editable
+        int tipoDocumento;  // rgTipoDocumentoBradesco shown
+        int horaCC;         // Label3 and its time field shown
+        int horaDoc;        // Label2 and its time field shown
+        int gruposDoc;      // the three DOC groups enabled
+        int painel14;
+        bool saidaBanco;    // edBanco's exit listed
+    };
+    const QVariant nulo;
+    const Caso casos[] = {
+        {"01", C::Lista, nulo, "TabSheet_cc", 1, 1, 0, -1, -1, -1, false},
+        {"05", C::Lista, nulo, "TabSheet_cc", 1, 0, 1, -1, -1, -1, false},
+        {"05", C::Exibicao, nulo, "TabSheet_cc", 1, 0, 1, -1, -1, -1, false},
+        {"02", C::Lista, nulo, "TabSheet_ChequeOp", 0, -1, -1, -1, -1, -1, false},
+        {"03", C::Lista, nulo, "TabSheet_doc", 1, -1, -1, 0, 1, -1, false},
+        {"07", C::Lista, nulo, "TabSheet_doc", 0, -1, -1, 1, 1, -1, false},
+        {"08", C::Exibicao, nulo, "TabSheet_doc", 1, -1, -1, 1, 1, -1, false},
+        {"31", C::Lista, 1.0, "TabSheet_terceiro", 0, -1, -1, -1, -1, -1, true},
+        {"31", C::Lista, nulo, "TabSheet_terceiro", 0, -1, -1, -1, -1, -1, false},
+        {"31", C::Exibicao, 341.0, "TabSheet_terceiro", 0, -1, -1, -1, -1, -1, true},
+        {"30", C::Lista, 237.0, "TabDDA", -1, -1, -1, -1, -1, 0, false},
+        {"30", C::Lista, nulo, "TabDDA", -1, -1, -1, -1, -1, 0, false},
+        {"30", C::Lista, 341.0, "TabDDA", -1, -1, -1, -1, -1, 1, false},
+        // The configurator leaves the fields to the show and the combo.
+        {"05", C::Configurador, nulo, "TabSheet_cc", -1, -1, -1, -1, -1, -1, false},
+        {"31", C::Configurador, 1.0, "", -1, -1, -1, -1, -1, -1, false},
+    };
+    for (const Caso& k : casos) {
+        const std::string nome = std::string(k.codigo) + " caller " + std::to_string(int(k.quem)) + " bank " + k.banco.toString().toStdString();
+        ModalidadeRow r = ModalidadeRow::emMemoria(EstadoLinha::Edicao, {{"MODALIDADE_PAGAMENTO", k.codigo},
+                                                                         {"CODIGO_BANCO_FORNECEDOR", k.banco}});
+        TelaModalidade t;
+        std::vector<RotinaTela> rotinas;
+        ASSERT_TRUE(arranjaPaginasBradesco(t, r, k.quem, &rotinas)) << nome;
+        EXPECT_EQ(t.paginas["PageControl2"].ativa, QString::fromLatin1(k.ativa)) << nome;
+        EXPECT_EQ(flag(t.editaveis, "DBEdit1"), k.valor) << nome;
+        EXPECT_EQ(flag(t.visiveis, "rgTipoDocumentoBradesco"), k.tipoDocumento) << nome;
+        EXPECT_EQ(flag(t.visiveis, "Label3"), k.horaCC) << nome;
+        EXPECT_EQ(flag(t.visiveis, "edtHoraConsultaSaldoCC"), k.horaCC) << nome;
+        EXPECT_EQ(flag(t.visiveis, "Label2"), k.horaDoc) << nome;
+        EXPECT_EQ(flag(t.visiveis, "edtHoraConsultaSaldoDoc"), k.horaDoc) << nome;
+        for (const char* g : {"rgTipoDocTedBradesco", "rgFinalidadeDocBradesco", "rgFinalidadeDocMesmaTitularidade"})
+            EXPECT_EQ(flag(t.habilitados, g), k.gruposDoc) << nome << " " << g;
+        EXPECT_EQ(flag(t.visiveis, "Panel14"), k.painel14) << nome;
+        const std::vector<RotinaTela> saida = {{RotinaTela::SaidaCampo, QStringLiteral("edBanco")}};
+        EXPECT_EQ(rotinas == saida, k.saidaBanco) << nome;
+        EXPECT_TRUE(rotinas.empty() || k.saidaBanco) << nome;
+    }
+
+    // The show empties the cheque instruction of a "01" row being edited; a consultation keeps it.
+    for (EstadoLinha estado : {EstadoLinha::Edicao, EstadoLinha::Consulta}) {
+        ModalidadeRow r = ModalidadeRow::emMemoria(estado, {{"MODALIDADE_PAGAMENTO", QStringLiteral("01")},
+                                                            {"INSTRUCAO", QStringLiteral("PAGAR NO CAIXA")}});
+        TelaModalidade t;
+        arranjaPaginasBradesco(t, r, C::Exibicao);
+        EXPECT_EQ(r.vazio(QStringLiteral("INSTRUCAO")), estado == EstadoLinha::Edicao);
+        EXPECT_TRUE(r.recusas().empty());
+    }
+}
+
+// The HSBC sheets of the show and of the combo: which of agency, account, service type and value
+// are editable, and the social-security fields shown only for the federal taxes.
+TEST(TelaModalidade, SubPaginasHsbc)
+{
+    using C = ChamadorSubPaginas;
+    struct Caso {
+        const char* codigo;
+        C quem;
+        const char* folha;
+        const char* legenda;
+        int agencia, conta, servico, valor;
+        int inss;   // the code, its label, description and search shown
+        bool saidaBoleto;
+    };
+    const Caso casos[] = {
+        {"01", C::Lista, "TabSheet1", "Crédito em Conta Corrente", 1, 1, 1, 1, 0, false},
+        {"02", C::Lista, "TabSheet1", "Crédito Administrativo", 1, 0, 1, -1, 0, false},
+        {"02", C::Exibicao, "TabSheet1", "Crédito Administrativo", 1, 0, -1, 1, 0, false},
+        {"03", C::Lista, "TabSheet1", "DOC - Documento de Ordem de Crédito", 1, 1, 1, 1, 0, false},
+        {"05", C::Lista, "TabSheet1", "Crédito em Conta Poupança", 0, 1, 1, 1, 0, false},
+        {"05", C::Exibicao, "TabSheet1", "Crédito em Conta Poupança", 0, 1, -1, 1, 0, false},
+        {"07", C::Lista, "TabSheet1", "Emissão de Cheque Salário", 0, 0, 1, -1, 0, false},
+        {"34", C::Lista, "TabSheet1", "Arrecadação de Tributos Federeais", 0, 0, 0, -1, 1, false},
+        {"30", C::Lista, "TabSheet2", "Liquidação de Títulos em Carteira de Cobrança no HSBC", -1, -1, -1, -1, -1, false},
+        {"30", C::Exibicao, "TabSheet2", "Liquidação de Títulos em Carteira de Cobrança no HSBC", -1, -1, -1, -1, -1, true},
+        {"31", C::Lista, "TabSheet2", "Liquidação de Títulos em Carteira de Cobrança em outros Bancos", -1, -1, -1, -1, -1, false},
+        {"31", C::Exibicao, "TabSheet2", "Liquidação de Títulos em Carteira em outros Bancos", -1, -1, -1, -1, -1, true},
+    };
+    for (const Caso& k : casos) {
+        const std::string nome = std::string(k.codigo) + " caller " + std::to_string(int(k.quem));
+        const ModalidadeRow r = ModalidadeRow::emMemoria(EstadoLinha::Edicao, {{"MODALIDADE_PAGAMENTO", k.codigo},
+                                                                               {"CODIGO_BANCO_FORNECEDOR", 399.0}});
+        TelaModalidade t;
+        std::vector<RotinaTela> rotinas;
+        ASSERT_TRUE(arranjaPaginasHsbc(t, r, k.quem, &rotinas)) << nome;
+        const PaginasTela& p = t.paginas["PageControl3"];
+        EXPECT_EQ(p.ativa, QString::fromLatin1(k.folha)) << nome;
+        EXPECT_EQ(p.legendas.at(QString::fromLatin1(k.folha)), QString::fromUtf8(k.legenda)) << nome;
+        EXPECT_NE(p.visivel("TabSheet1"), p.visivel("TabSheet2")) << nome;
+        EXPECT_EQ(flag(t.editaveis, "DBEdit7"), k.agencia) << nome;
+        EXPECT_EQ(flag(t.editaveis, "DBEdit9"), k.agencia) << nome;
+        EXPECT_EQ(flag(t.editaveis, "DBEdit8"), k.conta) << nome;
+        EXPECT_EQ(flag(t.editaveis, "DBEdit10"), k.conta) << nome;
+        EXPECT_EQ(flag(t.editaveis, "rgTipoServicoHSBC"), k.servico) << nome;
+        EXPECT_EQ(flag(t.editaveis, "DBEdit1"), k.valor) << nome;
+        for (const char* c : {"lblCodigoPagamentoINSS", "DBEdit11", "DBText4", "SpeedButton9"})
+            EXPECT_EQ(flag(t.visiveis, c), k.inss) << nome << " " << c;
+        EXPECT_EQ(!rotinas.empty(), k.saidaBoleto) << nome;
+        EXPECT_TRUE(r.escritas().isEmpty()) << nome;
+    }
+    ModalidadeRow r = ModalidadeRow::emMemoria(EstadoLinha::Edicao, {{"MODALIDADE_PAGAMENTO", QStringLiteral("01")}});
+    TelaModalidade t;
+    EXPECT_FALSE(arranjaPaginasHsbc(t, r, C::Configurador)) << "the configurator has no HSBC rules";
+    r.escreve(QStringLiteral("MODALIDADE_PAGAMENTO"), QStringLiteral("99"));
+    EXPECT_FALSE(arranjaPaginasHsbc(t, r, C::Lista));
+}
+
+// One value field serves every bank tab: another bank's tab finds it editable again, whatever the
+// Bradesco sub-page left; the same tab keeps it.
+TEST(TelaModalidade, CampoValorDeCadaAba)
+{
+    TelaModalidade bradesco;
+    bradesco.abaAtiva = QStringLiteral("TabBradesco");
+    bradesco.editaveis[QStringLiteral("DBEdit1")] = false;
+    ModalidadeRow r = ModalidadeRow::emMemoria(EstadoLinha::Consulta, {{"CODIGO_BANCO_MODALIDADE", 1.0}});
+    EXPECT_EQ(flag(mostraTabBanco(bradesco, r, contexto()).tela.editaveis, "DBEdit1"), 1);
+    ModalidadeRow mesma = ModalidadeRow::emMemoria(EstadoLinha::Consulta, {{"CODIGO_BANCO_MODALIDADE", 237.0}});
+    EXPECT_EQ(flag(mostraTabBanco(bradesco, mesma, contexto()).tela.editaveis, "DBEdit1"), 0);
+}
+
 TEST(TelaModalidade, CamposDocTedBradesco)
 {
     // The kind of DOC/TED picks the purpose group the exit then sends the focus to.
