@@ -178,6 +178,23 @@ void ConsultasModalidadeJanela::ligaTabelas()
         ligaTipoDocUnb(acha<QLineEdit>(unibanco, "dbeCodReceitaUnb"), b, false);
     if (auto* b = acha<QToolButton>(unibanco, "psqTipoDocUnb"))
         ligaTipoDocUnb(acha<QLineEdit>(unibanco, "dbeTipoDocUnb"), b, true);
+    // The Bradesco DOC page's bank has no exit: its search hands over to the credit page's bank.
+    QWidget* bradesco = janela_.pagina(TabBanco::Bradesco).TabSheet;
+    if (auto* doc = acha<QLineEdit>(bradesco, "DBEdit26"))
+        if (auto* b = acha<QToolButton>(bradesco, "SpeedButton3"))
+            janela_.bind(b, &QToolButton::clicked, [this, doc, bradesco] {
+                if (!pesquisa(doc, pesquisaBanco(false), QStringLiteral("CODIGO_BANCO_FORNECEDOR"), false, false))
+                    return;
+                auto* conta = acha<QLineEdit>(bradesco, "DBEdit19");
+                if (conta && !conta->text().trimmed().isEmpty())
+                    if (ExitHandler h = onExit(conta))
+                        h(conta);
+            });
+    if (auto* cnpj = acha<QLineEdit>(janela_.pagina(TabBanco::HSBC).TabSheet, "DBEdit5"))
+        setOnExit(cnpj, [this](QObject*) {
+            ModalidadeRow r = janela_.linha();
+            saiCnpjFavorecidoHsbc(r);
+        });
     QWidget* citibank = janela_.pagina(TabBanco::Citibank).TabSheet;
     if (auto* filial = acha<QLineEdit>(citibank, "dbeFilialCitiBank"))
         ligaFilialCitibank(filial, acha<QToolButton>(citibank, "psqFilialCitiBank"), acha<QLabel>(citibank, "lblFilialCitiBank"));
@@ -201,25 +218,25 @@ void ConsultasModalidadeJanela::mostra(const SaidaConsulta& s, QLineEdit* campo)
         throw Abort();
 }
 
-void ConsultasModalidadeJanela::pesquisa(QLineEdit* campo, const Pesquisa& p, const QString& coluna, bool comoTexto, bool saida)
+bool ConsultasModalidadeJanela::pesquisa(QLineEdit* campo, const Pesquisa& p, const QString& coluna, bool comoTexto, bool saida)
 {
     if (campo && canFocus(campo))
         campo->setFocus();
     const QVariant escolhido = PesquisaGlobalSql(p.sql, p.resultado, p.palavra);
     if (escolhido.isNull())
-        return;
+        return false;
     // A row only shown takes nothing.
     ModalidadeRow r = janela_.linha();
     if (!r.editando())
-        return;
+        return false;
     if (comoTexto)
         r.escreve(coluna, escolhido.toString());
     else
         r.escreve(coluna, escolhido.toDouble());
-    if (!saida || !campo)
-        return;
-    if (ExitHandler h = onExit(campo))
-        h(campo);
+    if (saida && campo)
+        if (ExitHandler h = onExit(campo))
+            h(campo);
+    return true;
 }
 
 void ConsultasModalidadeJanela::ligaBancoModalidade(QLineEdit* campo, QToolButton* botao)

@@ -48,7 +48,8 @@ public:
 private:
     // The search: the chosen code written as a number into the column, then the field's exit.
     // The GPS code, document kind and branch are written as text; the first two run no exit.
-    void pesquisa(QLineEdit* campo, const Pesquisa& p, const QString& coluna, bool comoTexto = false, bool saida = true);
+    // False when nothing was chosen or the row only shows.
+    bool pesquisa(QLineEdit* campo, const Pesquisa& p, const QString& coluna, bool comoTexto = false, bool saida = true);
     // The layout field is found when the exit runs: the barcode controllers may build it later.
     void ligaBoleto(QLineEdit* campo, QToolButton* botao, QLabel* nome, std::function<QLineEdit*()> tipoCodBar, bool avisa);
     void mostra(const SaidaConsulta& s, QLineEdit* campo);

@@ -5,6 +5,7 @@
 #include "host/dbroutines.h"
 #include "host/dialogs.h"
 #include "payables/controles.h"
+#include "payables/modalidade_consultas.h"
 #include "payables/modalidade_regras.h"
 #include "platform/db/query.h"
 
@@ -236,30 +237,86 @@ struct NomesConta {
     const char* lblDigConta = nullptr;
 };
 
-// The payee's account on a credit page; its edits join the page's payee locks.
-void conta(Coluna& c, PaginaBanco& p, const char* painel, const NomesConta& n)
+// A bank code in a row with its search, the bank register's button when named, and the name.
+struct LinhaBanco {
+    QWidget* linha;
+    db::DBEdit* banco;
+    QToolButton* pesquisa;
+};
+LinhaBanco linhaBanco(QWidget* pai, db::DataSource* src, const char* campo, const char* pesquisa, const char* cadastro, QWidget* nome)
 {
-    QGroupBox* g = c.painel(painel, "Conta do Favorecido");
-    auto* linhaBanco = new QWidget(g);
-    auto* h = new QHBoxLayout(linhaBanco);
+    auto* linha = new QWidget(pai);
+    auto* h = new QHBoxLayout(linha);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(3);
-    auto* banco = new db::DBEdit(c.src(), QStringLiteral("CODIGO_BANCO_FORNECEDOR"), linhaBanco);
-    banco->setObjectName(u(n.banco));
+    auto* banco = new db::DBEdit(src, QStringLiteral("CODIGO_BANCO_FORNECEDOR"), linha);
+    banco->setObjectName(u(campo));
     banco->setFixedWidth(60);
-    auto* pesquisa = BotaoPesquisa(linhaBanco, u(n.pesquisa), banco);
-    auto* nomeBanco = new db::DBText(c.src(), QStringLiteral("BANCO_CREDITO"), linhaBanco);
-    nomeBanco->setMinimumWidth(200);
+    auto* botao = BotaoPesquisa(linha, u(pesquisa), banco);
     h->addWidget(banco);
-    h->addWidget(pesquisa);
-    h->addWidget(nomeBanco, 1);
-    form(g)->addRow(Rotulo(QStringLiteral("Banco"), g, banco), linhaBanco);
+    h->addWidget(botao);
+    if (cadastro) {
+        auto* b = new QToolButton(linha);
+        b->setObjectName(u(cadastro));
+        b->setText(QStringLiteral("Bancos"));
+        b->setFocusPolicy(Qt::NoFocus);
+        h->addWidget(b);
+    }
+    nome->setParent(linha);
+    nome->setMinimumWidth(200);
+    h->addWidget(nome, 1);
+    return {linha, banco, botao};
+}
+
+// The payee's account on a credit page; its edits and search join the page's payee locks.
+void conta(Coluna& c, PaginaBanco& p, const char* painel, const NomesConta& n, const char* cadastro = nullptr)
+{
+    QGroupBox* g = c.painel(painel, "Conta do Favorecido");
+    const LinhaBanco b = linhaBanco(g, c.src(), n.banco, n.pesquisa, cadastro, new db::DBText(c.src(), QStringLiteral("BANCO_CREDITO")));
+    form(g)->addRow(Rotulo(QStringLiteral("Banco"), g, b.banco), b.linha);
     auto* ag = campo(g, c.src(), "CODIGO_AGENCIA_FORNECEDOR", "Agência", n.agencia, n.lblAgencia, 70);
     auto* dag = campo(g, c.src(), "DIGITO_AGENCIA_FORNECEDOR", "Dígito Agência", n.digAgencia, n.lblDigAgencia, 30);
     auto* cc = campo(g, c.src(), "CONTA_CORRENTE_FORNECEDOR", "Conta Corrente", n.conta, n.lblConta, 110);
     auto* dcc = campo(g, c.src(), "DIGITO_CONTA_FORNECEDOR", "Dígito Conta", n.digConta, n.lblDigConta, 30);
-    p.contaFavorecido = {banco, ag, dag, cc, dcc};
-    p.botoesBancoFavorecido = {QPointer<QAbstractButton>(pesquisa)};
+    p.contaFavorecido.insert(p.contaFavorecido.end(), {b.banco, ag, dag, cc, dcc});
+    p.botoesBancoFavorecido.emplace_back(b.pesquisa);
+}
+
+// A boleto's bank: its search and the name label its exit fills.
+struct NomesBoleto {
+    const char* campo;
+    const char* pesquisa;
+    const char* rotulo;
+};
+void bancoBoleto(QGroupBox* g, db::DataSource* src, const NomesBoleto& n)
+{
+    auto* nome = new QLabel;
+    nome->setObjectName(u(n.rotulo));
+    const LinhaBanco b = linhaBanco(g, src, n.campo, n.pesquisa, nullptr, nome);
+    form(g)->addRow(Rotulo(QStringLiteral("Banco do Boleto"), g, b.banco), b.linha);
+}
+
+// A social-security payment code with its search and description.
+void codigoInss(QGroupBox* g, db::DataSource* src, const char* campo, const char* pesquisa, const char* descricao,
+                const char* rotulo, const char* legenda)
+{
+    auto* linha = new QWidget(g);
+    auto* h = new QHBoxLayout(linha);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(3);
+    auto* cod = new db::DBEdit(src, QStringLiteral("CODIGO_PARAMETRO_PAG_INSS"), linha);
+    cod->setObjectName(u(campo));
+    cod->setFixedWidth(70);
+    auto* desc = new db::DBText(src, QStringLiteral("DESCRICAO_PARAMETRO_PAG_INSS"), linha);
+    desc->setObjectName(u(descricao));
+    desc->setMinimumWidth(200);
+    h->addWidget(cod);
+    h->addWidget(BotaoPesquisa(linha, u(pesquisa), cod));
+    h->addWidget(desc, 1);
+    QLabel* l = Rotulo(u(legenda), g, cod);
+    if (rotulo)
+        l->setObjectName(u(rotulo));
+    form(g)->addRow(l, linha);
 }
 
 // The tax page's panels of the CNAB 240 banks.
@@ -277,7 +334,10 @@ struct NomesTributo {
     const char* lblReferencia = nullptr;
     const char* edtReferencia = nullptr;
     const char* honorario = nullptr;
-    const char* codigoPagamento = nullptr;
+    const char* codigoPagamento = nullptr;   // panel of the social-security code, its field, search and description
+    const char* edtCodigoPagamento = nullptr;
+    const char* psqCodigoPagamento = nullptr;
+    const char* dbtCodigoPagamento = nullptr;
 };
 
 void tributo(Coluna& c, const NomesTributo& n, const char* caixaFgtsNome = nullptr)
@@ -300,8 +360,8 @@ void tributo(Coluna& c, const NomesTributo& n, const char* caixaFgtsNome = nullp
     if (n.honorario)
         campo(c.painel(n.honorario, ""), c.src(), "VALOR_HONORARIO", "Valor Honorário", qPrintable(u(n.honorario) + QStringLiteral("_Edt")));
     if (n.codigoPagamento)
-        campo(c.painel(n.codigoPagamento, ""), c.src(), "CODIGO_PARAMETRO_PAG_INSS", "Código Pagamento INSS",
-              qPrintable(u(n.codigoPagamento) + QStringLiteral("_Edt")));
+        codigoInss(c.painel(n.codigoPagamento, ""), c.src(), n.edtCodigoPagamento, n.psqCodigoPagamento, n.dbtCodigoPagamento, nullptr,
+                   "Código Pagamento INSS");
     campo(c.painel(n.servico, ""), c.src(), "FINALIDADE_DOC", "Tipo de Serviço", qPrintable(u(n.servico) + QStringLiteral("_Edt")), nullptr,
           60);
     if (n.edtReferencia) {
@@ -310,9 +370,11 @@ void tributo(Coluna& c, const NomesTributo& n, const char* caixaFgtsNome = nullp
     }
 }
 
-void cobranca(Coluna& c, const char* painel)
+void cobranca(Coluna& c, const char* painel, const NomesBoleto* banco = nullptr)
 {
     QGroupBox* g = c.painel(painel, "Boleto");
+    if (banco)
+        bancoBoleto(g, c.src(), *banco);
     campo(g, c.src(), "CODIGO_BARRA_BOLETO", "Código de Barras", qPrintable(u(painel) + QStringLiteral("_CodBar")), nullptr, 380);
     campo(g, c.src(), "DATA_VENCIMENTO_BOLETO", "Vencimento", qPrintable(u(painel) + QStringLiteral("_Venc")), nullptr, 90);
 }
@@ -354,6 +416,14 @@ const Opcoes kServicoItau = {
 };
 const Opcoes kServicoDup = {{"Pagamento Fornecedores", "20"}, {"Pagamentos Diversos", "98"}, {"Tributos", "22"}};
 
+const NomesBoleto kBoletoBB = {"dbtCodBancoFornBB", "psqBancoBB", "lblBancoForn"};
+const NomesBoleto kBoletoReal = {"dbtCodBancoFornReal", "psqBancoReal", "lblBancoFornReal"};
+const NomesBoleto kBoletoSantander = {"dbtCodBancoFornSantander", "psqBancoSantander", "lblBancoFornSantander"};
+const NomesBoleto kBoletoUnb = {"dbtCodBancoFornUnb", "psqBancoUnb", "lblBancoFornUnb"};
+const NomesBoleto kBoletoCtb = {"dbtCodBancoFornCtb", "psqBancoCtb", "lblBancoFornCtb"};
+const NomesBoleto kBoletoBradesco = {"dbtCodBancoFornBradesco", "psqBancoBradesco1", "lblBancoFornBradesco"};
+const NomesBoleto kBoletoItau = {"dbtCodBancoFornItau", "psqBancoItau", "lblBancoFornItau"};
+
 std::unique_ptr<PaginaBanco> abaBrasil(TF_Titulo_Pagar_Detalhe_Modalidade& j)
 {
     auto p = std::make_unique<PaginaConfigurada>(j, TabBanco::Brasil);
@@ -361,12 +431,13 @@ std::unique_ptr<PaginaBanco> abaBrasil(TF_Titulo_Pagar_Detalhe_Modalidade& j)
     favorecido(p->raiz, "pnlFavorecidoBB", "pnlDadosFavorecidoBB");
     QTabWidget* pc = paginas(p->raiz, "pgFormaLancBB");
     Coluna cr = pagina(pc, s, "TabCreditoCCBB", "Crédito em Conta Corrente");
-    conta(cr, *p, "pnlContaFavorecidoBB", {"dbeCodBancoForn", "psqBancoBB1", "dbAgFornBB", "dbDigAgFornBB", "dbCcFornBB", "dbDigCcFornBB"});
+    conta(cr, *p, "pnlContaFavorecidoBB", {"dbeCodBancoForn", "psqBancoBB1", "dbAgFornBB", "dbDigAgFornBB", "dbCcFornBB", "dbDigCcFornBB"},
+          "cadBanco");
     grupo(cr.painel("pnlTipoServPagBB", "Tipo de Serviço"), s, "FINALIDADE_DOC", "", "rgTipoServicoBB",
           {{"Pagamento Fornecedor", "20"}, {"Pagamento Salários", "30"}, {"Pagamentos Diversos", "98"}});
     cr.fim();
     Coluna du = pagina(pc, s, "TabDupBancariaBB", "Liquidação de Títulos em Carteira de Cobrança");
-    cobranca(du, "pnlBoletoBB");
+    cobranca(du, "pnlBoletoBB", &kBoletoBB);
     grupo(du.painel("pnlTipoServicoDupBB", "Tipo de Serviço"), s, "FINALIDADE_DOC", "", "rgTipoServicoDupBB", kServicoDup);
     caixaFgts(du.painel("pnlFGTSCaixaBB", ""), s, "ckPagFGTSBB");
     du.fim();
@@ -385,13 +456,13 @@ std::unique_ptr<PaginaBanco> abaReal(TF_Titulo_Pagar_Detalhe_Modalidade& j)
     QTabWidget* pc = paginas(p->raiz, "pgFormaLancReal");
     Coluna cr = pagina(pc, s, "TabCreditoCCReal", "Crédito em Conta Corrente");
     conta(cr, *p, "pnlContaFavorecidoReal",
-          {"dbeCodBancoFornReal", "psqBancoReal1", "dbAgFornReal", "dbDigAgFornReal", "dbCcFornReal", "dbDigCcFornReal"});
+          {"dbeCodBancoFornReal", "psqBancoReal1", "dbAgFornReal", "dbDigAgFornReal", "dbCcFornReal", "dbDigCcFornReal"}, "SpeedButton15");
     grupo(cr.painel("pnlCamaraReal", "Câmara"), s, "CODIGO_COMPENSACAO", "", "rgCamaraCompensacaoReal", {{"DOC", "700"}, {"TED", "018"}});
     grupo(cr.painel("pnlServicoReal", "Tipo de Serviço"), s, "FINALIDADE_DOC", "", "rgTipoServicoReal",
           {{"Pagamento Fornecedor", "20"}, {"Pagamentos Diversos", "98"}});
     cr.fim();
     Coluna du = pagina(pc, s, "TabDupBancariaReal", "Liquidação de Títulos em Carteira de Cobrança");
-    cobranca(du, "pnlBoletoReal");
+    cobranca(du, "pnlBoletoReal", &kBoletoReal);
     grupo(du.painel("pnlTipoServicoDupReal", "Tipo de Serviço"), s, "FINALIDADE_DOC", "", "rgTipoServicoDupReal", kServicoDup);
     caixaFgts(du.painel("pnlFGTSCaixaReal", ""), s, "ckPagFGTSReal");
     du.fim();
@@ -420,7 +491,7 @@ std::unique_ptr<PaginaBanco> abaSantander(TF_Titulo_Pagar_Detalhe_Modalidade& j)
     Coluna cr = pagina(pc, s, "TabCreditoCCSantander", "Crédito em Conta Corrente");
     conta(cr, *p, "pnlContaFavorecidoSantander",
           {"dbeCodBancoFornSantander", "psqBancoSantander1", "dbAgFornSantander", "dbDigAgFornSantander", "dbCcFornSantander",
-           "dbDigCcFornSantander"});
+           "dbDigCcFornSantander"}, "SpeedButton25");
     grupo(cr.painel("pnlTipoContaSantander", "Tipo de Conta"), s, "TIPO_CONTA", "", "rgTipoContaSantander",
           {{"Conta Corrente", "01"}, {"Poupança", "02"}});
     grupo(cr.painel("pnlCamaraCompensacaoSantander", "Câmara"), s, "CODIGO_COMPENSACAO", "", "rgCamaraSantander",
@@ -428,7 +499,7 @@ std::unique_ptr<PaginaBanco> abaSantander(TF_Titulo_Pagar_Detalhe_Modalidade& j)
     campo(cr.painel("pnlTipoServicoSantander", "Tipo de Serviço"), s, "FINALIDADE_DOC", "Tipo de Serviço", "dbeServicoSantander", nullptr, 60);
     cr.fim();
     Coluna du = pagina(pc, s, "TabDupBancariaSantander", "Liquidação de Títulos em Carteira de Cobrança");
-    cobranca(du, "pnlBoletoSantander");
+    cobranca(du, "pnlBoletoSantander", &kBoletoSantander);
     du.fim();
     Coluna tr = pagina(pc, s, "TabTributoSantander", "Tributo");
     tributo(tr, {"pnlFGTSSantander", "pnlDataExercicioSantander", "lblExercicioSantander", "pnlParcelaTributoSantander",
@@ -452,7 +523,8 @@ std::unique_ptr<PaginaBanco> abaUnibanco(TF_Titulo_Pagar_Detalhe_Modalidade& j)
     favorecido(p->raiz, "pnlFavorecidoUnb", "pnlDadosFavorecidoUnb");
     QTabWidget* pc = paginas(p->raiz, "pgFormaLancUnb");
     Coluna cr = pagina(pc, s, "TabCreditoCCUnb", "Crédito em Conta Corrente");
-    conta(cr, *p, "pnlContaFavorecidoUnb", {"dbeCodBancoFornUnb", "psqBancoUnb1", "dbAgFornUnb", "dbDigAgFornUnb", "dbCcFornUnb", "dbDigCcFornUnb"});
+    conta(cr, *p, "pnlContaFavorecidoUnb", {"dbeCodBancoFornUnb", "psqBancoUnb1", "dbAgFornUnb", "dbDigAgFornUnb", "dbCcFornUnb", "dbDigCcFornUnb"},
+          "SpeedButton17");
     grupo(cr.painel("pnlCamaraUnb", "Câmara"), s, "CODIGO_COMPENSACAO", "", "rgCamaraCompensacaoUnb",
           {{"DOC", "700"}, {"TED", "018"}, {"TED Especial", "8"}}, 3);
     grupo(cr.painel("pnlServicoUnb", "Tipo de Serviço"), s, "FINALIDADE_DOC", "", "rgTipoServicoUnb",
@@ -460,7 +532,7 @@ std::unique_ptr<PaginaBanco> abaUnibanco(TF_Titulo_Pagar_Detalhe_Modalidade& j)
            {"Ordem de Pagamento", "7"}, {"Cheque Administrativo", "8"}});
     cr.fim();
     Coluna du = pagina(pc, s, "TabDupBancariaUnb", "Liquidação de Títulos em Carteira de Cobrança");
-    cobranca(du, "pnlBoletoUnb");
+    cobranca(du, "pnlBoletoUnb", &kBoletoUnb);
     du.fim();
     Coluna tr = pagina(pc, s, "TabTributoUnb", "Tributo ");
     tributo(tr, {"pnlFGTSUnb", "pnlDataExercicioUnb", "lblExercicioUnb", "pnlParcelaTributoUnb", "pnlReceitaTributoUnb",
@@ -482,7 +554,8 @@ std::unique_ptr<PaginaBanco> abaCitibank(TF_Titulo_Pagar_Detalhe_Modalidade& j)
     favorecido(p->raiz, "pnlFavorecidoCtb", "pnlDadosFavorecidoCtb");
     QTabWidget* pc = paginas(p->raiz, "pgFormaLancCtb");
     Coluna cr = pagina(pc, s, "TabCreditoCCCtb", "Crédito em Conta Corrente");
-    conta(cr, *p, "pnlContaFavorecidoCtb", {"dbeCodBancoFornCtb", "psqBancoCtb1", "dbAgFornCtb", "dbDigAgFornCtb", "dbCcFornCtb", "dbDigCcFornCtb"});
+    conta(cr, *p, "pnlContaFavorecidoCtb", {"dbeCodBancoFornCtb", "psqBancoCtb1", "dbAgFornCtb", "dbDigAgFornCtb", "dbCcFornCtb", "dbDigCcFornCtb"},
+          "SpeedButton19");
     QGroupBox* filial = cr.painel("pnlFilialCCCtb", "Filial");
     auto* codFilial = campo(filial, s, "CODIGO_FILIAL", "Filial", "dbeFilialCitiBank", nullptr, 60);
     auto* nomeFilial = new QLabel(filial);
@@ -490,7 +563,7 @@ std::unique_ptr<PaginaBanco> abaCitibank(TF_Titulo_Pagar_Detalhe_Modalidade& j)
     form(filial)->addRow(BotaoPesquisa(filial, QStringLiteral("psqFilialCitiBank"), codFilial, true), nomeFilial);
     cr.fim();
     Coluna du = pagina(pc, s, "TabDupBancariaCtb", "Liquidação de Títulos em Carteira de Cobrança");
-    cobranca(du, "pnlBoletoCtb");
+    cobranca(du, "pnlBoletoCtb", &kBoletoCtb);
     du.fim();
     return p;
 }
@@ -503,19 +576,21 @@ std::unique_ptr<PaginaBanco> abaBradescoCnab240(TF_Titulo_Pagar_Detalhe_Modalida
     QTabWidget* pc = paginas(p->raiz, "pgFormaLancBradesco");
     Coluna cr = pagina(pc, s, "TabCreditoCCBradesco", "Crédito em Conta Corrente");
     conta(cr, *p, "pnlContaFavorecidoBradesco",
-          {"dbeCodBancoFornBradesco", "psqBancoBradesco1", "dbAgFornBradesco", "dbDigAgFornBradesco", "dbCcFornBradesco",
-           "dbDigCcFornBradesco", "lblAgFornBradesco", "lblDigAgFornBradesco", "lblContaFornBradesco", "lblDigContaFornBradesco"});
+          {"dbeCodBancoFornBradesco", "psqBancoBradesco", "dbAgFornBradesco", "dbDigAgFornBradesco", "dbCcFornBradesco",
+           "dbDigCcFornBradesco", "lblAgFornBradesco", "lblDigAgFornBradesco", "lblContaFornBradesco", "lblDigContaFornBradesco"},
+          "SpeedButton14");
     grupo(cr.painel("pnlServicoBradesco", "Tipo de Serviço"), s, "FINALIDADE_DOC", "", "rgTipoServicoBradesco", kServicoBradesco, 3);
     cr.fim();
     Coluna du = pagina(pc, s, "TabDupBancariaBradesco", "Liquidação de Títulos em Carteira de Cobrança");
-    cobranca(du, "pnlBoletoBradesco");
+    cobranca(du, "pnlBoletoBradesco", &kBoletoBradesco);
     grupo(du.painel("pnlServicoDupBradesco", "Tipo de Serviço"), s, "FINALIDADE_DOC", "", "rgTipoServicoDupBradesco", kServicoDup, 3);
     du.fim();
     Coluna tr = pagina(pc, s, "TabTributoBradesco", "Tributo ");
     tributo(tr, {"pnlFGTSBradesco", "pnlDataExercicioBradesco", "lblExercicioBradesco", "pnlParcelaTributoBradesco",
                  "pnlReceitaTributoBradesco", "pnlValorOutrasEntidadesBradesco", "pnlIeTributoBradesco",
                  "pnlDividaAtivaTributoBradesco", "pnlTipoServicoTributoBradesco", "pnlNumReferenciaBradesco", nullptr,
-                 "dbeReferenciaBradesco", "pnlHonorarioBradesco", "pnlCodigoPagamentoBradesco"});
+                 "dbeReferenciaBradesco", "pnlHonorarioBradesco", "pnlCodigoPagamentoBradesco", "dbtCodigoPagamentoBradesco",
+                 "psqCodigoPagamentoBradesco", "dbtDescricaoPagamentoBradesco"});
     tr.fim();
     Coluna ip = pagina(pc, s, "TabIpvaBradeco", "Ipva");
     campo(ip.painel("pnlRenavamBradesco", "Veículo"), s, "RENAVAM", "Renavam", "dbeRenavamBradesco");
@@ -549,17 +624,19 @@ std::unique_ptr<PaginaBanco> abaItau(TF_Titulo_Pagar_Detalhe_Modalidade& j)
     Coluna cr = pagina(pc, s, "TabCreditoCCItau", "Crédito em Conta Corrente");
     conta(cr, *p, "pnlContaFavorecidoItau",
           {"dbeCodBancoFornItau", "psqBancoItau1", "dbAgFornItau", "dbDigAgFornItau", "dbCcFornItau", "dbDigCcFornItau",
-           "lblAgFornItau", "lblDigAgFornItau", "lblContaFornItau", "lblDigContaFornItau"});
+           "lblAgFornItau", "lblDigAgFornItau", "lblContaFornItau", "lblDigContaFornItau"},
+          "SpeedButton21");
     grupo(cr.painel("pnlServicoItau", "Tipo de Serviço"), s, "FINALIDADE_DOC", "", "rgTipoServicoItau", kServicoItau, 3);
     cr.fim();
     Coluna du = pagina(pc, s, "TabDupBancariaItau", "Liquidação de Títulos em Carteira de Cobrança");
-    cobranca(du, "pnlBoletoItau");
+    cobranca(du, "pnlBoletoItau", &kBoletoItau);
     grupo(du.painel("pnlServicoDupItau", "Tipo de Serviço"), s, "FINALIDADE_DOC", "", "rgTipoServicoDupItau", kServicoDup, 3);
     du.fim();
     Coluna tr = pagina(pc, s, "TabTributoItau", "Tributo ");
     tributo(tr, {"pnlFGTSItau", "pnlDataExercicioItau", "lblExercicioItau", "pnlParcelaTributoItau", "pnlReceitaTributoItau",
                  "pnlValorOutrasEntidadesItau", "pnlIeTributoItau", "pnlDividaAtivaTributoItau", "pnlTipoServicoTributoItau",
-                 "pnlNumReferenciaItau", nullptr, "dbeReferenciaItau", "pnlHonorarioItau", "pnlCodigoPagamento"});
+                 "pnlNumReferenciaItau", nullptr, "dbeReferenciaItau", "pnlHonorarioItau", "pnlCodigoPagamento", "dbtCodigoPagamentoItau",
+                 "psqCodigoPagamentoItau", "dbtDescricaoPagamentoItau"});
     tr.fim();
     Coluna ip = pagina(pc, s, "TabIpvaItau", "Ipva");
     campo(ip.painel("pnlRenavamItau", "Veículo"), s, "RENAVAM", "Renavam", "dbeRenavamItau");
@@ -617,13 +694,11 @@ QLineEdit* codBarraDigitado(QGroupBox* g, const char* nome)
     return e;
 }
 
-void rotulosCobranca(QGroupBox* g, const char* banco, const char* tipo)
+void rotulosCobranca(QGroupBox* g, const char* tipo)
 {
-    for (const char* nome : {banco, tipo}) {
-        auto* l = new QLabel(g);
-        l->setObjectName(u(nome));
-        form(g)->addRow(l);
-    }
+    auto* l = new QLabel(g);
+    l->setObjectName(u(tipo));
+    form(g)->addRow(l);
 }
 
 // The tax page of a list bank.
@@ -633,22 +708,7 @@ void tributoLista(Coluna& c, const char* lblRef, const char* edtRef, const char*
     QGroupBox* g = c.painel(qPrintable(u(edtEx) + QStringLiteral("_Pnl")), "Tributo");
     campo(g, c.src(), "EXERCICIO", "Exercício (MMAAAA)", edtEx, lblEx, 90);
     campo(g, c.src(), "NUMERO_REFERENCIA_TRIBUTO", "Nº Referência (Tributo)", edtRef, lblRef);
-    auto* linha = new QWidget(g);
-    auto* h = new QHBoxLayout(linha);
-    h->setContentsMargins(0, 0, 0, 0);
-    auto* cod = new db::DBEdit(c.src(), QStringLiteral("CODIGO_PARAMETRO_PAG_INSS"), linha);
-    cod->setObjectName(u(edtCod));
-    cod->setFixedWidth(70);
-    auto* btn = BotaoPesquisa(linha, u(btnCod), cod);
-    auto* desc = new db::DBText(c.src(), QStringLiteral("DESCRICAO_PARAMETRO_PAG_INSS"), linha);
-    desc->setObjectName(u(ettCod));
-    desc->setMinimumWidth(200);
-    h->addWidget(cod);
-    h->addWidget(btn);
-    h->addWidget(desc, 1);
-    QLabel* l = Rotulo(QStringLiteral("Código Pagamento"), g, cod);
-    l->setObjectName(u(lblCod));
-    form(g)->addRow(l, linha);
+    codigoInss(g, c.src(), edtCod, btnCod, ettCod, lblCod, "Código Pagamento");
     campo(g, c.src(), "CODIGO_RECEITA_TRIBUTO", "Código Receita", qPrintable(u(edtEx) + QStringLiteral("_Receita")), nullptr, 70);
 }
 
@@ -673,6 +733,8 @@ struct NomesLista {
     const char* lblTipo;
     const char* tipoLayout;
     const char* tributoNomes[8];
+    const char* pesquisaTT = nullptr;   // the boleto bank's search
+    const char* cadastro = nullptr;     // the bank register's button beside the account's bank
 };
 
 std::unique_ptr<PaginaConfigurada> abaLista(TF_Titulo_Pagar_Detalhe_Modalidade& j, ConfiguradorModalidade& cfg, const NomesLista& n)
@@ -688,15 +750,15 @@ std::unique_ptr<PaginaConfigurada> abaLista(TF_Titulo_Pagar_Detalhe_Modalidade& 
     favorecidoLista(p->raiz, n.favorecido, n.dadosFavorecido);
     QTabWidget* pc = paginas(p->raiz, n.pageControl);
     Coluna cc = pagina(pc, s, n.conta, "Crédito em Conta / Transferência");
-    conta(cc, *p, qPrintable(u(n.conta) + QStringLiteral("_Conta")), n.contaNomes);
+    conta(cc, *p, qPrintable(u(n.conta) + QStringLiteral("_Conta")), n.contaNomes, n.cadastro);
     QGroupBox* camara = cc.painel(qPrintable(u(n.camara) + QStringLiteral("_Pnl")), "Câmara de Compensação");
     grupo(camara, s, "CODIGO_COMPENSACAO", "", n.camara, n.camaras, 3);
     p->destinoPix = cc.widget();
     Coluna tt = pagina(pc, s, n.cobranca, "Liquidação de Títulos");
     QGroupBox* bol = tt.painel(qPrintable(u(n.cobranca) + QStringLiteral("_Boleto")), "Boleto");
-    campo(bol, s, "CODIGO_BANCO_FORNECEDOR", "Banco do Boleto", n.bancoTT, nullptr, 60);
+    bancoBoleto(bol, s, {n.bancoTT, n.pesquisaTT, n.lblBanco});
     codBarraDigitado(bol, n.codBarraTT);
-    rotulosCobranca(bol, n.lblBanco, n.lblTipo);
+    rotulosCobranca(bol, n.lblTipo);
     campo(bol, s, "DATA_VENCIMENTO_BOLETO", "Vencimento", qPrintable(u(n.cobranca) + QStringLiteral("_Venc")), nullptr, 90);
     if (n.codBarras) {
         Coluna cb = pagina(pc, s, n.codBarras, "Contas e Tributos com Código de Barras");
@@ -734,14 +796,21 @@ std::unique_ptr<PaginaBanco> abaBradescoProprio(TF_Titulo_Pagar_Detalhe_Modalida
     favorecido(p->raiz, "pnlFavorecidoBradescoProprio", "pnlFavorecidoBradescoProprio");
     QTabWidget* pc = paginas(p->raiz, "PageControl2");
     Coluna cc = pagina(pc, s, "TabSheet_cc", "Crédito em Conta Corrente");
-    conta(cc, *p, "pnlContaBradescoProprio", {"DBEdit19", "SpeedButton19", "DBEdit20", "DBEdit21", "DBEdit22", "DBEdit23"});
+    conta(cc, *p, "pnlContaBradescoProprio", {"DBEdit19", "SpeedButton2", "DBEdit20", "DBEdit21", "DBEdit22", "DBEdit23"}, "SpeedButton5");
     QGroupBox* doc = cc.painel("pnlTipoDocumentoBradesco", "");
     grupo(doc, s, "TIPO_DOCUMENTO", "Tipo de Documento", "rgTipoDocumentoBradesco",
           {{"01", "01"}, {"02", "02"}, {"03", "03"}, {"04", "04"}, {"05", "05"}}, 5);
     campo(doc, s, "HORA_CONSULTA_SALDO", "Hora Consulta Saldo", "edtHoraConsultaSaldoCC", "Label3", 60);
     cc.fim();
     Coluna dc = pagina(pc, s, "TabSheet_doc", "DOC - Documento de Ordem de Crédito");
+    conta(dc, *p, "pnlContaDocBradesco",
+          {"DBEdit26", "SpeedButton3", "edtAgenciaDocBradesco", "edtDigitoAgenciaDocBradesco", "edtContaDocBradesco",
+           "edtDigitoContaDocBradesco"},
+          "SpeedButton7");
     QGroupBox* ted = dc.painel("pnlDocTedBradesco", "");
+    // Leaving the balance time goes on to the kind of DOC/TED below it.
+    auto* horaDoc = campo(ted, s, "HORA_CONSULTA_SALDO", "Hora Consulta Saldo", "edtHoraConsultaSaldoDoc", "Label2", 60);
+    setOnExit(horaDoc, [&cfg](QObject*) { cfg.edtHoraConsultaSaldoDocExit(); });
     auto* tipoTed = grupo(ted, s, "CAMPO_LIVRE", "Tipo DOC/TED", "rgTipoDocTedBradesco",
                           {{"C (Outra Titularidade)", "C"}, {"D (Mesma Titularidade)", "D"}});
     auto* finalidade = grupo(ted, s, "FINALIDADE_DOC", "Finalidade", "rgFinalidadeDocBradesco",
@@ -755,21 +824,28 @@ std::unique_ptr<PaginaBanco> abaBradescoProprio(TF_Titulo_Pagar_Detalhe_Modalida
         j.bind(tipoTed->button(i), &QRadioButton::toggled, [&cfg] { cfg.rgTipoDocTedBradescoClick(); });
     setOnExit(tipoTed, [&cfg](QObject*) { cfg.rgTipoDocTedBradescoExit(); });
     setOnExit(finalidade, [&cfg](QObject*) { cfg.rgFinalidadeDocBradescoExit(); });
-    campo(ted, s, "HORA_CONSULTA_SALDO", "Hora Consulta Saldo", "edtHoraConsultaSaldoDoc", "Label2", 60);
     dc.fim();
     Coluna tc = pagina(pc, s, "TabSheet_terceiro", "Título de Terceiro");
     QGroupBox* bol = tc.painel("pnlBoletoBradescoProprio", "Boleto");
-    campo(bol, s, "CODIGO_BANCO_FORNECEDOR", "Banco do Boleto", "edBanco", nullptr, 60);
+    bancoBoleto(bol, s, {"edBanco", "B_Banco_Pagfor", "lbbanco"});
     campo(bol, s, "CODIGO_BARRA_BOLETO", "Código de Barras", "edtCodBarraBradescoProprio", nullptr, 380);
     tc.fim();
     Coluna ch = pagina(pc, s, "TabSheet_ChequeOp", "Cheque OP");
     campo(ch.painel("pnlChequeOp", "Cheque / Ordem de Pagamento"), s, "INSTRUCAO", "Instrução", "Edit1", nullptr, 360);
     ch.fim();
     Coluna dda = pagina(pc, s, "TabDDA", "Rastreamento de Títulos (DDA)");
+    // The payee's bank decides whether the DDA title's own fields apply.
+    QGroupBox* bancoDda = dda.painel("pnlBancoDDA", "");
+    const LinhaBanco b = linhaBanco(bancoDda, s, "DBEdit115", "SpeedButton4", nullptr, new db::DBText(s, QStringLiteral("BANCO_CREDITO")));
+    form(bancoDda)->addRow(Rotulo(QStringLiteral("Banco"), bancoDda, b.banco), b.linha);
+    p->contaFavorecido.emplace_back(b.banco);
+    p->botoesBancoFavorecido.emplace_back(b.pesquisa);
     QGroupBox* p14 = dda.painel("Panel14", "Título DDA");
     campo(p14, s, "MOEDA", "Moeda", "edtMoedaDDA", nullptr, 40);
     campo(p14, s, "CAMPO_LIVRE", "Campo Livre", "edtCampoLivreDDA", nullptr, 240);
     campo(p14, s, "DIGITO_CODIGO_BARRA", "Dígito Código de Barras", "edtDigitoCodBarDDA", nullptr, 30);
+    campo(p14, s, "RECONHECIMENTO_DIVIDA", "Reconhecimento da Dívida", "edtReconhecimentoDividaDDA", nullptr, 30);
+    campo(p14, s, "CODIGO_MOTIVO_ALEGACAO", "Código Motivo Alegação", "edtMotivoAlegacaoDDA", nullptr, 50);
     QGroupBox* contaDda = dda.painel("pnlTipoContaDDA", "");
     auto* tipoContaDda = grupo(contaDda, s, "TIPO_CONTA", "Tipo Conta", "cxDBRadioGroup10",
                                {{"1 - Conta Corrente", "1"}, {"2 - Poupança", "2"}});
@@ -785,9 +861,12 @@ std::unique_ptr<PaginaBanco> abaHsbc(TF_Titulo_Pagar_Detalhe_Modalidade& j, Conf
     auto p = std::make_unique<PaginaSubPaginas>(j, TabBanco::HSBC, cfg);
     db::DataSource* s = &j.DS_Titulo_Modalidade;
     favorecido(p->raiz, "pnlFavorecidoHSBC", "pnlFavorecidoHSBC");
+    // The payee's name and CPF/CNPJ under the names their exits know.
+    p->TabSheet->findChild<QWidget*>(QStringLiteral("pnlFavorecidoHSBC_Nome"))->setObjectName(QStringLiteral("DBEdit4"));
+    p->TabSheet->findChild<QWidget*>(QStringLiteral("pnlFavorecidoHSBC_CnpjCpf"))->setObjectName(QStringLiteral("DBEdit5"));
     QTabWidget* pc = paginas(p->raiz, "PageControl3");
     Coluna c1 = pagina(pc, s, "TabSheet1", "Crédito em Conta Corrente");
-    conta(c1, *p, "pnlContaHSBC", {"DBEdit6", "SpeedButton6HSBC", "DBEdit7", "DBEdit9", "DBEdit8", "DBEdit10"});
+    conta(c1, *p, "pnlContaHSBC", {"DBEdit6", "SpeedButton8", "DBEdit7", "DBEdit9", "DBEdit8", "DBEdit10"}, "SpeedButton11");
     QGroupBox* g = c1.painel("pnlServicoHSBC", "");
     grupo(g, s, "FINALIDADE_DOC", "Tipo do Serviço / Tipo do Pagamento", "rgTipoServicoHSBC",
           {{"Pagamento Fornecedores", "20"}, {"Pagamento Salários", "30"}, {"Tributos", "95"}}, 3);
@@ -797,15 +876,11 @@ std::unique_ptr<PaginaBanco> abaHsbc(TF_Titulo_Pagar_Detalhe_Modalidade& j, Conf
         if (r.editando() && r.vazio(QStringLiteral("FINALIDADE_DOC")))
             r.escreve(QStringLiteral("FINALIDADE_DOC"), 20);
     });
-    QGroupBox* inss = c1.painel("pnlInssHSBC", "");
-    auto* cod = campo(inss, s, "CODIGO_PARAMETRO_PAG_INSS", "Código Pagamento INSS", "DBEdit11", "lblCodigoPagamentoINSS", 70);
-    auto* desc = new db::DBText(s, QStringLiteral("DESCRICAO_PARAMETRO_PAG_INSS"), inss);
-    desc->setObjectName(QStringLiteral("DBText4"));
-    form(inss)->addRow(BotaoPesquisa(inss, QStringLiteral("SpeedButton9"), cod), desc);
+    codigoInss(c1.painel("pnlInssHSBC", ""), s, "DBEdit11", "SpeedButton9", "DBText4", "lblCodigoPagamentoINSS", "Código Pagamento INSS");
     c1.fim();
     Coluna c2 = pagina(pc, s, "TabSheet2", "Liquidação de Títulos em Carteira de Cobrança no HSBC");
     QGroupBox* bol = c2.painel("pnlBoletoHSBC", "Boleto");
-    campo(bol, s, "CODIGO_BANCO_FORNECEDOR", "Banco do Boleto", "DBEdit13", nullptr, 60);
+    bancoBoleto(bol, s, {"DBEdit13", "SpeedButton10", "Label21"});
     campo(bol, s, "CODIGO_BARRA_BOLETO", "Código de Barras", "edtCodBarraHSBC", nullptr, 380);
     c2.fim();
     return p;
@@ -838,9 +913,11 @@ ConfiguradorModalidade::ConfiguradorModalidade(TF_Titulo_Pagar_Detalhe_Modalidad
                                        "LblExercicioSofisa",               "edtExercicioSofisa"};
     const char* const tribSicoob[8] = {"Label310", "DBEdit189", "Label320", "Edt_CodigoPagamentoSicoob", "SpBCodigoPagamentoSicoob",
                                        "DBText25", "LblExercicioSicoob", "DBEditExercicioSicoob"};
-    auto lista = [&](NomesLista n, const char* const (&trib)[8]) {
+    auto lista = [&](NomesLista n, const char* const (&trib)[8], const char* pesquisaTT, const char* cadastro) {
         for (int i = 0; i < 8; ++i)
             n.tributoNomes[i] = trib[i];
+        n.pesquisaTT = pesquisaTT;
+        n.cadastro = cadastro;
         return n;
     };
     {
@@ -854,7 +931,7 @@ ConfiguradorModalidade::ConfiguradorModalidade(TF_Titulo_Pagar_Detalhe_Modalidad
                                   "edtBanrisulDigitoContaCorrenteFornecedor"},
                                  "edtBanrisulBancoFornecedorTT", "edtBanrisulCodBarraTT", "LblBancoFornBanrisul",
                                  "LblTipoCodigoBarraBanrisul", "rgpBanrisulTipoLayout", {}},
-                                tribBanrisul));
+                                tribBanrisul, "btnBanrisulBancoTT", "SpeedButton36"));
         // The PIX panel of the account page holds the key pair.
         QWidget* conta = p->TabSheet->findChild<QWidget*>(QStringLiteral("tabBanrisulContaCorrente"));
         QGroupBox* pix = new QGroupBox(QStringLiteral("PIX"), conta);
@@ -883,7 +960,7 @@ ConfiguradorModalidade::ConfiguradorModalidade(TF_Titulo_Pagar_Detalhe_Modalidad
                                           "edtSafraDigitoContaCorrenteFornecedor"},
                                          "edtSafraBancoFornecedorTT", "edtSafraCodBarraTT", "LblBancoFornSafra", "LblTipoCodigoBarraSafra",
                                          nullptr, {}},
-                                        tribSicoob)));
+                                        tribSicoob, "btnSafraBancoTT", "btnCadastraBancoSafra")));
     {
         // The Safra chamber sits in a panel of its own; the document kind and occurrence code on both pages.
         QWidget* aba = janela.pagina(TabBanco::Safra).TabSheet;
@@ -915,17 +992,17 @@ ConfiguradorModalidade::ConfiguradorModalidade(TF_Titulo_Pagar_Detalhe_Modalidad
                                           "edtSofisaDigitoContaCorrenteFornecedor"},
                                          "edtSofisaBancoFornecedorTT", "edtSofisaCodBarraTT", "LblBancoFornSofisa",
                                          "LblTipoCodigoBarraSofisa", "rgpSofisaTipoLayout", {}},
-                                        tribSofisa)));
+                                        tribSofisa, "btnSofisaBancoTT", "SpeedButton35")));
     janela.instalaPagina(TabBanco::Sicoob,
                          abaLista(janela, *this,
                                   lista({TabBanco::Sicoob, "DBLkC_ModalidadeSicoob", "CkBPgtoFGTSSicoob", "PnlFavorecidoSicoob",
                                          "PnlFavorecidoCPF_CNPJSicoob", "PgCSicoob", "TbSCreditoCCSicoob", "TbSDupBancariaSicoob",
                                          "TbSContasTributosComCodigoBarrasSicoob", "TbSTributoSicoob", nullptr, "cxDBRadioGroup28", docTed,
-                                         {"DBEdit156", "SpBBancoFornSicoob", "DBEdtAgenciaSicoob", "DBEdtDigitoAgenciaSicoob",
+                                         {"DBEdit156", "SpeedButton29", "DBEdtAgenciaSicoob", "DBEdtDigitoAgenciaSicoob",
                                           "DBEdtContaSicoob", "DBEdtDigitoContaSicoob"},
                                          "DBEdtCodBancoFornSicoob", "EdtCodBarraSicoob", "LblBancoFornSicoob", "LblTipoCodigoBarraSicoob",
                                          "RdGTipoLayoutTributosSicoob", {}},
-                                        tribSicoob)));
+                                        tribSicoob, "SpBBancoFornSicoob", "SpeedButton31")));
     for (auto* fgts : janela.findChildren<db::DBCheckBox*>())
         if (fgts->objectName() == QLatin1String("ckPagFGTSBB") || fgts->objectName() == QLatin1String("ckPagFGTSReal"))
             janela.bind(fgts, &QCheckBox::clicked, [this] { PagamentoFgtsChange(); });
@@ -1143,6 +1220,15 @@ void ConfiguradorModalidade::cxDBRadioGroup10Exit()
         return;
     ModalidadeRow r = janela_.linha();
     focaSaida(saidaTipoContaDdaBradesco(tela_, r));
+}
+
+void ConfiguradorModalidade::edtHoraConsultaSaldoDocExit()
+{
+    if (RetomandoFoco())
+        return;
+    ModalidadeRow r = janela_.linha();
+    saiHoraConsultaDoc(r);
+    focaSaida(QStringLiteral("rgTipoDocTedBradesco"));
 }
 
 void ConfiguradorModalidade::PagamentoFgtsChange()

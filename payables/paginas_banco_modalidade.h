@@ -37,6 +37,8 @@ public:
     void rgTipoDocTedBradescoExit();
     void rgFinalidadeDocBradescoExit();
     void cxDBRadioGroup10Exit();
+    // The DOC page's balance time: a free field of no DOC/TED kind becomes "C", then the kind.
+    void edtHoraConsultaSaldoDocExit();
     // The FGTS boxes of Banco do Brasil, Banco Real, Sicoob, Sofisa and Banrisul.
     void PagamentoFgtsChange();
     // A look-up combo of a list bank picked: its text becomes the row's description.

@@ -617,7 +617,7 @@ bool arranjaPaginasHsbc(TelaModalidade& t, const ModalidadeRow& row, ChamadorSub
     if (a->valor >= 0)
         t.editaveis[QStringLiteral("DBEdit1")] = a->valor == 1;
     if (!boleto)
-        for (const char* c : {"lblCodigoPagamentoINSS", "DBEdit11", "DBText4", "SpeedButton9"})
+        for (const char* c : {"pnlInssHSBC", "lblCodigoPagamentoINSS", "DBEdit11", "DBText4", "SpeedButton9"})
             t.visiveis[nomeTela(c)] = m == QLatin1String("34");
     if (rotinas && boleto && chamador == ChamadorSubPaginas::Exibicao && row.numeroOu(QStringLiteral("CODIGO_BANCO_FORNECEDOR")) > 0)
         rotinas->push_back({RotinaTela::SaidaCampo, QStringLiteral("DBEdit13")});

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTableWidget>
 #include <QTabWidget>
 #include <QToolButton>
 #include "payables/titulo_pagar_aba_modalidade.h"
@@ -255,22 +256,50 @@ TEST_F(FormaLancamentoJanelaTest, ConsultasDasPaginasLigadas)
             {TabBanco::Bradesco, "edBanco"},
             {TabBanco::HSBC, "DBEdit13"},
             {TabBanco::Brasil, "dbtCodBancoFornBB"},
+            {TabBanco::Real, "dbtCodBancoFornReal"},
+            {TabBanco::Unibanco, "dbtCodBancoFornUnb"},
+            {TabBanco::Citibank, "dbtCodBancoFornCtb"},
+            {TabBanco::Itau, "dbtCodBancoFornItau"},
+            {TabBanco::Santander, "dbtCodBancoFornSantander"},
             {TabBanco::BradescoCNAB240, "dbtCodBancoFornBradesco"},
             {TabBanco::Sicoob, "DBEdtCodBancoFornSicoob"},
             {TabBanco::Banrisul, "edtBanrisulBancoFornecedorTT"},
             {TabBanco::Safra, "edtSafraBancoFornecedorTT"},
             {TabBanco::Sofisa, "edtSofisaBancoFornecedorTT"},
+            {TabBanco::Bradesco, "DBEdit19"},
+            {TabBanco::Bradesco, "DBEdit115"},
+            {TabBanco::HSBC, "DBEdit6"},
+            {TabBanco::Brasil, "dbeCodBancoForn"},
+            {TabBanco::Real, "dbeCodBancoFornReal"},
+            {TabBanco::Unibanco, "dbeCodBancoFornUnb"},
+            {TabBanco::Citibank, "dbeCodBancoFornCtb"},
+            {TabBanco::Itau, "dbeCodBancoFornItau"},
+            {TabBanco::Santander, "dbeCodBancoFornSantander"},
+            {TabBanco::BradescoCNAB240, "dbeCodBancoFornBradesco"},
+            {TabBanco::Sicoob, "DBEdit156"},
+            {TabBanco::Banrisul, "edtBanrisulBancoFornecedor"},
+            {TabBanco::Safra, "edtSafraBancoFornecedor"},
+            {TabBanco::Sofisa, "edtSofisaBancoFornecedor"},
             {TabBanco::HSBC, "DBEdit11"},
+            {TabBanco::Itau, "dbtCodigoPagamentoItau"},
+            {TabBanco::BradescoCNAB240, "dbtCodigoPagamentoBradesco"},
             {TabBanco::Banrisul, "edtBanrisulTributoCodPagamento"},
             {TabBanco::Sofisa, "edtSofisaTributoCodPagamento"},
             {TabBanco::Sicoob, "Edt_CodigoPagamentoSicoob"},
             {TabBanco::Citibank, "dbeFilialCitiBank"},
+            {TabBanco::HSBC, "DBEdit4"},
+            {TabBanco::HSBC, "DBEdit5"},
+            {TabBanco::Bradesco, "edtHoraConsultaSaldoDoc"},
         };
         for (const Campo& c : campos) {
             auto* e = m.pagina(c.tab).TabSheet->findChild<QLineEdit*>(QString::fromLatin1(c.campo));
             ASSERT_TRUE(e) << c.campo;
             EXPECT_TRUE(onExit(e)) << c.campo;
         }
+        // The DOC page's bank has no exit of its own.
+        auto* doc = m.pagina(TabBanco::Bradesco).TabSheet->findChild<QLineEdit*>(QStringLiteral("DBEdit26"));
+        ASSERT_TRUE(doc);
+        EXPECT_FALSE(onExit(doc));
         int nomes = 0;
         for (const DefinicaoTabBanco& d : tabsBanco())
             for (auto* e : m.pagina(d.tab).TabSheet->findChildren<db::DBEdit*>())
@@ -286,7 +315,29 @@ TEST_F(FormaLancamentoJanelaTest, ConsultasDasPaginasLigadas)
             const char* botao;
             const char* coluna;
         };
+        const char* const banco = "CODIGO_BANCO_FORNECEDOR";
         const Botao botoes[] = {
+            {TabBanco::Bradesco, "B_Banco_Pagfor", banco},
+            {TabBanco::HSBC, "SpeedButton10", banco},
+            {TabBanco::Brasil, "psqBancoBB", banco},
+            {TabBanco::Real, "psqBancoReal", banco},
+            {TabBanco::Unibanco, "psqBancoUnb", banco},
+            {TabBanco::Citibank, "psqBancoCtb", banco},
+            {TabBanco::Itau, "psqBancoItau", banco},
+            {TabBanco::Santander, "psqBancoSantander", banco},
+            {TabBanco::BradescoCNAB240, "psqBancoBradesco1", banco},
+            {TabBanco::Sicoob, "SpBBancoFornSicoob", banco},
+            {TabBanco::Banrisul, "btnBanrisulBancoTT", banco},
+            {TabBanco::Safra, "btnSafraBancoTT", banco},
+            {TabBanco::Sofisa, "btnSofisaBancoTT", banco},
+            {TabBanco::Bradesco, "SpeedButton2", banco},
+            {TabBanco::Bradesco, "SpeedButton3", banco},
+            {TabBanco::Bradesco, "SpeedButton4", banco},
+            {TabBanco::HSBC, "SpeedButton8", banco},
+            {TabBanco::BradescoCNAB240, "psqBancoBradesco", banco},
+            {TabBanco::Sicoob, "SpeedButton29", banco},
+            {TabBanco::Itau, "psqCodigoPagamentoItau", "CODIGO_PARAMETRO_PAG_INSS"},
+            {TabBanco::BradescoCNAB240, "psqCodigoPagamentoBradesco", "CODIGO_PARAMETRO_PAG_INSS"},
             {TabBanco::HSBC, "SpeedButton9", "CODIGO_PARAMETRO_PAG_INSS"},
             {TabBanco::Banrisul, "btnBanrisulTributoCodPagamento", "CODIGO_PARAMETRO_PAG_INSS"},
             {TabBanco::Sofisa, "btnSofisaTributoCodPagamento", "CODIGO_PARAMETRO_PAG_INSS"},
@@ -372,6 +423,91 @@ TEST_F(FormaLancamentoJanelaTest, ConsultasDasPaginasLigadas)
         EXPECT_EQ(m.linha().texto("TIPO_PESSOA_FAVORECIDO"), QStringLiteral("F"));
         EXPECT_TRUE(mensagens().isEmpty());
     });
+}
+
+// The bank register's fourteen buttons; the small exits of the HSBC CPF/CNPJ, the Bradesco DOC
+// page's balance time and bank search, and the Sicoob barcode grid's value.
+TEST_F(FormaLancamentoJanelaTest, CadastroDeBancosEAjudasDosCampos)
+{
+    copia(3001, 3951);
+    copia(3001, 3952);
+    modalidade(3951, 3951, 10, QStringLiteral(R"({"codigo_banco_modalidade": 237, "modalidade_pagamento": "08",
+        "campo_livre": "X"})"));
+    modalidade(3952, 3952, 10, QStringLiteral(R"({"codigo_banco_modalidade": 756, "modalidade_pagamento": "30",
+        "codigo_banco_fornecedor": 1, "id_tipo_codbar": 3104, "nosso_numero": "12345678901234567", "carteira": "17"})"));
+    const QString leiaute = le(QStringLiteral("SELECT coalesce(leiaute_pagfor, '') FROM korvo_fin.banco WHERE codigo_banco = 237"));
+    sql(QStringLiteral("UPDATE korvo_fin.banco SET leiaute_pagfor = 'CNAB 500' WHERE codigo_banco = 237"));
+    modifica(3951, [&](Janela& m) {
+        const char* const cadastros[] = {"SpeedButton5",  "SpeedButton7",  "SpeedButton31", "SpeedButton35", "SpeedButton36",
+                                         "btnCadastraBancoSafra", "SpeedButton11", "cadBanco", "SpeedButton14", "SpeedButton15",
+                                         "SpeedButton17", "SpeedButton19", "SpeedButton21", "SpeedButton25"};
+        for (const char* nome : cadastros) {
+            const QList<QToolButton*> achados = m.findChildren<QToolButton*>(QString::fromLatin1(nome));
+            ASSERT_EQ(achados.size(), 1) << nome;
+            EXPECT_EQ(achados[0]->toolTip(), QStringLiteral("Cadastrar Bancos")) << nome;
+        }
+        bool aberto = false;
+        test::onModal<TF_Banco>([&](TF_Banco& b) {
+            aberto = b.Q_Banco.Active();
+            b.close();
+        });
+        m.findChild<QToolButton*>(QStringLiteral("SpeedButton11"))->click();
+        EXPECT_TRUE(aberto);
+
+        // The HSBC CPF/CNPJ: a payment of no purpose pays a supplier; a purpose chosen stays.
+        auto* cnpj = m.findChild<QLineEdit*>(QStringLiteral("DBEdit5"));
+        ModalidadeRow r = m.linha();
+        onExit(cnpj)(cnpj);
+        EXPECT_EQ(r.texto("FINALIDADE_DOC"), QStringLiteral("20"));
+        r.escreve("FINALIDADE_DOC", 30);
+        onExit(cnpj)(cnpj);
+        EXPECT_EQ(r.texto("FINALIDADE_DOC"), QStringLiteral("30"));
+
+        // The balance time: a free field of no DOC/TED kind becomes "C", then the kind takes the focus.
+        auto* hora = m.findChild<QLineEdit*>(QStringLiteral("edtHoraConsultaSaldoDoc"));
+        ASSERT_FALSE(hora->isHidden());
+        hora->setFocus();
+        onExit(hora)(hora);
+        EXPECT_EQ(r.texto("CAMPO_LIVRE"), QStringLiteral("C"));
+        auto* tipo = m.findChild<db::DBRadioGroup*>(QStringLiteral("rgTipoDocTedBradesco"));
+        EXPECT_TRUE(tipo->isAncestorOf(m.focusWidget()));
+        r.escreve("CAMPO_LIVRE", QStringLiteral("D"));
+        onExit(hora)(hora);
+        EXPECT_EQ(r.texto("CAMPO_LIVRE"), QStringLiteral("D"));
+
+        // The DOC page's bank search: cancelled, nothing; chosen, the credit page's bank names it.
+        auto* pesquisaDoc = m.findChild<QToolButton*>(QStringLiteral("SpeedButton3"));
+        const QString antes = r.texto("CODIGO_BANCO_FORNECEDOR");
+        ASSERT_NE(antes, QStringLiteral("341"));
+        test::onModal<TF_PesquisaGlobal>([&](TF_PesquisaGlobal& p) { p.B_Cancela->click(); });
+        emit pesquisaDoc->clicked(false);
+        EXPECT_EQ(r.texto("CODIGO_BANCO_FORNECEDOR"), antes);
+        test::onModal<TF_PesquisaGlobal>([&](TF_PesquisaGlobal& p) {
+            ASSERT_TRUE(p.Query.Locate(p.Query.FieldAt(1).FieldName(), 341));
+            p.B_OK->click();
+        });
+        emit pesquisaDoc->clicked(false);
+        EXPECT_EQ(r.texto("CODIGO_BANCO_FORNECEDOR"), QStringLiteral("341"));
+        EXPECT_EQ(r.texto("BANCO_CREDITO"), le(QStringLiteral("SELECT nome FROM korvo_fin.banco WHERE codigo_banco = 341")));
+    });
+    sql(QStringLiteral("UPDATE korvo_fin.banco SET leiaute_pagfor = NULLIF('%1', '') WHERE codigo_banco = 237").arg(leiaute));
+
+    // The Sicoob grid's value goes back into the row's column on leaving it.
+    modifica(3952, [&](Janela& m) {
+        m.rotinas.MontaGridCamposBoleto();
+        auto* grid = m.findChild<QTableWidget*>(QStringLiteral("DBCtrlGrid8"));
+        ASSERT_TRUE(grid);
+        ASSERT_EQ(grid->rowCount(), 2) << m.linha().texto("ID_TIPO_CODBAR").toStdString() << " " << m.linha().texto("CODIGO_BANCO_FORNECEDOR").toStdString();
+        grid->setCurrentCell(1, 1);
+        auto* valor = m.findChild<QLineEdit*>(QStringLiteral("DBEdit184"));
+        ASSERT_TRUE(valor);
+        EXPECT_EQ(valor->text(), QStringLiteral("17"));
+        valor->setText(QStringLiteral("18"));
+        emit valor->textEdited(valor->text());
+        emit valor->editingFinished();
+        EXPECT_EQ(m.linha().texto("CARTEIRA"), QStringLiteral("18"));
+    });
+    EXPECT_EQ(mensagens().filter(QStringLiteral("Deseja gravar")).size(), mensagens().size()) << mensagens().join(" | ").toStdString();
 }
 
 } // namespace

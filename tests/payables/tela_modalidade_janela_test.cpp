@@ -223,6 +223,7 @@ TEST_F(TelaJanelaTest, CamposDocTedBradescoProprio)
         tipo->button(0)->click();
         EXPECT_FALSE(oculto(m, "rgFinalidadeDocBradesco"));
         EXPECT_EQ(w<db::DBRadioGroup>(m, "rgFinalidadeDocBradesco")->ItemIndex(), 0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         test::screenshot(m, QStringLiteral("tf_titulo_pagar_detalhe_modalidade_bradesco_doc.png"));
     });
     sql(QStringLiteral("UPDATE korvo_fin.banco SET leiaute_pagfor = NULLIF('%1', '') WHERE codigo_banco = 237").arg(antes));
