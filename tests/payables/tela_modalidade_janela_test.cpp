@@ -126,7 +126,14 @@ TEST_F(TelaJanelaTest, CadaBancoDesenhadoDoModelo)
          },
          "itau_cobranca"},
         {R"({"codigo_banco_modalidade": 237, "modalidade_pagamento": "30", "codigo_banco_fornecedor": 1})", "TabBradesco",
-         "PageControl2", "TabDDA", [](Janela& m) { EXPECT_FALSE(oculto(m, "Panel14")); }, "bradesco"},
+         "PageControl2", "TabDDA",
+         [](Janela& m) {
+             EXPECT_FALSE(oculto(m, "Panel14"));
+             EXPECT_EQ(w<QLineEdit>(m, "DBEdit115")->text(), QStringLiteral("1"));
+             for (const char* campo : {"edtReconhecimentoDividaDDA", "edtMotivoAlegacaoDDA"})
+                 EXPECT_FALSE(oculto(m, campo)) << campo;
+         },
+         "bradesco"},
         {R"({"codigo_banco_modalidade": 399, "modalidade_pagamento": "34"})", "TabHSBC", "PageControl3", "TabSheet1",
          [](Janela& m) {
              EXPECT_FALSE(oculto(m, "DBEdit11"));
