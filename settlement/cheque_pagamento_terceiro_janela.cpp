@@ -6,6 +6,7 @@
 #include "platform/db/gridmodel.h"
 #include "platform/serial/dialogo.h"
 
+#include <QAction>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -180,6 +181,15 @@ void TF_Pagamento_Titulo_Novo_Baixa_ChequePagamentoTerceiro::criaControles()
     });
     bind(b_cliente, &QToolButton::clicked, [this] { roda([this] { seletor.b_clienteClick(); }); });
     bind(SB_Leitor, &QToolButton::clicked, [this] { leitor.B_PortaClick(LeitorCMC7::dialogoPorta(this)); });
+    // Space turns the current row's tick over, as a click on it does.
+    auto* marca = new QAction(View_Cheques);
+    marca->setShortcut(QKeySequence(Qt::Key_Space));
+    marca->setShortcutContext(Qt::WidgetShortcut);
+    View_Cheques->addAction(marca);
+    connect(marca, &QAction::triggered, this, [this] {
+        if (seletor.tela.colunaFlag)
+            roda([this] { seletor.View_ChequesFLAGPropertiesEditValueChanged(); });
+    });
     connect(View_Cheques, &QTableView::clicked, this, [this](const QModelIndex& i) {
         if (!i.isValid() || GridModelCheques->column(i.column()).fieldName != QLatin1String("FLAG"))
             return;

@@ -237,5 +237,29 @@ TEST_F(LeitorDemo, ARefusedSettingIsReportedAndTheDialogStaysUsable)
                              "parâmetros ou no botão \"Leitor\" desta Tela!"));
 }
 
+TEST_F(LeitorDemo, ThePickerFindsTheChequeItReadsUnderItsNumber)
+{
+    test::ParPty pty;
+    estacao(pty.dispositivo(), "1");
+    TF_Pagamento_Titulo_Novo_Baixa_ChequePagamentoTerceiro s;
+    s.seletor.codigo_empresa = 1;
+    s.seletor.codigo_empresa_local = 1;
+    test::activate(s);
+    EXPECT_TRUE(s.SB_Leitor->isVisible());
+    EXPECT_EQ(s.ComLed1->toolTip(), QStringLiteral("Leitor Ativado"));
+    s.rbNumeroCheque->click();
+    QSignalSpy lidos(&s.leitor.porta(), &serial::LeitorSerial::pacote);
+    // bank 341, agency 0445, the cheque 000731 at 13-18 and the account 021312 at 26-31
+    pty.envia(QByteArrayLiteral("\x02<3410445" "01600" "000731" "5000000" "021312" "0:\x03"));
+    ASSERT_TRUE(lidos.wait(2000));
+    QTRY_COMPARE_WITH_TIMEOUT(s.seletor.Q_ChequesTerceiro.RecordCount(), 1, 2000);
+    EXPECT_EQ(s.seletor.Q_ChequesTerceiro.FieldByName(QStringLiteral("NUMERO_CHEQUE")).AsString(), QStringLiteral("000731"));
+    EXPECT_TRUE(s.Edt_Cheque->text().isEmpty());
+    EXPECT_TRUE(s.B_OK->isEnabled());
+    EXPECT_TRUE(dlg.shown.empty()) << dlg.texts().join(QLatin1Char('|')).toStdString();
+    s.B_Cancela->click();
+    EXPECT_FALSE(s.leitor.aberta());
+}
+
 } // namespace
 } // namespace korvo::settlement
