@@ -154,6 +154,10 @@ void PagamentoTituloBaixa::postaChequesTerceiros()
     } catch (const Abort&) {
         throw;
     } catch (const std::exception& e) {
+        db::DataSet& tr = j_.Q_Transacao;
+        if (tr.Active())
+            tr.CancelUpdates();
+        tr.Close();
         // The rollback took the lines, payments and keys; the liquidation is cancelled by its key all
         // the same, as the server may keep what another session left under it.
         try {
