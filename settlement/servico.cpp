@@ -1,6 +1,7 @@
 #include "settlement/abertura_titulo.h"
 #include "settlement/aviso_adiantamento.h"
 #include "settlement/cancelamento_baixa.h"
+#include "settlement/baixa_detalhe_janela.h"
 #include "settlement/detalhe_liquidacao.h"
 #include "settlement/dialogo_liquidacao.h"
 #include "settlement/editor_linha_pagamento.h"
@@ -23,10 +24,6 @@ void indisponivel(const char* nome)
 
 namespace {
 
-struct SemEditorLinha : EditorLinhaPagamento {
-    bool altera(PagamentoTitulo&, const Preparo&) override { indisponivel("TF_Pagamento_Titulo_Novo_Baixa_Detalhe"); }
-    bool exclui(PagamentoTitulo&) override { indisponivel("TF_Pagamento_Titulo_Novo_Baixa_Detalhe"); }
-};
 struct SemAvisoAdiantamento : AvisoAdiantamento {
     bool prossegue(PagamentoTitulo&) override { indisponivel("TF_Pagamento_Titulo_Novo_Mensagem_Adiantamento"); }
 };
@@ -47,7 +44,7 @@ S& unico()
 } // namespace
 
 template <> DialogoLiquidacao& Servico<DialogoLiquidacao>::substituto() { return unico<DialogoLiquidacaoJanela>(); }
-template <> EditorLinhaPagamento& Servico<EditorLinhaPagamento>::substituto() { return unico<SemEditorLinha>(); }
+template <> EditorLinhaPagamento& Servico<EditorLinhaPagamento>::substituto() { return unico<EditorLinhaJanela>(); }
 template <> AvisoAdiantamento& Servico<AvisoAdiantamento>::substituto() { return unico<SemAvisoAdiantamento>(); }
 template <> DetalheLiquidacao& Servico<DetalheLiquidacao>::substituto() { return unico<SemDetalheLiquidacao>(); }
 template <> CancelamentoPagamento& Servico<CancelamentoPagamento>::substituto() { return unico<CancelamentoBaixa>(); }

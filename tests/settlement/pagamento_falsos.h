@@ -94,6 +94,14 @@ struct EditorFalso : settlement::EditorLinhaPagamento {
         db::deleteCachedRecord(j.Q_Pagamento_Titulo);
         return true;
     }
+    int adicoes = 0;
+    Adicao adicao;
+    bool adiciona(PagamentoTitulo&, const Adicao& a) override
+    {
+        ++adicoes;
+        adicao = a;
+        return false;
+    }
 };
 
 struct ReciboFalso : settlement::ReciboPagamento {
