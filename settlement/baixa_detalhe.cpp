@@ -597,20 +597,11 @@ void PagamentoTituloBaixaDetalhe::Edt_CriterioExit()
         poe(colunas(l).conta, padrao != 0 ? QVariant(padrao) : QVariant());
         descricaoConta(l);
     }
-    poe("VALOR_BRUTO", v.VALOR_BRUTO);
-    poe("VALOR_BRUTO2", v.VALOR_BRUTO2);
-    poe("ACRESCIMO1", v.ACRESCIMO1);
-    poe("ACRESCIMO2", v.ACRESCIMO2);
-    poe("DESCONTO1", v.DESCONTO1);
-    poe("DESCONTO2", v.DESCONTO2);
-    poe("VALOR_LIQUIDO", v.VALOR_LIQUIDO);
+    poeValoresLiquidacao(w, v);
     poe("CODIGO_TIPO_BAIXA", j_.Q_Tipo_Baixa.Active() && !j_.Q_Tipo_Baixa.IsEmpty()
                                  ? j_.Q_Tipo_Baixa.FieldByName(QStringLiteral("CODIGO_TIPO_BAIXA")).Value()
                                  : QVariant());
     poe("DATA", dataBase);
-    poe("MOEDA_PAGAMENTO", v.MOEDA_PAGAMENTO);
-    poe("VALOR_COTACAO", v.VALOR_COTACAO);
-    poe("VALOR_ABERTO", v.VALOR_ABERTO);
     try {
         w.Post();
     } catch (...) {

@@ -31,6 +31,17 @@ QDateTime meiaNoite(const QDate& d)
 
 } // namespace
 
+void poeValoresLiquidacao(db::DataSet& w, const ValoresLiquidacao& v)
+{
+    const std::pair<const char*, QVariant> valores[] = {
+        {"VALOR_BRUTO", v.VALOR_BRUTO}, {"VALOR_BRUTO2", v.VALOR_BRUTO2}, {"ACRESCIMO1", v.ACRESCIMO1},
+        {"ACRESCIMO2", v.ACRESCIMO2},   {"DESCONTO1", v.DESCONTO1},       {"DESCONTO2", v.DESCONTO2},
+        {"VALOR_LIQUIDO", v.VALOR_LIQUIDO}, {"VALOR_ABERTO", v.VALOR_ABERTO}, {"MOEDA_PAGAMENTO", v.MOEDA_PAGAMENTO},
+        {"VALOR_COTACAO", v.VALOR_COTACAO}};
+    for (const auto& [campo, valor] : valores)
+        w.FieldByName(QLatin1String(campo)).setValue(valor);
+}
+
 TituloLiquidacao tituloDaLista(const db::DataSet& l)
 {
     const auto f = [&](const char* c) { return l.FieldByName(QLatin1String(c)).AsValue(); };
@@ -107,18 +118,9 @@ void PagamentoTitulo::linhaDoTitulo(const QDate& base, bool baixaCancelamento, i
     poe("CONTA_CA2", estado.contaAcrescimo2);
     poe("CONTA_CD1", estado.contaDesconto1);
     poe("CONTA_CD2", estado.contaDesconto2);
-    poe("VALOR_BRUTO", v.VALOR_BRUTO);
-    poe("VALOR_BRUTO2", v.VALOR_BRUTO2);
-    poe("ACRESCIMO1", v.ACRESCIMO1);
-    poe("ACRESCIMO2", v.ACRESCIMO2);
-    poe("DESCONTO1", v.DESCONTO1);
-    poe("DESCONTO2", v.DESCONTO2);
-    poe("VALOR_LIQUIDO", v.VALOR_LIQUIDO);
+    poeValoresLiquidacao(w, v);
     poe("CODIGO_TIPO_BAIXA", Q_Tipo_Baixa.FieldByName(QStringLiteral("CODIGO_TIPO_BAIXA")).Value());
     poe("DATA", meiaNoite(base));
-    poe("VALOR_ABERTO", v.VALOR_ABERTO);
-    poe("MOEDA_PAGAMENTO", v.MOEDA_PAGAMENTO);
-    poe("VALOR_COTACAO", v.VALOR_COTACAO);
     w.Post();
     w.ApplyUpdates();
     w.CommitUpdates();

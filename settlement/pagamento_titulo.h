@@ -291,6 +291,10 @@ private:
     std::map<std::tuple<int, int, QDate>, double> taxas_;
 };
 
+// The settlement amounts written to a work row in edit: gross, surcharges, discounts, net, open value,
+// payment currency and rate.
+void poeValoresLiquidacao(db::DataSet& linha, const ValoresLiquidacao& v);
+
 // The amounts' inputs of the current row of the open-title list. An open value shown as 0 because
 // of an unanswered electronic-payment item is the title's real open value, never its face value.
 TituloLiquidacao tituloDaLista(const db::DataSet& l);

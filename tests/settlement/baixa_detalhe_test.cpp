@@ -2,8 +2,8 @@
 // company's switches, the exchange-rate captions, the key filter, every refusal of the criterion
 // search (each leaving the window's currency, switches, supplier and currency record as they were),
 // titles added by key and by number and saved, the amount and account rules, the save's refusals.
+#include "baixa_fixture.h"
 #include "pagamento_falsos.h"
-#include "pagamento_fixture.h"
 
 #include "platform/db/transaction.h"
 #include "settlement/baixa_detalhe.h"
@@ -112,19 +112,7 @@ public:
     void naBaixa(const QList<qint64>& marcados, std::function<void(PagamentoTitulo&)> roteiro)
     {
         dialogo.roteiro = std::move(roteiro);
-        listaPeriodo();
-        db::DataSet& l = p->Q_Titulo_Aberto;
-        for (qint64 t : marcados) {
-            ASSERT_TRUE(l.Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), double(t))) << t;
-            l.Edit();
-            l.FieldByName(QStringLiteral("SELECIONADO")).setValue(1);
-            l.Post();
-        }
-        p->tela.tipoBaixa = QStringLiteral("BCO");
-        try {
-            p->SpeedButton3Click();
-        } catch (const Abort&) {
-        }
+        marcaEBaixa(*this, marcados);
         ASSERT_EQ(dialogo.chamadas, 1) << mensagens().join(QLatin1Char('\n')).toStdString();
     }
 
@@ -145,16 +133,6 @@ public:
         j.Q_Pagamento_Titulo.Edit();
         e->FormShow();
         return e;
-    }
-    template <class F>
-    static bool roda(F&& f)
-    {
-        try {
-            f();
-            return true;
-        } catch (const Abort&) {
-            return false;
-        }
     }
     static bool pesquisa(PagamentoTituloBaixaDetalhe& e, CriterioDetalhe c, const QString& texto)
     {
