@@ -102,6 +102,33 @@ TEST_F(Estorno, TheSevenArgumentsInOrderThenTheTitleIsOpenAndListedAsReversed)
     EXPECT_EQ(invariantes(), QStringList());
 }
 
+// A reversal the package refuses (another clerk reversed the payment meanwhile) reaches the
+// error window, leaves nothing and keeps the dialog open.
+TEST_F(Estorno, APackageRefusalLeavesNothingAndKeepsTheDialogOpen)
+{
+    settlement::PedidoEstorno antes;
+    antes.movimento = mov;
+    antes.titulo = b;
+    antes.data = QDate(2026, 12, 16);
+    antes.historico = 2;
+    antes.especie = QStringLiteral("EST");
+    settlement::estornaPagamento(antes);
+    const QString estornos = v(QStringLiteral("SELECT count(*) FROM korvo_fin.estorno_pagamento"));
+    TF_Pagamento_Titulo_Novo_Estornar d(*p);
+    preenche(d, QStringLiteral("16/12/2026"), 2);
+    QString erro;
+    try {
+        d.B_OKClick();
+    } catch (const Error& e) {
+        erro = e.message();
+    }
+    EXPECT_TRUE(erro.contains(QStringLiteral("não está no movimento bancário %1").arg(mov))) << erro.toStdString();
+    EXPECT_EQ(d.ModalResult(), mrNone);
+    EXPECT_FALSE(db::Database::dataBase().InTransaction());
+    EXPECT_EQ(v(QStringLiteral("SELECT count(*) FROM korvo_fin.estorno_pagamento")), estornos);
+    EXPECT_EQ(invariantes(), QStringList());
+}
+
 // Each refusal shows its message, keeps the dialog open and calls nothing.
 TEST_F(Estorno, RefusalsKeepTheDialogOpenWithoutACall)
 {
