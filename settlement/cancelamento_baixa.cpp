@@ -255,7 +255,8 @@ void arrumaLinhasTitulo(qint64 titulo)
 
 void CancelamentoBaixa::cancelaPagamento(PagamentoTitulo& j)
 {
-    if (!comLinhas(j.Q_Cheque))
+    // The buttons are the right's; so is the road, whoever calls it.
+    if (j.estado.permite_cancelar != 1 || !comLinhas(j.Q_Cheque))
         return;
     const LinhaCancelamento l = linhaCancelamento(j.Q_Cheque);
     // A movement's own key is no title: its titles are the ones checked.
@@ -357,7 +358,7 @@ void CancelamentoBaixa::cancelaPagamento(PagamentoTitulo& j)
 
 void CancelamentoBaixa::cancelaTitulo(PagamentoTitulo& j)
 {
-    if (!comLinhas(j.Q_Cheque))
+    if (j.estado.permite_cancelar != 1 || !comLinhas(j.Q_Cheque))
         return;
     const LinhaCancelamento l = linhaCancelamento(j.Q_Cheque);
     const bool movimento = l.movimento != 0;

@@ -223,6 +223,10 @@ void TF_Pagamento_Titulo_Novo_Trocar_Cheque::B_CancelaClick()
 
 void TrocaChequeJanela::troca(PagamentoTitulo& j)
 {
+    // Only an own cheque, of a settlement type the user may use.
+    if (j.Q_Cheque.FieldByName(QStringLiteral("CODIGO_ESPECIE")).AsString() != QLatin1String("CHE")
+        || !j.PermissaoTipoBaixa(j.Q_Cheque.FieldByName(QStringLiteral("CODIGO_TIPO_BAIXA")).AsString()))
+        return;
     const double movimento = j.Q_Cheque.FieldByName(QStringLiteral("SEQUENCIAL_MOVIMENTO_BANCARIO")).AsFloat();
     if (MovimentoConciliado(movimento)) {
         dialogs().error(QStringLiteral("Atenção! Não é possível fazer a troca do Cheque pois o movimento já está conciliado! Verifique!"));

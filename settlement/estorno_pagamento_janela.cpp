@@ -324,7 +324,7 @@ void TF_Pagamento_Titulo_Novo_Estornar::B_CancelaClick()
 
 void EstornoJanela::estorna(PagamentoTitulo& j)
 {
-    if (j.tela.detalheEmFatura || !j.Q_Titulo.Active() || j.Q_Titulo.IsEmpty())
+    if (j.estado.permite_cancelar != 1 || j.tela.detalheEmFatura || !j.Q_Titulo.Active() || j.Q_Titulo.IsEmpty())
         return;
     TF_Pagamento_Titulo_Novo_Estornar dialogo(j, j.janela());
     if (dialogo.ShowModal() != mrOk)

@@ -348,6 +348,21 @@ TEST_F(Cancelamento, RetentionReceiptCancelledOrEverythingRolledBack)
     EXPECT_EQ(existeMovimento(m), QStringLiteral("<none>"));
 }
 
+// Without the right to cancel, neither road nor the reversal does anything, whoever calls them.
+TEST_F(Cancelamento, NothingWithoutTheRightToCancel)
+{
+    const qint64 a = titulo({.valor = 30});
+    const qint64 m = pagaBanco({{a, 30}});
+    ASSERT_TRUE(listaPagos("SEQUENCIAL_MOVIMENTO_BANCARIO", double(m)));
+    p->estado.permite_cancelar = 0;
+    for (const auto& acao : {std::function<void()>([&] { p->SpeedButton2Click(); }), std::function<void()>([&] { p->SpeedButton4Click(); }),
+                             std::function<void()>([&] { p->b_estornarClick(); })})
+        EXPECT_EQ(roda(acao), QString());
+    EXPECT_EQ(mensagens(), QStringList());
+    EXPECT_EQ(existeMovimento(m), QStringLiteral("30.00"));
+    EXPECT_EQ(dataBaixa(a), QStringLiteral("2026-12-15"));
+}
+
 // One title at a time: the movement keeps the others' value and stays current; the last one takes
 // it. A payment row without a movement goes by its key. No audit row.
 TEST_F(Cancelamento, TitleRoad)
