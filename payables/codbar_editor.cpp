@@ -1,8 +1,10 @@
 #include "payables/codbar_editor.h"
 
+#include "forms/detailgrid_exit.h"
 #include "payables/codbar_modalidade.h"
 #include "payables/titulo_pagar_detalhe_modalidade.h"
 #include "platform/db/dbwidgets.h"
+#include "platform/db/errors.h"
 #include "platform/serial/dialogo.h"
 #include "platform/serial/leitor.h"
 
@@ -19,6 +21,7 @@
 #include <QScrollArea>
 #include <QTableWidget>
 #include <QToolButton>
+#include <array>
 
 namespace korvo::payables {
 
@@ -95,8 +98,14 @@ void TelaCodBarEditor::mostraGrid(const char* nome, const GridCamposBoleto& camp
 
 void TelaCodBarEditor::saiBancoFornecedor(const char* nome)
 {
-    if (auto* e = qobject_cast<QLineEdit*>(controle(nome)))
-        emit e->editingFinished();
+    QWidget* campo = controle(nome);
+    if (ExitHandler h = onExit(campo)) {
+        try {
+            h(campo);
+        } catch (const Abort&) {
+            // The exit refused the bank and kept the focus: nothing more to do here.
+        }
+    }
 }
 
 // ---- the row
@@ -127,73 +136,108 @@ bool LinhaCodBarEditor::escreve(const QString& coluna, const QVariant& valor)
 
 namespace {
 
-// The controls of one page the bank page lacks, added to a "Código de Barras" panel of the page.
-class MontaPagina {
+// The barcode panel of one page, "Código de Barras": one form row per field, with its buttons and
+// captions beside it. It comes first on the page, or right after the panel of the field named
+// `depois` (the boleto's bank, which the barcode needs first).
+class PainelCodBar {
 public:
-    MontaPagina(QWidget& janela, const char* pagina) : janela_(janela), pagina_(pagina) {}
-
-    QLineEdit* edit(const char* nome, const char* rotulo, int largura, const char* coluna = nullptr, db::DataSource* src = nullptr)
+    PainelCodBar(TF_Titulo_Pagar_Detalhe_Modalidade& janela, const char* pagina, const char* depois = nullptr)
+        : src_(janela.DS_Titulo_Modalidade)
     {
-        if (auto* e = achado<QLineEdit>(nome); e || !nome)
-            return e;
-        QGroupBox* g = painel();
-        if (!g)
-            return nullptr;
-        QLineEdit* e = coluna ? new db::DBEdit(src, QString::fromLatin1(coluna), g) : new QLineEdit(g);
-        e->setObjectName(QString::fromLatin1(nome));
-        e->setFixedWidth(largura);
-        linha(g, Rotulo(QString::fromUtf8(rotulo), g, e), e);
-        return e;
+        QWidget* p = janela.findChild<QWidget*>(QString::fromLatin1(pagina));
+        if (auto* area = qobject_cast<QScrollArea*>(p))
+            p = area->widget();
+        auto* box = p ? qobject_cast<QBoxLayout*>(p->layout()) : nullptr;
+        if (!box)
+            return;
+        int pos = 0;
+        if (QWidget* antes = depois ? p->findChild<QWidget*>(QString::fromLatin1(depois)) : nullptr) {
+            while (antes && antes->parentWidget() != p)
+                antes = antes->parentWidget();
+            if (const int i = box->indexOf(antes); i >= 0)
+                pos = i + 1;
+        }
+        painel_ = new QGroupBox(QStringLiteral("Código de Barras"), p);
+        painel_->setObjectName(QString::fromLatin1(pagina) + QStringLiteral("_CodBar"));
+        form_ = new QFormLayout(painel_);
+        form_->setContentsMargins(8, 4, 8, 6);
+        form_->setVerticalSpacing(3);
+        box->insertWidget(pos, painel_);
     }
-    QLabel* rotulo(const char* nome, const char* texto = "")
+    explicit operator bool() const { return painel_ != nullptr; }
+
+    // A row: its caption, then the controls side by side from the left (the absent ones left out).
+    void linha(QLabel* rotulo, std::initializer_list<QWidget*> controles)
     {
-        if (auto* l = achado<QLabel>(nome); l || !nome)
-            return l;
-        QGroupBox* g = painel();
-        if (!g)
-            return nullptr;
-        auto* l = new QLabel(QString::fromUtf8(texto), g);
-        l->setObjectName(QString::fromLatin1(nome));
-        linha(g, nullptr, l);
+        auto* w = new QWidget(painel_);
+        auto* h = new QHBoxLayout(w);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->setSpacing(4);
+        for (QWidget* c : controles)
+            if (c)
+                h->addWidget(c);
+        h->addStretch(1);
+        form_->addRow(rotulo, w);
+    }
+    // A control over the panel's whole width.
+    void inteira(QWidget* controle) { form_->addRow(controle); }
+    QLabel* legenda(const char* texto, QWidget* campo, const char* nome = nullptr)
+    {
+        QLabel* l = Rotulo(QString::fromUtf8(texto), painel_, campo);
+        if (nome)
+            l->setObjectName(QString::fromLatin1(nome));
         return l;
     }
-    QAbstractButton* botao(const char* nome, const char* texto, const char* dica)
+    // An edit of the row's column, or, without one, of the screen only.
+    QLineEdit* campo(const char* nome, int largura, const char* coluna = nullptr)
     {
-        if (auto* b = achado<QAbstractButton>(nome); b || !nome)
-            return b;
-        QGroupBox* g = painel();
-        if (!g)
+        if (!nome)
             return nullptr;
-        auto* b = new QToolButton(g);
+        QLineEdit* e = coluna ? new db::DBEdit(&src_, QString::fromLatin1(coluna), painel_) : new QLineEdit(painel_);
+        e->setObjectName(QString::fromLatin1(nome));
+        e->setFixedWidth(largura);
+        return e;
+    }
+    QLabel* texto(const char* nome)
+    {
+        if (!nome)
+            return nullptr;
+        auto* l = new QLabel(painel_);
+        l->setObjectName(QString::fromLatin1(nome));
+        l->setMinimumWidth(200);
+        return l;
+    }
+    QToolButton* botao(const char* nome, const char* texto, const char* dica)
+    {
+        if (!nome)
+            return nullptr;
+        auto* b = new QToolButton(painel_);
         b->setObjectName(QString::fromLatin1(nome));
         b->setText(QString::fromUtf8(texto));
         b->setToolTip(QString::fromUtf8(dica));
-        linha(g, nullptr, b);
         return b;
     }
-    QWidget* grupoLayout(const char* nome)
+    QToolButton* pesquisa(const char* nome, QWidget* campo)
     {
-        if (auto* w = achado<QWidget>(nome); w || !nome)
-            return w;
-        QGroupBox* g = painel();
-        if (!g)
+        return nome ? BotaoPesquisa(painel_, QString::fromLatin1(nome), campo) : nullptr;
+    }
+    // The choice between the barcode and the typed line, of the screen only.
+    db::DBRadioGroup* grupoLayout(const char* nome)
+    {
+        if (!nome)
             return nullptr;
-        auto* r = new db::DBRadioGroup(nullptr, QString(), g);
+        auto* r = new db::DBRadioGroup(nullptr, QString(), painel_);
         r->setObjectName(QString::fromLatin1(nome));
         r->setTitle(QStringLiteral("Tipo de Layout"));
-        r->setItems({QStringLiteral("Código de Barras"), QStringLiteral("Linha Digitável")}, {QStringLiteral("B"), QStringLiteral("L")}, 2);
+        r->setItems({QStringLiteral("Código de Barra"), QStringLiteral("Linha Digitável")}, {QStringLiteral("B"), QStringLiteral("L")}, 2);
         r->button(0)->setChecked(true);
-        linha(g, nullptr, r);
         return r;
     }
     QTableWidget* grid(const char* nome)
     {
-        if (auto* t = achado<QTableWidget>(nome); t || !nome)
-            return t;
-        QGroupBox* g = painel();
-        if (!g)
+        if (!nome)
             return nullptr;
-        auto* t = new QTableWidget(0, 2, g);
+        auto* t = new QTableWidget(0, 2, painel_);
         t->setObjectName(QString::fromLatin1(nome));
         t->setHorizontalHeaderLabels({QStringLiteral("Campo"), QStringLiteral("Valor")});
         t->horizontalHeader()->setStretchLastSection(true);
@@ -203,47 +247,13 @@ public:
         t->setSelectionBehavior(QAbstractItemView::SelectRows);
         t->setSelectionMode(QAbstractItemView::SingleSelection);
         t->setMinimumHeight(110);
-        linha(g, nullptr, t);
         return t;
     }
 
 private:
-    template <class W>
-    W* achado(const char* nome) const
-    {
-        return nome ? janela_.findChild<W*>(QString::fromLatin1(nome)) : nullptr;
-    }
-    static void linha(QGroupBox* g, QWidget* rotulo, QWidget* w)
-    {
-        auto* f = static_cast<QFormLayout*>(g->layout());
-        if (rotulo)
-            f->addRow(rotulo, w);
-        else
-            f->addRow(w);
-    }
-    QGroupBox* painel()
-    {
-        if (painel_)
-            return painel_;
-        QWidget* pagina = achado<QWidget>(pagina_);
-        if (auto* area = qobject_cast<QScrollArea*>(pagina))
-            pagina = area->widget();
-        auto* box = pagina ? qobject_cast<QBoxLayout*>(pagina->layout()) : nullptr;
-        if (!box)
-            return nullptr;
-        painel_ = new QGroupBox(QStringLiteral("Código de Barras"), pagina);
-        painel_->setObjectName(QString::fromLatin1(pagina_) + QStringLiteral("_CodBar"));
-        new QFormLayout(painel_);
-        int pos = box->count();
-        if (pos > 0 && box->itemAt(pos - 1)->spacerItem())
-            --pos;
-        box->insertWidget(pos, painel_);
-        return painel_;
-    }
-
-    QWidget& janela_;
-    const char* pagina_;
+    db::DataSource& src_;
     QGroupBox* painel_ = nullptr;
+    QFormLayout* form_ = nullptr;
 };
 
 // Enter in a field, seen before the window's Enter-as-Tab moves the focus on: the shortcut check that
@@ -307,65 +317,89 @@ PaginasCodBarEditor::~PaginasCodBarEditor() = default;
 void PaginasCodBarEditor::ligaBoleto(const PaginaBoletoCodBar& pg)
 {
     const PaginaBoletoCodBar* p = &pg;   // the tables live as long as the program
-    MontaPagina m(janela_, p->pagina);
-    m.edit(p->bancoFornecedorFoco, "Banco do Fornecedor", 60, "CODIGO_BANCO_FORNECEDOR", &janela_.DS_Titulo_Modalidade);
-    if (QLineEdit* e = m.edit(p->campoCodBar, "Código de Barras", 380)) {
-        e->setMaxLength(47);
-        new EnterNoCampo(e, [this, p] { boleto_->enterCampoCodBar(*p); });
-        connect(e, &QLineEdit::editingFinished, this, [this, p] { boleto_->saiCampoCodBar(*p); });
-    }
-    if (QAbstractButton* b = m.botao(p->botaoLimpa, "Limpa", "Apaga o código de barras"))
-        connect(b, &QAbstractButton::clicked, this, [this, p] { boleto_->limpaCodBar(*p); });
-    m.rotulo(p->rotuloCodBar, "Código de Barras");
-    aoClicarGrupo(m.grupoLayout(p->grupoTipoLayout), this, [this, p] { boleto_->clicaGrupoTipoLayout(*p); });
-    if (QLineEdit* e = m.edit(p->campoTipoCodBar, "Tipo Código de Barras", 60, "ID_TIPO_CODBAR", &janela_.DS_Titulo_Modalidade))
-        connect(e, &QLineEdit::editingFinished, this, [this, p] { boleto_->saiTipoCodBar(*p); });
-    if (QAbstractButton* b = m.botao(p->botaoPesquisaTipo, "...", "Pesquisa o tipo de código de barras"))
-        connect(b, &QAbstractButton::clicked, this, [this, p] { boleto_->pesquisaTipoCodBar(*p); });
-    m.rotulo(p->rotuloTipoCodBar);
+    // The boleto's bank, its search and name are the page's own (the look-ups wire them).
+    PainelCodBar m(janela_, p->pagina, p->bancoFornecedorFoco);
+    if (!m)
+        return;
+    db::DBRadioGroup* grupo = m.grupoLayout(p->grupoTipoLayout);
+    m.inteira(grupo);
+    aoClicarGrupo(grupo, this, [this, p] { boleto_->clicaGrupoTipoLayout(*p); });
+
+    QLineEdit* e = m.campo(p->campoCodBar, 380);
+    e->setMaxLength(47);
+    new EnterNoCampo(e, [this, p] { boleto_->enterCampoCodBar(*p); });
+    connect(e, &QLineEdit::editingFinished, this, [this, p] { boleto_->saiCampoCodBar(*p); });
+    QToolButton* limpa = m.botao(p->botaoLimpa, "Limpa", "Apaga o código de barras");
+    connect(limpa, &QAbstractButton::clicked, this, [this, p] { boleto_->limpaCodBar(*p); });
+    // The caption follows the layout type chosen.
+    m.linha(m.legenda("Código de Barra", e, p->rotuloCodBar), {e, limpa});
+
+    QLineEdit* tipo = m.campo(p->campoTipoCodBar, 60, "ID_TIPO_CODBAR");
+    // The supplier bank's exit hands over to this one.
+    setOnExit(tipo, [this, p](QObject*) { boleto_->saiTipoCodBar(*p); });
+    QToolButton* pesquisa = m.pesquisa(p->botaoPesquisaTipo, tipo);
+    pesquisa->setToolTip(QStringLiteral("Pesquisa o tipo de código de barras (F3)"));
+    connect(pesquisa, &QAbstractButton::clicked, this, [this, p] { boleto_->pesquisaTipoCodBar(*p); });
+    m.linha(m.legenda("Tipo Código de Barras", tipo), {tipo, pesquisa, m.texto(p->rotuloTipoCodBar)});
+
     QTableWidget* t = m.grid(p->grid);
-    QLineEdit* v = m.edit(p->valorGrid, "Valor do Campo", 240);
-    if (v) {
-        connect(v, &QLineEdit::textEdited, this, [this](const QString& s) { boleto_->editaValorGrid(s); });
-        connect(v, &QLineEdit::editingFinished, this, [this, t] {
-            boleto_->saiValorGrid();
-            tela_.mostraGrid(t ? qPrintable(t->objectName()) : nullptr, boleto_->grid());
-        });
-    }
-    if (t)
-        connect(t, &QTableWidget::currentCellChanged, this, [this, v](int linha) {
-            if (linha < 0 || linha == boleto_->grid().atual())
-                return;
-            boleto_->moveLinhaGrid(linha);
-            if (v && boleto_->grid().aberto())
-                v->setText(boleto_->grid().linhas()[size_t(boleto_->grid().atual())].VALOR_CAMPO);
-        });
+    m.inteira(t);
+    QLineEdit* v = m.campo(p->valorGrid, 240);
+    m.linha(m.legenda("Valor do Campo", v), {v});
+    connect(v, &QLineEdit::textEdited, this, [this](const QString& s) { boleto_->editaValorGrid(s); });
+    connect(v, &QLineEdit::editingFinished, this, [this, t] {
+        boleto_->saiValorGrid();
+        tela_.mostraGrid(qPrintable(t->objectName()), boleto_->grid());
+    });
+    connect(t, &QTableWidget::currentCellChanged, this, [this, v](int linha) {
+        if (linha < 0 || linha == boleto_->grid().atual())
+            return;
+        boleto_->moveLinhaGrid(linha);
+        if (boleto_->grid().aberto())
+            v->setText(boleto_->grid().linhas()[size_t(boleto_->grid().atual())].VALOR_CAMPO);
+    });
 }
 
 void PaginasCodBarEditor::ligaConta(const PaginaContaCodBar& pg)
 {
     const PaginaContaCodBar* p = &pg;
-    MontaPagina m(janela_, p->pagina);
-    aoClicarGrupo(m.grupoLayout(p->grupoTipoLayout), this, [this, p] { conta_->clicaGrupoTipoLayout(*p); });
+    PainelCodBar m(janela_, p->pagina);
+    if (!m)
+        return;
+    db::DBRadioGroup* grupo = m.grupoLayout(p->grupoTipoLayout);
+    m.inteira(grupo);
+    aoClicarGrupo(grupo, this, [this, p] { conta_->clicaGrupoTipoLayout(*p); });
+
     // The barcode and the blocks are the screen's: the row takes them only once they check.
-    if (QLineEdit* e = m.edit(p->campoCodBar, "Código de Barras", 380)) {
-        e->setMaxLength(44);
-        connect(e, &QLineEdit::editingFinished, this, [this, p] { conta_->saiCampoCodBar(*p); });
+    QLineEdit* e = m.campo(p->campoCodBar, 380);
+    e->setMaxLength(44);
+    connect(e, &QLineEdit::editingFinished, this, [this, p] { conta_->saiCampoCodBar(*p); });
+    QToolButton* limpaCodBar = nullptr;
+    for (const QString& nome : p->botoesLimpaCodBar) {
+        limpaCodBar = m.botao(qPrintable(nome), "Limpa", "Apaga o código de barras");
+        connect(limpaCodBar, &QAbstractButton::clicked, this, [this, p] { conta_->limpaCodBar(*p); });
     }
-    for (const QString& nome : p->botoesLimpaCodBar)
-        if (QAbstractButton* b = m.botao(qPrintable(nome), "Limpa", "Apaga o código de barras"))
-            connect(b, &QAbstractButton::clicked, this, [this, p] { conta_->limpaCodBar(*p); });
-    static const char* const rotulos[] = {"Bloco 1", "Bloco 2", "Bloco 3", "Bloco 4"};
-    for (int b = 0; b < 4; ++b)
-        if (QLineEdit* e = m.edit(p->blocos[size_t(b)], rotulos[b], 140)) {
-            e->setMaxLength(12);
-            connect(e, &QLineEdit::editingFinished, this, [this, p, b] { conta_->saiBloco(*p, b); });
-        }
-    for (const QString& nome : p->botoesLimpaLinha)
-        if (QAbstractButton* b = m.botao(qPrintable(nome), "Limpa", "Apaga a linha digitável"))
-            connect(b, &QAbstractButton::clicked, this, [this, p] { conta_->limpaLinhaDigitavel(*p); });
-    m.edit(p->vencimento, "Vencimento", 90, "DATA_VENCIMENTO_BOLETO", &janela_.DS_Titulo_Modalidade);
-    m.edit(p->valor, "Valor", 120, "VALOR", &janela_.DS_Titulo_Modalidade);
+    m.linha(m.legenda("Código de Barras", e), {e, limpaCodBar});
+
+    // The four blocks side by side, as the bill prints them.
+    std::array<QLineEdit*, 4> blocos{};
+    for (int b = 0; b < 4; ++b) {
+        blocos[size_t(b)] = m.campo(p->blocos[size_t(b)], 110);
+        blocos[size_t(b)]->setMaxLength(12);
+        blocos[size_t(b)]->setToolTip(QStringLiteral("Bloco %1").arg(b + 1));
+        connect(blocos[size_t(b)], &QLineEdit::editingFinished, this, [this, p, b] { conta_->saiBloco(*p, b); });
+    }
+    QToolButton* limpaLinha = nullptr;
+    for (const QString& nome : p->botoesLimpaLinha) {
+        limpaLinha = m.botao(qPrintable(nome), "Limpa", "Apaga a linha digitável");
+        connect(limpaLinha, &QAbstractButton::clicked, this, [this, p] { conta_->limpaLinhaDigitavel(*p); });
+    }
+    m.linha(m.legenda("Linha Digitável", blocos[0]), {blocos[0], blocos[1], blocos[2], blocos[3], limpaLinha});
+
+    QLineEdit* vencimento = m.campo(p->vencimento, 90, "DATA_VENCIMENTO_BOLETO");
+    m.linha(m.legenda("Vencimento", vencimento), {vencimento});
+    QLineEdit* valor = m.campo(p->valor, 120, "VALOR");
+    m.linha(m.legenda("Valor", valor), {valor});
 }
 
 void instalaPaginasCodBar(TF_Titulo_Pagar_Detalhe_Modalidade& janela)

@@ -29,7 +29,7 @@ public:
     // The grid is a two-column table (description, value); its current line's value also shows in
     // the page's value edit.
     void mostraGrid(const char* grid, const GridCamposBoleto& campos) override;
-    // Runs the field's exit as leaving it would.
+    // Runs the field's exit handler as leaving it would (a refusal keeps the focus there).
     void saiBancoFornecedor(const char* campo) override;
 
 private:

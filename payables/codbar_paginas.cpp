@@ -169,7 +169,7 @@ std::vector<PaginaContaCodBar> montaContas()
                       {"EdtLinDig1SofisaCtaTriComCodigoBarra", "EdtLinDig2SofisaCtaTriComCodigoBarra",
                        "EdtLinDig3SofisaCtaTriComCodigoBarra", "EdtLinDig4SofisaCtaTriComCodigoBarra"},
                       "EdtDataVencimentoSofisaCtaTriComCodigoBarra", "edtValorSofisaCtaTriComCodigoBarra", "RdGTipoLayoutTributosSofisa",
-                      F::CodBarraBloco1, lista({"SpeedButton30", "btnCodBarraSofisaCtaTriComCodigoBarra"}),
+                      F::CodBarraBloco1, lista({"SpeedButton30"}),
                       lista({"btnSofisaCodBrrasLimpaLinhaDigitavel"})));
     v.push_back(conta(756, "TbSContasTributosComCodigoBarrasSicoob", "EdtCodBarraSicoobCtaTriComCodigoBarra",
                       {"EdtLinDig1SicoobCtaTriComCodigoBarra", "EdtLinDig2SicoobCtaTriComCodigoBarra",

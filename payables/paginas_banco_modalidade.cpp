@@ -4,6 +4,7 @@
 #include "forms/widget_helpers.h"
 #include "host/dbroutines.h"
 #include "host/dialogs.h"
+#include "payables/codbar_paginas.h"
 #include "payables/controles.h"
 #include "payables/modalidade_consultas.h"
 #include "payables/modalidade_regras.h"
@@ -370,12 +371,12 @@ void tributo(Coluna& c, const NomesTributo& n, const char* caixaFgtsNome = nullp
     }
 }
 
+// The boleto's bank and due date; its barcode is typed in the page's barcode panel.
 void cobranca(Coluna& c, const char* painel, const NomesBoleto* banco = nullptr)
 {
     QGroupBox* g = c.painel(painel, "Boleto");
     if (banco)
         bancoBoleto(g, c.src(), *banco);
-    campo(g, c.src(), "CODIGO_BARRA_BOLETO", "Código de Barras", qPrintable(u(painel) + QStringLiteral("_CodBar")), nullptr, 380);
     campo(g, c.src(), "DATA_VENCIMENTO_BOLETO", "Vencimento", qPrintable(u(painel) + QStringLiteral("_Venc")), nullptr, 90);
 }
 
@@ -511,7 +512,6 @@ std::unique_ptr<PaginaBanco> abaSantander(TF_Titulo_Pagar_Detalhe_Modalidade& j)
     campo(ip.painel("pnlRenavamSantander", "Veículo"), s, "RENAVAM", "Renavam", "dbeRenavamSantander");
     ip.fim();
     Coluna cb = pagina(pc, s, "TabContasTributosComCodigoBarrasSantander", "Contas e Tributos com Código de Barras");
-    cobranca(cb, "pnlCodBarrasSantander");
     cb.fim();
     return p;
 }
@@ -596,7 +596,6 @@ std::unique_ptr<PaginaBanco> abaBradescoCnab240(TF_Titulo_Pagar_Detalhe_Modalida
     campo(ip.painel("pnlRenavamBradesco", "Veículo"), s, "RENAVAM", "Renavam", "dbeRenavamBradesco");
     ip.fim();
     Coluna cb = pagina(pc, s, "TabContasTributosComCodigoBarras", "Contas e Tributos com Código de Barras");
-    cobranca(cb, "pnlCodBarrasBradesco");
     cb.fim();
     Coluna px = pagina(pc, s, "TabPix", "Pix");
     grupo(px.painel("pnlTipoPagamentoPixBradesco", "Tipo do Pagamento"), s, "FINALIDADE_DOC", "", "cxDBRG_tipo_do_pagamento",
@@ -654,17 +653,6 @@ std::unique_ptr<PaginaBanco> abaItau(TF_Titulo_Pagar_Detalhe_Modalidade& j)
 }
 
 
-// A radio group of the screen only (no column): the barcode or typed-line choice.
-db::DBRadioGroup* escolhaLayout(QGroupBox* g, const char* nome)
-{
-    auto* r = new db::DBRadioGroup(nullptr, QString(), g);
-    r->setObjectName(u(nome));
-    r->setTitle(QStringLiteral("Tipo de Layout"));
-    r->setItems({QStringLiteral("Código de Barras"), QStringLiteral("Linha Digitável")}, {QStringLiteral("B"), QStringLiteral("L")}, 2);
-    form(g)->addRow(r);
-    return r;
-}
-
 // The look-up combo of a list bank's modality, on Q_ModalidadePagFor.
 db::DBLookupComboBox* comboModalidade(Coluna& c, ConfiguradorModalidade& cfg, const char* nome)
 {
@@ -683,22 +671,6 @@ db::DBLookupComboBox* comboModalidade(Coluna& c, ConfiguradorModalidade& cfg, co
 void favorecidoLista(Coluna& c, const char* nome, const char* dados = nullptr)
 {
     favorecido(c, nome, dados ? dados : nome);
-}
-
-QLineEdit* codBarraDigitado(QGroupBox* g, const char* nome)
-{
-    auto* e = new QLineEdit(g);
-    e->setObjectName(u(nome));
-    e->setMinimumWidth(380);
-    form(g)->addRow(Rotulo(QStringLiteral("Código de Barras"), g, e), e);
-    return e;
-}
-
-void rotulosCobranca(QGroupBox* g, const char* tipo)
-{
-    auto* l = new QLabel(g);
-    l->setObjectName(u(tipo));
-    form(g)->addRow(l);
 }
 
 // The tax page of a list bank.
@@ -728,10 +700,7 @@ struct NomesLista {
     Opcoes camaras;
     NomesConta contaNomes;
     const char* bancoTT;
-    const char* codBarraTT;
     const char* lblBanco;
-    const char* lblTipo;
-    const char* tipoLayout;
     const char* tributoNomes[8];
     const char* pesquisaTT = nullptr;   // the boleto bank's search
     const char* cadastro = nullptr;     // the bank register's button beside the account's bank
@@ -757,14 +726,9 @@ std::unique_ptr<PaginaConfigurada> abaLista(TF_Titulo_Pagar_Detalhe_Modalidade& 
     Coluna tt = pagina(pc, s, n.cobranca, "Liquidação de Títulos");
     QGroupBox* bol = tt.painel(qPrintable(u(n.cobranca) + QStringLiteral("_Boleto")), "Boleto");
     bancoBoleto(bol, s, {n.bancoTT, n.pesquisaTT, n.lblBanco});
-    codBarraDigitado(bol, n.codBarraTT);
-    rotulosCobranca(bol, n.lblTipo);
     campo(bol, s, "DATA_VENCIMENTO_BOLETO", "Vencimento", qPrintable(u(n.cobranca) + QStringLiteral("_Venc")), nullptr, 90);
     if (n.codBarras) {
         Coluna cb = pagina(pc, s, n.codBarras, "Contas e Tributos com Código de Barras");
-        QGroupBox* g = cb.painel(qPrintable(u(n.codBarras) + QStringLiteral("_Pnl")), "Código de Barras");
-        escolhaLayout(g, n.tipoLayout);
-        campo(g, s, "CODIGO_BARRA_BOLETO", "Código de Barras", qPrintable(u(n.codBarras) + QStringLiteral("_CodBar")), nullptr, 380);
         cb.fim();
     }
     if (n.tributo) {
@@ -828,7 +792,6 @@ std::unique_ptr<PaginaBanco> abaBradescoProprio(TF_Titulo_Pagar_Detalhe_Modalida
     Coluna tc = pagina(pc, s, "TabSheet_terceiro", "Título de Terceiro");
     QGroupBox* bol = tc.painel("pnlBoletoBradescoProprio", "Boleto");
     bancoBoleto(bol, s, {"edBanco", "B_Banco_Pagfor", "lbbanco"});
-    campo(bol, s, "CODIGO_BARRA_BOLETO", "Código de Barras", "edtCodBarraBradescoProprio", nullptr, 380);
     tc.fim();
     Coluna ch = pagina(pc, s, "TabSheet_ChequeOp", "Cheque OP");
     campo(ch.painel("pnlChequeOp", "Cheque / Ordem de Pagamento"), s, "INSTRUCAO", "Instrução", "Edit1", nullptr, 360);
@@ -881,7 +844,6 @@ std::unique_ptr<PaginaBanco> abaHsbc(TF_Titulo_Pagar_Detalhe_Modalidade& j, Conf
     Coluna c2 = pagina(pc, s, "TabSheet2", "Liquidação de Títulos em Carteira de Cobrança no HSBC");
     QGroupBox* bol = c2.painel("pnlBoletoHSBC", "Boleto");
     bancoBoleto(bol, s, {"DBEdit13", "SpeedButton10", "Label21"});
-    campo(bol, s, "CODIGO_BARRA_BOLETO", "Código de Barras", "edtCodBarraHSBC", nullptr, 380);
     c2.fim();
     return p;
 }
@@ -929,8 +891,7 @@ ConfiguradorModalidade::ConfiguradorModalidade(TF_Titulo_Pagar_Detalhe_Modalidad
                                  {"edtBanrisulBancoFornecedor", "btnBanrisulBancoFornecedor", "edtBanrisulAgenciaFornecedor",
                                   "edtBanrisulDigitoAgenciaFornecedor", "edtBanrisulContaCorrenteFornecedor",
                                   "edtBanrisulDigitoContaCorrenteFornecedor"},
-                                 "edtBanrisulBancoFornecedorTT", "edtBanrisulCodBarraTT", "LblBancoFornBanrisul",
-                                 "LblTipoCodigoBarraBanrisul", "rgpBanrisulTipoLayout", {}},
+                                 "edtBanrisulBancoFornecedorTT", "LblBancoFornBanrisul", {}},
                                 tribBanrisul, "btnBanrisulBancoTT", "SpeedButton36"));
         // The PIX panel of the account page holds the key pair.
         QWidget* conta = p->TabSheet->findChild<QWidget*>(QStringLiteral("tabBanrisulContaCorrente"));
@@ -958,8 +919,7 @@ ConfiguradorModalidade::ConfiguradorModalidade(TF_Titulo_Pagar_Detalhe_Modalidad
                                          {"edtSafraBancoFornecedor", "btnSafraBancoFornecedor", "edtSafraAgenciaFornecedor",
                                           "edtSafraDigitoAgenciaFornecedor", "edtSafraContaCorrenteFornecedor",
                                           "edtSafraDigitoContaCorrenteFornecedor"},
-                                         "edtSafraBancoFornecedorTT", "edtSafraCodBarraTT", "LblBancoFornSafra", "LblTipoCodigoBarraSafra",
-                                         nullptr, {}},
+                                         "edtSafraBancoFornecedorTT", "LblBancoFornSafra", {}},
                                         tribSicoob, "btnSafraBancoTT", "btnCadastraBancoSafra")));
     {
         // The Safra chamber sits in a panel of its own; the document kind and occurrence code on both pages.
@@ -990,8 +950,7 @@ ConfiguradorModalidade::ConfiguradorModalidade(TF_Titulo_Pagar_Detalhe_Modalidad
                                          {"edtSofisaBancoFornecedor", "btnSofisaBancoFornecedor", "edtSofisaAgenciaFornecedor",
                                           "edtSofisaDigitoAgenciaFornecedor", "edtSofisaContaCorrenteFornecedor",
                                           "edtSofisaDigitoContaCorrenteFornecedor"},
-                                         "edtSofisaBancoFornecedorTT", "edtSofisaCodBarraTT", "LblBancoFornSofisa",
-                                         "LblTipoCodigoBarraSofisa", "rgpSofisaTipoLayout", {}},
+                                         "edtSofisaBancoFornecedorTT", "LblBancoFornSofisa", {}},
                                         tribSofisa, "btnSofisaBancoTT", "SpeedButton35")));
     janela.instalaPagina(TabBanco::Sicoob,
                          abaLista(janela, *this,
@@ -1000,8 +959,7 @@ ConfiguradorModalidade::ConfiguradorModalidade(TF_Titulo_Pagar_Detalhe_Modalidad
                                          "TbSContasTributosComCodigoBarrasSicoob", "TbSTributoSicoob", nullptr, "cxDBRadioGroup28", docTed,
                                          {"DBEdit156", "SpeedButton29", "DBEdtAgenciaSicoob", "DBEdtDigitoAgenciaSicoob",
                                           "DBEdtContaSicoob", "DBEdtDigitoContaSicoob"},
-                                         "DBEdtCodBancoFornSicoob", "EdtCodBarraSicoob", "LblBancoFornSicoob", "LblTipoCodigoBarraSicoob",
-                                         "RdGTipoLayoutTributosSicoob", {}},
+                                         "DBEdtCodBancoFornSicoob", "LblBancoFornSicoob", {}},
                                         tribSicoob, "SpBBancoFornSicoob", "SpeedButton31")));
     for (auto* fgts : janela.findChildren<db::DBCheckBox*>())
         if (fgts->objectName() == QLatin1String("ckPagFGTSBB") || fgts->objectName() == QLatin1String("ckPagFGTSReal"))
@@ -1023,9 +981,12 @@ ContextoTela ConfiguradorModalidade::contexto()
     c.V_ModalidadePagamento = janela_.V_ModalidadePagamento;
     if (auto* combo = janela_.findChild<QComboBox*>(QStringLiteral("dbFormaLancamentoSantander")))
         c.textoFormaLancamentoSantander = combo->currentText();
-    for (const char* nome : {"rgpBanrisulTipoLayout", "rgpSofisaTipoLayout", "RdGTipoLayoutTributosSicoob"})
-        if (auto* g = janela_.findChild<db::DBRadioGroup*>(QString::fromLatin1(nome)); g && g->isVisibleTo(janela_.PageControl1))
-            c.opcaoTipoLayout = g->ItemIndex();
+    // The bills page follows its own choice between barcode and typed line.
+    if (janela_.Q_Titulo_Modalidade.Active())
+        if (const PaginaContaCodBar* p =
+                PaginaContaDoBanco(int(janela_.linha().numeroOu(QStringLiteral("CODIGO_BANCO_MODALIDADE"))), janela_.leiaute_pagfor))
+            if (auto* g = janela_.findChild<db::DBRadioGroup*>(QString::fromLatin1(p->grupoTipoLayout)))
+                c.opcaoTipoLayout = g->ItemIndex();
     // Q_EmpresaLocal.
     const QVariant empresa = c.tituloCampo(QStringLiteral("CODIGO_EMPRESA_LOCAL"));
     if (!empresa.isNull()) {

@@ -542,7 +542,8 @@ int DBRadioGroup::ItemIndex() const
 
 void DBRadioGroup::refresh()
 {
-    if (setting_)
+    // A group bound to nothing holds the choice itself.
+    if (setting_ || !binding_.dataSource())
         return;
     const DataField* f = binding_.field();
     const int index = f && !f->IsNull() ? int(values_.indexOf(f->AsString())) : -1;
@@ -554,6 +555,11 @@ void DBRadioGroup::refresh()
 
 void DBRadioGroup::chosen(int index)
 {
+    if (!binding_.dataSource()) {
+        for (size_t i = 0; i < buttons_.size(); ++i)
+            buttons_[i]->setChecked(int(i) == index);
+        return;
+    }
     setting_ = true;
     const bool ok = binding_.edit();
     setting_ = false;

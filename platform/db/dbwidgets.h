@@ -215,6 +215,7 @@ private:
 
 // Radio buttons in a titled box, one per stored value: choosing one writes its value (as text,
 // through setAsString); the field's value checks the button of that value, none for any other.
+// Bound to nothing, the group keeps the user's choice itself.
 class DBRadioGroup : public QGroupBox {
     Q_OBJECT
 public:

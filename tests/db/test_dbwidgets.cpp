@@ -351,6 +351,16 @@ TEST_F(DataSetTest, RadioGroupChecksTheButtonOfTheValueAndWritesTheChosenOne)
     ativo.button(1)->click();
     EXPECT_EQ(ds->State(), DataSetState::Browse);
     EXPECT_EQ(ativo.ItemIndex(), 0);
+
+    // A group of the screen only, bound to nothing, keeps the user's choice.
+    DBRadioGroup escolha(nullptr, QString(), &window);
+    escolha.setItems({"Um", "Dois"}, {"1", "2"});
+    EXPECT_EQ(escolha.ItemIndex(), -1);
+    escolha.button(1)->click();
+    EXPECT_EQ(escolha.ItemIndex(), 1);
+    escolha.button(0)->click();
+    EXPECT_EQ(escolha.ItemIndex(), 0);
+    EXPECT_FALSE(escolha.button(1)->isChecked());
     EXPECT_TRUE(errors.messages.isEmpty());
 }
 

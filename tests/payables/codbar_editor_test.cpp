@@ -6,13 +6,16 @@
 #include "peripherals/pty.h"
 
 #include "host/dbroutines.h"
+#include "forms/pesquisa.h"
 #include "payables/codbar_editor.h"
 #include "payables/titulo_pagar_aba_modalidade.h"
 #include "payables/titulo_pagar_detalhe_modalidade.h"
 #include "platform/serial/dialogo.h"
 #include "platform/serial/leitor.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -35,7 +38,7 @@ public:
         qputenv("ClientName", "ESTACAO-CODBAR");
         empresa = EmpresaAtual().toLongLong();
         sql(QStringLiteral("DELETE FROM korvo_pcp.parametro_balanca WHERE estacao = 'ESTACAO-CODBAR'"));
-        copia(3022, 3958, QStringLiteral(R"({"valor": 5000})"));
+        copia(3022, 3958, QStringLiteral(R"({"valor": 5000, "codigo_favorecido": null})"));
         modalidade(3970, 3958, 10, QStringLiteral(R"({"codigo_banco_modalidade": 33, "modalidade_pagamento": "30"})"));
     }
     void TearDown() override
@@ -74,6 +77,50 @@ public:
         auto* l = m.findChild<serial::LeitorSerial*>(QStringLiteral("ComPortLeitor"));
         EXPECT_NE(l, nullptr);
         return *l;
+    }
+    // The row shown as a modality of that bank and remittance layout, its page drawn.
+    static void mostra(Janela& m, int banco, const char* leiaute, const char* modalidade)
+    {
+        // The modality bank's field is left first, on the bank it was shown with.
+        if (QWidget* f = QApplication::focusWidget())
+            f->clearFocus();
+        ModalidadeRow r = m.linha();
+        r.escreve(QStringLiteral("CODIGO_BANCO_MODALIDADE"), banco);
+        r.escreve(QStringLiteral("MODALIDADE_PAGAMENTO"), QString::fromLatin1(modalidade));
+        m.leiaute_pagfor = QString::fromLatin1(leiaute);
+        m.MostraTabBanco();
+        if (PaginaBanco* p = m.paginaMostrada())
+            p->arranjaSubPaginas();
+        QCoreApplication::processEvents();
+    }
+    template <class W = QWidget>
+    static W* w(Janela& m, const char* nome)
+    {
+        W* x = m.findChild<W*>(QString::fromLatin1(nome));
+        EXPECT_NE(x, nullptr) << nome;
+        return x;
+    }
+    // Typed into the field, which is then left as the user leaves it.
+    static void digitaESai(QLineEdit* campo, const QString& texto, bool enter = false)
+    {
+        // A search dialog closed a moment ago may still hold the activation.
+        QApplication::setActiveWindow(campo->window());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(campo->window()));
+        campo->setFocus();
+        EXPECT_TRUE(campo->hasFocus()) << test::nameOf(campo);
+        campo->selectAll();
+        QTest::keyClicks(campo, texto);
+        if (enter)
+            QTest::keyClick(campo, Qt::Key_Return);
+        if (campo->hasFocus())
+            QTest::keyClick(campo, Qt::Key_Tab);
+    }
+    static QStringList colunaGrid(QTableWidget* t, int coluna)
+    {
+        QStringList out;
+        for (int i = 0; t && i < t->rowCount(); ++i)
+            out << t->item(i, coluna)->text();
+        return out;
     }
     qlonglong empresa = 0;
 };
@@ -239,6 +286,230 @@ TEST_F(LeitorEditorTest, ABillBarcodeFillsTheRowOnlyWhenItChecks)
         emit campo->editingFinished();
         EXPECT_EQ(m.linha().valor("CODIGO_BARRA_BOLETO").toString(), conta);
         EXPECT_DOUBLE_EQ(m.linha().numeroOu("VALOR"), 123.45);
+        m.Q_Titulo_Modalidade.Cancel();
+        m.B_Sair->click();
+    });
+}
+
+} // namespace
+} // namespace korvo::payables
+
+namespace korvo::payables {
+namespace {
+
+// No two shown controls of one panel over each other, none running out of its panel.
+void expectSemSobreposicao(QWidget& raiz)
+{
+    QList<QWidget*> paineis = raiz.findChildren<QWidget*>();
+    paineis.prepend(&raiz);
+    for (QWidget* p : paineis) {
+        if (!p->isVisibleTo(&raiz) || !(qobject_cast<QGroupBox*>(p) || p->metaObject() == &QWidget::staticMetaObject))
+            continue;
+        QList<QWidget*> filhos;
+        for (QObject* o : p->children())
+            if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow() && w->isVisibleTo(&raiz))
+                filhos << w;
+        for (int i = 0; i < filhos.size(); ++i) {
+            EXPECT_TRUE(p->rect().contains(filhos[i]->geometry()))
+                << test::nameOf(filhos[i]) << " runs out of " << test::nameOf(p);
+            for (int j = i + 1; j < filhos.size(); ++j)
+                EXPECT_FALSE(filhos[i]->geometry().intersects(filhos[j]->geometry()))
+                    << test::nameOf(filhos[i]) << " and " << test::nameOf(filhos[j]) << " overlap in " << test::nameOf(p);
+        }
+    }
+}
+
+// Every barcode page as its bank and modality show it: whole, legible, no control over another.
+TEST_F(LeitorEditorTest, EveryBarcodePageShowsWhole)
+{
+    struct Caso {
+        int banco;
+        const char* leiaute;
+        const char* modalidade;
+        const char* pagina;
+        const char* arquivo;
+    } casos[] = {
+        {1, "CNAB 240", "31", "TabDupBancariaBB", "bb"},
+        {33, "CNAB 240", "31", "TabDupBancariaSantander", "santander"},
+        {41, "CNAB 240", "31", "tabBanrisulTT", "banrisul"},
+        {237, "CNAB 500", "31", "TabSheet_terceiro", "bradesco"},
+        {237, "CNAB 240", "31", "TabDupBancariaBradesco", "bradesco_cnab240"},
+        {341, "CNAB 240", "31", "TabDupBancariaItau", "itau"},
+        {356, "CNAB 240", "31", "TabDupBancariaReal", "real"},
+        {399, "CNAB 240", "31", "TabSheet2", "hsbc"},
+        {409, "CNAB 320", "31", "TabDupBancariaUnb", "unibanco"},
+        {422, "CNAB 400", "CAB", "tabSafraTitulo", "safra"},
+        {637, "CNAB 240", "31", "tabSofisaTT", "sofisa"},
+        {745, "CNAB 240", "081", "TabDupBancariaCtb", "citibank"},
+        {756, "CNAB 240", "31", "TbSDupBancariaSicoob", "sicoob"},
+        {33, "CNAB 240", "11", "TabContasTributosComCodigoBarrasSantander", "contas_santander"},
+        {41, "CNAB 240", "11", "tabBanrisulContasTributosComCodigoBarras", "contas_banrisul"},
+        {237, "CNAB 240", "11", "TabContasTributosComCodigoBarras", "contas_bradesco"},
+        {637, "CNAB 240", "11", "tabSofisaContasTributosComCodigoBarras", "contas_sofisa"},
+        {756, "CNAB 240", "11", "TbSContasTributosComCodigoBarrasSicoob", "contas_sicoob"},
+    };
+    modifica([&](Janela& m) {
+        m.resize(m.width(), 900);
+        m.Q_Titulo_Modalidade.Edit();
+        for (const Caso& k : casos) {
+            SCOPED_TRACE(k.arquivo);
+            mostra(m, k.banco, k.leiaute, k.modalidade);
+            auto* pagina = w<QScrollArea>(m, k.pagina);
+            ASSERT_NE(pagina, nullptr);
+            EXPECT_TRUE(pagina->isVisible());
+            test::screenshot(m, QStringLiteral("tf_titulo_pagar_detalhe_modalidade_codbar_%1.png").arg(QLatin1String(k.arquivo)));
+            expectSemSobreposicao(*pagina->widget());
+        }
+        m.Q_Titulo_Modalidade.Cancel();
+        m.B_Sair->click();
+    });
+}
+
+// The supplier-bank field of a boleto page, typed or searched: its bank's name beside it, the bank's
+// default layout on the row, the layout's name and its grid.
+TEST_F(LeitorEditorTest, TheSupplierBankNamesItselfAndBringsItsDefaultLayout)
+{
+    struct Caso {
+        int banco;
+        const char* leiaute;
+        const char* pesquisa;
+        const char* nome;
+    } casos[] = {{1, "CNAB 240", "psqBancoBB", "lblBancoForn"},
+                 {399, "CNAB 240", "SpeedButton10", "Label21"},
+                 {237, "CNAB 500", "B_Banco_Pagfor", "lbbanco"},
+                 {41, "CNAB 240", "btnBanrisulBancoTT", "LblBancoFornBanrisul"}};
+    modifica([&](Janela& m) {
+        m.Q_Titulo_Modalidade.Edit();
+        for (const Caso& k : casos) {
+            const PaginaBoletoCodBar* p = PaginaBoletoDoBanco(k.banco, QString::fromLatin1(k.leiaute));
+            ASSERT_NE(p, nullptr);
+            SCOPED_TRACE(p->pagina);
+            mostra(m, k.banco, k.leiaute, "31");
+            ModalidadeRow r = m.linha();
+            r.limpa(QStringLiteral("CODIGO_BANCO_FORNECEDOR"));
+            r.limpa(QStringLiteral("ID_TIPO_CODBAR"));
+            m.NovoCodBanco = 0;
+            digitaESai(w<QLineEdit>(m, p->bancoFornecedorFoco), QStringLiteral("341"));
+            EXPECT_EQ(w<QLabel>(m, k.nome)->text(), QString::fromUtf8("Banco Itaú"));
+            EXPECT_EQ(r.numeroOu(QStringLiteral("ID_TIPO_CODBAR")), 3103);
+            EXPECT_EQ(w<QLabel>(m, p->rotuloTipoCodBar)->text(), QString::fromUtf8("ITAÚ - CARTEIRAS 109/112"));
+            EXPECT_EQ(colunaGrid(w<QTableWidget>(m, p->grid), 0),
+                      (QStringList{"Carteira", QString::fromUtf8("Nosso número"), QString::fromUtf8("Agência cedente"), "Conta do cedente"}));
+
+            // The search beside it: another bank brings that bank's layout.
+            test::onModal<TF_PesquisaGlobal>([&](TF_PesquisaGlobal& d) {
+                ASSERT_TRUE(d.Query.Locate(d.Query.FieldAt(1).FieldName(), 237));
+                d.B_OK->click();
+            });
+            w<QToolButton>(m, k.pesquisa)->click();
+            EXPECT_EQ(r.numeroOu(QStringLiteral("CODIGO_BANCO_FORNECEDOR")), 237);
+            EXPECT_EQ(w<QLabel>(m, k.nome)->text(), QStringLiteral("Banco Bradesco"));
+            EXPECT_EQ(r.numeroOu(QStringLiteral("ID_TIPO_CODBAR")), 3101);
+            EXPECT_EQ(w<QTableWidget>(m, p->grid)->rowCount(), 7);
+        }
+        EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join(QLatin1Char('|')).toStdString();
+        m.Q_Titulo_Modalidade.Cancel();
+        m.B_Sair->click();
+    });
+}
+
+// A Bradesco boleto's typed line on the Santander page in "Linha Digitável" mode: the group's click
+// turns the caption and the grid to the typed line's layout; leaving the field checks the line,
+// keeps its barcode and slices the line's positions into the row.
+TEST_F(LeitorEditorTest, ATypedLineLeftOnTheSantanderPageKeepsItsBarcodeAndIsSliced)
+{
+    const QString bar = test::codBarBoleto(QStringLiteral("237976540000010000" "3381" "09" "00000012345" "0123456" "0"));
+    const QString linha = CodBarraParaLinhaDigitavel(bar);
+    ASSERT_EQ(linha.size(), 47);
+    modifica([&](Janela& m) {
+        m.Q_Titulo_Modalidade.Edit();
+        mostra(m, 33, "CNAB 240", "31");
+        ModalidadeRow r = m.linha();
+        r.escreve(QStringLiteral("CODIGO_BANCO_FORNECEDOR"), 237);
+        r.escreve(QStringLiteral("ID_TIPO_CODBAR"), 3102);
+        const PaginaBoletoCodBar* p = PaginaBoletoDoBanco(33, QStringLiteral("CNAB 240"));
+        auto* grid = w<QTableWidget>(m, p->grid);
+        w<db::DBRadioGroup>(m, p->grupoTipoLayout)->button(1)->click();
+        EXPECT_EQ(w<QLabel>(m, p->rotuloCodBar)->text(), QString::fromUtf8("Linha Digitável"));
+        EXPECT_EQ(colunaGrid(grid, 0), (QStringList{QString::fromUtf8("Agência cedente"), "Carteira", QString::fromUtf8("Carteira (2º dígito)"),
+                                                   QString::fromUtf8("Nosso número (início)"), QString::fromUtf8("Nosso número (fim)")}));
+
+        digitaESai(w<QLineEdit>(m, p->campoCodBar), linha);
+        EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(r.texto(QStringLiteral("CODIGO_BARRA_BOLETO")), bar);
+        EXPECT_EQ(r.texto(QStringLiteral("CODIGO_AGENCIA_FORNECEDOR")), QStringLiteral("3381"));
+        EXPECT_EQ(r.numeroOu(QStringLiteral("CARTEIRA")), 9);
+        EXPECT_EQ(r.texto(QStringLiteral("NOSSO_NUMERO")), QStringLiteral("00000012345"));
+        EXPECT_EQ(colunaGrid(grid, 1), (QStringList{"3381", "9", "9", "00000012345", "00000012345"}));
+        m.findChild<QScrollArea*>(QString::fromLatin1(p->pagina))->ensureWidgetVisible(grid);
+        test::screenshot(m, QStringLiteral("tf_titulo_pagar_detalhe_modalidade_codbar_linha_digitavel.png"));
+        m.Q_Titulo_Modalidade.Cancel();
+        m.B_Sair->click();
+    });
+}
+
+// In "Linha Digitável" mode a line is sliced once: Enter slices and leaving the field right after
+// does not slice again; leaving an edited line slices it. Banrisul's "20" is no validated modality,
+// so a short line reaches the slicing, whose refusal says each slice once.
+TEST_F(LeitorEditorTest, ATypedLineIsSlicedOnceWhetherEnteredOrLeft)
+{
+    modifica([&](Janela& m) {
+        m.Q_Titulo_Modalidade.Edit();
+        mostra(m, 41, "CNAB 240", "20");
+        ModalidadeRow r = m.linha();
+        r.escreve(QStringLiteral("CODIGO_BANCO_FORNECEDOR"), 237);
+        r.escreve(QStringLiteral("ID_TIPO_CODBAR"), 3102);
+        const PaginaBoletoCodBar* p = PaginaBoletoDoBanco(41, QString());
+        w<db::DBRadioGroup>(m, p->grupoTipoLayout)->button(1)->click();
+        auto* campo = w<QLineEdit>(m, p->campoCodBar);
+        const auto recusas = [&] { return mensagens().filter(QStringLiteral("insuficiente")).size(); };
+
+        digitaESai(campo, QStringLiteral("23790338109000000"), true);
+        EXPECT_EQ(recusas(), 1) << mensagens().join(QLatin1Char('|')).toStdString();
+        digitaESai(campo, QStringLiteral("237903381090000001"));
+        EXPECT_EQ(recusas(), 2) << mensagens().join(QLatin1Char('|')).toStdString();
+        m.Q_Titulo_Modalidade.Cancel();
+        m.B_Sair->click();
+    });
+}
+
+// The layout groups' clicks on the editor: the Bradesco own layout with a supplier bank runs that
+// bank's exit (its name and its layout's grid for the typed line); a bills page makes the blocks or
+// the barcode the typed one.
+TEST_F(LeitorEditorTest, TheLayoutGroupsTurnTheirPagesBetweenBarcodeAndTypedLine)
+{
+    modifica([&](Janela& m) {
+        m.Q_Titulo_Modalidade.Edit();
+        mostra(m, 237, "CNAB 500", "31");
+        ModalidadeRow r = m.linha();
+        r.escreve(QStringLiteral("CODIGO_BANCO_FORNECEDOR"), 237);
+        r.escreve(QStringLiteral("ID_TIPO_CODBAR"), 3102);
+        const PaginaBoletoCodBar* p = PaginaBoletoDoBanco(237, QStringLiteral("CNAB 500"));
+        m.NovoCodBanco = 237;   // the bank the row was shown with
+        auto* nome = w<QLabel>(m, "lbbanco");
+        nome->clear();
+        w<db::DBRadioGroup>(m, p->grupoTipoLayout)->button(1)->click();
+        EXPECT_EQ(w<QLabel>(m, p->rotuloCodBar)->text(), QString::fromUtf8("Linha Digitável"));
+        EXPECT_EQ(nome->text(), QStringLiteral("Banco Bradesco"));
+        EXPECT_EQ(w<QTableWidget>(m, p->grid)->rowCount(), 5);
+        w<db::DBRadioGroup>(m, p->grupoTipoLayout)->button(0)->click();
+        EXPECT_EQ(w<QLabel>(m, p->rotuloCodBar)->text(), QStringLiteral("Código de Barra"));
+        EXPECT_EQ(w<QTableWidget>(m, p->grid)->rowCount(), 1);
+
+        mostra(m, 756, "CNAB 240", "11");
+        const PaginaContaCodBar* c = PaginaContaDoBanco(756, QStringLiteral("CNAB 240"));
+        auto* barras = w<QLineEdit>(m, c->campoCodBar);
+        auto* bloco = w<QLineEdit>(m, c->blocos[2]);
+        EXPECT_FALSE(barras->isReadOnly());
+        EXPECT_TRUE(bloco->isReadOnly());
+        w<db::DBRadioGroup>(m, c->grupoTipoLayout)->button(1)->click();
+        EXPECT_TRUE(barras->isReadOnly());
+        EXPECT_FALSE(bloco->isReadOnly());
+        EXPECT_TRUE(w<QLineEdit>(m, c->valor)->isReadOnly());
+        w<db::DBRadioGroup>(m, c->grupoTipoLayout)->button(0)->click();
+        EXPECT_FALSE(barras->isReadOnly());
+        EXPECT_TRUE(bloco->isReadOnly());
+        EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join(QLatin1Char('|')).toStdString();
         m.Q_Titulo_Modalidade.Cancel();
         m.B_Sair->click();
     });
