@@ -92,6 +92,16 @@ void ControleCodBarBoleto::clicaGrupoTipoLayout(const PaginaBoletoCodBar& p)
         MontaGridCamposBoleto();
 }
 
+void ControleCodBarBoleto::limpaCaptura()
+{
+    for (const PaginaBoletoCodBar& p : PaginasBoletoCodBar()) {
+        tela_.setTexto(p.campoCodBar, QString());
+        tela_.setTipoLayout(p.grupoTipoLayout, TipoLayoutCodBar::CodigoBarra);
+        tela_.setTexto(p.rotuloCodBar, textoDoItem(TipoLayoutCodBar::CodigoBarra));
+    }
+    ultimoFatiado_.reset();
+}
+
 bool ControleCodBarBoleto::saiTipoCodBar(const PaginaBoletoCodBar& p)
 {
     const QVariant fornecedor = linha_.valor(QStringLiteral("CODIGO_BANCO_FORNECEDOR"));
@@ -286,6 +296,22 @@ void ControleCodBarConta::limpaCodBar(const PaginaContaCodBar& p)
     tela_.foca(p.campoCodBar);
     if (linha_.editando())
         linha_.escreve(QStringLiteral("CODIGO_BARRA_BOLETO"), QVariant());
+}
+
+void ControleCodBarConta::mostraLinha()
+{
+    const PaginaContaCodBar* p = paginaDaLinha();
+    if (!p)
+        return;
+    tela_.setTexto(p->campoCodBar, linha_.valor(QStringLiteral("CODIGO_BARRA_BOLETO")).toString());
+    for (int i = 0; i < 4; ++i)
+        tela_.setTexto(p->blocos[size_t(i)], linha_.valor(QStringLiteral("LINHA_DIGITAVEL_BLOCO%1").arg(i + 1)).toString());
+}
+
+void ControleCodBarConta::limpaCaptura()
+{
+    for (const PaginaContaCodBar& p : PaginasContaCodBar())
+        tela_.setTipoLayout(p.grupoTipoLayout, TipoLayoutCodBar::CodigoBarra);
 }
 
 void ControleCodBarConta::limpaLinhaDigitavel(const PaginaContaCodBar& p)

@@ -27,8 +27,9 @@ public:
     virtual QString texto(const char* controle) const = 0;
     virtual void setTexto(const char* controle, const QString& texto) = 0;
     virtual void foca(const char* controle) = 0;
-    // The chosen item of a layout-type group.
+    // The chosen item of a layout-type group, and the choice made.
     virtual TipoLayoutCodBar tipoLayout(const char* grupo) const = 0;
+    virtual void setTipoLayout(const char* grupo, TipoLayoutCodBar tipo) = 0;
     virtual void setSomenteLeitura(const char* controle, bool sim) = 0;
     // The one field grid, shown in a page's control grid.
     virtual void mostraGrid(const char* grid, const GridCamposBoleto& campos) = 0;
@@ -87,6 +88,8 @@ public:
 
     // Another row is shown: its barcode text is new to the slicing.
     void esqueceFatiamento() { ultimoFatiado_.reset(); }
+    // The editor's showing: every page's barcode field emptied, its layout type on the barcode.
+    void limpaCaptura();
 
 private:
     TelaCodBar& tela_;
@@ -113,6 +116,11 @@ public:
     void clicaGrupoTipoLayout(const PaginaContaCodBar& p);
     void limpaCodBar(const PaginaContaCodBar& p);
     void limpaLinhaDigitavel(const PaginaContaCodBar& p);
+    // The row's page shows the row's barcode and blocks (the fields take nothing from the row
+    // themselves: a barcode reaches the row only once it checks).
+    void mostraLinha();
+    // The editor's showing: every page's layout type on the barcode.
+    void limpaCaptura();
 
 private:
     const char* controleDe(const PaginaContaCodBar& p, CampoArrecadacao c) const;

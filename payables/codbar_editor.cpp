@@ -74,6 +74,14 @@ TipoLayoutCodBar TelaCodBarEditor::tipoLayout(const char* nome) const
     return indice == 1 ? TipoLayoutCodBar::LinhaDigitavel : TipoLayoutCodBar::CodigoBarra;
 }
 
+void TelaCodBarEditor::setTipoLayout(const char* nome, TipoLayoutCodBar tipo)
+{
+    const int indice = tipo == TipoLayoutCodBar::LinhaDigitavel ? 1 : 0;
+    if (auto* g = qobject_cast<db::DBRadioGroup*>(controle(nome)); g && indice < g->count())
+        for (int i = 0; i < g->count(); ++i)
+            g->button(i)->setChecked(i == indice);
+}
+
 void TelaCodBarEditor::setSomenteLeitura(const char* nome, bool sim)
 {
     if (auto* e = qobject_cast<QLineEdit*>(controle(nome)))
@@ -302,11 +310,20 @@ PaginasCodBarEditor::PaginasCodBarEditor(TF_Titulo_Pagar_Detalhe_Modalidade& jan
 
     janela.rotinas.MontaGridCamposBoleto = [this] { boleto_->MontaGridCamposBoleto(); };
     janela.rotinas.SetaValorCampoBoleto = [this](bool todos) { boleto_->SetaValorCampoBoleto(todos); };
-    janela.rotinas.AlternaCodBarraLinhaDigitavel = [this](const QString& modo) { conta_->AlternaCodBarraLinhaDigitavel(modo); };
-    // Another row shown: its text is new to the slicing.
+    // The configurator prepares the bills page of the row: it shows the row's barcode.
+    janela.rotinas.AlternaCodBarraLinhaDigitavel = [this](const QString& modo) {
+        conta_->mostraLinha();
+        conta_->AlternaCodBarraLinhaDigitavel(modo);
+    };
+    janela.rotinas.LimpaCapturaCodBar = [this] {
+        boleto_->limpaCaptura();
+        conta_->limpaCaptura();
+    };
+    // Another row shown: its text is new to the slicing, its barcode on its bills page.
     auto depois = janela.Q_Titulo_Modalidade.AfterScroll;
     janela.Q_Titulo_Modalidade.AfterScroll = [this, depois](db::DataSet& d) {
         boleto_->esqueceFatiamento();
+        conta_->mostraLinha();
         if (depois)
             depois(d);
     };

@@ -25,6 +25,7 @@ public:
     void setTexto(const char* controle, const QString& texto) override;
     void foca(const char* controle) override;
     TipoLayoutCodBar tipoLayout(const char* grupo) const override;
+    void setTipoLayout(const char* grupo, TipoLayoutCodBar tipo) override;
     void setSomenteLeitura(const char* controle, bool sim) override;
     // The grid is a two-column table (description, value); its current line's value also shows in
     // the page's value edit.

@@ -599,6 +599,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormShow()
     // 5.
     for (auto& p : paginas_)
         p->limpaCaptura();
+    if (rotinas.LimpaCapturaCodBar)
+        rotinas.LimpaCapturaCodBar();
     // 6.
     if (PaginaBanco* p = paginaMostrada(); p && (p->tab == TabBanco::Bradesco || p->tab == TabBanco::HSBC))
         p->arranjaSubPaginas();

@@ -213,6 +213,7 @@ public:
         std::function<void(bool todosCampos)> SetaValorCampoBoleto;
         std::function<void()> MontaGridCamposBoleto;
         std::function<void(const QString& modo)> AlternaCodBarraLinhaDigitavel;   // "B" barcode, "L" typed line
+        std::function<void()> LimpaCapturaCodBar;   // the barcode fields emptied, each layout type on the barcode
     } rotinas;
     void MostraTabBanco();
     void ConfiguraTelaModalidade();

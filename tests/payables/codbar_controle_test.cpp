@@ -34,6 +34,7 @@ public:
         auto it = grupos.find(g);
         return it == grupos.end() ? TipoLayoutCodBar::CodigoBarra : it->second;
     }
+    void setTipoLayout(const char* g, TipoLayoutCodBar t) override { grupos[g] = t; }
     void setSomenteLeitura(const char* c, bool sim) override { leitura[c] = sim; }
     void mostraGrid(const char* g, const GridCamposBoleto& campos) override
     {

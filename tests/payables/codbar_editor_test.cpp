@@ -7,6 +7,7 @@
 
 #include "host/dbroutines.h"
 #include "forms/pesquisa.h"
+#include "payables/codbar_arrecadacao.h"
 #include "payables/codbar_editor.h"
 #include "payables/titulo_pagar_aba_modalidade.h"
 #include "payables/titulo_pagar_detalhe_modalidade.h"
@@ -56,15 +57,20 @@ public:
         q.ExecSQL();
     }
     // The editor's "&Modifica" on the title's modality row, fn running while it shows.
-    void modifica(const std::function<void(Janela&)>& fn)
+    void modifica(const std::function<void(Janela&)>& fn) { modifica({{3970, fn}}); }
+    // "&Modifica" on each row in turn in one title editor, its function running while it shows.
+    void modifica(std::initializer_list<std::pair<int, std::function<void(Janela&)>>> vezes)
     {
         test::Editor e;
         e.altera(3958, [&](Detalhe& d) {
             auto& aba = dynamic_cast<AbaModalidade&>(d.aba(Aba::Modalidade));
-            bool visto = false;
-            test::onModal<Janela>(fn, &visto);
-            aba.SpeedButton2Click();
-            EXPECT_TRUE(visto);
+            for (const auto& [id, fn] : vezes) {
+                ASSERT_TRUE(aba.Q_Titulo_Modalidade.Locate(QStringLiteral("ID_TITULO_PAGAR_MODALIDADE"), id)) << id;
+                bool visto = false;
+                test::onModal<Janela>(fn, &visto);
+                aba.SpeedButton2Click();
+                EXPECT_TRUE(visto);
+            }
             db::DataSet& t = d.Q_TituloPagar();
             if (t.editing())
                 t.Cancel();
@@ -513,6 +519,44 @@ TEST_F(LeitorEditorTest, TheLayoutGroupsTurnTheirPagesBetweenBarcodeAndTypedLine
         m.Q_Titulo_Modalidade.Cancel();
         m.B_Sair->click();
     });
+}
+
+// Each showing of the editor starts the capture afresh: the boleto field empty, its layout type back
+// on the barcode; a bills row shows its barcode and four blocks.
+TEST_F(LeitorEditorTest, EachShowingStartsTheCaptureAfreshAndABillRowShowsItsBarcode)
+{
+    const QString conta = test::codBarConta(QLatin1Char('1'), QLatin1Char('6'), QStringLiteral("0000001234500010000000000000000000000000"));
+    TCodBarFEBRABAN blocos;
+    ASSERT_FALSE(CodBarraArrecadacaoParaLinhaDigitavel(conta, blocos, QDate()).has_value());
+    modalidade(3971, 3958, 10,
+               QStringLiteral(R"({"codigo_banco_modalidade": 33, "modalidade_pagamento": "11", "codigo_barra_boleto": "%1",)"
+                              R"( "linha_digitavel_boleto": "%2"})")
+                   .arg(conta, blocos.linhaDigitavelBloco1 + blocos.linhaDigitavelBloco2 + blocos.linhaDigitavelBloco3 +
+                                   blocos.linhaDigitavelBloco4));
+    const PaginaBoletoCodBar* p = PaginaBoletoDoBanco(33, QStringLiteral("CNAB 240"));
+    const PaginaContaCodBar* c = PaginaContaDoBanco(33, QStringLiteral("CNAB 240"));
+    const auto indice = [](Janela& m, const char* grupo) { return w<db::DBRadioGroup>(m, grupo)->ItemIndex(); };
+    modifica({{3970,
+               [&](Janela& m) {
+                   w<QLineEdit>(m, p->campoCodBar)->setText(QStringLiteral("123"));
+                   w<db::DBRadioGroup>(m, p->grupoTipoLayout)->button(1)->click();
+                   w<db::DBRadioGroup>(m, c->grupoTipoLayout)->button(1)->click();
+                   m.B_Sair->click();
+               }},
+              {3970,
+               [&](Janela& m) {
+                   EXPECT_TRUE(w<QLineEdit>(m, p->campoCodBar)->text().isEmpty());
+                   EXPECT_EQ(indice(m, p->grupoTipoLayout), 0);
+                   EXPECT_EQ(w<QLabel>(m, p->rotuloCodBar)->text(), QStringLiteral("Código de Barra"));
+                   EXPECT_EQ(indice(m, c->grupoTipoLayout), 0);
+                   m.B_Sair->click();
+               }},
+              {3971, [&](Janela& m) {
+                   EXPECT_EQ(w<QLineEdit>(m, c->campoCodBar)->text(), conta);
+                   EXPECT_EQ(w<QLineEdit>(m, c->blocos[0])->text(), blocos.linhaDigitavelBloco1);
+                   EXPECT_EQ(w<QLineEdit>(m, c->blocos[3])->text(), blocos.linhaDigitavelBloco4);
+                   m.B_Sair->click();
+               }}});
 }
 
 } // namespace
