@@ -1,8 +1,10 @@
 #include "settlement/abertura_titulo.h"
 #include "settlement/aviso_adiantamento.h"
+#include "settlement/aviso_adiantamento_janela.h"
 #include "settlement/cancelamento_baixa.h"
 #include "settlement/baixa_detalhe_janela.h"
 #include "settlement/detalhe_liquidacao.h"
+#include "settlement/detalhe_liquidacao_janela.h"
 #include "settlement/dialogo_liquidacao.h"
 #include "settlement/editor_linha_pagamento.h"
 #include "settlement/pagamento_titulo_baixa_janela.h"
@@ -24,12 +26,6 @@ void indisponivel(const char* nome)
 
 namespace {
 
-struct SemAvisoAdiantamento : AvisoAdiantamento {
-    bool prossegue(PagamentoTitulo&) override { indisponivel("TF_Pagamento_Titulo_Novo_Mensagem_Adiantamento"); }
-};
-struct SemDetalheLiquidacao : DetalheLiquidacao {
-    void mostra(PagamentoTitulo&, qint64) override { indisponivel("TF_Pagamento_Titulo_Novo_Delathe_Liquidacao"); }
-};
 struct AberturaPeloBrowse : AberturaTitulo {
     void abreTitulo(qint64 chave, qint64 empresa, QWidget* dono) override { payables::abreTitulo(chave, empresa, dono); }
 };
@@ -45,8 +41,8 @@ S& unico()
 
 template <> DialogoLiquidacao& Servico<DialogoLiquidacao>::substituto() { return unico<DialogoLiquidacaoJanela>(); }
 template <> EditorLinhaPagamento& Servico<EditorLinhaPagamento>::substituto() { return unico<EditorLinhaJanela>(); }
-template <> AvisoAdiantamento& Servico<AvisoAdiantamento>::substituto() { return unico<SemAvisoAdiantamento>(); }
-template <> DetalheLiquidacao& Servico<DetalheLiquidacao>::substituto() { return unico<SemDetalheLiquidacao>(); }
+template <> AvisoAdiantamento& Servico<AvisoAdiantamento>::substituto() { return unico<AvisoAdiantamentoJanela>(); }
+template <> DetalheLiquidacao& Servico<DetalheLiquidacao>::substituto() { return unico<DetalheLiquidacaoJanela>(); }
 template <> CancelamentoPagamento& Servico<CancelamentoPagamento>::substituto() { return unico<CancelamentoBaixa>(); }
 template <> VerificacaoPagamento& Servico<VerificacaoPagamento>::substituto() { return unico<VerificacaoBaixa>(); }
 template <> EstornoPagamento& Servico<EstornoPagamento>::substituto() { return unico<EstornoJanela>(); }
