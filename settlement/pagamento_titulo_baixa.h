@@ -100,6 +100,8 @@ public:
     // ---- lines, check boxes
     void b_modificaClick();
     void b_excluiClick();
+    // "Adiciona": a title named in the line editor's criterion strip joins the settlement.
+    void b_adicionaClick();
     void CbDtVencimentoClick(bool marcado);
     void CheckNumReciboClick(bool marcado);
     void AtualizaLiquidacaoFracionada();

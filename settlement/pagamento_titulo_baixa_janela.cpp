@@ -220,8 +220,10 @@ void TF_Pagamento_Titulo_Novo_Baixa::criaControles()
     auto* botoes = new QHBoxLayout;
     b_modifica = botao(Grid_Titulos, QStringLiteral("b_modifica"), QStringLiteral("Modifica"));
     b_exclui = botao(Grid_Titulos, QStringLiteral("b_exclui"), QStringLiteral("Exclui"));
+    b_adiciona = botao(Grid_Titulos, QStringLiteral("b_adiciona"), QStringLiteral("Adiciona"));
     botoes->addWidget(b_modifica);
     botoes->addWidget(b_exclui);
+    botoes->addWidget(b_adiciona);
     botoes->addStretch(1);
     gl->addLayout(botoes);
     box->addWidget(Grid_Titulos, 1);
@@ -274,6 +276,7 @@ void TF_Pagamento_Titulo_Novo_Baixa::criaControles()
     bind(b_historico, &QToolButton::clicked, [this] { roda([this] { baixa.b_historicoClick(); }); });
     bind(b_modifica, &QToolButton::clicked, [this] { roda([this] { baixa.b_modificaClick(); }); });
     bind(b_exclui, &QToolButton::clicked, [this] { roda([this] { baixa.b_excluiClick(); }); });
+    bind(b_adiciona, &QToolButton::clicked, [this] { roda([this] { baixa.b_adicionaClick(); }); });
     connect(View_Titulos, &QTableView::doubleClicked, b_modifica, &QToolButton::click);
     bind(CbDtVencimento, &QCheckBox::clicked, [this] { roda([this] { baixa.CbDtVencimentoClick(CbDtVencimento->isChecked()); }); });
     bind(CheckNumRecibo, &QCheckBox::clicked, [this] { roda([this] { baixa.CheckNumReciboClick(CheckNumRecibo->isChecked()); }); });

@@ -84,6 +84,7 @@ public:
     QTableView* View_Titulos = nullptr;
     db::GridModel* GridModelTitulos = nullptr;
     QToolButton *b_modifica = nullptr, *b_exclui = nullptr;
+    QToolButton* b_adiciona = nullptr;
     QFrame* pnlTotais = nullptr;
     QLabel* Label9 = nullptr;
     QLabel* lblTotalCompValor = nullptr;

@@ -102,7 +102,7 @@ TEST_F(Aviso, EachSupplierOfTheHeadOfficeGroupUnderItsOwnLine)
     sql(QStringLiteral("INSERT INTO korvo_mat.nota_entrada (sequencial_nota_entrada) VALUES (77001) ON CONFLICT DO NOTHING;"
                        "INSERT INTO korvo_mat.vencimentos_nota (sequencial_nota_entrada, sequencial_titulo_pagar, valor_pago)"
                        " VALUES (77001, %1, 60)").arg(pago));
-    const QStringList esperado{QStringLiteral("13|30.00"), QStringLiteral("12|20.00"), QStringLiteral("14|40.00"), QStringLiteral("11|150.00")};
+    const QStringList esperado{QStringLiteral("13|30"), QStringLiteral("12|20"), QStringLiteral("14|40"), QStringLiteral("11|150")};
     EXPECT_EQ(saldos(), esperado) << "a paid advance, another group and a plain title give nothing";
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/db/transaction.h"
 #include "settlement/baixa_detalhe.h"
+#include "settlement/pagamento_titulo_baixa.h"
 #include "settlement/servico.h"
 
 #include <memory>
@@ -485,6 +486,27 @@ TEST_F(Detalhe, GrossExitKeepsATypedGrossAndConvertsTheOpenValueOtherwise)
         e->aposSair();
         EXPECT_EQ(e->Tag, ResultadoDetalhe::Saiu);
         w.Cancel();
+    });
+}
+
+// "Adiciona" of the settlement dialog hands the editor every line's title and the current line's
+// supplier and currency, then totals the lines the editor left.
+TEST_F(Detalhe, TheSettlementDialogsAddHandsTheLinesOver)
+{
+    const qint64 a = titulo({.valor = 100});
+    const qint64 b = titulo({.valor = 40, .fornecedor = 2});
+    EditorFalso editor;
+    ServicoInstalado<settlement::EditorLinhaPagamento> e{&editor};
+    naBaixa({a, b}, [&](PagamentoTitulo& j) {
+        settlement::PagamentoTituloBaixa baixa(j);
+        ASSERT_TRUE(j.Q_Pagamento_Titulo.Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), double(b)));
+        baixa.b_adicionaClick();
+        EXPECT_EQ(editor.adicoes, 1);
+        EXPECT_EQ(editor.adicao.titulos, (QList<qint64>{a, b}));
+        EXPECT_EQ(editor.adicao.cgcFornecedor, QStringLiteral("22.222.222/0001-22")) << "the current line's";
+        EXPECT_EQ(editor.adicao.codigoFornecedorAnterior, 2);
+        EXPECT_EQ(editor.adicao.indiceTitulo, 1);
+        EXPECT_DOUBLE_EQ(baixa.totais.total, 140);
     });
 }
 
