@@ -138,12 +138,15 @@ void PaineisCompensacaoJanela::criaGrupos(FormBase& janela, PagamentoTituloBaixa
     liga(btn_ExcluiCompensacao, [&baixa] { baixa.compensacao.btn_ExcluiCompensacaoClick(); });
     // An edited value is posted when the edit ends (the warning above the advance's open value
     // puts it back).
-    QObject::connect(modeloAdiantamentos_, &QAbstractItemModel::dataChanged, &janela, [&baixa, roda] {
-        roda([&baixa] {
-            if (baixa.adiantamentos.Q_Adiantamentos.editing())
-                baixa.adiantamentos.Q_Adiantamentos.Post();
-        });
-    });
+    QObject::connect(
+        modeloAdiantamentos_, &QAbstractItemModel::dataChanged, &janela,
+        [&baixa, roda] {
+            roda([&baixa] {
+                if (baixa.adiantamentos.Q_Adiantamentos.editing())
+                    baixa.adiantamentos.Q_Adiantamentos.Post();
+            });
+        },
+        Qt::QueuedConnection);
 }
 
 void PaineisCompensacaoJanela::camposPagamento(std::initializer_list<QWidget*> campos)

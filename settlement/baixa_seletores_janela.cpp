@@ -4,9 +4,11 @@
 #include "host/text/numfmt.h"
 #include "payables/controles.h"
 #include "platform/db/gridmodel.h"
+#include "settlement/identificacao_credito_janela.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -171,13 +173,16 @@ TF_Pagamento_Titulo_Novo_Baixa_Titulos_Compensacao::TF_Pagamento_Titulo_Novo_Bai
     box->addWidget(lblTotal);
     alignClient(client);
 
-    // A tick is posted to the memory at once.
-    connect(modelo_, &QAbstractItemModel::dataChanged, this, [this] {
-        runHandler([this] {
-            if (seletor.Q_Titulo_Compensacao.editing())
-                seletor.Q_Titulo_Compensacao.Post();
-        });
-    });
+    // A tick is posted to the memory at once, once the grid's edit has returned.
+    connect(
+        modelo_, &QAbstractItemModel::dataChanged, this,
+        [this] {
+            runHandler([this] {
+                if (seletor.Q_Titulo_Compensacao.editing())
+                    seletor.Q_Titulo_Compensacao.Post();
+            });
+        },
+        Qt::QueuedConnection);
     const auto marcaCom = [this](void (SeletorCompensacao::*fn)()) {
         return [this, fn] {
             (seletor.*fn)();
@@ -246,9 +251,10 @@ int SeletoresJanela::mostra(SeletorCompensacao& seletor, QWidget* dono)
     return r;
 }
 
-void SeletoresJanela::mostra(IdentificacaoCredito&, QWidget*)
+void SeletoresJanela::mostra(IdentificacaoCredito& credito, QWidget* dono)
 {
-    indisponivel("TF_IdentificacaoCreditoPagarDetalhe");
+    TF_IdentificacaoCreditoPagarDetalhe janela(credito, dono);
+    janela.ShowModal();
 }
 
 template <>
