@@ -1,7 +1,8 @@
 -- Advances, offsets and a credit for the settlement dialog: Distribuidora Ponte Alta (supplier 4401)
--- has two approved open titles, an advance paid ten days ago with its whole value to use, a
+-- has three approved open titles, an advance paid ten days ago with its whole value to use, a
 -- customer account of its own entity (customer 4402, not its code) with two open receivables, and a
--- pending credit from goods returned to it. Company 1 uses financial offsetting, so "BCO" offers the
+-- pending credit from goods returned to it, which its title DUP-4404 of 180,00 takes whole.
+-- Company 1 uses financial offsetting, so "BCO" offers the
 -- receivables, "CMP" offsets them, "ADT" pays with the advance, and "Existem Créditos..." shows.
 UPDATE korvo_fin.parametros SET utiliza_compensacao_financeira = 1 WHERE codigo_empresa = 1;
 
@@ -17,6 +18,8 @@ INSERT INTO korvo_fin.titulo_pagar (sequencial_titulo_pagar, codigo_empresa, cod
    0, 0, 0, 0, 0, 0, 0, 0, 'V', 'A', 0, 600.00, 'FINANCEIRO', current_date - 8 + time '10:00'),
   (4402, 1, 1, 4401, 3001, 'DUP-4402', 'D', 250.00, 1, current_date - 8, current_date + 9, current_date + 9,
    0, 0, 0, 0, 0, 0, 0, 0, 'V', 'A', 0, 250.00, 'FINANCEIRO', current_date - 8 + time '10:05'),
+  (4404, 1, 1, 4401, 3001, 'DUP-4404', 'D', 180.00, 1, current_date - 7, current_date + 15, current_date + 15,
+   0, 0, 0, 0, 0, 0, 0, 0, 'V', 'A', 0, 180.00, 'FINANCEIRO', current_date - 7 + time '11:00'),
   (4403, 1, 1, 4401, 3006, 'ADT-4403', 'A', 300.00, 1, current_date - 12, current_date - 10, current_date - 10,
    0, 0, 0, 0, 0, 0, 0, 0, 'V', 'A', 0, 300.00, 'FINANCEIRO', current_date - 12 + time '15:00');
 UPDATE korvo_fin.titulo_pagar SET data_baixa = current_date - 10, valor_pago = 300.00, codigo_tipo_baixa = 'BCO', usuario_baixa = 'FINANCEIRO'

@@ -84,6 +84,10 @@ TEST_F(SeletoresDemo, TheCreditIdentifiedAgainstATitle)
         EXPECT_TRUE(w.b_baixar->isEnabled());
         w.b_baixar->click();
         EXPECT_EQ(w.credito.Q_Titulo.RecordCount(), 0) << "250,00 would pass the credit of 180,00";
+        w.edPesquisa->setText(QStringLiteral("4404"));
+        w.b_baixar->click();
+        EXPECT_EQ(w.credito.Q_Titulo.RecordCount(), 1);
+        EXPECT_DOUBLE_EQ(w.credito.VALOR_PENDENTE(), 0);
         test::screenshot(w, QStringLiteral("tf_identificacaocreditopagardetalhe.png"));
         w.B_Sair->click();
     });
