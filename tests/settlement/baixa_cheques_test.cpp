@@ -131,7 +131,7 @@ TEST(ChequesProprios, TheCheckBeforeBookingComparesCents)
 // ------------------------------------------------------------------ the dialog on the cluster
 
 // The settlement dialog as "&Baixar" reaches it, running the test's script.
-struct DialogoRoteiro : settlement::DialogoLiquidacao {
+struct DialogoConfirmado : settlement::DialogoLiquidacao {
     std::function<void(PagamentoTituloBaixa&)> roteiro;
     int chamadas = 0;
     int liquida(PagamentoTitulo& j, double total, const QString& operacao) override
@@ -166,7 +166,7 @@ struct ImpressoraFalsa : settlement::ImpressaoCheque {
 
 class ChequesBaixaTeste : public Janela {
 public:
-    DialogoRoteiro dialogo;
+    DialogoConfirmado dialogo;
     ImpressoraFalsa impressora;
     ServicoInstalado<settlement::DialogoLiquidacao> d{&dialogo};
     ServicoInstalado<settlement::ImpressaoCheque> i{&impressora};
@@ -188,12 +188,7 @@ public:
     // The titles ticked, type "BCO", "&Baixar"; the dialog runs the script.
     void baixa(const QList<qint64>& titulos, std::function<void(PagamentoTituloBaixa&)> roteiro)
     {
-        dialogo.roteiro = [this, roteiro](PagamentoTituloBaixa& b) {
-            b.foco = [this](CampoBaixa c) { focados << c; };
-            roteiro(b);
-        };
-        marcaEBaixa(*this, titulos);
-        ASSERT_EQ(dialogo.chamadas, 1) << mensagens().join(QLatin1Char('\n')).toStdString();
+        baixaComFoco(*this, dialogo, focados, titulos, std::move(roteiro));
     }
     // Paid by cheque on the account "1234": the history of cheques, its species "CHE", the document and payee.
     static void emCheque(PagamentoTituloBaixa& b, const QString& documento)

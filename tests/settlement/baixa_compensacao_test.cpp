@@ -1,8 +1,8 @@
 // Advances and receivable offsets of a settlement on the real cluster, with the ledger's packages
 // and their call log and scripted pickers: the totals, the advance lines and their posting, the
 // offer of a supplier's receivables, the offset picker and the two roads that post an offset.
+#include "baixa_fixture.h"
 #include "pagamento_falsos.h"
-#include "pagamento_fixture.h"
 
 #include "settlement/baixa_seletores.h"
 #include "settlement/pagamento_titulo_baixa.h"
@@ -27,25 +27,6 @@ INSERT INTO korvo_fin.cliente (codigo_cliente, razao_social, id_entidade) VALUES
 INSERT INTO korvo_ger.empenho (codigo_empenho, descricao) VALUES (900, 'Vendas');
 UPDATE korvo_fin.parametros SET utiliza_compensacao_financeira = 1;
 )SQL";
-
-// The settlement dialog as the payment window opens it, then the test's script.
-struct DialogoRoteiro : settlement::DialogoLiquidacao {
-    std::function<void(PagamentoTituloBaixa&)> roteiro;
-    int resultado = -1;
-    int liquida(PagamentoTitulo& j, double total, const QString& operacao) override
-    {
-        PagamentoTituloBaixa b(j);
-        b.operacao = operacao;
-        b.fecha = [this](int r) { resultado = r; };
-        try {
-            b.FormShow(total);
-            if (roteiro)
-                roteiro(b);
-        } catch (const Abort&) {
-        }
-        return resultado;
-    }
-};
 
 // The pickers, each run by its script (none: closed without a choice).
 struct SeletoresRoteiro : settlement::SeletoresBaixa {
@@ -85,6 +66,8 @@ public:
     ServicoInstalado<settlement::ReciboPagamento> r{&recibo};
     ServicoInstalado<settlement::AvisoAdiantamento> a{&aviso};
     ServicoInstalado<settlement::AberturaTitulo> t{&abertura};
+
+    CompensacaoTeste() { dialogo.retemAbort = true; }
 
     static void SetUpTestSuite()
     {
@@ -135,19 +118,7 @@ public:
     void baixa(const QList<qint64>& marcados, const QString& tipo, std::function<void(PagamentoTituloBaixa&)> roteiro)
     {
         dialogo.roteiro = std::move(roteiro);
-        listaPeriodo();
-        db::DataSet& l = p->Q_Titulo_Aberto;
-        for (qint64 t : marcados) {
-            ASSERT_TRUE(l.Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), double(t))) << t;
-            l.Edit();
-            l.FieldByName(QStringLiteral("SELECIONADO")).setValue(1);
-            l.Post();
-        }
-        p->tela.tipoBaixa = tipo;
-        try {
-            p->SpeedButton3Click();
-        } catch (const Abort&) {
-        }
+        marcaEBaixa(*this, marcados, tipo);
     }
     // The picker's script: tick the titles of these keys, then "&OK".
     void marca(const QList<qint64>& chaves)
@@ -163,16 +134,6 @@ public:
             return s.btnAdicionaClick() ? mrOk : mrCancel;
         };
     }
-    template <class F>
-    static bool roda(F&& f)
-    {
-        try {
-            f();
-            return true;
-        } catch (const Abort&) {
-            return false;
-        }
-    }
     static QStringList chamadas()
     {
         return linhas(QStringLiteral("SELECT rotina FROM korvo_fin.log_chamada_pacote"
@@ -187,11 +148,6 @@ public:
     {
         dlg = ScriptedDialogs();
         dlg.buttonAnswers = std::move(r);
-    }
-    static void poe(PagamentoTituloBaixa& b, const char* campo, const QVariant& valor)
-    {
-        b.editaCabecalho();
-        b.janela().Q_TransacaoPag.FieldByName(QLatin1String(campo)).setValue(valor);
     }
 };
 

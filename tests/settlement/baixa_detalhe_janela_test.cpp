@@ -1,8 +1,7 @@
 // The payment-line editor's window on the demo data: a write-off of a demo title typed in it and
 // posted by the payment window, and a title added to a settlement in preparation through its
 // criterion strip; each window's picture shows it whole.
-#include "forms/support.h"
-#include "pagamento_falsos.h"
+#include "baixa_janela_fixture.h"
 #include "platform/db/database.h"
 #include "platform/db/dbwidgets.h"
 #include "settlement/baixa_detalhe.h"
@@ -20,17 +19,18 @@
 namespace korvo::settlement {
 namespace {
 
+using test::pagamento::baixar;
+using test::pagamento::digita;
+using test::pagamento::listaDemo;
+
 QString bancoDemo()
 {
     static const QString info = test::freshDemoDatabase();
     return info;
 }
 
-class DetalheDemo : public ::testing::Test {
+class DetalheDemo : public test::pagamento::DemoJanela {
 public:
-    ScriptedDialogs dlg;
-    ScopedDialogs scoped{&dlg};
-    test::CapturedErrors erros;
     test::pagamento::ReciboFalso recibo;
     ServicoInstalado<ReciboPagamento> r{&recibo};
 
@@ -39,35 +39,12 @@ public:
         test::bindSharedDatabase(bancoDemo());
         db::Database::dataBase().execRaw(QStringLiteral("SELECT pkg_korvo.set_empresa(1)"));
     }
-    static QString v(const QString& sql)
-    {
-        db::Query q;
-        q.setSQL(sql);
-        q.Open();
-        return q.IsEmpty() || q.FieldAt(0).IsNull() ? QString() : q.FieldAt(0).AsString();
-    }
-    static void lista(PagamentoTitulo& p)
-    {
-        p.FormShow();
-        p.tela.criterio = Periodo;
-        p.ComboBox1Change();
-        p.tela.dataInicial = QDate::currentDate().addYears(-1);
-        p.tela.dataFinal = QDate::currentDate().addYears(1);
-        p.b_executaClick();
-    }
-    static void digita(QLineEdit* e, const QString& texto)
-    {
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClicks(e, texto);
-        QTest::keyClick(e, Qt::Key_Tab);
-    }
 };
 
 TEST_F(DetalheDemo, AWriteOffTypedInTheEditorIsPosted)
 {
     PagamentoTitulo p;
-    lista(p);
+    listaDemo(p);
     ASSERT_TRUE(p.Q_Titulo_Aberto.Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), 4001.0));
     p.tela.tipoBaixa = QStringLiteral("DES");
     bool visto = false;
@@ -90,10 +67,7 @@ TEST_F(DetalheDemo, AWriteOffTypedInTheEditorIsPosted)
             e.B_Grava->click();
         },
         &visto);
-    try {
-        p.SpeedButton3Click();
-    } catch (const Abort&) {
-    }
+    baixar(p);
     EXPECT_TRUE(visto);
     EXPECT_EQ(v(QStringLiteral("SELECT numero_recibo || '|' || valor_liquido::text FROM korvo_fin.pagamento_fatura"
                                " WHERE sequencial_titulo_pagar = 4001")),
@@ -124,12 +98,8 @@ TEST_F(DetalheDemo, ATitleAddedThroughTheCriterionStrip)
     AdicionaNaBaixa dialogo;
     ServicoInstalado<DialogoLiquidacao> d{&dialogo};
     PagamentoTitulo p;
-    lista(p);
-    db::DataSet& l = p.Q_Titulo_Aberto;
-    ASSERT_TRUE(l.Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), 4006.0));
-    l.Edit();
-    l.FieldByName(QStringLiteral("SELECIONADO")).setValue(1);
-    l.Post();
+    listaDemo(p);
+    ASSERT_NO_FATAL_FAILURE(test::pagamento::marcaDemo(p, {4006}));
     p.tela.tipoBaixa = QStringLiteral("BCO");
     test::onModal<TF_Pagamento_Titulo_Novo_Baixa_Detalhe>([&](TF_Pagamento_Titulo_Novo_Baixa_Detalhe& e) {
         EXPECT_TRUE(e.Pn_Criterio->isVisible());
@@ -147,10 +117,7 @@ TEST_F(DetalheDemo, ATitleAddedThroughTheCriterionStrip)
         test::screenshot(e, QStringLiteral("tf_pagamento_titulo_novo_baixa_detalhe_adiciona.png"));
         e.B_Grava->click();
     });
-    try {
-        p.SpeedButton3Click();
-    } catch (const Abort&) {
-    }
+    baixar(p);
     EXPECT_TRUE(dialogo.adicionou) << dlg.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(dialogo.linhas, (QList<qint64>{4006, 4003}));
 }

@@ -2,7 +2,7 @@
 // "CHT" paid with the two cheques of its customer chosen in "Adicionar Cheques", both windows shown
 // whole; the reader on a pseudo-terminal selecting the account of the cheque read while the dialog is
 // the active window, and a station setting the port refuses.
-#include "forms/support.h"
+#include "baixa_janela_fixture.h"
 #include "host/dbroutines.h"
 #include "peripherals/pty.h"
 #include "platform/db/database.h"
@@ -26,17 +26,16 @@
 namespace korvo::settlement {
 namespace {
 
+using test::pagamento::baixar;
+
 QString banco()
 {
     static const QString info = test::freshDemoDatabase();
     return info;
 }
 
-class ChequesTerceirosDemo : public ::testing::Test {
+class ChequesTerceirosDemo : public test::pagamento::DemoJanela {
 public:
-    ScriptedDialogs dlg;
-    ScopedDialogs scoped{&dlg};
-    test::CapturedErrors erros;
 
     void SetUp() override
     {
@@ -49,38 +48,15 @@ public:
                            " DELETE FROM korvo_pcp.parametro_balanca WHERE estacao = upper('%1')").arg(NomeEstacaoTrabalho()));
     }
     static void sql(const QString& s) { db::Database::dataBase().execRaw(s); }
-    static QString v(const QString& s)
-    {
-        db::Query q;
-        q.setSQL(s);
-        q.Open();
-        return q.IsEmpty() || q.FieldAt(0).IsNull() ? QString() : q.FieldAt(0).AsString();
-    }
 
     // The payment window on every open title, the titles of these keys ticked, the type chosen.
     static void prepara(PagamentoTitulo& p, const QList<qint64>& titulos, const QString& tipo)
     {
-        p.FormShow();
-        p.tela.criterio = Periodo;
-        p.ComboBox1Change();
-        p.tela.dataInicial = QDate::currentDate().addYears(-1);
-        p.tela.dataFinal = QDate::currentDate().addYears(1);
-        p.b_executaClick();
-        db::DataSet& l = p.Q_Titulo_Aberto;
-        for (qint64 t : titulos) {
-            ASSERT_TRUE(l.Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), double(t))) << t;
-            l.Edit();
-            l.FieldByName(QStringLiteral("SELECIONADO")).setValue(1);
-            l.Post();
-        }
+        test::pagamento::listaDemo(p);
+        test::pagamento::marcaDemo(p, titulos);
+        if (::testing::Test::HasFatalFailure())
+            return;
         p.tela.tipoBaixa = tipo;
-    }
-    static void baixar(PagamentoTitulo& p)
-    {
-        try {
-            p.SpeedButton3Click();
-        } catch (const Abort&) {
-        }
     }
     static void clicaCelula(QTableView* v, int linha, int coluna)
     {

@@ -2,6 +2,7 @@
 // lookups, messages and in-lists on the real cluster; the settlement dialog's received-cheque panel,
 // the type "T" checks and posting against the ledger's call log, a failing liquidation rolled back
 // whole; a code line picking the account of its bank and agency.
+#include "baixa_fixture.h"
 #include "pagamento_falsos.h"
 #include "pagamento_fixture.h"
 
@@ -396,32 +397,25 @@ TEST_F(ChequesTerceiros, ReaderLinesFillTheCriterionsFields)
 // ---------------------------------------------------------------------------------------------
 // The settlement dialog of type "T".
 
-struct DialogoCheques : settlement::DialogoLiquidacao {
-    std::function<void(PagamentoTituloBaixa&)> roteiro;
-    int resultado = -1;
-    int liquida(PagamentoTitulo& j, double total, const QString& operacao) override
+struct DialogoCheques : DialogoRoteiro {
+    // The picker as the dialog opens it, the test's ticks through its period criterion.
+    DialogoCheques()
     {
-        PagamentoTituloBaixa b(j);
-        b.operacao = operacao;
-        b.fecha = [this](int r) { resultado = r; };
-        // The picker as the dialog opens it, the test's ticks through its period criterion.
-        b.seletorCheques = [this](double empresa, double local) {
-            Seletor p(empresa);
-            p.s.codigo_empresa_local = local;
-            p.s.rbChaveClick(CriterioChequeTerceiro::Periodo);
-            p.s.tela.Edt_DataInicio = kBase.addYears(-1);
-            p.s.tela.Edt_DataFinal = kBase.addYears(1);
-            p.s.Edt_DataFinalExit();
-            for (qint64 k : marcar) {
-                ASSERT_TRUE(p.s.Q_ChequesTerceiro.Locate(QStringLiteral("CHAVE"), double(k)));
-                p.s.View_ChequesFLAGPropertiesEditValueChanged();
-            }
-            p.s.B_OKClick();
-        };
-        b.FormShow(total);
-        if (roteiro)
-            roteiro(b);
-        return resultado;
+        antes = [this](PagamentoTituloBaixa& b) { b.seletorCheques = [this](double empresa, double local) { escolhe(empresa, local); }; };
+    }
+    void escolhe(double empresa, double local)
+    {
+        Seletor p(empresa);
+        p.s.codigo_empresa_local = local;
+        p.s.rbChaveClick(CriterioChequeTerceiro::Periodo);
+        p.s.tela.Edt_DataInicio = kBase.addYears(-1);
+        p.s.tela.Edt_DataFinal = kBase.addYears(1);
+        p.s.Edt_DataFinalExit();
+        for (qint64 k : marcar) {
+            ASSERT_TRUE(p.s.Q_ChequesTerceiro.Locate(QStringLiteral("CHAVE"), double(k)));
+            p.s.View_ChequesFLAGPropertiesEditValueChanged();
+        }
+        p.s.B_OKClick();
     }
     QList<qint64> marcar;
 };
@@ -441,33 +435,7 @@ public:
     void baixa(const QList<qint64>& marcados, std::function<void(PagamentoTituloBaixa&)> roteiro)
     {
         dialogo.roteiro = std::move(roteiro);
-        listaPeriodo();
-        db::DataSet& l = p->Q_Titulo_Aberto;
-        for (qint64 t : marcados) {
-            ASSERT_TRUE(l.Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), double(t))) << t;
-            l.Edit();
-            l.FieldByName(QStringLiteral("SELECIONADO")).setValue(1);
-            l.Post();
-        }
-        p->tela.tipoBaixa = QStringLiteral("CHT");
-        try {
-            p->SpeedButton3Click();
-        } catch (const Abort&) {
-        }
-    }
-    static void poe(PagamentoTituloBaixa& b, const char* campo, const QVariant& valor)
-    {
-        b.editaCabecalho();
-        b.janela().Q_TransacaoPag.FieldByName(QLatin1String(campo)).setValue(valor);
-    }
-    static QString cab(PagamentoTituloBaixa& b, const char* campo)
-    {
-        return b.janela().Q_TransacaoPag.FieldByName(QLatin1String(campo)).AsString();
-    }
-    static QString baixado(qint64 t)
-    {
-        return v(QStringLiteral("SELECT COALESCE(to_char(data_baixa, 'YYYY-MM-DD'), '-') FROM korvo_fin.titulo_pagar"
-                                " WHERE sequencial_titulo_pagar = %1").arg(t));
+        marcaEBaixa(*this, marcados, QStringLiteral("CHT"));
     }
     static QStringList chamadas()
     {

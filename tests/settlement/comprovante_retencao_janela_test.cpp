@@ -1,6 +1,6 @@
 // The settlement dialog of country 5860 on the demo data: the retention panel with the company's
 // number mask and the total, the picture shows it whole, "&OK" posts and prints the receipt.
-#include "forms/support.h"
+#include "baixa_janela_fixture.h"
 #include "payables/recibo_titulo_pagar.h"
 #include "platform/db/database.h"
 #include "platform/db/dbwidgets.h"
@@ -16,14 +16,7 @@
 namespace korvo::settlement {
 namespace {
 
-struct PreviaGravada : payables::SaidaRecibo {
-    int previas = 0;
-    void mostra(report::Report& r, QWidget*) override
-    {
-        r.prepare();
-        ++previas;
-    }
-};
+using test::pagamento::PreviaGravada;
 
 struct SaidaGravada : SaidaComprovante {
     QStringList trabalhos;
@@ -34,11 +27,8 @@ struct SaidaGravada : SaidaComprovante {
     }
 };
 
-class RetencaoDemo : public ::testing::Test {
+class RetencaoDemo : public test::pagamento::DemoJanela {
 public:
-    ScriptedDialogs dlg;
-    ScopedDialogs scoped{&dlg};
-    test::CapturedErrors erros;
     SaidaGravada saida;
     ServicoInstalado<SaidaComprovante> s{&saida};
     PreviaGravada previa;
@@ -57,35 +47,12 @@ public:
         payables::defineSaidaRecibo(previaAnterior);
         db::Database::dataBase().execRaw(QStringLiteral("UPDATE korvo.config_korvo SET codigo_pais_empresa = NULL"));
     }
-    static QString v(const QString& sql)
-    {
-        db::Query q;
-        q.setSQL(sql);
-        q.Open();
-        return q.IsEmpty() || q.FieldAt(0).IsNull() ? QString() : q.FieldAt(0).AsString();
-    }
 };
 
 TEST_F(RetencaoDemo, ThePanelOfTwoDemoTitlesShownWholeThenPostedAndPrinted)
 {
     PagamentoTitulo p;
-    p.FormShow();
-    p.tela.criterio = Periodo;
-    p.ComboBox1Change();
-    p.tela.dataInicial = QDate::currentDate().addYears(-1);
-    p.tela.dataFinal = QDate::currentDate().addYears(1);
-    p.b_executaClick();
-    db::DataSet& l = p.Q_Titulo_Aberto;
-    int marcados = 0;
-    for (l.First(); !l.Eof() && marcados < 2; l.Next()) {
-        if (l.FieldByName(QStringLiteral("CODIGO_FORNECEDOR")).AsInteger() != 3001 || l.FieldByName(QStringLiteral("CODIGO_INDICE")).AsInteger() != 1)
-            continue;
-        l.Edit();
-        l.FieldByName(QStringLiteral("SELECIONADO")).setValue(1);
-        l.Post();
-        ++marcados;
-    }
-    ASSERT_EQ(marcados, 2);
+    ASSERT_NO_FATAL_FAILURE(test::pagamento::marcaDoisDemo(p));
     p.tela.tipoBaixa = QStringLiteral("BCO");
     bool visto = false;
     test::onModal<TF_Pagamento_Titulo_Novo_Baixa>(
@@ -106,10 +73,7 @@ TEST_F(RetencaoDemo, ThePanelOfTwoDemoTitlesShownWholeThenPostedAndPrinted)
             d.B_OK->click();
         },
         &visto);
-    try {
-        p.SpeedButton3Click();
-    } catch (const Abort&) {
-    }
+    test::pagamento::baixar(p);
     EXPECT_TRUE(visto);
     EXPECT_EQ(v(QStringLiteral("SELECT numero_comprovante_retencao || '|' || situacao FROM korvo_fis.comprovante_retencao_iva")),
               QStringLiteral("001-001-0000123|I"))

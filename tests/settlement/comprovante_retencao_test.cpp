@@ -37,23 +37,6 @@ QList<qint64> chaves(const QVariantList& l)
     return out;
 }
 
-struct DialogoRoteiro : settlement::DialogoLiquidacao {
-    std::function<void(PagamentoTituloBaixa&)> roteiro;
-    int resultado = -1;
-    int chamadas = 0;
-    int liquida(PagamentoTitulo& j, double total, const QString& operacao) override
-    {
-        ++chamadas;
-        PagamentoTituloBaixa b(j);
-        b.operacao = operacao;
-        b.fecha = [this](int r) { resultado = r; };
-        b.FormShow(total);
-        if (roteiro)
-            roteiro(b);
-        return resultado;
-    }
-};
-
 // The receipt's hand-over as the settlement gives it, then, when asked, the real receipt.
 struct ReciboGravado : settlement::ReciboPagamento {
     std::vector<payables::PedidoRecibo> pedidos;
@@ -73,15 +56,6 @@ struct SaidaGravada : settlement::SaidaComprovante {
     {
         trabalhos << nome;
         documentos.push_back(r.prepare());
-    }
-};
-
-struct PreviaGravada : payables::SaidaRecibo {
-    int previas = 0;
-    void mostra(report::Report& r, QWidget*) override
-    {
-        r.prepare();
-        ++previas;
     }
 };
 
@@ -137,12 +111,7 @@ public:
     void baixa(const QList<qint64>& marcados, std::function<void(PagamentoTituloBaixa&)> roteiro)
     {
         dialogo.chamadas = 0;
-        dialogo.roteiro = [this, roteiro](PagamentoTituloBaixa& b) {
-            b.foco = [this](CampoBaixa c) { focados << c; };
-            roteiro(b);
-        };
-        marcaEBaixa(*this, marcados);
-        ASSERT_EQ(dialogo.chamadas, 1) << mensagens().join(QLatin1Char('\n')).toStdString();
+        baixaComFoco(*this, dialogo, focados, marcados, std::move(roteiro));
     }
     static void numero(PagamentoTituloBaixa& b, const QString& n)
     {

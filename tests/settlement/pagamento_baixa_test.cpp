@@ -1,8 +1,8 @@
 // "&Baixar": the settlement type and currency, the checks of the titles, the work rows priced by the
 // ledger's rule and handed to the settlement dialog, and the write-off posted here directly or for
 // approval; the automation entry points.
+#include "baixa_fixture.h"
 #include "pagamento_falsos.h"
-#include "pagamento_fixture.h"
 
 #include "settlement/servico.h"
 
@@ -39,24 +39,7 @@ public:
     // The list by period, the titles ticked, the type typed, "&Baixar".
     void baixa(const QString& tipo, const QList<qint64>& marcados)
     {
-        listaPeriodo();
-        db::DataSet& l = p->Q_Titulo_Aberto;
-        for (qint64 t : marcados) {
-            ASSERT_TRUE(l.Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), double(t))) << t;
-            l.Edit();
-            l.FieldByName(QStringLiteral("SELECIONADO")).setValue(1);
-            l.Post();
-        }
-        p->tela.tipoBaixa = tipo;
-        try {
-            p->SpeedButton3Click();
-        } catch (const Abort&) {
-        }
-    }
-    QString baixado(qint64 t) const
-    {
-        return v(QStringLiteral("SELECT COALESCE(to_char(data_baixa, 'YYYY-MM-DD'), '-') FROM korvo_fin.titulo_pagar"
-                                " WHERE sequencial_titulo_pagar = %1").arg(t));
+        marcaEBaixa(*this, marcados, tipo);
     }
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 // Stand-ins of the windows the payment window hands its work to, recording what they were given.
+#include "payables/recibo_titulo_pagar.h"
 #include "platform/db/dataset.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
@@ -148,6 +149,16 @@ struct VerificacaoFalsa : settlement::VerificacaoPagamento {
             throw Error(QStringLiteral("Atenção! Baixas realizadas atraves do processo de conversão não podem ser canceladas."));
     }
     void validaCancelamentoPagamentoRetencao(qint64 titulo) override { retencao << titulo; }
+};
+
+// The receipt's preview: prepared and counted, never shown.
+struct PreviaGravada : payables::SaidaRecibo {
+    int previas = 0;
+    void mostra(report::Report& r, QWidget*) override
+    {
+        r.prepare();
+        ++previas;
+    }
 };
 
 } // namespace korvo::test::pagamento

@@ -1,6 +1,6 @@
 // The payment window's widgets on the demo data: the open titles listed and marked, the payments and
 // the reversals tabs, F9, pictures of each tab under build/screenshots; the export's one window.
-#include "forms/support.h"
+#include "baixa_janela_fixture.h"
 #include "host/dbroutines.h"
 #include "host/module_entry.h"
 #include "payables/titulo_pagar_detalhe.h"
@@ -28,11 +28,8 @@ QString bancoDemo()
     return info;
 }
 
-class JanelaDemo : public ::testing::Test {
+class JanelaDemo : public test::pagamento::DemoJanela {
 public:
-    ScriptedDialogs dlg;
-    ScopedDialogs scoped{&dlg};
-    test::CapturedErrors erros;
 
     void SetUp() override
     {

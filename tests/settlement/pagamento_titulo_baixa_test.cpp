@@ -29,25 +29,6 @@ INSERT INTO korvo_fin.historico_bancario (codigo_historico_bancario, descricao, 
   (5, 'Crédito indefinido', 'DEB', 1, 1), (6, 'Cheque pré-datado', 'PRE', 0, 0);
 )SQL";
 
-// The settlement dialog as the payment window reaches it: the logic opened on the hand-over,
-// then the test's script.
-struct DialogoBaixa : settlement::DialogoLiquidacao {
-    std::function<void(PagamentoTituloBaixa&)> roteiro;
-    int resultado = -1;
-    int chamadas = 0;
-    int liquida(PagamentoTitulo& j, double total, const QString& operacao) override
-    {
-        ++chamadas;
-        PagamentoTituloBaixa b(j);
-        b.operacao = operacao;
-        b.fecha = [this](int r) { resultado = r; };
-        b.FormShow(total);
-        if (roteiro)
-            roteiro(b);
-        return resultado;
-    }
-};
-
 // Records each cheque printed and whether, seen from a second connection, its movement was
 // committed by then.
 struct ImpressoraGravadora : settlement::ImpressaoCheque {
@@ -71,7 +52,7 @@ struct ImpressoraGravadora : settlement::ImpressaoCheque {
 
 class DialogoBaixaTeste : public Janela {
 public:
-    DialogoBaixa dialogo;
+    DialogoRoteiro dialogo;
     EditorFalso editor;
     ReciboFalso recibo;
     AvisoFalso aviso;
@@ -107,21 +88,7 @@ public:
     // Titles ticked in the list, type "BCO", "&Baixar"; the dialog runs the script.
     void baixa(const QList<qint64>& marcados, std::function<void(PagamentoTituloBaixa&)> roteiro)
     {
-        dialogo.roteiro = [this, roteiro](PagamentoTituloBaixa& b) {
-            b.foco = [this](CampoBaixa c) { focados << c; };
-            roteiro(b);
-        };
-        marcaEBaixa(*this, marcados);
-        ASSERT_EQ(dialogo.chamadas, 1) << mensagens().join(QLatin1Char('\n')).toStdString();
-    }
-    static QString cab(PagamentoTituloBaixa& b, const char* campo)
-    {
-        return b.janela().Q_TransacaoPag.FieldByName(QLatin1String(campo)).AsString();
-    }
-    QString baixado(qint64 t) const
-    {
-        return v(QStringLiteral("SELECT COALESCE(to_char(data_baixa, 'YYYY-MM-DD'), '-') FROM korvo_fin.titulo_pagar"
-                                " WHERE sequencial_titulo_pagar = %1").arg(t));
+        baixaComFoco(*this, dialogo, focados, marcados, std::move(roteiro));
     }
     static QStringList chamadas()
     {
