@@ -15,14 +15,8 @@
 #include "settlement/verificacao_baixa.h"
 
 #include "payables/abre_titulo.h"
-#include "platform/db/errors.h"
 
 namespace korvo::settlement {
-
-void indisponivel(const char* nome)
-{
-    throw Error(QStringLiteral("%1: não disponível nesta versão").arg(QLatin1String(nome)));
-}
 
 namespace {
 

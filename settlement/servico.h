@@ -36,7 +36,4 @@ private:
     I* anterior_;
 };
 
-// The stand-ins' refusal: "NOME: não disponível nesta versão", as an error the window shows.
-[[noreturn]] void indisponivel(const char* nome);
-
 } // namespace korvo::settlement
