@@ -5,8 +5,7 @@
 // open balances of the suppliers of 200 listed tax numbers (Q_SaldoFornecedorAdiantamento). Needs
 // the test cluster (scripts/pg-cluster, KORVO_TEMPLATE_DB). Prints each of three runs and the best;
 // the number of titles as argument: bench_advances [TITLES].
-#include "settlement/pagamento_cadastros.h"
-#include "support/testdb.h"
+#include "banco_pagamento.h"
 
 #include "platform/db/database.h"
 #include "settlement/aviso_adiantamento_janela.h"
@@ -23,40 +22,29 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const int titulos = argc > 1 ? std::atoi(argv[1]) : 100000;
-    const QString info = test::freshDatabase();
-    {
-        PGconn* c = test::connect(info);
-        test::exec(c, QString::fromUtf8(test::ledger::kCadastros));
-        test::exec(c, QString::fromUtf8(test::pagamento::kCadastrosJanela));
-        // Supplier s belongs to the group headed by s - s % 4; every twentieth title is an advance.
-        test::exec(c, QStringLiteral(
-            "INSERT INTO korvo_mat.fornecedor (codigo_fornecedor, razao_social, cgc, cgc_matriz)"
-            " SELECT s, 'Fornecedor ' || s, 'C' || s, CASE WHEN s %% 4 <> 0 THEN 'C' || (s - s %% 4) END"
-            "   FROM generate_series(1000, 2999) s;"
-            "INSERT INTO korvo_fin.adiantamento_fornecedor (id_adiantamento_fornecedor, codigo_empresa, codigo_fornecedor,"
-            " valor_adiantamento, data)"
-            " SELECT g, 1 + (g %% 3 = 0)::int, 1000 + (g / 20) %% 2000, 100 + g %% 900, DATE '2026-11-01'"
-            "   FROM generate_series(20, %1, 20) g;"
-            "INSERT INTO korvo_fin.titulo_pagar (sequencial_titulo_pagar, codigo_empresa, codigo_empresa_local, codigo_fornecedor,"
-            " sequencial_especie_titulo, numero_titulo, origem, valor, codigo_indice, data_emissao, data_vencimento,"
-            " data_vencimento_original, situacao_aprovacao, valor_carteira, id_adiantamento_fornecedor)"
-            " SELECT g, 1 + (g %% 3 = 0)::int, 1, 1000 + (g / 20) %% 2000, 1, 'B-' || g, CASE WHEN g %% 20 = 0 THEN 'A' ELSE 'D' END,"
-            "        100 + g %% 900, 1, DATE '2026-11-01', DATE '2026-12-15' + (g %% 40 - 20), DATE '2026-12-15' + (g %% 40 - 20),"
-            "        'A', 100 + g %% 900, CASE WHEN g %% 20 = 0 THEN g END"
-            "   FROM generate_series(1, %1) g;"
-            "SELECT setval('korvo_fin.sq_titulo_pagar', %1);"
-            "INSERT INTO korvo_fin.pagamento_tit_com_adiantamento (sequencial_titulo_pagar, sequencial_titulo_adiantamento, valor_pago, data)"
-            " SELECT g - 1, g, CASE WHEN g %% 400 = 0 THEN 100 + g %% 900 ELSE 50 END, DATE '2026-12-01'"
-            "   FROM generate_series(100, %1, 100) g")
-                               .arg(titulos)
-                               .replace(QStringLiteral("%%"), QStringLiteral("%")));
-        // As a register that has been in use: its rows' visibility settled, its statistics taken.
-        test::exec(c, QStringLiteral("VACUUM ANALYZE"));
-        PQfinish(c);
-    }
-    test::bindSharedDatabase(info);
+    // Supplier s belongs to the group headed by s - s % 4; every twentieth title is an advance.
+    bench::abreBancoPagamento(QStringLiteral(
+        "INSERT INTO korvo_mat.fornecedor (codigo_fornecedor, razao_social, cgc, cgc_matriz)"
+        " SELECT s, 'Fornecedor ' || s, 'C' || s, CASE WHEN s %% 4 <> 0 THEN 'C' || (s - s %% 4) END"
+        "   FROM generate_series(1000, 2999) s;"
+        "INSERT INTO korvo_fin.adiantamento_fornecedor (id_adiantamento_fornecedor, codigo_empresa, codigo_fornecedor,"
+        " valor_adiantamento, data)"
+        " SELECT g, 1 + (g %% 3 = 0)::int, 1000 + (g / 20) %% 2000, 100 + g %% 900, DATE '2026-11-01'"
+        "   FROM generate_series(20, %1, 20) g;"
+        "INSERT INTO korvo_fin.titulo_pagar (sequencial_titulo_pagar, codigo_empresa, codigo_empresa_local, codigo_fornecedor,"
+        " sequencial_especie_titulo, numero_titulo, origem, valor, codigo_indice, data_emissao, data_vencimento,"
+        " data_vencimento_original, situacao_aprovacao, valor_carteira, id_adiantamento_fornecedor)"
+        " SELECT g, 1 + (g %% 3 = 0)::int, 1, 1000 + (g / 20) %% 2000, 1, 'B-' || g, CASE WHEN g %% 20 = 0 THEN 'A' ELSE 'D' END,"
+        "        100 + g %% 900, 1, DATE '2026-11-01', DATE '2026-12-15' + (g %% 40 - 20), DATE '2026-12-15' + (g %% 40 - 20),"
+        "        'A', 100 + g %% 900, CASE WHEN g %% 20 = 0 THEN g END"
+        "   FROM generate_series(1, %1) g;"
+        "SELECT setval('korvo_fin.sq_titulo_pagar', %1);"
+        "INSERT INTO korvo_fin.pagamento_tit_com_adiantamento (sequencial_titulo_pagar, sequencial_titulo_adiantamento, valor_pago, data)"
+        " SELECT g - 1, g, CASE WHEN g %% 400 = 0 THEN 100 + g %% 900 ELSE 50 END, DATE '2026-12-01'"
+        "   FROM generate_series(100, %1, 100) g")
+                           .arg(titulos)
+                           .replace(QStringLiteral("%%"), QStringLiteral("%")));
     db::Database& base = db::Database::dataBase();
-    base.execRaw(QStringLiteral("SELECT pkg_korvo.set_empresa(1)"));
     // The tax numbers of the suppliers about to be settled, under key 9 of this session.
     base.execRaw(QStringLiteral("INSERT INTO korvo.clausula_in (chave, caracter)"
                                 " SELECT 9, 'C' || s FROM generate_series(1001, 2999, 10) s"));

@@ -5,8 +5,7 @@
 // work row each) up to the hand-over to the settlement dialog. Needs the test cluster
 // (scripts/pg-cluster, KORVO_TEMPLATE_DB). Prints the best of three runs of each, and the cost per
 // title; sizes as arguments: bench_pagamento_titulo [TITLES [TICKED]].
-#include "settlement/pagamento_cadastros.h"
-#include "support/testdb.h"
+#include "banco_pagamento.h"
 
 #include "host/dialogs.h"
 #include "platform/db/database.h"
@@ -42,26 +41,15 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int titulos = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int marcados = argc > 2 ? std::atoi(argv[2]) : 1000;
-    const QString info = test::freshDatabase();
-    {
-        PGconn* c = test::connect(info);
-        test::exec(c, QString::fromUtf8(test::ledger::kCadastros));
-        test::exec(c, QString::fromUtf8(test::pagamento::kCadastrosJanela));
-        test::exec(c, QStringLiteral(
-            "INSERT INTO korvo_fin.titulo_pagar (codigo_empresa, codigo_empresa_local, codigo_fornecedor, sequencial_especie_titulo,"
-            " numero_titulo, origem, valor, codigo_indice, data_emissao, data_vencimento, data_vencimento_original, multa, mora_diaria,"
-            " desconto, tipo_desconto, data_desconto, situacao_aprovacao, valor_carteira)"
-            " SELECT 1, 1, 1 + g %% 2, 1, 'B-' || g, 'D', 100 + g %% 900, CASE WHEN g %% 10 = 0 THEN 2 ELSE 1 END, DATE '2026-11-01',"
-            "        DATE '2026-12-15' + (g %% 40 - 20), DATE '2026-12-15' + (g %% 40 - 20),"
-            "        CASE WHEN g %% 10 = 1 THEN 3 ELSE 0 END, CASE WHEN g %% 10 = 1 THEN 0.25 ELSE 0 END,"
-            "        CASE WHEN g %% 10 = 2 THEN 2 ELSE 0 END, 'P', CASE WHEN g %% 10 = 2 THEN DATE '2026-12-31' END, 'A', 100 + g %% 900"
-            "   FROM generate_series(1, %1) g").arg(titulos).replace(QStringLiteral("%%"), QStringLiteral("%")));
-        // As a table that has been in use: its rows' visibility settled, its statistics taken.
-        test::exec(c, QStringLiteral("VACUUM ANALYZE"));
-        PQfinish(c);
-    }
-    test::bindSharedDatabase(info);
-    db::Database::dataBase().execRaw(QStringLiteral("SELECT pkg_korvo.set_empresa(1)"));
+    bench::abreBancoPagamento(QStringLiteral(
+        "INSERT INTO korvo_fin.titulo_pagar (codigo_empresa, codigo_empresa_local, codigo_fornecedor, sequencial_especie_titulo,"
+        " numero_titulo, origem, valor, codigo_indice, data_emissao, data_vencimento, data_vencimento_original, multa, mora_diaria,"
+        " desconto, tipo_desconto, data_desconto, situacao_aprovacao, valor_carteira)"
+        " SELECT 1, 1, 1 + g %% 2, 1, 'B-' || g, 'D', 100 + g %% 900, CASE WHEN g %% 10 = 0 THEN 2 ELSE 1 END, DATE '2026-11-01',"
+        "        DATE '2026-12-15' + (g %% 40 - 20), DATE '2026-12-15' + (g %% 40 - 20),"
+        "        CASE WHEN g %% 10 = 1 THEN 3 ELSE 0 END, CASE WHEN g %% 10 = 1 THEN 0.25 ELSE 0 END,"
+        "        CASE WHEN g %% 10 = 2 THEN 2 ELSE 0 END, 'P', CASE WHEN g %% 10 = 2 THEN DATE '2026-12-31' END, 'A', 100 + g %% 900"
+        "   FROM generate_series(1, %1) g").arg(titulos).replace(QStringLiteral("%%"), QStringLiteral("%")));
     ScriptedDialogs dialogos;
     ScopedDialogs escopo(&dialogos);
     Entrega entrega;

@@ -2,8 +2,7 @@
 // to one in dollars prices every line again, then "&OK" posts the settlement through the ledger up
 // to the commit. Needs the test cluster (scripts/pg-cluster, KORVO_TEMPLATE_DB). Prints each of
 // three runs and the best; the number of lines as argument: bench_settlement [LINES].
-#include "settlement/pagamento_cadastros.h"
-#include "support/testdb.h"
+#include "banco_pagamento.h"
 
 #include "host/dialogs.h"
 #include "platform/db/database.h"
@@ -57,25 +56,16 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const int linhas = argc > 1 ? std::atoi(argv[1]) : 1000;
-    const QString info = test::freshDatabase();
-    {
-        PGconn* c = test::connect(info);
-        test::exec(c, QString::fromUtf8(test::ledger::kCadastros));
-        test::exec(c, QString::fromUtf8(test::pagamento::kCadastrosJanela));
-        test::exec(c, QStringLiteral(
-            "INSERT INTO korvo_fin.conta_corrente (sequencial_conta_corrente, codigo_empresa, codigo_banco, numero_conta, codigo_indice,"
-            " sequencial_agencia, nome) VALUES (5, 1, 1, '5555', 2, 1, 'Conta em dólares');"
-            "INSERT INTO korvo_fin.titulo_pagar (codigo_empresa, codigo_empresa_local, codigo_fornecedor, sequencial_especie_titulo,"
-            " numero_titulo, origem, valor, codigo_indice, data_emissao, data_vencimento, data_vencimento_original, multa, mora_diaria,"
-            " taxa_boleto, situacao_aprovacao, valor_carteira)"
-            " SELECT 1, 1, 1, 1, 'B-' || g, 'D', 100 + g %% 900, 1, DATE '2026-11-01', DATE '2026-12-15' - (g %% 3),"
-            "        DATE '2026-12-15' - (g %% 3), CASE WHEN g %% 3 = 1 THEN 2 ELSE 0 END, CASE WHEN g %% 3 = 1 THEN 0.1 ELSE 0 END,"
-            "        CASE WHEN g %% 5 = 0 THEN 3.5 ELSE 0 END, 'A', 100 + g %% 900"
-            "   FROM generate_series(1, %1) g; ANALYZE").arg(3 * linhas).replace(QStringLiteral("%%"), QStringLiteral("%")));
-        PQfinish(c);
-    }
-    test::bindSharedDatabase(info);
-    db::Database::dataBase().execRaw(QStringLiteral("SELECT pkg_korvo.set_empresa(1)"));
+    bench::abreBancoPagamento(QStringLiteral(
+        "INSERT INTO korvo_fin.conta_corrente (sequencial_conta_corrente, codigo_empresa, codigo_banco, numero_conta, codigo_indice,"
+        " sequencial_agencia, nome) VALUES (5, 1, 1, '5555', 2, 1, 'Conta em dólares');"
+        "INSERT INTO korvo_fin.titulo_pagar (codigo_empresa, codigo_empresa_local, codigo_fornecedor, sequencial_especie_titulo,"
+        " numero_titulo, origem, valor, codigo_indice, data_emissao, data_vencimento, data_vencimento_original, multa, mora_diaria,"
+        " taxa_boleto, situacao_aprovacao, valor_carteira)"
+        " SELECT 1, 1, 1, 1, 'B-' || g, 'D', 100 + g %% 900, 1, DATE '2026-11-01', DATE '2026-12-15' - (g %% 3),"
+        "        DATE '2026-12-15' - (g %% 3), CASE WHEN g %% 3 = 1 THEN 2 ELSE 0 END, CASE WHEN g %% 3 = 1 THEN 0.1 ELSE 0 END,"
+        "        CASE WHEN g %% 5 = 0 THEN 3.5 ELSE 0 END, 'A', 100 + g %% 900"
+        "   FROM generate_series(1, %1) g").arg(3 * linhas).replace(QStringLiteral("%%"), QStringLiteral("%")));
     ScriptedDialogs dialogos;
     ScopedDialogs escopo(&dialogos);
     Relogio relogio;
