@@ -1,7 +1,8 @@
 // Identifying a supplier credit against its titles on the real cluster: the look-up refusals write
 // nothing, the new row's amounts from the company's switches (the Monday rule on a fixed day, a
 // discount on its last day), the row and its link in one transaction, the refusal above the
-// credit, the insert ban, "Exclui", the stamp to the cent and the closing check.
+// credit, the insert ban, "Exclui", the stamp to the cent and the closing check; the row editor's
+// accounts (defaults, descriptions, the last-level check) and a change that writes only them.
 #include "pagamento_fixture.h"
 
 #include "settlement/identificacao_credito.h"
@@ -112,8 +113,7 @@ TEST_F(CreditoTeste, NewRowAmountsFromTheSwitchesWithTheMondayRule)
     settlement::ParametrosCredito p;
     p.chaves.multa1 = p.chaves.mora1 = p.chaves.outros1 = 1;
     p.chaves.desconto_ate1 = p.chaves.abatimento1 = p.chaves.desconto_diario1 = 1;
-    p.contaAcrescimo1 = 101;
-    p.contaDesconto1 = 102;
+    p.contas = {4101, QVariant(), 4102, QVariant()};
     const struct {
         QDate hoje;
         int dias;
@@ -154,9 +154,9 @@ TEST_F(CreditoTeste, NewRowAmountsFromTheSwitchesWithTheMondayRule)
         EXPECT_DOUBLE_EQ(l.valores.ACRESCIMO1, c.acrescimo1) << c.caso;
         EXPECT_DOUBLE_EQ(l.valores.DESCONTO1, c.desconto1) << c.caso;
         EXPECT_DOUBLE_EQ(l.valores.VALOR_LIQUIDO, c.liquido) << c.caso;
-        EXPECT_EQ(l.CONTA_ACRESCIMO1.isNull(), !c.contaAcrescimo) << c.caso << ": an account only where its amount is not 0";
-        EXPECT_EQ(l.CONTA_DESCONTO1.isNull(), !c.contaDesconto) << c.caso;
-        EXPECT_TRUE(l.CONTA_ACRESCIMO2.isNull() && l.CONTA_DESCONTO2.isNull());
+        EXPECT_EQ(l.contas[0].isNull(), !c.contaAcrescimo) << c.caso << ": an account only where its amount is not 0";
+        EXPECT_EQ(l.contas[2].isNull(), !c.contaDesconto) << c.caso;
+        EXPECT_TRUE(l.contas[1].isNull() && l.contas[3].isNull());
     }
 }
 
@@ -214,6 +214,93 @@ TEST_F(CreditoTeste, InsertBanAndAFailedLinkLeaveNothing)
     EXPECT_THROW(identifica(*c, QString::number(t)), std::exception);
     sql(QStringLiteral("DROP TRIGGER falha_ligacao ON korvo_fin.credito_pagar_identificado"));
     EXPECT_EQ(escrito(), QStringLiteral("0/0"));
+}
+
+TEST_F(CreditoTeste, TheEditorsRulesFollowTheSwitchesAndTheTag)
+{
+    settlement::ParametrosCredito p;
+    p.permiteConta = {true, false, true, false};
+    p.permiteValor = {false, true, true, false};
+    const auto novo = settlement::telaEditorCredito(p, 0);
+    EXPECT_TRUE(novo.bruto);
+    EXPECT_EQ(novo.conta, p.permiteConta);
+    EXPECT_EQ(novo.valor, p.permiteValor);
+    const auto alteracao = settlement::telaEditorCredito(p, 1);
+    EXPECT_FALSE(alteracao.bruto) << "a row whose amounts stand";
+    EXPECT_EQ(alteracao.conta, p.permiteConta) << "its accounts still change where the parameters allow";
+    EXPECT_EQ(settlement::telaEditorCredito({}, 0).conta, (std::array<bool, 4>{}));
+}
+
+TEST_F(CreditoTeste, EditorAccountsTheirChecksAndAChangeOfAccountsOnly)
+{
+    const qint64 t = titulo({.valor = 100});
+    auto c = credito();
+    c->criterio = 0;
+    c->edPesquisa = QString::number(t);
+    c->Tag = 0;
+    c->novaLinha();
+    c->editorFormShow();
+    db::DataSet& w = c->Q_Titulo;
+    const auto campo = [&](const char* n) -> db::DataField& { return w.FieldByName(QLatin1String(n)); };
+    EXPECT_EQ(c->v_conta[0].toInt(), 4101);
+    EXPECT_EQ(c->v_conta[2].toInt(), 4102);
+    EXPECT_TRUE(c->v_conta[1].isNull());
+    EXPECT_DOUBLE_EQ(campo("VALOR_ABERTO").AsFloat(), 100);
+    EXPECT_EQ(campo("DATA_BASE").AsDateTime().date(), QDate(2026, 12, 15)) << "valued at the credit's date";
+
+    // A surcharge typed takes the default account and its description; back to 0 it loses both.
+    campo("ACRESCIMO1").setAsFloat(5);
+    c->Atualiza_Valor();
+    EXPECT_EQ(campo("CONTA_CA1").AsInteger(), 4101);
+    EXPECT_EQ(campo("DESCRICAO_CONTA_CA1").AsString(), QStringLiteral("Juros pagos"));
+    EXPECT_DOUBLE_EQ(campo("VALOR_LIQUIDO").AsFloat(), 105);
+    campo("ACRESCIMO1").setAsFloat(0);
+    c->Atualiza_Valor();
+    EXPECT_TRUE(campo("CONTA_CA1").IsNull());
+    EXPECT_TRUE(campo("DESCRICAO_CONTA_CA1").IsNull());
+    c->contaEscolhida(settlement::LadoCredito::Desconto2, 4102);
+    EXPECT_EQ(campo("DESCRICAO_CONTA_CD2").AsString(), QStringLiteral("Descontos obtidos"));
+
+    // Every account is checked before anything is written.
+    const struct {
+        const char* conta;
+        double numero;
+        const char* mensagem;
+    } recusas[] = {
+        {"CONTA_CA1", 4, "A conta acréscimo 1 não é do último nível !"},
+        {"CONTA_CD2", 4, "A conta desconto 2 não é do último nível !"},
+        {"CONTA_CA2", 9999, "Conta inexistente para esta empresa !"},
+    };
+    for (const auto& r : recusas) {
+        const QVariant antes = campo(r.conta).Value();
+        campo(r.conta).setAsFloat(r.numero);
+        dlg.shown.clear();
+        EXPECT_THROW(c->grava(), Abort) << r.mensagem;
+        EXPECT_EQ(mensagens(), QStringList{QString::fromUtf8(r.mensagem)});
+        EXPECT_EQ(escrito(), QStringLiteral("0/0"));
+        EXPECT_EQ(w.State(), db::DataSetState::Insert) << "the row stays for the user to fix";
+        campo(r.conta).setValue(antes);
+    }
+    campo("DESCONTO2").setAsFloat(2);
+    c->Atualiza_Valor();
+    c->grava();
+    EXPECT_EQ(escrito(), QStringLiteral("1/1"));
+    const QString gravado = QStringLiteral("SELECT valor_bruto::text, acrescimo1::text, desconto2::text, valor_liquido::text,"
+                                           " COALESCE(conta_acrescimo1::text, '-'), COALESCE(conta_desconto2::text, '-')"
+                                           " FROM korvo_fin.pagamento_fatura");
+    EXPECT_EQ(linhas(gravado), QStringList{QStringLiteral("100.00|0.00|2.00|98.00|-|102")});
+    ASSERT_EQ(w.RecordCount(), 1);
+    EXPECT_EQ(w.FieldByName(QStringLiteral("CONTA_CD2")).AsInteger(), 4102) << "read again with its account number";
+
+    // A change writes the accounts alone, whatever else the row holds in memory.
+    c->Tag = 1;
+    w.Edit();
+    campo("ACRESCIMO1").setAsFloat(7);
+    campo("CONTA_CA1").setAsFloat(4101);
+    campo("CONTA_CD2").Clear();
+    c->grava();
+    EXPECT_EQ(linhas(gravado), QStringList{QStringLiteral("100.00|0.00|2.00|98.00|101|-")});
+    EXPECT_EQ(escrito(), QStringLiteral("1/1"));
 }
 
 } // namespace
