@@ -16,6 +16,10 @@
 
 namespace korvo {
 
+namespace {
+constexpr int kToolBarHeight = 30;
+}
+
 TToolBar::TToolBar(QWidget* parent) : QWidget(parent)
 {
     setAutoFillBackground(true);
@@ -68,6 +72,14 @@ QToolButton* newSpeedButton(QWidget* parent, const QString& name, const QString&
     // The designed size, or wider where the caption needs it in this font.
     b->resize(std::max(size.width(), b->sizeHint().width()), size.height());
     return b;
+}
+
+void captionUnderIcon(QToolButton* b, const QIcon& icon)
+{
+    b->setIcon(icon);
+    b->setIconSize(QSize(12, 12));
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->resize(b->width(), kToolBarHeight);
 }
 
 FormBase::FormBase(QWidget* parent) : QDialog(parent)
@@ -285,7 +297,7 @@ void FormBase::layoutPanels()
     if (Panel_ToolBar) {
         Panel_ToolBar->setGeometry(0, 0, width(), 37);
         Panel_TopToolBar->setGeometry(0, 0, width(), 5);
-        ToolBar1->setGeometry(0, 5, width(), 30);
+        ToolBar1->setGeometry(0, 5, width(), kToolBarHeight);
         Bevel_Panel->setGeometry(0, 34, width(), 3);
         Bevel_Panel->raise();
         top = 37;

@@ -5,6 +5,7 @@
 #include "host/guard.h"
 
 #include <QDialog>
+#include <QIcon>
 #include <QKeySequence>
 #include <functional>
 #include <vector>
@@ -32,6 +33,9 @@ public:
 // A flat speed button; `boldNavy` gives the module's bold navy caption.
 QToolButton* newSpeedButton(QWidget* parent, const QString& name, const QString& caption, const QString& hint,
                             QSize size, bool boldNavy = true);
+// Puts a speed button's caption under a small icon; the button then takes the toolbar's whole
+// height, which the caption needs to show whole.
+void captionUnderIcon(QToolButton* b, const QIcon& icon);
 
 class FormBase : public QDialog {
     Q_OBJECT

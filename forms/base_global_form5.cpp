@@ -47,9 +47,7 @@ TF_Single_Form5::TF_Single_Form5(QWidget* parent) : TF_Global_Form5(parent)
 
     B_Sair = newSpeedButton(this, QStringLiteral("B_Sair"), QStringLiteral("&Sair"), QStringLiteral("Fechar a tela"),
                             QSize(65, 26));
-    B_Sair->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    B_Sair->setIconSize(QSize(12, 12));
-    B_Sair->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    captionUnderIcon(B_Sair, style()->standardIcon(QStyle::SP_DialogCloseButton));
     ToolBar1->addControl(B_Sair);
 
     PopupMenu3 = new QMenu(this);

@@ -45,9 +45,7 @@ TF_Pagamento_Titulo_Novo_Mensagem_Adiantamento::TF_Pagamento_Titulo_Novo_Mensage
 
     btnProsseguir = newSpeedButton(this, QStringLiteral("btnProsseguir"), QStringLiteral("&Prosseguir"),
                                    QStringLiteral("Prosseguir"), QSize(80, 26));
-    btnProsseguir->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
-    btnProsseguir->setIconSize(QSize(12, 12));
-    btnProsseguir->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    captionUnderIcon(btnProsseguir, style()->standardIcon(QStyle::SP_DialogApplyButton));
     ToolBar1->addControl(btnProsseguir);
     setTag(Panel_Separator_1, 0);
     setTag(btnProsseguir, 1);
