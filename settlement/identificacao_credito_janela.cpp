@@ -1,6 +1,8 @@
 #include "settlement/identificacao_credito_janela.h"
 
 #include "forms/detailgrid_exit.h"
+#include "forms/pesquisa.h"
+#include "host/dbroutines.h"
 #include "host/text/numfmt.h"
 #include "payables/controles.h"
 #include "platform/db/dbwidgets.h"
@@ -19,6 +21,9 @@
 namespace korvo::settlement {
 
 namespace {
+
+// The in-list key through which the title search finds the credit.
+constexpr int kChaveCredito = 7155;
 
 // Enabled and writable with the window colour; otherwise the button face.
 void pinta(QWidget* w, bool habilitado, bool somenteLeitura = false)
@@ -298,20 +303,27 @@ TF_IdentificacaoCreditoPagarDetalhe::~TF_IdentificacaoCreditoPagarDetalhe()
 void TF_IdentificacaoCreditoPagarDetalhe::b_titulosClick()
 {
     edPesquisa->setFocus();
-    const db::DataSet& c = credito.Q_Credito;
-    const QVariant r = payables::PesquisaGlobalSql(
-        {QStringLiteral("SELECT /*PRG # 7155*/ t.sequencial_titulo_pagar AS \"Chave\", t.numero_titulo AS \"Número Título\","
-                        " t.numero_titulo_banco AS \"Número Título Banco\", t.valor AS \"Valor\","
-                        " pkg_titulo_pagar.valor_aberto(t.sequencial_titulo_pagar) AS \"Valor Aberto\", t.data_emissao AS \"Data Emissão\","
-                        " t.data_vencimento AS \"Data Vencimento\", t.data_vencimento_original AS \"Vencimento Original\""
-                        "  FROM korvo_fin.titulo_pagar t"
-                        " WHERE t.data_baixa IS NULL AND t.codigo_fornecedor = CAST(:fornecedor AS numeric)"
-                        "   AND t.codigo_indice = CAST(:indice AS numeric) AND t.codigo_empresa_local = CAST(:empresa AS numeric)"
-                        "   AND CAST(t.numero_titulo AS text) ILIKE :wordsearch ORDER BY t.data_vencimento")},
-        ComboBox1->currentIndex() + 1, true,
-        {{QStringLiteral("fornecedor"), c.FieldByName(QStringLiteral("CODIGO_FORNECEDOR")).AsFloat()},
-         {QStringLiteral("indice"), c.FieldByName(QStringLiteral("CODIGO_INDICE")).AsFloat()},
-         {QStringLiteral("empresa"), c.FieldByName(QStringLiteral("CODIGO_EMPRESA")).AsFloat()}});
+    // The search's text cannot carry values: it finds the credit's supplier, currency and company
+    // from the credit's key under the in-list key.
+    ExcluiClausulaIn(kChaveCredito);
+    InsereClausulaIn(kChaveCredito, double(credito.idCreditoPagar));
+    const auto limpa = qScopeGuard([] { ExcluiClausulaIn(kChaveCredito); });
+    const QVariant r = payables::PesquisaGlobal2().Open(
+        QStringLiteral(
+            "SELECT /*PRG # 7155*/ t.sequencial_titulo_pagar \"Chave\", t.numero_titulo \"Número Título\","
+            " t.numero_titulo_banco \"Número Título Banco\", t.valor \"Valor\","
+            " pkg_titulo_pagar.valor_aberto(t.sequencial_titulo_pagar) \"Valor Aberto\", t.data_emissao \"Data Emissão\","
+            " t.data_vencimento \"Data Vencimento\", t.data_vencimento_original \"Vencimento Original\""
+            " FROM korvo_fin.titulo_pagar t"
+            " JOIN (SELECT c.codigo_fornecedor, ns.codigo_indice, ns.codigo_empresa FROM korvo_fin.credito_pagar c"
+            "        JOIN korvo_mat.nota_devolucao nd ON nd.sequencial_nota_devolucao = c.id_nota_devolucao"
+            "        JOIN korvo_mat.nota_saida ns ON ns.sequencial_nota_saida = nd.sequencial_nota_saida"
+            "       WHERE c.id_credito_pagar IN (SELECT ci.numero FROM korvo.clausula_in ci WHERE ci.chave = %1)) cr"
+            "   ON cr.codigo_fornecedor = t.codigo_fornecedor AND cr.codigo_indice = t.codigo_indice"
+            "  AND cr.codigo_empresa = t.codigo_empresa_local"
+            " WHERE t.data_baixa IS NULL")
+            .arg(kChaveCredito),
+        ComboBox1->currentIndex() + 1, 2, 1, pgWordSearch);
     edPesquisa->setText(r.isNull() ? QString() : r.toString());
 }
 

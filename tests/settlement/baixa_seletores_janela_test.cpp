@@ -128,7 +128,22 @@ TEST_F(SeletoresDemo, TheCreditsRowEditorAndAChangeOfItsAccounts)
     test::onModal<TF_IdentificacaoCreditoPagarDetalhe>([&](TF_IdentificacaoCreditoPagarDetalhe& w) {
         EXPECT_FALSE(w.b_baixardetalhe->isEnabled()) << "nothing to identify yet";
         EXPECT_FALSE(w.b_modifica->isEnabled());
-        w.edPesquisa->setText(QStringLiteral("4404"));
+        // The title search lists the supplier's open titles in the credit's currency and company;
+        // under "Chave" it gives the chosen title's key.
+        QStringList chaves;
+        test::onModal<TF_PesquisaGlobal2>([&](TF_PesquisaGlobal2& p) {
+            EXPECT_EQ(p.ComboBox1->currentText(), QStringLiteral("NÚMERO TÍTULO"));
+            EXPECT_EQ(p.ComboBox2->currentText(), QStringLiteral("Contendo"));
+            for (int r = 0; r < p.Query.RecordCount(); ++r)
+                chaves << p.Query.textAt(r, 0);
+            ASSERT_TRUE(p.Query.Locate(p.Query.FieldAt(0).FieldName(), 4404));
+            p.B_OK->click();
+        });
+        w.b_titulos->click();
+        chaves.sort();
+        EXPECT_EQ(chaves, (QStringList{QStringLiteral("4401"), QStringLiteral("4402"), QStringLiteral("4404")}))
+            << "the settled advance is not offered";
+        EXPECT_EQ(w.edPesquisa->text(), QStringLiteral("4404"));
         ASSERT_TRUE(w.b_baixardetalhe->isEnabled());
         test::onModal<TF_IdentificacaoCreditoPagarDetalheTitulo>(
             [&](TF_IdentificacaoCreditoPagarDetalheTitulo& e) {
