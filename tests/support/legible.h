@@ -8,6 +8,7 @@
 #include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTableView>
+#include <QToolButton>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -54,6 +55,11 @@ inline void expectLegible(QWidget& w)
         if (!b->isVisibleTo(&w) || b->text().isEmpty())
             continue;
         EXPECT_GE(b->width(), b->sizeHint().width()) << nameOf(b) << ": caption \"" << b->text().toStdString() << "\" is cut";
+        // Its line of text, under its icon where the icon stands above it.
+        const auto* t = qobject_cast<QToolButton*>(b);
+        const int alto = b->fontMetrics().height()
+                         + (t && t->toolButtonStyle() == Qt::ToolButtonTextUnderIcon && !t->icon().isNull() ? t->iconSize().height() : 0);
+        EXPECT_GE(b->height(), alto) << nameOf(b) << ": caption \"" << b->text().toStdString() << "\" is cut at the bottom";
         if (QWidget* p = b->parentWidget(); p && !p->inherits("QAbstractScrollArea"))
             EXPECT_TRUE(p->rect().contains(b->geometry())) << nameOf(b) << " \"" << b->text().toStdString() << "\" runs out of "
                                                            << nameOf(p);
