@@ -887,6 +887,14 @@ void PagamentoTituloBaixa::postaPadrao()
     const double liquido = totais.liquido();
     bool segue = true;
     bool compensou = false;
+    // The offset reads the lines again inside the transaction; after a rollback they are read once
+    // more, so that they are what the rollback put back.
+    const auto reabreLinhas = [&] {
+        if (compensou) {
+            w.Close();
+            w.Open();
+        }
+    };
     try {
         db::saveCachedUpdates(h, [&] {
             // The receipt row is written with the header, inside the posting's transaction.
@@ -971,12 +979,14 @@ void PagamentoTituloBaixa::postaPadrao()
         tr.Close();
         comprovante.confirma();
     } catch (const Abort&) {
+        reabreLinhas();
         throw;
     } catch (const std::exception& e) {
         if (tr.Active())
             tr.CancelUpdates();
         tr.Close();
         w.CancelUpdates();
+        reabreLinhas();
         editaCabecalho();
         dialogs().message(MsgKind::Error, kAdvertencia, QString::fromUtf8(e.what()), {mrOk});
         throw Abort();
@@ -1001,6 +1011,9 @@ void PagamentoTituloBaixa::postaCompensacao()
                 w.Open();
             });
         } catch (const std::exception& e) {
+            // The lines as the rollback left them, not as the offset had read them.
+            w.Close();
+            w.Open();
             editaCabecalho();
             dialogs().message(MsgKind::Error, kAdvertencia, QString::fromUtf8(e.what()), {mrOk});
             throw Abort();

@@ -337,6 +337,70 @@ TEST_F(CompensacaoTeste, AnAcceptedOfferIsPostedInsideTheBankSettlement)
     EXPECT_EQ(v(QStringLiteral("SELECT count(*) FROM korvo_fin.movimento_bancario")), QStringLiteral("1"));
 }
 
+// The offset takes the wholly offset line out of the work rows inside the posting; when the bank
+// part then fails, the lines shown are the ones the rollback put back, and the retry posts as a
+// first press would.
+TEST_F(CompensacaoTeste, AFailedBankPartLeavesTheLinesAsTheyWereForTheRetry)
+{
+    sql(QStringLiteral("CREATE OR REPLACE FUNCTION korvo_fin.falha_movimento_teste() RETURNS trigger LANGUAGE plpgsql AS $$"
+                       " BEGIN RAISE EXCEPTION 'Conta bloqueada para lançamentos'; END $$;"
+                       "CREATE TRIGGER falha_movimento AFTER INSERT ON korvo_fin.movimento_bancario"
+                       " FOR EACH ROW EXECUTE FUNCTION korvo_fin.falha_movimento_teste()"));
+    const qint64 t1 = titulo({.valor = 100});
+    const qint64 t2 = titulo({.valor = 50});
+    const qint64 rec = receber(100);
+    marca({rec});
+    baixa({t1, t2}, QStringLiteral("BCO"), [&](PagamentoTituloBaixa& b) {
+        db::DataSet& w = b.janela().Q_Pagamento_Titulo;
+        ASSERT_EQ(w.RecordCount(), 2);
+        ASSERT_DOUBLE_EQ(b.totais.liquido(), 50);
+        EXPECT_FALSE(roda([&] { b.B_OKClick(); }));
+        EXPECT_FALSE(b.baixou);
+        EXPECT_EQ(w.RecordCount(), 2) << "both lines, as the database holds them again";
+
+        sql(QStringLiteral("DROP TRIGGER falha_movimento ON korvo_fin.movimento_bancario"));
+        EXPECT_TRUE(roda([&] { b.B_OKClick(); })) << mensagens().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(b.baixou);
+    });
+    sql(QStringLiteral("DROP TRIGGER IF EXISTS falha_movimento ON korvo_fin.movimento_bancario"));
+    EXPECT_EQ(baixado(t1), QStringLiteral("2026-12-15"));
+    EXPECT_EQ(baixado(t2), QStringLiteral("2026-12-15"));
+    EXPECT_EQ(linhas(QStringLiteral("SELECT round(valor, 2)::text FROM korvo_fin.movimento_bancario")), QStringList{QStringLiteral("50.00")});
+    EXPECT_EQ(v(QStringLiteral("SELECT (data_baixa IS NOT NULL)::text FROM korvo_fin.titulo_receber WHERE sequencial_titulo_receber = %1").arg(rec)),
+              QStringLiteral("true"))
+        << "the whole receivable offset";
+}
+
+// The same on the offset road, the failure coming at the commit.
+TEST_F(CompensacaoTeste, AnOffsetRefusedAtTheCommitLeavesTheLinesAsTheyWere)
+{
+    sql(QStringLiteral("CREATE OR REPLACE FUNCTION korvo_fin.falha_liquidacao_teste() RETURNS trigger LANGUAGE plpgsql AS $$"
+                       " BEGIN RAISE EXCEPTION 'Período contábil fechado'; END $$;"
+                       "CREATE CONSTRAINT TRIGGER falha_liquidacao AFTER INSERT ON korvo_fin.transacao_liquidacao"
+                       " DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION korvo_fin.falha_liquidacao_teste()"));
+    const qint64 t1 = titulo({.valor = 100});
+    const qint64 t2 = titulo({.valor = 50});
+    const qint64 rec = receber(100);
+    baixa({t1, t2}, QStringLiteral("CMP"), [&](PagamentoTituloBaixa& b) {
+        marca({rec});
+        b.compensacao.btn_AdicionaCompensacaoClick();
+        db::DataSet& w = b.janela().Q_Pagamento_Titulo;
+        ASSERT_EQ(w.RecordCount(), 2);
+        EXPECT_FALSE(roda([&] { b.B_OKClick(); }));
+        EXPECT_FALSE(b.baixou);
+        EXPECT_EQ(w.RecordCount(), 2) << "both lines, as the database holds them again";
+
+        sql(QStringLiteral("DROP TRIGGER falha_liquidacao ON korvo_fin.transacao_liquidacao"));
+        EXPECT_TRUE(roda([&] { b.B_OKClick(); })) << mensagens().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(b.baixou);
+    });
+    sql(QStringLiteral("DROP TRIGGER IF EXISTS falha_liquidacao ON korvo_fin.transacao_liquidacao"));
+    EXPECT_EQ(chave(10), (QStringList{QString::number(t1), QString::number(t2)}));
+    EXPECT_EQ(v(QStringLiteral("SELECT (data_baixa IS NOT NULL)::text FROM korvo_fin.titulo_receber WHERE sequencial_titulo_receber = %1").arg(rec)),
+              QStringLiteral("true"))
+        << "the whole receivable offset";
+}
+
 // ------------------------------------------------------------------ advances
 
 TEST_F(CompensacaoTeste, AdvanceLinesTakeWhatRemainsAndNoMore)
