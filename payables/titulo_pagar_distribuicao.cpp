@@ -651,14 +651,21 @@ void AbaDistribuicao::GeraCustoTituloPagar()
         u.ExecSQL();
         editor.Gravar(t);
     }
-    db::runInTransaction(db::Database::dataBase(), [&] {
+    const auto gera = [&] {
         db::Query g;
         g.Add(QStringLiteral("SELECT /*PRG #4044*/ pkg_nota_entrada_custo.gera_custo_titulo_pagar(:nota, :titulo, :vencimento)"));
         g.ParamByName(QStringLiteral("nota")).setValue(nota);
         g.ParamByName(QStringLiteral("titulo")).setValue(chave);
         g.ParamByName(QStringLiteral("vencimento")).setValue(campoTitulo("DATA_VENCIMENTO").Value());
         g.Open();
-    });
+    };
+    // Called after a post, inside the save of the title or of a distribution line, the
+    // regeneration is part of that save and stands or falls with it; on its own it commits.
+    db::Database& base = db::Database::dataBase();
+    if (base.InTransaction())
+        gera();
+    else
+        db::runInTransaction(base, gera);
     reabre(chave);
 }
 

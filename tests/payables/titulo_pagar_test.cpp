@@ -369,6 +369,34 @@ TEST_F(BrowseTest, WritesTheTitleBackAndKeepsTheFixedColumns)
     q.Cancel();
 }
 
+// The distribution of an invoice's title is regenerated after the title's post, inside its save:
+// a save that then fails leaves neither the title's new value nor a new distribution.
+TEST_F(BrowseTest, AFailedSaveOfAnInvoicesTitleWritesNeitherTheTitleNorItsDistribution)
+{
+    copia(3013, 3904);
+    sql(QStringLiteral("UPDATE korvo.config_korvo SET data_sistema_custo_ne = current_date - 365"));
+    const auto distribuicao = [this] {
+        return le("SELECT string_agg(codigo_empenho || '/' || valor, ' ' ORDER BY codigo_empenho, valor)"
+                  "  FROM korvo_fin.custo_titulo_pagar WHERE sequencial_titulo_pagar = 3904");
+    };
+    const QString valor = le("SELECT valor FROM korvo_fin.titulo_pagar WHERE sequencial_titulo_pagar = 3904");
+    const QString linhas = distribuicao();
+    TF_Titulo_Pagar b;
+    b.abreChave(3904, 1);
+    ASSERT_EQ(chaves(b), QList<int>{3904});
+    db::DataSet& q = b.Q_Titulo;
+    q.Edit();
+    q.FieldByName(QStringLiteral("VALOR")).setValue(900.0);
+    EXPECT_THROW(db::saveCachedUpdates(q, [] { throw Error(QStringLiteral("recusada")); }), Error);
+    EXPECT_TRUE(q.editing()) << "back in edit with what was typed";
+    EXPECT_EQ(q.FieldByName(QStringLiteral("VALOR")).AsFloat(), 900.0);
+    EXPECT_EQ(le("SELECT valor FROM korvo_fin.titulo_pagar WHERE sequencial_titulo_pagar = 3904"), valor);
+    EXPECT_EQ(distribuicao(), linhas);
+    q.Cancel();
+    q.CancelUpdates();
+    sql(QStringLiteral("UPDATE korvo.config_korvo SET data_sistema_custo_ne = NULL"));
+}
+
 TEST_F(BrowseTest, NewTitleDefaultsAndIssueDateRule)
 {
     sql(QStringLiteral("INSERT INTO korvo_fis.parametro_contabil (nome, valor_n) VALUES ('p$dias_emissao_titulo_avulso', 5)"));
