@@ -630,6 +630,10 @@ void AbaDistribuicao::GeraCustoTituloPagar()
     db::DataSet& t = titulo();
     if (!t.Active() || (t.IsEmpty() && !t.editing()))
         return;
+    // A title only shown is never written: the regeneration runs while the title is edited or
+    // inside the save that has just posted it.
+    if (!t.editing() && !db::Database::dataBase().InTransaction())
+        return;
     // The value field's own exit runs first.
     if (editor.DBEdit7->hasFocus() && editor.dbMultaPerc->isEnabled())
         editor.dbMultaPerc->setFocus(Qt::OtherFocusReason);

@@ -432,6 +432,35 @@ TEST_F(DistribuicaoTest, GeraCustoSoDeTituloDaNota)
     }
 }
 
+// A title only shown writes nothing: choosing its distribution tab regenerates no lines, however
+// empty they are; the same tab in a change does.
+TEST_F(DistribuicaoTest, GeraCustoNaoGravaEmTituloSoMostrado)
+{
+    struct Caso {
+        const char* nome;
+        void (Editor::*abre)(int, const std::function<void(Detalhe&)>&);
+        bool gera;
+    };
+    const Caso casos[] = {
+        {"consulta", &Editor::consulta, false},
+        {"visualização", &Editor::visualiza, false},
+        {"alteração", &Editor::altera, true},
+    };
+    for (const Caso& c : casos) {
+        SetUp();
+        tituloComLinhas(3013, 3918, {});
+        Editor e;
+        (e.*c.abre)(3918, [&](Detalhe& d) {
+            dlg.shown.clear();
+            d.PageControl1->setCurrentWidget(distribuicao(d).TabSheet);
+            EXPECT_TRUE(mensagens().isEmpty()) << c.nome << ": " << mensagens().join('|').toStdString();
+            descarta(d);
+        });
+        EXPECT_EQ(linhasGravadas(*this, 3918).isEmpty(), !c.gera) << c.nome;
+        TearDown();
+    }
+}
+
 TEST_F(DistribuicaoTest, TabelaDeRateio)
 {
     tituloComLinhas(3001, 3917, {});
