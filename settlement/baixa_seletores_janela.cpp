@@ -138,8 +138,8 @@ TF_Pagamento_Titulo_Novo_Baixa_Titulos_Compensacao::TF_Pagamento_Titulo_Novo_Bai
     btnAdiciona = botaoBarra(this, QStringLiteral("btnAdiciona"), QStringLiteral("&OK"), QStringLiteral("Adiciona à Compensação"));
     ToolBar1->addControl(btnAdiciona);
     B_Sair->setText(QStringLiteral("&Cancela"));
-    setTag(btnAdiciona, 1);
-    setTag(B_Sair, 2);
+    setTag(btnAdiciona, 0);
+    setTag(B_Sair, 1);
 
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("Panel_Client"));

@@ -64,6 +64,20 @@ inline void expectLegible(QWidget& w)
             EXPECT_TRUE(p->rect().contains(b->geometry())) << nameOf(b) << " \"" << b->text().toStdString() << "\" runs out of "
                                                            << nameOf(p);
     }
+    // Two captioned buttons of one panel never stand over each other.
+    const QList<QAbstractButton*> botoes = w.findChildren<QAbstractButton*>();
+    for (int i = 0; i < botoes.size(); ++i) {
+        QAbstractButton* a = botoes[i];
+        if (!a->isVisibleTo(&w) || a->text().isEmpty())
+            continue;
+        for (int j = i + 1; j < botoes.size(); ++j) {
+            QAbstractButton* b = botoes[j];
+            if (b->parentWidget() == a->parentWidget() && b->isVisibleTo(&w) && !b->text().isEmpty())
+                EXPECT_FALSE(a->geometry().intersects(b->geometry()))
+                    << nameOf(a) << " \"" << a->text().toStdString() << "\" and " << nameOf(b) << " \"" << b->text().toStdString()
+                    << "\" overlap";
+        }
+    }
     for (QLabel* l : w.findChildren<QLabel*>()) {
         if (!l->isVisibleTo(&w) || l->text().isEmpty() || l->wordWrap() || !l->pixmap().isNull())
             continue;
