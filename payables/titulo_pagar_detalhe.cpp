@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -699,6 +700,17 @@ void TF_Titulo_Pagar_Detalhe::FormShow()
     // 13, 16, 17, 18.
     aplicaPassoControles();
     oldOrigem = RG_Origem->ItemIndex();
+    cabemAsAbas();
+}
+
+// A title with every optional tab shown has more tabs than the window is wide: the window widens
+// so that none hides behind the bar's scroll arrows.
+void TF_Titulo_Pagar_Detalhe::cabemAsAbas()
+{
+    const QMargins margem = PageControl1->parentWidget()->layout()->contentsMargins();
+    const int largura = PageControl1->tabBar()->sizeHint().width() + margem.left() + margem.right() + 4;
+    if (largura > width())
+        resize(largura, height());
 }
 
 void TF_Titulo_Pagar_Detalhe::legendasMoedaDoTitulo()

@@ -246,6 +246,7 @@ private:
     void legendasMoedaDoTitulo();
     void cotacaoDiaVisivel();
     void abreAbas();
+    void cabemAsAbas();
     void aplicaPassoControles();
     MapaControles capturaEstado() const;
     void aplicaEstado(const MapaControles& m);

@@ -12,6 +12,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace korvo::test {
 
 inline std::string nameOf(const QWidget* w)
@@ -86,6 +88,10 @@ inline void expectLegible(QWidget& w)
     for (QTabBar* t : w.findChildren<QTabBar*>()) {
         if (!t->isVisibleTo(&w))
             continue;
+        // A bar that scrolls hides some of its tabs behind its edge.
+        const QList<QToolButton*> rolagem = t->findChildren<QToolButton*>();
+        EXPECT_TRUE(std::none_of(rolagem.begin(), rolagem.end(), [t](const QToolButton* b) { return b->isVisibleTo(t); }))
+            << nameOf(t->parentWidget() ? t->parentWidget() : t) << ": the tabs do not fit, some are out of sight";
         for (int i = 0; i < t->count(); ++i)
             if (t->isTabVisible(i))
                 EXPECT_GE(t->tabRect(i).width(), QFontMetrics(t->font()).horizontalAdvance(t->tabText(i)))
