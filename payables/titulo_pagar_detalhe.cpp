@@ -1035,6 +1035,25 @@ void TF_Titulo_Pagar_Detalhe::verificaGravacao()
     }
 }
 
+// The post regenerates an invoice title's distribution inside the save: when the save then fails,
+// the lines shown are read again as the rollback left them.
+void TF_Titulo_Pagar_Detalhe::Grava()
+{
+    try {
+        TF_DetailGrid2::Grava();
+    } catch (...) {
+        AbaDistribuicao* a = Aba_Distribuicao();
+        if (a && a->Q_Custo_Titulo_Pagar.Active()) {
+            try {
+                a->reabre(chave());
+            } catch (...) {
+                // The save's own failure is the one to report.
+            }
+        }
+        throw;
+    }
+}
+
 void TF_Titulo_Pagar_Detalhe::B_GravaClick()
 {
     db::DataSet& t = Q_TituloPagar();

@@ -179,6 +179,7 @@ public:
     void PageControl1Change();
     void B_NovoClick() override;
     void B_GravaClick() override;
+    void Grava() override;
     void b_parcelaClick();
     void FormClose(CloseAction& Action) override;
 

@@ -5,6 +5,7 @@
 #include "host/dbroutines.h"
 #include "payables/abre_titulo.h"
 #include "payables/titulo_pagar.h"
+#include "payables/titulo_pagar_distribuicao.h"
 #include "platform/db/transaction.h"
 #include "report/support.h"
 
@@ -395,6 +396,48 @@ TEST_F(BrowseTest, AFailedSaveOfAnInvoicesTitleWritesNeitherTheTitleNorItsDistri
     q.Cancel();
     q.CancelUpdates();
     sql(QStringLiteral("UPDATE korvo.config_korvo SET data_sistema_custo_ne = NULL"));
+}
+
+// The editor's "&Grava" failing after the post: its distribution tab shows the lines the database
+// holds, not those the rolled-back regeneration had written.
+TEST_F(BrowseTest, AFailedSaveInTheEditorShowsTheDistributionTheDatabaseHolds)
+{
+    copia(3013, 3905);
+    sql(QStringLiteral("UPDATE korvo.config_korvo SET data_sistema_custo_ne = current_date - 365;"
+                       "CREATE OR REPLACE FUNCTION korvo_fin.falha_titulo_teste() RETURNS trigger LANGUAGE plpgsql AS $$"
+                       " BEGIN RAISE EXCEPTION 'Título bloqueado'; END $$;"
+                       "CREATE TRIGGER falha_titulo BEFORE UPDATE ON korvo_fin.titulo_pagar FOR EACH ROW"
+                       " WHEN (NEW.sequencial_titulo_pagar = 3905 AND NEW.valor = 900) EXECUTE FUNCTION korvo_fin.falha_titulo_teste()"));
+    const QString gravadas = le("SELECT string_agg(id_custo_titulo_pagar::text, ' ' ORDER BY id_custo_titulo_pagar)"
+                                "  FROM korvo_fin.custo_titulo_pagar WHERE sequencial_titulo_pagar = 3905");
+    TF_Titulo_Pagar b;
+    b.abreChave(3905, 1);
+    ASSERT_EQ(chaves(b), QList<int>{3905});
+    bool visto = false;
+    test::onModal<Detalhe>(
+        [&](Detalhe& d) {
+            AbaDistribuicao& a = *d.Aba_Distribuicao();
+            d.PageControl1->setCurrentWidget(a.TabSheet);
+            ASSERT_TRUE(a.Q_Custo_Titulo_Pagar.Active());
+            d.Q_TituloPagar().FieldByName(QStringLiteral("VALOR")).setValue(900.0);
+            d.B_Grava->click();
+            EXPECT_TRUE(d.Q_TituloPagar().editing());
+            QStringList mostradas;
+            db::DataSet& c = a.Q_Custo_Titulo_Pagar;
+            for (c.First(); !c.Eof(); c.Next())
+                mostradas << c.FieldByName(QStringLiteral("ID_CUSTO_TITULO_PAGAR")).AsString();
+            EXPECT_EQ(mostradas.join(QLatin1Char(' ')), gravadas);
+            d.Q_TituloPagar().Cancel();
+            d.Q_TituloPagar().CancelUpdates();
+            d.B_Sair->click();
+        },
+        &visto);
+    b.B_Altera->click();
+    EXPECT_TRUE(visto);
+    ASSERT_FALSE(errors.messages.isEmpty());
+    EXPECT_TRUE(errors.messages.front().contains(QStringLiteral("Título bloqueado"))) << errors.messages.join(", ").toStdString();
+    sql(QStringLiteral("DROP TRIGGER falha_titulo ON korvo_fin.titulo_pagar;"
+                       "UPDATE korvo.config_korvo SET data_sistema_custo_ne = NULL"));
 }
 
 TEST_F(BrowseTest, NewTitleDefaultsAndIssueDateRule)
