@@ -27,6 +27,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <set>
 #include <utility>
 
@@ -374,6 +375,9 @@ void TF_Impressao_Cheque_Verosta::criaControles()
     rodape->addWidget(DBEdit1);
     box->addLayout(rodape);
     alignClient(client);
+    // The account box and the numbering box side by side need more than the designed width in
+    // this font; squeezed, "Executa" would stand over the account's name.
+    resize(std::max(width(), client->minimumSizeHint().width()), height());
 
     setOnExit(SpinEdit1, [this](QObject*) { SpinEdit1Exit(); });
     setOnExit(Edit1, [this](QObject*) { Edit1Exit(); });

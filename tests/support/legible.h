@@ -2,9 +2,13 @@
 // What a clerk reads on a shown window must be whole: read from the widgets, not from pixels.
 #include <QAbstractButton>
 #include <QAbstractItemDelegate>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTableView>
@@ -66,19 +70,30 @@ inline void expectLegible(QWidget& w)
             EXPECT_TRUE(p->rect().contains(b->geometry())) << nameOf(b) << " \"" << b->text().toStdString() << "\" runs out of "
                                                            << nameOf(p);
     }
-    // Two captioned buttons of one panel never stand over each other.
-    const QList<QAbstractButton*> botoes = w.findChildren<QAbstractButton*>();
-    for (int i = 0; i < botoes.size(); ++i) {
-        QAbstractButton* a = botoes[i];
-        if (!a->isVisibleTo(&w) || a->text().isEmpty())
-            continue;
-        for (int j = i + 1; j < botoes.size(); ++j) {
-            QAbstractButton* b = botoes[j];
-            if (b->parentWidget() == a->parentWidget() && b->isVisibleTo(&w) && !b->text().isEmpty())
-                EXPECT_FALSE(a->geometry().intersects(b->geometry()))
-                    << nameOf(a) << " \"" << a->text().toStdString() << "\" and " << nameOf(b) << " \"" << b->text().toStdString()
-                    << "\" overlap";
-        }
+    // No two controls of one panel stand over each other.
+    const auto controle = [&w](QWidget* c) {
+        if (!c->isVisibleTo(&w) || c->isWindow())
+            return false;
+        if (auto* b = qobject_cast<QAbstractButton*>(c))
+            return !b->text().isEmpty();
+        if (auto* l = qobject_cast<QLabel*>(c))
+            return !l->text().isEmpty() && l->pixmap().isNull();
+        return qobject_cast<QLineEdit*>(c) || qobject_cast<QAbstractSpinBox*>(c) || qobject_cast<QComboBox*>(c)
+               || qobject_cast<QAbstractScrollArea*>(c);
+    };
+    QList<QWidget*> paineis = w.findChildren<QWidget*>();
+    paineis.prepend(&w);
+    for (QWidget* p : paineis) {
+        if (qobject_cast<QAbstractScrollArea*>(p) || qobject_cast<QComboBox*>(p) || qobject_cast<QAbstractSpinBox*>(p))
+            continue;   // their inner parts are theirs to arrange
+        QList<QWidget*> filhos;
+        for (QObject* o : p->children())
+            if (auto* c = qobject_cast<QWidget*>(o); c && controle(c))
+                filhos << c;
+        for (int i = 0; i < filhos.size(); ++i)
+            for (int j = i + 1; j < filhos.size(); ++j)
+                EXPECT_FALSE(filhos[i]->geometry().intersects(filhos[j]->geometry()))
+                    << nameOf(filhos[i]) << " and " << nameOf(filhos[j]) << " overlap in " << nameOf(p);
     }
     for (QLabel* l : w.findChildren<QLabel*>()) {
         if (!l->isVisibleTo(&w) || l->text().isEmpty() || l->wordWrap() || !l->pixmap().isNull())
