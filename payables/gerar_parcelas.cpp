@@ -24,6 +24,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace korvo::payables {
 
@@ -265,6 +266,8 @@ void TF_GerarParcelasContasPagar::cxRadioGroup1Click()
     Panel2->setVisible(p);
     if (!p)
         return;
+    // The local company's name beside its code needs more than the designed width.
+    resize(std::max(width(), Panel2->parentWidget()->minimumSizeHint().width()), height());
     db::DataSet& t = editor.Q_TituloPagar();
     if (!t.Active())
         return;

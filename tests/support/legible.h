@@ -99,6 +99,9 @@ inline void expectLegible(QWidget& w)
         if (!l->isVisibleTo(&w) || l->text().isEmpty() || l->wordWrap() || !l->pixmap().isNull())
             continue;
         EXPECT_GE(l->width(), l->sizeHint().width()) << nameOf(l) << ": \"" << l->text().toStdString() << "\" is cut";
+        if (QWidget* p = l->parentWidget(); p && !p->inherits("QAbstractScrollArea"))
+            EXPECT_TRUE(p->rect().contains(l->geometry()))
+                << nameOf(l) << " \"" << l->text().toStdString() << "\" runs out of " << nameOf(p);
     }
     for (QTabBar* t : w.findChildren<QTabBar*>()) {
         if (!t->isVisibleTo(&w))
