@@ -2,9 +2,11 @@
 
 #include "forms/pesquisa.h"
 #include "host/dbroutines.h"
+#include "host/text/numfmt.h"
 #include "host/module_entry.h"
 
 #include <QAbstractItemView>
+#include <QHBoxLayout>
 #include <QAction>
 #include <QApplication>
 #include <QKeySequence>
@@ -118,6 +120,52 @@ QTableView* GradeLeitura(QWidget* parent, const QString& nome, db::DataSource* s
     m->attach(v);
     *modelo = m;
     return v;
+}
+
+QHBoxLayout* RodapeGrade(QWidget* parent, const QString& nome, db::DataSource* src, const char* chave,
+                         const std::vector<SomaRodape>& somas, const QString& formato)
+{
+    auto* rodape = new QHBoxLayout;
+    rodape->addStretch(1);
+    const auto valor = [&](const QString& campo, const QString& titulo) {
+        rodape->addWidget(new QLabel(titulo, parent));
+        auto* l = new QLabel(parent);
+        l->setObjectName(nome + QLatin1Char('_') + campo);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        l->setMinimumWidth(90);
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+        rodape->addWidget(l);
+        return l;
+    };
+    QLabel* quantidade = valor(QLatin1String(chave), QStringLiteral("Quantidade"));
+    std::vector<std::pair<QString, QLabel*>> totais;
+    for (const SomaRodape& s : somas)
+        totais.emplace_back(QLatin1String(s.campo), valor(QLatin1String(s.campo), s.titulo));
+    const auto atualiza = [src, chave = QString::fromLatin1(chave), quantidade, totais, formato] {
+        const db::DataSet* ds = src->dataSet();
+        const bool aberto = ds && ds->Active();
+        int n = 0;
+        if (aberto) {
+            const int c = ds->FieldIndex(chave);
+            for (int r = 0; r < ds->RecordCount(); ++r)
+                n += c >= 0 && !ds->valueAt(r, c).isNull();
+        }
+        quantidade->setText(aberto ? QString::number(n) : QString());
+        for (const auto& [campo, rotulo] : totais) {
+            long double soma = 0;
+            const int c = aberto ? ds->FieldIndex(campo) : -1;
+            for (int r = 0; c >= 0 && r < ds->RecordCount(); ++r)
+                soma += ds->valueAt(r, c).toDouble();
+            rotulo->setText(aberto ? FormatFloat(formato, double(soma)) : QString());
+        }
+    };
+    QObject::connect(src, &db::DataSource::dataSetChanged, parent, atualiza);
+    QObject::connect(src, &db::DataSource::stateChanged, parent, atualiza);
+    QObject::connect(src, &db::DataSource::dataChanged, parent, atualiza);
+    atualiza();
+    return rodape;
 }
 
 void SomenteDigitos(QLineEdit* campo, int maxDigitos)

@@ -13,6 +13,7 @@
 #include <vector>
 
 class QAbstractButton;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -40,6 +41,15 @@ db::GridColumn Coluna(const char* campo, const QString& titulo, int largura = 0)
 // A read-only grid of a detail list over a data source, with its columns.
 QTableView* GradeLeitura(QWidget* parent, const QString& nome, db::DataSource* src, std::vector<db::GridColumn> colunas,
                          db::GridModel** modelo);
+// The footer of a grid: the count of its key column's rows and the sums of amount columns in the
+// format given, read again whenever its rows change; empty while the list is closed. Its labels
+// are named <nome>_<field>.
+struct SomaRodape {
+    const char* campo;
+    QString titulo;
+};
+QHBoxLayout* RodapeGrade(QWidget* parent, const QString& nome, db::DataSource* src, const char* chave,
+                         const std::vector<SomaRodape>& somas, const QString& formato);
 // The field takes the digits 0-9 only, at most maxDigitos of them, typed or pasted.
 void SomenteDigitos(QLineEdit* campo, int maxDigitos);
 // The small button beside a code field that opens its search; F3 in the field presses it, or with

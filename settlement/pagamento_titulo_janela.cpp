@@ -404,6 +404,9 @@ void TF_Pagamento_Titulo_Novo::criaTitulosPagos()
          colunaValor("VALOR_LIQUIDO", QStringLiteral("Valor Liquído"))},
         &GridModelCheques);
     cv->addWidget(cxGridCheques);
+    cv->addLayout(payables::RodapeGrade(Pn_Cheques, QStringLiteral("cxGridCheques"), &DS_ChequeMovimento, "SEQUENCIAL_CHEQUE_PRE",
+                                        {{"VALOR", QStringLiteral("Valor")}, {"VALOR_LIQUIDO", QStringLiteral("Valor Liquído")}},
+                                        QStringLiteral("#,###,###,##0.00")));
     v->addWidget(divisao, 1);
 }
 
@@ -457,6 +460,10 @@ void TF_Pagamento_Titulo_Novo::criaBaixasEstornadas()
          colunaValor("VALOR_LIQUIDO", QStringLiteral("Líquido"))},
         &GridModelTitulosEstornos);
     tv->addWidget(Grid_TitulosEstornos, 1);
+    tv->addLayout(payables::RodapeGrade(titulos, QStringLiteral("Grid_TitulosEstornos"), &DS_TitulosEstornos, "SEQUENCIAL_TITULO_PAGAR",
+                                        {{"VALOR_BRUTO", QStringLiteral("Bruto")}, {"ACRESCIMO", QStringLiteral("Acréscimo")},
+                                         {"DESCONTO", QStringLiteral("Desconto")}, {"VALOR_LIQUIDO", QStringLiteral("Líquido")}},
+                                        QStringLiteral("#,###,###,##0.00")));
     v->addWidget(divisao, 1);
 }
 

@@ -3,6 +3,7 @@
 #include "baixa_janela_fixture.h"
 #include "host/dbroutines.h"
 #include "host/module_entry.h"
+#include "host/text/numfmt.h"
 #include "payables/titulo_pagar_detalhe.h"
 #include "platform/db/database.h"
 #include "platform/db/dbwidgets.h"
@@ -11,6 +12,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTableView>
@@ -111,6 +113,15 @@ TEST_F(JanelaDemo, ListsTheOpenTitlesAndShowsEveryTab)
     w.SpB_BaixasEstornadas->click();
     EXPECT_EQ(w.pagamento.Qr_Estorno.RecordCount(), 1);
     EXPECT_EQ(w.pagamento.Qr_TitulosEstornos.RecordCount(), 1);
+    // The footer counts the reversed titles and sums their four amounts.
+    const auto rodape = [&](const char* campo) {
+        return w.findChild<QLabel*>(QStringLiteral("Grid_TitulosEstornos_") + QLatin1String(campo))->text();
+    };
+    db::DataSet& e = w.pagamento.Qr_TitulosEstornos;
+    EXPECT_EQ(rodape("SEQUENCIAL_TITULO_PAGAR"), QStringLiteral("1"));
+    for (const char* campo : {"VALOR_BRUTO", "ACRESCIMO", "DESCONTO", "VALOR_LIQUIDO"})
+        EXPECT_EQ(rodape(campo), FormatFloat(QStringLiteral("#,###,###,##0.00"), e.FieldByName(QLatin1String(campo)).AsFloat())) << campo;
+    EXPECT_NE(rodape("VALOR_LIQUIDO"), QStringLiteral("0,00"));
     test::screenshot(w, QStringLiteral("tf_pagamento_titulo_novo_estornos.png"));
     EXPECT_EQ(erros.messages, QStringList());
 }
