@@ -29,6 +29,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <functional>
+#include <iterator>
 
 namespace korvo::payables {
 
@@ -382,6 +383,13 @@ void TF_Titulo_Pagar_Detalhe::criaDocumento()
     par(5, 4, QStringLiteral("Banco Portador"), linhaCodigo(t, DBEdit10, b_Banco, texto(src, "NOME_BANCO", t, QStringLiteral("DBText_Banco"))));
     campos->setColumnStretch(5, 1);
     box->addLayout(campos);
+    // The fields moved into a cell's own panel left their place in the tab chain: Tab goes down
+    // each column, the columns from left to right.
+    QWidget* const ordem[] = {DBDateEdit1, DBDateEdit2, DBDateEdit3, DBEdit7, DBEdit4,
+                              dbMultaPerc, DBEdit8, dbMoraPerc, DBEdit9, DBEdit12, DBEdit14, DBEdit_Abatimento,
+                              DBCalcEdit4, DBComboBox1, DBDateEdit4, DBEdit16, dbEdtTaxaBoleto, DBEdit11, DBEdit10};
+    for (size_t i = 1; i < std::size(ordem); ++i)
+        QWidget::setTabOrder(ordem[i - 1], ordem[i]);
 
     auto* meio = new QHBoxLayout;
     auto* usuarios = new QGroupBox(QStringLiteral("Usuários"), t);

@@ -6,6 +6,7 @@
 #include "forms/pesquisa.h"
 #include "payables/controles.h"
 
+#include <QGridLayout>
 #include <QLabel>
 #include <QTableView>
 
@@ -336,6 +337,47 @@ TEST_F(TituloTest, SaidaDaEspecie)
             if (c.recusada)
                 EXPECT_TRUE(e.campo("CODIGO_ESPECIE").IsNull()) << c.codigo;
         }
+        descarta(d);
+    });
+}
+
+// Tab on the "Documento" tab goes down each column of its value grid, the columns from left to
+// right: the cell of a field is the grid's, even when the field sits in a small panel of its own.
+TEST_F(TituloTest, TabSegueAsColunasDoDocumento)
+{
+    Editor e;
+    e.novo([&](Detalhe& d) {
+        d.PageControl1->setCurrentWidget(d.TabSheet_Documento);
+        QGridLayout* grade = d.TabSheet_Documento->findChild<QGridLayout*>();
+        ASSERT_NE(grade, nullptr);
+        const auto celula = [&](QWidget* w) {
+            for (; w && w != d.TabSheet_Documento; w = w->parentWidget())
+                if (const int i = grade->indexOf(w); i >= 0) {
+                    int linha, coluna, nl, nc;
+                    grade->getItemPosition(i, &linha, &coluna, &nl, &nc);
+                    return std::tuple{coluna, linha, 0};
+                }
+            return std::tuple{-1, -1, 0};
+        };
+        // (column, row, left edge): two fields of one cell stand side by side.
+        std::vector<std::pair<std::tuple<int, int, int>, std::string>> cadeia;
+        QWidget* w = d.DBDateEdit1;
+        for (int n = 0; n < 500; ++n, w = w->nextInFocusChain()) {
+            if (!(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled() || !w->isVisibleTo(&d))
+                continue;
+            auto c = celula(w);
+            if (std::get<0>(c) < 0) {
+                if (!cadeia.empty())
+                    break;
+                continue;
+            }
+            std::get<2>(c) = w->mapTo(d.TabSheet_Documento, QPoint()).x();
+            cadeia.push_back({c, w->objectName().toStdString()});
+        }
+        ASSERT_GE(cadeia.size(), 15u);
+        for (size_t i = 1; i < cadeia.size(); ++i)
+            EXPECT_LT(cadeia[i - 1].first, cadeia[i].first)
+                << cadeia[i - 1].second << " then " << cadeia[i].second;
         descarta(d);
     });
 }
