@@ -65,6 +65,12 @@ db::DBComboBox* FormasLancamento::criaCombo(ListaForma l)
     h->addWidget(combo, 1);
     if (auto* box = qobject_cast<QBoxLayout*>(tab->layout()))
         box->insertWidget(0, linha);
+    // Made after the page's fields but standing above them: first in the page's tab chain too.
+    // setTabOrder moves nothing after a widget that takes no focus, and the page takes none.
+    const Qt::FocusPolicy politica = tab->focusPolicy();
+    tab->setFocusPolicy(Qt::TabFocus);
+    QWidget::setTabOrder(tab, combo);
+    tab->setFocusPolicy(politica);
     liga(l, combo);
     return combo;
 }

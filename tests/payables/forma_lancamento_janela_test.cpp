@@ -61,6 +61,30 @@ public:
     }
 };
 
+// Each list stands at the top of its bank page: Tab on the page reaches it before the page's fields.
+TEST_F(FormaLancamentoJanelaTest, ListaEOPrimeiroCampoDaPagina)
+{
+    modifica(3009, [&](Janela& m) {
+        for (int l = 0; l < kListasForma; ++l) {
+            db::DBComboBox* combo = m.formasLancamento->combo(ListaForma(l));
+            ASSERT_TRUE(combo) << l;
+            QWidget* pagina = combo;
+            while (pagina && m.PageControl1->indexOf(pagina) < 0)
+                pagina = pagina->parentWidget();
+            ASSERT_TRUE(pagina) << combo->objectName().toStdString();
+            QWidget* primeiro = nullptr;
+            for (QWidget* w = pagina->nextInFocusChain(); pagina->isAncestorOf(w); w = w->nextInFocusChain())
+                if (w->focusPolicy() & Qt::TabFocus) {
+                    primeiro = w;
+                    break;
+                }
+            ASSERT_TRUE(primeiro) << combo->objectName().toStdString();
+            EXPECT_EQ(primeiro, combo) << combo->objectName().toStdString() << " comes after "
+                                       << primeiro->objectName().toStdString();
+        }
+    });
+}
+
 TEST_F(FormaLancamentoJanelaTest, SantanderContaCorrenteEmOutroBanco)
 {
     copia(3001, 3951);
