@@ -153,13 +153,8 @@ QHBoxLayout* RodapeGrade(QWidget* parent, const QString& nome, db::DataSource* s
                 n += c >= 0 && !ds->valueAt(r, c).isNull();
         }
         quantidade->setText(aberto ? QString::number(n) : QString());
-        for (const auto& [campo, rotulo] : totais) {
-            long double soma = 0;
-            const int c = aberto ? ds->FieldIndex(campo) : -1;
-            for (int r = 0; c >= 0 && r < ds->RecordCount(); ++r)
-                soma += ds->valueAt(r, c).toDouble();
-            rotulo->setText(aberto ? FormatFloat(formato, double(soma)) : QString());
-        }
+        for (const auto& [campo, rotulo] : totais)
+            rotulo->setText(aberto ? FormatFloat(formato, db::SomaCampo(*ds, campo)) : QString());
     };
     QObject::connect(src, &db::DataSource::dataSetChanged, parent, atualiza);
     QObject::connect(src, &db::DataSource::stateChanged, parent, atualiza);

@@ -53,14 +53,7 @@ void AdiantamentosBaixa::reabre()
 
 double AdiantamentosBaixa::TOTAL_ADIANTAMENTO() const
 {
-    const db::DataSet& a = Q_Adiantamentos;
-    if (!a.Active())
-        return 0;
-    const int c = a.FieldIndex(QStringLiteral("VALOR"));
-    long double soma = 0;
-    for (int r = 0; r < a.RecordCount(); ++r)
-        soma += a.valueAt(r, c).toDouble();
-    return double(soma);
+    return db::SomaCampo(Q_Adiantamentos, QStringLiteral("VALOR"));
 }
 
 // ------------------------------------------------------------------ opening

@@ -7,6 +7,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
+#include "settlement/contas_lados.h"
 #include "settlement/pagamento_regras.h"
 #include "settlement/pagamento_titulo.h"
 #include "settlement/sql_pagamento.h"
@@ -45,11 +46,6 @@ QString textoDataHora(const QDateTime& d)
         return QString();
     return FormatDateTime(d.time() == QTime(0, 0) ? QStringLiteral("dd/mm/yyyy") : QStringLiteral("dd/mm/yyyy hh:nn:ss"), d);
 }
-
-// An account of the company or of a company it is a branch of.
-const char* const kContaDaEmpresa =
-    "(codigo_empresa = :empresa"
-    " OR codigo_empresa IN (SELECT f.codigo_empresa FROM korvo_fis.filial f WHERE f.codigo_empresa_filial = :empresa))";
 
 // The open title by its key, as the window's open-title list derives it, with no criterion
 // fragment: the local company itself, the release rule without a payment number.
@@ -283,13 +279,8 @@ void PagamentoTituloBaixaDetalhe::descricaoConta(Lado lado)
 {
     db::DataSet& w = editando(linha());
     const ColunasLado& c = colunas(lado);
-    const db::DataField& conta = w.FieldByName(QLatin1String(c.conta));
-    QVariant descricao;
-    if (!conta.IsNull())
-        descricao = BuscaValor(QStringLiteral("korvo_fis.conta_contabil"), QStringLiteral("descricao"), QStringLiteral("conta"),
-                               QLatin1String(kContaDaEmpresa) + QStringLiteral(" AND ativa = 1"),
-                               {{QStringLiteral("empresa"), double(j_.estado.empresa)}}, conta.AsFloat());
-    w.FieldByName(QLatin1String(c.descricao)).setValue(descricao);
+    w.FieldByName(QLatin1String(c.descricao))
+        .setValue(descricaoContaContabil(w.FieldByName(QLatin1String(c.conta)).Value(), j_.estado.empresa, true));
 }
 
 void PagamentoTituloBaixaDetalhe::contaExit(Lado lado)
@@ -348,19 +339,9 @@ void PagamentoTituloBaixaDetalhe::Atualiza_Valor()
 {
     db::DataSet& w = editando(linha());
     recalculaLiquido();
-    for (Lado l : kTodos) {
-        const ColunasLado& c = colunas(l);
-        db::DataField& conta = w.FieldByName(QLatin1String(c.conta));
-        const double valor = valorDe(w, c.valor);
-        if (valor != 0 && conta.AsString().trimmed().isEmpty()) {
-            const double padrao = v_conta[size_t(int(l))];
-            conta.setValue(padrao != 0 ? QVariant(padrao) : QVariant());
-            descricaoConta(l);
-        } else if (valor == 0) {
-            conta.Clear();
-            w.FieldByName(QLatin1String(c.descricao)).Clear();
-        }
-    }
+    contasDosValores(
+        w, [this](int l) { return v_conta[size_t(l)] != 0 ? QVariant(v_conta[size_t(l)]) : QVariant(); },
+        [this](int l) { descricaoConta(Lado(l)); });
 }
 
 // ---------------------------------------------------------------- criterion

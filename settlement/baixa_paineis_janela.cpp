@@ -36,17 +36,6 @@ QToolButton* botao(QWidget* pai, const QString& nome, const QString& texto)
     return b;
 }
 
-double soma(const db::DataSet& ds, const char* campo)
-{
-    if (!ds.Active())
-        return 0;
-    const int c = ds.FieldIndex(QLatin1String(campo));
-    long double s = 0;
-    for (int r = 0; r < ds.RecordCount(); ++r)
-        s += ds.valueAt(r, c).toDouble();
-    return double(s);
-}
-
 } // namespace
 
 void PaineisCompensacaoJanela::criaAvisos(FormBase& janela, PagamentoTituloBaixa& baixa, QWidget* pai, QBoxLayout* opcoes,
@@ -170,14 +159,14 @@ void PaineisCompensacaoJanela::mostra(const PagamentoTituloBaixa& baixa)
     const db::DataSet& a = baixa.adiantamentos.Q_Adiantamentos;
     rodapeAdiantamentos->setText(QStringLiteral("%1 título(s)   Total  %2")
                                      .arg(a.Active() ? a.RecordCount() : 0)
-                                     .arg(FormatFloat(QStringLiteral("#,###,###,##0.00"), soma(a, "VALOR"))));
+                                     .arg(FormatFloat(QStringLiteral("#,###,###,##0.00"), db::SomaCampo(a, QStringLiteral("VALOR")))));
     Pn_CompensacaoFinanceira->setVisible(p.Pn_CompensacaoFinanceira);
     Pn_CompensacaoFinanceira->setMinimumWidth(baixa.compensacao.larguraTotal ? 900 : 600);
     Pn_CompensacaoFinanceira->setMaximumWidth(baixa.compensacao.larguraTotal ? QWIDGETSIZE_MAX : 600);
     const db::DataSet& c = baixa.compensacao.Q_Titulo_Compensacao;
     rodapeCompensacao->setText(QStringLiteral("Valor Aberto  %1   Valor  %2")
-                                   .arg(FormatFloat(QStringLiteral(",0.00"), soma(c, "VALOR_ABERTO")))
-                                   .arg(FormatFloat(QStringLiteral(",0.00"), soma(c, "VALOR"))));
+                                   .arg(FormatFloat(QStringLiteral(",0.00"), db::SomaCampo(c, QStringLiteral("VALOR_ABERTO"))))
+                                   .arg(FormatFloat(QStringLiteral(",0.00"), db::SomaCampo(c, QStringLiteral("VALOR")))));
     for (QWidget* w : campos_)
         w->setVisible(baixa.adiantamentos.camposPagamento);
     if (modeloAdiantamentos_)

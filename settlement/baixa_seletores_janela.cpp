@@ -212,14 +212,8 @@ void TF_Pagamento_Titulo_Novo_Baixa_Titulos_Compensacao::FormShow()
 
 void TF_Pagamento_Titulo_Novo_Baixa_Titulos_Compensacao::mostraTotal()
 {
-    db::DataSet& q = seletor.Q_Titulo_Compensacao;
-    long double soma = 0;
-    if (q.Active()) {
-        const int c = q.FieldIndex(QStringLiteral("VALOR_ABERTO"));
-        for (int r = 0; r < q.RecordCount(); ++r)
-            soma += q.valueAt(r, c).toDouble();
-    }
-    lblTotal->setText(QStringLiteral("Total  ") + FormatFloat(QStringLiteral(",0.00"), double(soma)));
+    const double soma = db::SomaCampo(seletor.Q_Titulo_Compensacao, QStringLiteral("VALOR_ABERTO"));
+    lblTotal->setText(QStringLiteral("Total  ") + FormatFloat(QStringLiteral(",0.00"), soma));
 }
 
 void TF_Pagamento_Titulo_Novo_Baixa_Titulos_Compensacao::B_SairClick()

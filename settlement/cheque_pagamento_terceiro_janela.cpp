@@ -285,13 +285,7 @@ void TF_Pagamento_Titulo_Novo_Baixa_ChequePagamentoTerceiro::mostra()
     SB_Leitor->setVisible(t.leitor);
     ComLed1->setVisible(t.leitor);
     ComLed1->setToolTip(leitor.dica());
-    double soma = 0;
-    db::DataSet& q = seletor.Q_ChequesTerceiro;
-    if (q.Active()) {
-        const int c = q.FieldIndex(QStringLiteral("VALOR"));
-        for (int r = 0; r < q.RecordCount(); ++r)
-            soma += q.valueAt(r, c).toDouble();
-    }
+    const double soma = db::SomaCampo(seletor.Q_ChequesTerceiro, QStringLiteral("VALOR"));
     if (QWidget* w = std::exchange(pendente_, nullptr); w && w->isEnabled())
         payables::VoltaFoco(w);
     lblTotal->setText(QStringLiteral("Total %1").arg(FormatFloat(QStringLiteral("#,###,###,##0.00"), soma)));

@@ -106,17 +106,10 @@ TF_Pagamento_Titulo_Novo_Delathe_Liquidacao::~TF_Pagamento_Titulo_Novo_Delathe_L
 
 void TF_Pagamento_Titulo_Novo_Delathe_Liquidacao::aposAbrir(db::DataSet& ds, QLabel* valor, QLabel* liquido)
 {
-    long double somaValor = 0, somaLiquido = 0;
     for (const char* c : {"VALOR", "VALOR_LIQUIDO"})
         ds.FieldByName(QLatin1String(c)).DisplayFormat = QLatin1String(kFormato);
-    const int cv = ds.FieldIndex(QStringLiteral("VALOR"));
-    const int cl = ds.FieldIndex(QStringLiteral("VALOR_LIQUIDO"));
-    for (int r = 0; r < ds.RecordCount(); ++r) {
-        somaValor += ds.valueAt(r, cv).toDouble();
-        somaLiquido += ds.valueAt(r, cl).toDouble();
-    }
-    valor->setText(FormatFloat(QLatin1String(kFormato), double(somaValor)));
-    liquido->setText(FormatFloat(QLatin1String(kFormato), double(somaLiquido)));
+    valor->setText(FormatFloat(QLatin1String(kFormato), db::SomaCampo(ds, QStringLiteral("VALOR"))));
+    liquido->setText(FormatFloat(QLatin1String(kFormato), db::SomaCampo(ds, QStringLiteral("VALOR_LIQUIDO"))));
 }
 
 void TF_Pagamento_Titulo_Novo_Delathe_Liquidacao::abre(qint64 idTransacaoPagamento)

@@ -8,6 +8,7 @@
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "settlement/baixa_seletores.h"
+#include "settlement/contas_lados.h"
 #include "settlement/sql_pagamento.h"
 
 #include <cmath>
@@ -59,27 +60,6 @@ double totalIdentificado(qint64 credito)
     q.Open();
     return q.FieldAt(0).AsFloat();
 }
-
-// The four sides of a row: its amount, the account number shown and typed, the account key
-// stored, the account's description, and the side as the messages name it.
-struct LadoConta {
-    const char* valor;
-    const char* numero;
-    const char* chave;
-    const char* descricao;
-    const char* nome;
-};
-const LadoConta kLados[4] = {
-    {"ACRESCIMO1", "CONTA_CA1", "CONTA_ACRESCIMO1", "DESCRICAO_CONTA_CA1", "acréscimo 1"},
-    {"ACRESCIMO2", "CONTA_CA2", "CONTA_ACRESCIMO2", "DESCRICAO_CONTA_CA2", "acréscimo 2"},
-    {"DESCONTO1", "CONTA_CD1", "CONTA_DESCONTO1", "DESCRICAO_CONTA_CD1", "desconto 1"},
-    {"DESCONTO2", "CONTA_CD2", "CONTA_DESCONTO2", "DESCRICAO_CONTA_CD2", "desconto 2"},
-};
-
-// An account of the credit's company or of a company it is the head of.
-const char* const kContaDaEmpresa =
-    "(codigo_empresa = :empresa"
-    " OR codigo_empresa IN (SELECT f.codigo_empresa FROM korvo_fis.filial f WHERE f.codigo_empresa_filial = :empresa))";
 
 } // namespace
 
@@ -390,14 +370,14 @@ void IdentificacaoCredito::Q_TituloAfterInsert()
     poe("VALOR_ABERTO_DIA", t.VALOR_ABERTO_DIA);
     poe("DATA_BASE", c.FieldByName(QStringLiteral("DATA")).Value());
     poe("ID_PAGAMENTO_FATURA", ProximoSequencial(QStringLiteral("korvo_fin.sq_pagamento_fatura")));
-    for (const LadoConta& lado : kLados)
-        poe(lado.numero, l.contas[size_t(&lado - kLados)]);
+    for (const LadoConta& lado : kLadosConta)
+        poe(lado.numero, l.contas[size_t(&lado - kLadosConta)]);
 }
 
 void IdentificacaoCredito::Q_TituloBeforePost()
 {
     db::DataSet& w = Q_Titulo;
-    for (const LadoConta& lado : kLados) {
+    for (const LadoConta& lado : kLadosConta) {
         const db::DataField& numero = w.FieldByName(QLatin1String(lado.numero));
         db::DataField& chave = w.FieldByName(QLatin1String(lado.chave));
         if (numero.IsNull() || numero.AsString().trimmed().isEmpty() || numero.AsFloat() == 0) {
@@ -518,18 +498,8 @@ void IdentificacaoCredito::Atualiza_Valor()
     const auto v = [&](const char* c) { return w.FieldByName(QLatin1String(c)).AsFloat(); };
     w.FieldByName(QStringLiteral("VALOR_LIQUIDO"))
         .setAsFloat(valorLiquido(v("VALOR_BRUTO"), v("ACRESCIMO1"), v("ACRESCIMO2"), v("DESCONTO1"), v("DESCONTO2")));
-    for (const LadoConta& lado : kLados) {
-        const LadoCredito l = LadoCredito(&lado - kLados);
-        db::DataField& conta = w.FieldByName(QLatin1String(lado.numero));
-        const double valor = v(lado.valor);
-        if (valor != 0 && conta.AsString().trimmed().isEmpty()) {
-            conta.setValue(v_conta[size_t(l)]);
-            contaExit(l);
-        } else if (valor == 0) {
-            conta.Clear();
-            w.FieldByName(QLatin1String(lado.descricao)).Clear();
-        }
-    }
+    contasDosValores(
+        w, [this](int l) { return v_conta[size_t(l)]; }, [this](int l) { contaExit(LadoCredito(l)); });
 }
 
 void IdentificacaoCredito::contaExit(LadoCredito l)
@@ -537,20 +507,16 @@ void IdentificacaoCredito::contaExit(LadoCredito l)
     db::DataSet& w = Q_Titulo;
     if (!w.editing())
         return;
-    const LadoConta& lado = kLados[int(l)];
-    const db::DataField& conta = w.FieldByName(QLatin1String(lado.numero));
-    QVariant descricao;
-    if (!conta.IsNull() && !conta.AsString().trimmed().isEmpty())
-        descricao = BuscaValor(QStringLiteral("korvo_fis.conta_contabil"), QStringLiteral("descricao"), QStringLiteral("conta"),
-                               QLatin1String(kContaDaEmpresa), {{QStringLiteral("empresa"), double(empresa())}}, conta.AsFloat());
-    w.FieldByName(QLatin1String(lado.descricao)).setValue(descricao);
+    const LadoConta& lado = kLadosConta[int(l)];
+    w.FieldByName(QLatin1String(lado.descricao))
+        .setValue(descricaoContaContabil(w.FieldByName(QLatin1String(lado.numero)).Value(), empresa(), false));
 }
 
 void IdentificacaoCredito::contaEscolhida(LadoCredito l, const QVariant& numero)
 {
     if (numero.isNull() || !Q_Titulo.editing())
         return;
-    Q_Titulo.FieldByName(QLatin1String(kLados[int(l)].numero)).setValue(numero);
+    Q_Titulo.FieldByName(QLatin1String(kLadosConta[int(l)].numero)).setValue(numero);
     contaExit(l);
 }
 

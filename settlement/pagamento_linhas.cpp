@@ -4,6 +4,7 @@
 #include "host/dialogs.h"
 #include "host/text/numfmt.h"
 #include "platform/db/errors.h"
+#include "settlement/contas_lados.h"
 #include "settlement/editor_linha_pagamento.h"
 #include "settlement/sql_pagamento.h"
 #include "settlement/verificacao_pagamento.h"
@@ -15,19 +16,6 @@ namespace korvo::settlement {
 namespace {
 
 const char* const kFormatoValor = "##,###,##0.00";
-
-struct ParConta {
-    const char* numero;     // the typed account number
-    const char* chave;      // the account key it gives
-    const char* nome;       // as the messages name it
-    const char* Nome;
-};
-const ParConta kPares[] = {
-    {"CONTA_CA1", "CONTA_ACRESCIMO1", "acréscimo 1", "Acréscimo 1"},
-    {"CONTA_CA2", "CONTA_ACRESCIMO2", "acréscimo 2", "Acréscimo 2"},
-    {"CONTA_CD1", "CONTA_DESCONTO1", "desconto 1", "Desconto 1"},
-    {"CONTA_CD2", "CONTA_DESCONTO2", "desconto 2", "Desconto 2"},
-};
 
 void formataLinhas(db::DataSet& ds)
 {
@@ -85,7 +73,7 @@ void PagamentoTitulo::Q_Pagamento_TituloBeforePost()
     db::DataSet& w = Q_Pagamento_Titulo;
     // One company for both checks of an account: the "Local" company.
     const qint64 empresaContas = codigoLocal();
-    for (const ParConta& par : kPares) {
+    for (const LadoConta& par : kLadosConta) {
         db::DataField* numero = w.FindField(QLatin1String(par.numero));
         db::DataField& chave = w.FieldByName(QLatin1String(par.chave));
         if (!numero || numero->IsNull() || numero->AsFloat() == 0) {
@@ -110,7 +98,7 @@ void PagamentoTitulo::Q_Pagamento_TituloBeforePost()
             para(MsgKind::Error, QStringLiteral("A conta %1 não é do último nível !").arg(QString::fromUtf8(par.nome)));
         if (!it->second.ativa)
             para(MsgKind::Error, QStringLiteral("ATENÇÃO: Conta %1 não está ativa. Por Favor, selecione outra.")
-                                     .arg(QString::fromUtf8(par.Nome)));
+                                     .arg(QString::fromUtf8(par.nome).replace(0, 1, QChar(par.nome[0]).toUpper())));
         chave.setValue(it->second.chave);
     }
     const auto v = [&](const char* c) { return w.FieldByName(QLatin1String(c)).AsFloat(); };

@@ -969,4 +969,15 @@ QStringList DataSet::FieldNames() const
     return out;
 }
 
+double SomaCampo(const DataSet& ds, const QString& campo)
+{
+    if (!ds.Active())
+        return 0;
+    const int c = ds.FieldIndex(campo);
+    long double soma = 0;
+    for (int r = 0; c >= 0 && r < ds.RecordCount(); ++r)
+        soma += ds.valueAt(r, c).toDouble();
+    return double(soma);
+}
+
 } // namespace korvo::db

@@ -302,4 +302,7 @@ private:
 // them; without a mask the field text.
 QString formatDisplay(const QVariant& value, FieldType type, const QString& mask);
 
+// The sum of a field over every record in memory, without moving; 0 for a closed dataset.
+double SomaCampo(const DataSet& ds, const QString& campo);
+
 } // namespace korvo::db
