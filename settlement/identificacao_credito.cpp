@@ -192,7 +192,7 @@ void IdentificacaoCredito::AtualizaTotal()
     Q_Titulo.Close();
     Q_Titulo.ParamByName(QStringLiteral("id_credito_pagar")).setAsFloat(double(idCreditoPagar));
     Q_Titulo.Open();
-    VALOR_TOTAL = totalIdentificado(idCreditoPagar);
+    VALOR_TOTAL = db::SomaCampo(Q_Titulo, QStringLiteral("VALOR_LIQUIDO"));
 }
 
 // The stamp follows the identified total as the server holds it: equal to the credit to the cent,
