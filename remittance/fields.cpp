@@ -99,6 +99,24 @@ void Registro::verifica() const
         throw Error(QStringLiteral("%1: os campos vão até %2, o registro tem %3").arg(nome_).arg(proxima - 1).arg(tamanho_));
 }
 
+std::vector<Excedente> Registro::excedentes() const
+{
+    std::vector<Excedente> r;
+    for (const Campo& c : campos_) {
+        qsizetype tamanho = 0;
+        try {
+            tamanho = c.formata().size();
+        } catch (const DbError&) {
+            throw;
+        } catch (const Error&) {
+            continue;
+        }
+        if (tamanho > c.Largura)
+            r.push_back({c.De, c.Ate, c.Largura, int(tamanho), c.Rotulo});
+    }
+    return r;
+}
+
 QString Registro::monta() const
 {
     QString r;

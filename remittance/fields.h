@@ -26,6 +26,7 @@ struct Campo {
     char Picture = 'X';
     Conteudo Valor;        // empty: the field is all fill ("0" for 9, blanks for X)
     int Primeiros = 0;     // > 0: the value is cut to its first n characters before it is aligned
+    QString Rotulo;        // how a problem names the field ("Chave PIX"); empty: by its positions
 
     // Throws when To - From + 1 differs from Width or the picture is neither 9 nor X, so that a
     // mistyped row of a table fails at once rather than in a bank's validation.
@@ -34,8 +35,18 @@ struct Campo {
     Campo(int de, int ate, int largura, char picture, const QString& constante);
 
     Campo& primeiros(int n) { Primeiros = n; return *this; }
+    Campo& rotulo(const QString& r) { Rotulo = r; return *this; }
     // The text of this field as written, in plain ASCII.
     QString formata() const;
+};
+
+// A field whose value is longer than its place: Tamanho characters where Largura fit.
+struct Excedente {
+    int De = 0;
+    int Ate = 0;
+    int Largura = 0;
+    int Tamanho = 0;
+    QString Rotulo;
 };
 
 // A record: fields in position order. A record built from a base record replaces the base's
@@ -54,6 +65,9 @@ public:
 
     // The record's text, fields in order (its length is tamanho unless a value widened it).
     QString monta() const;
+    // The fields that would widen the record, in position order. A field whose value cannot be
+    // worked out (it raises korvo::Error) is left to the check that refuses it.
+    std::vector<Excedente> excedentes() const;
 
     const QString& nome() const { return nome_; }
     int tamanho() const { return tamanho_; }

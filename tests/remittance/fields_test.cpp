@@ -121,6 +121,27 @@ TEST(Registros, DerivedRecordReplacesTheRangesItCoversAndKeepsTheRest)
     EXPECT_EQ(base.com({{1, 3, 3, '9', "12345"}}).monta().size(), 14);
 }
 
+TEST(Registros, ExcessFieldsAreTheUncutValuesLongerThanTheirPlace)
+{
+    const Registro r(QStringLiteral("r"), 12, {
+        Campo(1, 3, 3, '9', "1234").rotulo(QStringLiteral("Banco")),
+        Campo(4, 5, 2, 'X', "ABC").primeiros(2),
+        Campo(6, 8, 3, 'X', "XYZ"),
+        Campo(9, 10, 2, 'X', [] { return QStringLiteral("Ãé1"); }),
+        Campo(11, 12, 2, '9', []() -> QString { throw Error(QStringLiteral("sem valor")); }),
+    });
+    const std::vector<Excedente> e = r.excedentes();
+    ASSERT_EQ(e.size(), 2u);
+    EXPECT_EQ(e[0].De, 1);
+    EXPECT_EQ(e[0].Ate, 3);
+    EXPECT_EQ(e[0].Largura, 3);
+    EXPECT_EQ(e[0].Tamanho, 4);
+    EXPECT_EQ(e[0].Rotulo, QStringLiteral("Banco"));
+    EXPECT_EQ(e[1].De, 9);
+    EXPECT_EQ(e[1].Tamanho, 3);
+    EXPECT_TRUE(e[1].Rotulo.isEmpty());
+}
+
 TEST(Numeros, BlankOrNoNumberIsNothingNeverAnError)
 {
     using db::FieldType;
