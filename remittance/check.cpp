@@ -126,7 +126,12 @@ QStringList verificaArquivoRemessa(const QString& caminho, int banco, const QStr
                 continue;
         }
         if (l.size() != esperado) {
-            msgs << QStringLiteral("Arquivo com erro na linha %1 (Tamanho inválido).").arg(k + 1) + kCR + QStringLiteral("Tente gerá-lo novamente!");
+            // The validation refuses any value too long for its field, so this is the program's
+            // fault; the item's reference tells where to look.
+            const QString item = c.SeusNumeros.value(k);
+            msgs << QStringLiteral("Arquivo com erro na linha %1 (Tamanho inválido).").arg(k + 1)
+                    + (item.isEmpty() ? QString() : QStringLiteral(" Registro do item de seu número %1.").arg(item))
+                    + kCR + QStringLiteral("Tente gerá-lo novamente!");
             break;
         }
     }
@@ -259,6 +264,7 @@ void valida_arquivo_remessa(TF_Enviar_Pagamento_Banco*& janela, TF_Enviar_Pagame
     c.QtdeRegistrosComplementares = senha->QtdeRegistrosComplementares;
     c.ValorGravado = senha->ValorGravado;
     c.ValorTotalPagar = senha->ValorTotalPagar;
+    c.SeusNumeros = ArquivoRemessa.seusNumeros();
     // The records as written, wherever they are until the file is named.
     const QString caminho = ArquivoRemessa.gravado().isEmpty() ? ArquivoRemessa.caminho() : ArquivoRemessa.gravado();
     const QStringList msgs = verificaArquivoRemessa(caminho, banco ? int(*banco) : 0,

@@ -44,6 +44,7 @@ public:
         // The file names no modality, so an item of a code the bank does not take would still be paid.
         else if (!kModalidades.contains(modalidade))
             c.problema(QStringLiteral("A modalidade de pagamento ") + modalidade + QStringLiteral(" não pode ser enviada neste arquivo!"));
+        c.validaLarguras(registroPay(c, 2, centavos(c.numero(QStringLiteral("VALOR_BRUTO")).value_or(0))));
     }
 
     // Each PAY record carries the amount paid (VALOR_BRUTO), so that the trailer total, their sum,
@@ -67,7 +68,7 @@ public:
             quantidade = c.texto(QStringLiteral("qtd_pagamentos"));
             const Registro pay = registroPay(c, numero, valor);
             pay.verifica();
-            c.grava(pay);
+            c.gravaDoItem(pay, c.referenciaItem());
             QtdeTitulosRemessa += 1;
         }
 
@@ -97,7 +98,7 @@ private:
             Campo(7, 16, 10, '9', c.F.Q_Parametro.FieldByName(QStringLiteral("numero_conta")).AsString()).primeiros(10),
             Campo(17, 22, 6, '9', FormatDateTime(QStringLiteral("yymmdd"), c.F.Q_Pagamento.FieldByName(QStringLiteral("data_pagamento")).AsDateTime())),
             Campo(23, 25, 3, '9', texto("codigo_compensacao")).primeiros(3),
-            Campo(26, 40, 15, '9', c.aparado(QStringLiteral("sequencial_item_pagamento"))),
+            Campo(26, 40, 15, '9', c.aparado(QStringLiteral("sequencial_item_pagamento"))).rotulo(QStringLiteral("Seu Número")),
             Campo(41, 48, 8, '9', QString::number(numero)),
             Campo(49, 62, 14, '9', SomenteNumeros(texto("cnpj_favorecido"))).primeiros(14),
             Campo(63, 65, 3, 'X', "BRL"),
@@ -106,7 +107,7 @@ private:
             Campo(91, 96, 6, '9', "000000"),
             Campo(97, 156, 60, 'X'),
             Campo(157, 162, 6, '9', "000000"),
-            Campo(163, 164, 2, '9', c.aparado(QStringLiteral("Tipo_Documento"))),
+            Campo(163, 164, 2, '9', c.aparado(QStringLiteral("Tipo_Documento"))).rotulo(QStringLiteral("Tipo de Documento")),
             Campo(165, 166, 2, 'X', "01"),
             Campo(167, 246, 80, 'X', maiusculoSemAcento(texto("razao_social_favorecido"), 80)),
             Campo(247, 276, 30, 'X', maiusculoSemAcento(texto("endereco_fornecedor"), 30)),

@@ -180,6 +180,35 @@ void EscritorCnab240::validaRoteamento(ContextoRemessa& c)
         c.problema(QStringLiteral("A modalidade de pagamento ") + mod + QStringLiteral(" não pode ser enviada neste arquivo!"));
     if (mod == QLatin1String("18") && c.numero(QStringLiteral("valor_receita_bruta_acumulada")).value_or(0) == 0)
         c.problema(QStringLiteral("DARF Simples sem o valor da receita bruta acumulada!"));
+    validaLarguras(c);
+}
+
+void EscritorCnab240::preparaValidacao(ContextoRemessa& c)
+{
+    c_ = &c;
+    if (!hoje_.isValid()) {
+        hoje_ = QDate::currentDate();
+        agora_ = QDateTime::currentDateTime();
+    }
+    modalidadeLote_ = c.aparado(QStringLiteral("modalidade_pagamento"));
+    finalidadeLote_ = c.texto(QStringLiteral("finalidade_doc"));
+    numeroLote_ = QStringLiteral("1");
+    sequenciaLote_ = 1;
+    ultimoItemFgts_ = c.ligado(QStringLiteral("pagamento_fgts"));
+    valores_ = valoresItem();
+}
+
+void EscritorCnab240::validaLarguras(ContextoRemessa& c)
+{
+    const QString mod = c.aparado(QStringLiteral("modalidade_pagamento"));
+    if (mod.isEmpty() || !temRegistro(mod))
+        return;
+    preparaValidacao(c);
+    for (const Segmento& s : roteamento(mod))
+        if (!s.quando || s.quando())
+            c.validaLarguras(s.registro);
+    c.validaLargurasQuadro(headerArquivo());
+    c.validaLargurasQuadro(headerLote());
 }
 
 bool EscritorCnab240::temRegistro(const QString& modalidade)
@@ -271,7 +300,7 @@ void EscritorCnab240::gravaRegistros(ContextoRemessa& c)
                     continue;
                 if (!s.mesmaSequencia || gravados == 0)
                     sequenciaLote_ += 1;
-                c.grava(s.registro);
+                c.gravaDoItem(s.registro, c.referenciaItem());
                 gravados += 1;
                 QtdeTitulosRemessa += 1;
                 registrosLote_ += 1;
@@ -401,15 +430,15 @@ Registro EscritorCnab240::headerArquivo() const
         Campo(4, 7, 4, '9', "0000"),
         Campo(8, 8, 1, '9', "0"),
         Campo(9, 17, 9, 'X'),
-        Campo(33, 52, 20, 'X', [this] { return parametro(QStringLiteral("codigo_convenio_pagamento")); }),
+        Campo(33, 52, 20, 'X', [this] { return parametro(QStringLiteral("codigo_convenio_pagamento")); }).rotulo(QStringLiteral("Convênio")),
         Campo(103, 132, 30, 'X', [this] { return MaiusculasSemAcentos(parametro(QStringLiteral("BANCO")).left(30)); }),
         Campo(133, 142, 10, 'X'),
         Campo(143, 143, 1, '9', "1"),
         Campo(144, 151, 8, '9', [this] { return dataTexto(QDateTime(hoje_, QTime())); }),
         Campo(152, 157, 6, '9', [this] { return FormatDateTime(QStringLiteral("hhnnss"), agora_); }),
-        Campo(158, 163, 6, '9', [this] { return pagamento(QStringLiteral("numero_pagamento")); }),
-        Campo(164, 166, 3, '9', [this] { return parametro(QStringLiteral("VERSAO_LEIAUTE_ARQUIVO_PAGFOR")); }),
-        Campo(167, 171, 5, '9', [this] { return parametro(QStringLiteral("DENSIDADE_GRAVACAO_PAGFOR")); }),
+        Campo(158, 163, 6, '9', [this] { return pagamento(QStringLiteral("numero_pagamento")); }).rotulo(QStringLiteral("Número do pagamento")),
+        Campo(164, 166, 3, '9', [this] { return parametro(QStringLiteral("VERSAO_LEIAUTE_ARQUIVO_PAGFOR")); }).rotulo(QStringLiteral("Versão do leiaute do arquivo")),
+        Campo(167, 171, 5, '9', [this] { return parametro(QStringLiteral("DENSIDADE_GRAVACAO_PAGFOR")); }).rotulo(QStringLiteral("Densidade de gravação")),
         Campo(172, 191, 20, 'X', [this] {
             return c_->F.Q_Pagamento.FieldByName(QStringLiteral("REMESSA_PIX")).AsString().trimmed() == QLatin1String("1")
                 ? QStringLiteral("PIX") : QString();
@@ -430,8 +459,8 @@ Registro EscritorCnab240::headerLote() const
         Campo(4, 7, 4, '9', numeroLote()),
         Campo(8, 8, 1, '9', "1"),
         Campo(9, 9, 1, 'X', "C"),
-        Campo(10, 11, 2, '9', [this] { return finalidadeLote_; }),
-        Campo(12, 13, 2, '9', [this] { return modalidadeLote_; }),
+        Campo(10, 11, 2, '9', [this] { return finalidadeLote_; }).rotulo(QStringLiteral("Tipo de Serviço")),
+        Campo(12, 13, 2, '9', [this] { return modalidadeLote_; }).rotulo(QStringLiteral("Modalidade de Pagamento")),
         Campo(14, 16, 3, '9', [this] { return versaoLote(modalidadeLote_); }),
         Campo(17, 17, 1, 'X'),
         Campo(33, 52, 20, 'X', [this] { return zeros_esquerda(nullptr, parametro(QStringLiteral("codigo_convenio_pagamento")).left(9), 9); }),
@@ -440,8 +469,8 @@ Registro EscritorCnab240::headerLote() const
         Campo(173, 177, 5, 'X'),
         Campo(178, 192, 15, 'X'),
         Campo(193, 212, 20, 'X', [this] { return MaiusculasSemAcentos(parametro(QStringLiteral("cidade")).left(20)); }),
-        Campo(213, 217, 5, '9', [this] { return parametro(QStringLiteral("cep")); }),
-        Campo(218, 220, 3, '9', [this] { return parametro(QStringLiteral("complemento_cep")); }),
+        Campo(213, 217, 5, '9', [this] { return parametro(QStringLiteral("cep")); }).rotulo(QStringLiteral("CEP da empresa")),
+        Campo(218, 220, 3, '9', [this] { return parametro(QStringLiteral("complemento_cep")); }).rotulo(QStringLiteral("Complemento do CEP da empresa")),
         Campo(221, 222, 2, 'X', [this] { return MaiusculasSemAcentos(parametro(QStringLiteral("uf")).left(2)); }),
         Campo(223, 224, 2, 'X', [this] {
             return em(modalidadeLote_, {"01", "02", "03", "05", "41", "43", "44", "45", "47"}) ? QStringLiteral("01") : QString();

@@ -140,6 +140,11 @@ protected:
     // Whether the routing gives the modality any record (asked once per modality).
     bool temRegistro(const QString& modalidade);
 
+    // Sets the state the item's records read, so that the validation can build them.
+    void preparaValidacao(ContextoRemessa& c);
+    // The records the item takes and its batch's header, each field against its place.
+    void validaLarguras(ContextoRemessa& c);
+
     // Opens the current batch's items on Q_Arquivo.
     virtual void abreItensDoLote();
 

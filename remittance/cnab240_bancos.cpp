@@ -19,21 +19,6 @@ ValoresItem EscritorBanco240::valoresItem() const
     return v;
 }
 
-void EscritorBanco240::preparaValidacao(ContextoRemessa& c)
-{
-    c_ = &c;
-    if (!hoje_.isValid()) {
-        hoje_ = QDate::currentDate();
-        agora_ = QDateTime::currentDateTime();
-    }
-    modalidadeLote_ = c.aparado(QStringLiteral("modalidade_pagamento"));
-    finalidadeLote_ = c.texto(QStringLiteral("finalidade_doc"));
-    numeroLote_ = QStringLiteral("1");
-    sequenciaLote_ = 1;
-    ultimoItemFgts_ = c.ligado(QStringLiteral("pagamento_fgts"));
-    valores_ = valoresItem();
-}
-
 void EscritorBanco240::validaRotas(ContextoRemessa& c, const QString& semFinalidade, bool darfSimples)
 {
     const QString mod = c.aparado(QStringLiteral("modalidade_pagamento"));
@@ -43,6 +28,7 @@ void EscritorBanco240::validaRotas(ContextoRemessa& c, const QString& semFinalid
         c.problema(QStringLiteral("A modalidade de pagamento ") + mod + QStringLiteral(" não pode ser enviada neste arquivo!"));
     if (darfSimples && mod == QLatin1String("18") && c.numero(QStringLiteral("valor_receita_bruta_acumulada")).value_or(0) == 0)
         c.problema(QStringLiteral("DARF Simples sem o valor da receita bruta acumulada!"));
+    validaLarguras(c);
 }
 
 void EscritorBanco240::validaNegativos(ContextoRemessa& c)

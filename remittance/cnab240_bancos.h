@@ -12,8 +12,6 @@ public:
     ValoresItem valoresItem() const override;
 
 protected:
-    // Sets the state the item's records read, so that the validation can build them.
-    void preparaValidacao(ContextoRemessa& c);
     // An item without service type belongs to no batch; a modality the layout has no records for
     // cannot be written; a DARF Simples needs the accumulated gross revenue for its share.
     void validaRotas(ContextoRemessa& c, const QString& semFinalidade, bool darfSimples);

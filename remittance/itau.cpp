@@ -102,6 +102,7 @@ public:
             c.problema(QStringLiteral("Modalidade de pagamento inválida ou não preenchida!"));
         else if (rotaDe(modalidade) == Rota::Nenhuma)
             c.problema(QStringLiteral("A modalidade de pagamento ") + modalidade + QStringLiteral(" não pode ser enviada neste arquivo!"));
+        validaLarguras(c, rotaDe(modalidade));
     }
 
     void gravaRegistros(ContextoRemessa& c) override
@@ -206,6 +207,34 @@ private:
         return i;
     }
 
+    // The item's records and its batch's header as the writing builds them (batch and sequence
+    // numbers aside), each field against its place.
+    void validaLarguras(ContextoRemessa& c, Rota rota)
+    {
+        if (rota == Rota::Nenhuma)
+            return;
+        c_ = &c;
+        if (!hoje_.isValid()) {
+            hoje_ = QDate::currentDate();
+            agora_ = QDateTime::currentDateTime();
+        }
+        pagamento_ = c.F.Q_Pagamento.FieldByName(QStringLiteral("data_pagamento")).AsDateTime();
+        modalidade_ = c.texto(QStringLiteral("modalidade_pagamento"));
+        lote_ = QStringLiteral("1");
+        sequencia_ = 1;
+        try {
+            Item i = item();
+            for (Detalhe& d : detalhes(rota, i))
+                c.validaLarguras(detalhe(d.nome, d.segmento, std::move(d.corpo)));
+        } catch (const DbError&) {
+            throw;
+        } catch (const Error&) {
+            // A DARF Simples without its revenue has no percentage; the writing tells why.
+        }
+        c.validaLargurasQuadro(headerArquivo());
+        c.validaLargurasQuadro(headerLote(c.texto(QStringLiteral("finalidade_doc"))));
+    }
+
     // ------------------------------------------------------------ writing and counting
 
     void gravaRegistro(const Registro& r)
@@ -221,9 +250,8 @@ private:
         c_->S.QtdeRegistrosComplementares += 1;
     }
 
-    void gravaDetalhe(const QString& nome, QChar segmento, std::vector<Campo> corpo)
+    Registro detalhe(const QString& nome, QChar segmento, std::vector<Campo> corpo) const
     {
-        ++sequencia_;
         std::vector<Campo> campos = {
             Campo(1, 3, 3, '9', kBanco),
             Campo(4, 7, 4, '9', lote_),
@@ -232,10 +260,54 @@ private:
             Campo(14, 14, 1, 'X', QString(segmento)),
         };
         acrescenta(campos, std::move(corpo));
-        gravaRegistro(Registro(QStringLiteral("Itaú segmento ") + nome, kTamanho, std::move(campos)));
+        return Registro(QStringLiteral("Itaú segmento ") + nome, kTamanho, std::move(campos));
+    }
+
+    void gravaDetalhe(const QString& nome, QChar segmento, std::vector<Campo> corpo)
+    {
+        ++sequencia_;
+        const Registro r = detalhe(nome, segmento, std::move(corpo));
+        r.verifica();
+        c_->gravaDoItem(r, c_->referenciaItem());
         registrosLote_ += 1;
         QtdeTitulosRemessa += 1;
         c_->S.QtdeRegistrosDetalhe += 1;
+    }
+
+    struct Detalhe {
+        QString nome;
+        QChar segmento;
+        std::vector<Campo> corpo;
+    };
+
+    // The segments of the current item in writing order; a PIX or credit pays its face amount.
+    std::vector<Detalhe> detalhes(Rota rota, Item& i) const
+    {
+        const QString mod = modalidade_.trimmed();
+        switch (rota) {
+        case Rota::Credito:
+        case Rota::Pix:
+            i.face = i.bruto;
+            return {{QStringLiteral("A"), QLatin1Char('A'), segmentoA(i, mod)}, {QStringLiteral("B"), QLatin1Char('B'), segmentoB(mod)}};
+        case Rota::QrCode:
+            i.face = i.bruto;
+            return {{QStringLiteral("A"), QLatin1Char('A'), segmentoA(i, mod)},
+                    {QStringLiteral("B"), QLatin1Char('B'), segmentoB(mod)},
+                    {QStringLiteral("J"), QLatin1Char('J'), segmentoJ(i, true)},
+                    {QStringLiteral("J-52"), QLatin1Char('J'), segmentoJ52(true)}};
+        case Rota::Boleto:
+            return {{QStringLiteral("J"), QLatin1Char('J'), segmentoJ(i, false)},
+                    {QStringLiteral("J-52"), QLatin1Char('J'), segmentoJ52(false)},
+                    {QStringLiteral("B"), QLatin1Char('B'), segmentoB(mod)}};
+        case Rota::Conta:
+            return {{QStringLiteral("O"), QLatin1Char('O'), segmentoO(i)}};
+        case Rota::Tributo:
+            return {{QStringLiteral("N ") + mod, QLatin1Char('N'), segmentoN(i, mod)},
+                    {QStringLiteral("B"), QLatin1Char('B'), segmentoBTributo(i, mod)}};
+        case Rota::Nenhuma:
+            break;
+        }
+        return {};
     }
 
     void gravaItem(Rota rota)
@@ -244,44 +316,23 @@ private:
         if (rota == Rota::Nenhuma)
             return;
         Item i = item();
+        for (Detalhe& d : detalhes(rota, i))
+            gravaDetalhe(d.nome, d.segmento, std::move(d.corpo));
         const QString mod = modalidade_.trimmed();
         switch (rota) {
-        case Rota::Credito:
-        case Rota::Pix:
-            i.face = i.bruto;
-            gravaDetalhe(QStringLiteral("A"), QLatin1Char('A'), segmentoA(i, mod));
-            gravaDetalhe(QStringLiteral("B"), QLatin1Char('B'), segmentoB(mod));
-            ultimo_ = Ultimo::Outro;
-            break;
-        case Rota::QrCode:
-            i.face = i.bruto;
-            gravaDetalhe(QStringLiteral("A"), QLatin1Char('A'), segmentoA(i, mod));
-            gravaDetalhe(QStringLiteral("B"), QLatin1Char('B'), segmentoB(mod));
-            gravaDetalhe(QStringLiteral("J"), QLatin1Char('J'), segmentoJ(i, true));
-            gravaDetalhe(QStringLiteral("J-52"), QLatin1Char('J'), segmentoJ52(true));
-            ultimo_ = Ultimo::Outro;
-            break;
-        case Rota::Boleto:
-            gravaDetalhe(QStringLiteral("J"), QLatin1Char('J'), segmentoJ(i, false));
-            gravaDetalhe(QStringLiteral("J-52"), QLatin1Char('J'), segmentoJ52(false));
-            ultimo_ = Ultimo::Outro;
-            gravaDetalhe(QStringLiteral("B"), QLatin1Char('B'), segmentoB(mod));
-            break;
         case Rota::Conta:
-            gravaDetalhe(QStringLiteral("O"), QLatin1Char('O'), segmentoO(i));
             ultimo_ = Ultimo::Conta;
             break;
         case Rota::Tributo:
-            gravaDetalhe(QStringLiteral("N ") + mod, QLatin1Char('N'), segmentoN(i, mod));
             ultimo_ = mod == QLatin1String("17")   ? Ultimo::Gps
                 : (mod == QLatin1String("25") || mod == QLatin1String("27")) ? Ultimo::IpvaDpvat
                                                                              : Ultimo::Tributo;
             acrescimosLote_ += i.acrescimos;
             if (mod == QLatin1String("25"))
                 reducoesIpvaLote_ += i.reducoes;
-            gravaDetalhe(QStringLiteral("B"), QLatin1Char('B'), segmentoBTributo(i, mod));
             break;
-        case Rota::Nenhuma:
+        default:
+            ultimo_ = Ultimo::Outro;
             break;
         }
         // The batch totals what the bank pays, the gross amount the company settles; a tax batch
@@ -341,8 +392,8 @@ private:
             Campo(4, 7, 4, '9', lote_),
             Campo(8, 8, 1, '9', "1"),
             Campo(9, 9, 1, 'X', "C"),
-            Campo(10, 11, 2, '9', finalidade),
-            Campo(12, 13, 2, '9', modalidade_),
+            Campo(10, 11, 2, '9', finalidade).rotulo(QStringLiteral("Tipo de Serviço")),
+            Campo(12, 13, 2, '9', modalidade_).rotulo(QStringLiteral("Modalidade de Pagamento")),
             Campo(14, 16, 3, '9', "040"),
             Campo(17, 17, 1, 'X'),
         };
@@ -354,8 +405,8 @@ private:
             Campo(173, 177, 5, '9', "00000"),
             Campo(178, 192, 15, 'X'),
             Campo(193, 212, 20, 'X', maiusculoSemAcento(parametro(QStringLiteral("cidade")), 20)),
-            Campo(213, 217, 5, '9', parametro(QStringLiteral("cep"))),
-            Campo(218, 220, 3, '9', parametro(QStringLiteral("complemento_cep"))),
+            Campo(213, 217, 5, '9', parametro(QStringLiteral("cep"))).rotulo(QStringLiteral("CEP da empresa")),
+            Campo(218, 220, 3, '9', parametro(QStringLiteral("complemento_cep"))).rotulo(QStringLiteral("Complemento do CEP da empresa")),
             Campo(221, 222, 2, 'X', maiusculoSemAcento(parametro(QStringLiteral("uf")), 2)),
             Campo(223, 240, 18, 'X'),
         });
@@ -411,7 +462,8 @@ private:
         const QString agencia = texto(QStringLiteral("codigo_agencia_fornecedor"));
         const QString conta = texto(QStringLiteral("conta_corrente"));
         const QString digito = c_->aparado(QStringLiteral("digito_conta_corrente"));
-        std::vector<Campo> campos = {Campo(21, 23, 3, '9', texto(QStringLiteral("codigo_banco_fornecedor")))};
+        std::vector<Campo> campos = {
+            Campo(21, 23, 3, '9', texto(QStringLiteral("codigo_banco_fornecedor"))).rotulo(QStringLiteral("Banco do favorecido"))};
         if (valor(QStringLiteral("codigo_banco_fornecedor")) != 341) {
             acrescenta(campos, {
                 Campo(24, 28, 5, '9', agencia).primeiros(5),
@@ -435,7 +487,7 @@ private:
                 Campo(25, 28, 4, '9', agencia).primeiros(4),
                 Campo(29, 29, 1, 'X'),
                 Campo(30, 36, 7, '9', "0000000"),
-                Campo(37, 41, 5, '9', conta),
+                Campo(37, 41, 5, '9', conta).rotulo(QStringLiteral("Conta do favorecido")),
                 Campo(42, 42, 1, 'X'),
                 Campo(43, 43, 1, 'X', digito.left(1)),
             });
@@ -453,13 +505,13 @@ private:
         acrescenta(campos, contaFavorecido(mod));
         acrescenta(campos, {
             Campo(44, 73, 30, 'X', maiusculoSemAcento(texto(QStringLiteral("razao_social_favorecido")), 30)),
-            Campo(74, 93, 20, 'X', c_->referenciaItem()),
+            Campo(74, 93, 20, 'X', c_->referenciaItem()).rotulo(QStringLiteral("Seu Número")),
             Campo(94, 101, 8, '9', data8(data(QStringLiteral("data_pagamento_sem_formato")))),
             Campo(102, 104, 3, 'X', "009"),
         });
         if (pix)
             acrescenta(campos, {
-                Campo(105, 112, 8, '9', texto(QStringLiteral("codigo_ispb"))),
+                Campo(105, 112, 8, '9', texto(QStringLiteral("codigo_ispb"))).rotulo(QStringLiteral("ISPB do banco")),
                 Campo(113, 114, 2, '9', "04"),
                 Campo(115, 119, 5, '9', "00000"),
             });
@@ -489,7 +541,7 @@ private:
             Campo(83, 97, 15, 'X', maiusculoSemAcento(texto(QStringLiteral("BAIRRO_FORNECEDOR")), 15)),
             Campo(98, 117, 20, 'X', maiusculoSemAcento(texto(QStringLiteral("CIDADE_FORNECEDOR")), 20)),
             Campo(118, 125, 8, '9', FormataDigitos8(texto(QStringLiteral("CEP_FORNECEDOR"))).left(8)),
-            Campo(126, 127, 2, 'X', MaiusculasAZ(texto(QStringLiteral("UF_FORNECEDOR")))),
+            Campo(126, 127, 2, 'X', MaiusculasAZ(texto(QStringLiteral("UF_FORNECEDOR")))).rotulo(QStringLiteral("UF do favorecido")),
         };
     }
 
@@ -497,7 +549,7 @@ private:
     {
         const bool pix = mod == QLatin1String("45");
         std::vector<Campo> campos = {
-            Campo(15, 17, 3, 'X', pix ? texto(QStringLiteral("tipo_chave")) : QString()),
+            Campo(15, 17, 3, 'X', pix ? texto(QStringLiteral("tipo_chave")) : QString()).rotulo(QStringLiteral("Tipo de Chave PIX")),
             Campo(18, 18, 1, '9', umOuDois(texto(QStringLiteral("tipo_pessoa_favorecido")))),
             Campo(19, 32, 14, '9', digitos(QStringLiteral("cnpj_favorecido"), 14)),
         };
@@ -505,7 +557,8 @@ private:
         acrescenta(campos, {
             // A key is registered as typed: an e-mail or random key upper-cased would not resolve.
             Campo(128, 227, 100, 'X', pix ? c_->aparado(QStringLiteral("CHAVE_PIX"))
-                                          : maiusculoSemAcento(texto(QStringLiteral("EMAIL_FORNECEDOR")), 100)),
+                                          : maiusculoSemAcento(texto(QStringLiteral("EMAIL_FORNECEDOR")), 100))
+                .rotulo(QStringLiteral("Chave PIX")),
             Campo(228, 240, 13, 'X'),
         });
         return campos;
@@ -519,8 +572,8 @@ private:
         if (gare)
             acrescenta(campos, {
                 Campo(128, 138, 11, 'X', digitos(QStringLiteral("FONE_FORNECEDOR"), 11)),
-                Campo(139, 152, 14, '9', emCentavos(i.acrescimos)),
-                Campo(153, 166, 14, '9', emCentavos(valor(QStringLiteral("valor_honorario")))),
+                Campo(139, 152, 14, '9', emCentavos(i.acrescimos)).rotulo(QStringLiteral("Acréscimos")),
+                Campo(153, 166, 14, '9', emCentavos(valor(QStringLiteral("valor_honorario")))).rotulo(QStringLiteral("Honorários")),
             });
         else
             campos.push_back(Campo(128, 166, 39, 'X'));
@@ -539,12 +592,12 @@ private:
             if (fator.isEmpty())
                 fator = QString::number(FatorVencimento(data(QStringLiteral("data_vencimento_boleto")).date()));
             acrescenta(campos, {
-                Campo(18, 20, 3, '9', texto(QStringLiteral("codigo_banco_fornecedor"))),
+                Campo(18, 20, 3, '9', texto(QStringLiteral("codigo_banco_fornecedor"))).rotulo(QStringLiteral("Banco do boleto")),
                 Campo(21, 21, 1, '9', "9"),
                 Campo(22, 22, 1, '9', texto(QStringLiteral("DIGITO_CODIGO_BARRA")).left(1)),
-                Campo(23, 26, 4, '9', fator),
-                Campo(27, 36, 10, '9', emCentavos(valor(QStringLiteral("VALOR_DOCUMENTO")))),
-                Campo(37, 61, 25, 'X', MaiusculasAZ(RemoveAcentos(texto(QStringLiteral("campo_livre"))))),
+                Campo(23, 26, 4, '9', fator).rotulo(QStringLiteral("Fator de Vencimento")),
+                Campo(27, 36, 10, '9', emCentavos(valor(QStringLiteral("VALOR_DOCUMENTO")))).rotulo(QStringLiteral("Valor do Documento")),
+                Campo(37, 61, 25, 'X', MaiusculasAZ(RemoveAcentos(texto(QStringLiteral("campo_livre"))))).rotulo(QStringLiteral("Campo Livre")),
             });
         }
         acrescenta(campos, {
@@ -576,8 +629,8 @@ private:
         };
         if (qrCode)
             acrescenta(campos, {
-                Campo(132, 208, 77, 'X', texto(QStringLiteral("PIX_QRCODE"))),
-                Campo(209, 240, 32, 'X', c_->aparado(QStringLiteral("CHAVE_PIX"))),
+                Campo(132, 208, 77, 'X', texto(QStringLiteral("PIX_QRCODE"))).rotulo(QStringLiteral("QR Code PIX")),
+                Campo(209, 240, 32, 'X', c_->aparado(QStringLiteral("CHAVE_PIX"))).rotulo(QStringLiteral("Chave PIX")),
             });
         else
             acrescenta(campos, {
@@ -602,7 +655,7 @@ private:
             Campo(137, 144, 8, '9', data8(pagamento_)),
             Campo(145, 159, 15, '9'),
             Campo(160, 174, 15, 'X'),
-            Campo(175, 194, 20, 'X', c_->aparado(QStringLiteral("sequencial_item_pagamento"))),
+            Campo(175, 194, 20, 'X', c_->aparado(QStringLiteral("sequencial_item_pagamento"))).rotulo(QStringLiteral("Seu Número")),
             Campo(195, 240, 46, 'X'),
         };
     }
@@ -670,8 +723,9 @@ private:
                 Campo(24, 24, 1, '9', tipoContribuinte),
                 Campo(25, 38, 14, '9', idContribuinte),
                 Campo(39, 46, 8, '9', exercicio).primeiros(8),
-                Campo(47, 55, 9, '9', emCentavos(valor(QStringLiteral("valor_receita_bruta_acumulada")))),
-                Campo(56, 59, 4, '9', percentualSimples(i.face)),
+                Campo(47, 55, 9, '9', emCentavos(valor(QStringLiteral("valor_receita_bruta_acumulada"))))
+                    .rotulo(QStringLiteral("Receita Bruta Acumulada")),
+                Campo(56, 59, 4, '9', percentualSimples(i.face)).rotulo(QStringLiteral("Percentual do DARF Simples")),
                 Campo(60, 63, 4, 'X'),
                 Campo(64, 77, 14, '9', c14(i.face)),
                 Campo(78, 91, 14, '9', emCentavos(valor(QStringLiteral("MULTA")))),
@@ -721,7 +775,7 @@ private:
         }
         acrescenta(campos, {
             Campo(166, 195, 30, 'X', maiusculoSemAcento(texto(QStringLiteral("nome_contribuinte")), 30)),
-            Campo(196, 215, 20, 'X', c_->aparado(QStringLiteral("sequencial_item_pagamento"))),
+            Campo(196, 215, 20, 'X', c_->aparado(QStringLiteral("sequencial_item_pagamento"))).rotulo(QStringLiteral("Seu Número")),
             Campo(216, 240, 25, 'X'),
         });
         return campos;

@@ -101,6 +101,7 @@ public:
         try {
             const ItemPagfor item = monta(c, 0);
             item.registro.monta();
+            c.validaLarguras(item.registro);
             totalValidacao_ += item.bruto;
             if (!totalAcusado_) {
                 try {
@@ -113,6 +114,7 @@ public:
         } catch (const ProblemaItem& e) {
             c.problema(e.message());
         }
+        c.validaLargurasQuadro(header(c));
     }
 
     void gravaRegistros(ContextoRemessa& c) override
@@ -125,7 +127,7 @@ public:
         for (c.F.Q_Arquivo.First(); !c.F.Q_Arquivo.Eof(); c.F.Q_Arquivo.Next()) {
             contador += 1;
             const ItemPagfor item = monta(c, qint64(contador));
-            c.grava(item.registro);
+            c.gravaDoItem(item.registro, c.referenciaItem());
             c.S.ValorGravado += item.valores.Bruto;
             total += item.bruto;
             QtdeTitulosRemessa += 1;
@@ -164,13 +166,14 @@ private:
     {
         Registro r(QStringLiteral("Pag-For header"), kTamanho, {
             Campo(1, 1, 1, '9', "0"),
-            Campo(2, 9, 8, '9', parametro(c, QStringLiteral("identificacao_empresa"))),
+            Campo(2, 9, 8, '9', parametro(c, QStringLiteral("identificacao_empresa"))).rotulo(QStringLiteral("Identificação da empresa")),
             Campo(10, 10, 1, '9', "2"),
             Campo(11, 25, 15, '9', FormataDigitos15(parametro(c, QStringLiteral("cnpj_empresa")))),
             Campo(26, 65, 40, 'X', MaiusculasSemAcentos(parametro(c, QStringLiteral("razao_social_empresa")).left(40))),
             Campo(66, 67, 2, '9', "20"),
             Campo(68, 68, 1, '9', "1"),
-            Campo(69, 73, 5, '9', c.F.Q_Pagamento.FieldByName(QStringLiteral("numero_pagamento")).AsString()),
+            Campo(69, 73, 5, '9', c.F.Q_Pagamento.FieldByName(QStringLiteral("numero_pagamento")).AsString())
+                .rotulo(QStringLiteral("Número do pagamento")),
             Campo(74, 78, 5, '9', "00000"),
             Campo(79, 86, 8, '9', FormatDateTime(QStringLiteral("yyyymmdd"), hoje_)),
             Campo(87, 92, 6, '9', QTime::currentTime().toString(QStringLiteral("HHmmss"))),
@@ -232,49 +235,49 @@ private:
             Campo(48, 87, 40, 'X', nomeado ? QString() : MaiusculasSemAcentos(c.texto(QStringLiteral("endereco_fornecedor"))).left(40)),
             Campo(88, 95, 8, '9', nomeado ? QStringLiteral("00000000") : FormataDigitos8(c.texto(QStringLiteral("cep_fornecedor"))).left(8)),
             Campo(120, 135, 16, 'X', m30 ? c.aparado(QStringLiteral("codigo_rastreamento"))
-                                         : QString(c.texto(QStringLiteral("tipo")) + c.texto(QStringLiteral("sequencial_item_pagamento"))).trimmed()),
-            Campo(136, 138, 3, '9', m31 && b237 ? c.texto(QStringLiteral("carteira")) : QStringLiteral("000")),
-            Campo(139, 150, 12, '9', m31 && b237 ? c.texto(QStringLiteral("nosso_numero")) : QStringLiteral("000000000000")),
+                                         : QString(c.texto(QStringLiteral("tipo")) + c.texto(QStringLiteral("sequencial_item_pagamento"))).trimmed()).rotulo(QStringLiteral("Seu Número")),
+            Campo(136, 138, 3, '9', m31 && b237 ? c.texto(QStringLiteral("carteira")) : QStringLiteral("000")).rotulo(QStringLiteral("Carteira")),
+            Campo(139, 150, 12, '9', m31 && b237 ? c.texto(QStringLiteral("nosso_numero")) : QStringLiteral("000000000000")).rotulo(QStringLiteral("Nosso Número")),
             Campo(151, 165, 15, 'X'),
-            Campo(166, 173, 8, '9', c.texto(QStringLiteral("data_vencimento"))),
-            Campo(174, 181, 8, '9', c.texto(QStringLiteral("data_emissao"))),
-            Campo(182, 189, 8, '9', limiteDesconto),
+            Campo(166, 173, 8, '9', c.texto(QStringLiteral("data_vencimento"))).rotulo(QStringLiteral("Data de vencimento")),
+            Campo(174, 181, 8, '9', c.texto(QStringLiteral("data_emissao"))).rotulo(QStringLiteral("Data de emissão")),
+            Campo(182, 189, 8, '9', limiteDesconto).rotulo(QStringLiteral("Data limite do desconto")),
             Campo(190, 190, 1, '9', "0"),
-            Campo(191, 194, 4, '9', m31 ? c.texto(QStringLiteral("fator_vencimento")) : QStringLiteral("0000")),
+            Campo(191, 194, 4, '9', m31 ? c.texto(QStringLiteral("fator_vencimento")) : QStringLiteral("0000")).rotulo(QStringLiteral("Fator de Vencimento")),
             Campo(195, 204, 10, '9', documento),
             Campo(205, 219, 15, '9', bruto),
             Campo(220, 234, 15, '9', reducoes),
             Campo(235, 249, 15, '9', acrescimos),
-            Campo(250, 251, 2, '9', !titulo ? QStringLiteral("01") : mod == QLatin1String("01") ? c.texto(QStringLiteral("tipo_documento")) : QStringLiteral("04")),
+            Campo(250, 251, 2, '9', !titulo ? QStringLiteral("01") : mod == QLatin1String("01") ? c.texto(QStringLiteral("tipo_documento")) : QStringLiteral("04")).rotulo(QStringLiteral("Tipo de Documento")),
             Campo(252, 261, 10, '9', numerado ? RemoveAcentos(semHifenBarra(c.texto(QStringLiteral("numero_titulo")), 10)) : QString()),
             Campo(262, 263, 2, 'X'),
-            Campo(264, 265, 2, '9', mod),
+            Campo(264, 265, 2, '9', mod).rotulo(QStringLiteral("Modalidade de Pagamento")),
             Campo(266, 273, 8, '9', c.F.Q_Pagamento.FieldByName(QStringLiteral("Data_Pagamento_Arquivo")).AsString()),
             Campo(274, 276, 3, 'X'),
             Campo(277, 278, 2, '9', "01"),
             Campo(279, 288, 10, 'X'),
             Campo(289, 289, 1, '9', m30 ? "5" : "0"),
             Campo(290, 291, 2, '9', "00"),
-            Campo(292, 295, 4, 'X', c.texto(QStringLiteral("hora_consulta_saldo"))),
+            Campo(292, 295, 4, 'X', c.texto(QStringLiteral("hora_consulta_saldo"))).rotulo(QStringLiteral("Hora de consulta do saldo")),
             Campo(296, 373, 78, 'X'),
             Campo(374, 413, 40, 'X', complemento(c, mod, b237)),
             Campo(414, 415, 2, '9', "00"),
-            Campo(416, 450, 35, 'X', RemoveAcentos(c.texto(QStringLiteral("numero_titulo"))).trimmed()),
+            Campo(416, 450, 35, 'X', RemoveAcentos(c.texto(QStringLiteral("numero_titulo"))).trimmed()).rotulo(QStringLiteral("Número do título")),
             Campo(451, 472, 22, 'X'),
             Campo(473, 477, 5, '9', c.aparado(QStringLiteral("origem")) == QLatin1String("L") ? "00298" : "00000"),
             Campo(478, 478, 1, 'X'),
-            Campo(479, 479, 1, '9', mod == QLatin1String("01") || mod == QLatin1String("05") ? c.texto(QStringLiteral("tipo_conta")) : QStringLiteral("0")),
-            Campo(480, 486, 7, '9', parametro(c, QStringLiteral("conta_complementar"))),
+            Campo(479, 479, 1, '9', mod == QLatin1String("01") || mod == QLatin1String("05") ? c.texto(QStringLiteral("tipo_conta")) : QStringLiteral("0")).rotulo(QStringLiteral("Tipo de Conta")),
+            Campo(480, 486, 7, '9', parametro(c, QStringLiteral("conta_complementar"))).rotulo(QStringLiteral("Conta complementar")),
             Campo(487, 494, 8, 'X'),
             Campo(495, 500, 6, '9', QString::number(contador)),
         };
 
         // Bank and account, 96-119.
         const bool bradescoFixo = mod == QLatin1String("01") || mod == QLatin1String("02") || mod == QLatin1String("05");
-        campos.push_back(Campo(96, 98, 3, '9', bradescoFixo ? QStringLiteral("237") : c.texto(QStringLiteral("codigo_banco_fornecedor"))));
+        campos.push_back(Campo(96, 98, 3, '9', bradescoFixo ? QStringLiteral("237") : c.texto(QStringLiteral("codigo_banco_fornecedor"))).rotulo(QStringLiteral("Banco do favorecido")));
         if (mod == QLatin1String("02")) {
-            campos.push_back(Campo(99, 103, 5, '9', c.texto(QStringLiteral("codigo_agencia_fornecedor"))));
-            campos.push_back(Campo(104, 104, 1, '9', c.texto(QStringLiteral("digito_agencia_fornecedor"))));
+            campos.push_back(Campo(99, 103, 5, '9', c.texto(QStringLiteral("codigo_agencia_fornecedor"))).rotulo(QStringLiteral("Agência do favorecido")));
+            campos.push_back(Campo(104, 104, 1, '9', c.texto(QStringLiteral("digito_agencia_fornecedor"))).rotulo(QStringLiteral("Dígito da agência do favorecido")));
             campos.push_back(Campo(105, 117, 13, '9'));
             campos.push_back(Campo(118, 119, 2, 'X'));
         } else if (m30 || (m31 && !b237)) {
@@ -283,9 +286,9 @@ private:
             campos.push_back(Campo(105, 117, 13, '9'));
             campos.push_back(Campo(118, 119, 2, 'X'));
         } else {
-            campos.push_back(Campo(99, 103, 5, '9', c.texto(QStringLiteral("codigo_agencia_fornecedor"))));
-            campos.push_back(Campo(104, 104, 1, 'X', c.texto(QStringLiteral("digito_agencia_fornecedor"))));
-            campos.push_back(Campo(105, 117, 13, '9', c.texto(QStringLiteral("conta_corrente"))));
+            campos.push_back(Campo(99, 103, 5, '9', c.texto(QStringLiteral("codigo_agencia_fornecedor"))).rotulo(QStringLiteral("Agência do favorecido")));
+            campos.push_back(Campo(104, 104, 1, 'X', c.texto(QStringLiteral("digito_agencia_fornecedor"))).rotulo(QStringLiteral("Dígito da agência do favorecido")));
+            campos.push_back(Campo(105, 117, 13, '9', c.texto(QStringLiteral("conta_corrente"))).rotulo(QStringLiteral("Conta do favorecido")));
             campos.push_back(Campo(118, 119, 2, 'X', QString(c.aparado(QStringLiteral("digito_conta_corrente")) + QStringLiteral("  ")).left(2)));
         }
 

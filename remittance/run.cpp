@@ -148,7 +148,14 @@ void TArquivoRemessa::rewrite()
 {
     close();
     registros_ = 0;
+    seusNumeros_.clear();
     fd_ = criaTemporario(pastaDe(caminho_), gravado_);
+}
+
+void TArquivoRemessa::grava(const QString& registro, const QString& seuNumero)
+{
+    grava(registro);
+    seusNumeros_.last() = seuNumero;
 }
 
 void TArquivoRemessa::grava(const QString& registro)
@@ -159,6 +166,7 @@ void TArquivoRemessa::grava(const QString& registro)
     bytes.append("\r\n", 2);
     gravaTudo(fd_, bytes.constData(), bytes.size(), caminho_);
     ++registros_;
+    seusNumeros_.append(QString());
     etapa(EtapaRemessa::RegistroGravado);
 }
 
@@ -373,6 +381,44 @@ QString ContextoRemessa::referenciaItem() const
 bool ContextoRemessa::ligado(const QString& coluna) const
 {
     return numero(coluna).value_or(0) == 1;
+}
+
+namespace {
+
+QString posicoes(const Excedente& e, const Registro& r)
+{
+    return QStringLiteral("das posições %1 a %2 (%3)").arg(e.De).arg(e.Ate).arg(r.nome());
+}
+
+QString cabe(const Excedente& e)
+{
+    return QStringLiteral(" tem %1 caracteres; o leiaute do banco aceita %2.").arg(e.Tamanho).arg(e.Largura);
+}
+
+} // namespace
+
+void ContextoRemessa::validaLarguras(const Registro& registro)
+{
+    const std::vector<Excedente> excedentes = registro.excedentes();
+    if (excedentes.empty())
+        return;
+    QString item = QStringLiteral(" do item ") + referenciaItem();
+    if (aparado(QStringLiteral("tipo")) == QLatin1String("D") && !vazio(QStringLiteral("numero_titulo")))
+        item += QStringLiteral(" (título ") + aparado(QStringLiteral("numero_titulo")) + QLatin1Char(')');
+    for (const Excedente& e : excedentes)
+        problema(QStringLiteral("O campo ") + (e.Rotulo.isEmpty() ? posicoes(e, registro) : e.Rotulo) + item + cabe(e));
+}
+
+void ContextoRemessa::validaLargurasQuadro(const Registro& registro)
+{
+    for (const Excedente& e : registro.excedentes()) {
+        const QString m = QStringLiteral("O campo ")
+            + (e.Rotulo.isEmpty() ? posicoes(e, registro) : e.Rotulo + QStringLiteral(" (") + registro.nome() + QLatin1Char(')')) + cabe(e);
+        if (!quadroAcusado_.contains(m)) {
+            quadroAcusado_.insert(m);
+            problema(m, 0, 0);
+        }
+    }
 }
 
 // ---------------------------------------------------------------- the run

@@ -8,6 +8,7 @@
 #include "remittance/fields.h"
 
 #include <QFile>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -34,6 +35,8 @@ public:
     const QString& gravado() const { return gravado_; }   // where its records are now
     void rewrite();          // a new temporary file beside caminho()
     void grava(const QString& registro);
+    // A record of an item, which the file check names by its "seu número" (the item's reference).
+    void grava(const QString& registro, const QString& seuNumero);
     // Every record on disk (fsync); the file stays open and locked until it is named or removed.
     void termina();
     // Gives the written file the name `destino` without replacing anything: false, with nothing
@@ -43,12 +46,15 @@ public:
     bool aberto() const { return fd_ >= 0; }
     bool remove();           // closes and deletes what this run wrote
     int registros() const { return registros_; }
+    // The "seu número" of each record written, in order; empty for a record of no item.
+    const QStringList& seusNumeros() const { return seusNumeros_; }
 
 private:
     QString caminho_;
     QString gravado_;
     int fd_ = -1;
     int registros_ = 0;
+    QStringList seusNumeros_;
 };
 
 // The left-over temporary files of crashed runs in a folder, removed; a file that a live run
@@ -95,6 +101,7 @@ struct ContadoresRemessa {
     double QtdeRegistrosComplementares = 0;
     double ValorGravado = 0;
     double ValorTotalPagar = 0;
+    QStringList SeusNumeros;   // of each line, where it is an item's record
 };
 // The check itself: the messages for the file at caminho, in the order the check shows them.
 QStringList verificaArquivoRemessa(const QString& caminho, int codigoBanco, const QString& leiaute, const ContadoresRemessa& c);
@@ -152,6 +159,19 @@ public:
 
     void grava(const QString& registro) { ArquivoRemessa.grava(registro); }
     void grava(const Registro& registro) { ArquivoRemessa.grava(registro.monta()); }
+    // A record of the current item, told by seuNumero should the file check refuse its line.
+    void gravaDoItem(const Registro& registro, const QString& seuNumero) { ArquivoRemessa.grava(registro.monta(), seuNumero); }
+
+    // Before anything is written: a field of the record whose value is longer than its place
+    // (only a field the layout does not cut can be) is a problem of the current item. A cut key
+    // would pay someone else, and a widened record is refused by the bank.
+    void validaLarguras(const Registro& registro);
+    // The same for a header, whose values are the company's, the account's or the batch's: a
+    // problem of the payment, told once however many items share that header.
+    void validaLargurasQuadro(const Registro& registro);
+
+private:
+    QSet<QString> quadroAcusado_;
 };
 
 // Any value as a number: nothing when it is null, blank or no number (decimal comma or point).

@@ -69,6 +69,7 @@ public:
         try {
             const ItemSafra item = monta(c, 0);
             item.registro.monta();
+            c.validaLarguras(item.registro);
             somaValidacao_.bruto += item.bruto;
             somaValidacao_.acrescimos += item.acrescimosBoleto;
             somaValidacao_.reducoes += item.reducoesBoleto;
@@ -83,6 +84,7 @@ public:
         } catch (const ProblemaItem& e) {
             c.problema(e.message());
         }
+        c.validaLargurasQuadro(header(c));
     }
 
     void gravaRegistros(ContextoRemessa& c) override
@@ -99,7 +101,7 @@ public:
             somas.bruto += item.bruto;
             somas.acrescimos += item.acrescimosBoleto;
             somas.reducoes += item.reducoesBoleto;
-            c.grava(item.registro);
+            c.gravaDoItem(item.registro, c.referenciaItem());
             QtdeTitulosRemessa += 1;
         }
         ++numero;
@@ -166,7 +168,7 @@ private:
 
         std::vector<Campo> campos = {
             Campo(1, 1, 1, '9', "1"),
-            Campo(2, 3, 2, '9', parametro(c, QStringLiteral("TIPO_INSCRICAO_EMPRESA"))),
+            Campo(2, 3, 2, '9', parametro(c, QStringLiteral("TIPO_INSCRICAO_EMPRESA"))).rotulo(QStringLiteral("Tipo de inscrição da empresa")),
             Campo(4, 17, 14, '9', SomenteNumeros(parametro(c, QStringLiteral("CNPJ_EMPRESA")))).primeiros(14),
             Campo(18, 25, 8, '9', parametro(c, QStringLiteral("identificacao_empresa"))).primeiros(8),
             Campo(26, 28, 3, 'X'),
@@ -174,14 +176,14 @@ private:
             Campo(36, 37, 2, 'X'),
             Campo(38, 62, 25, 'X', c.texto(QStringLiteral("tipo")) + zeros_esquerda(nullptr, c.aparado(QStringLiteral("sequencial_item_pagamento")), 24)),
             Campo(63, 76, 14, '9', cpf).primeiros(14),
-            Campo(77, 79, 3, 'X', MaiusculasSemAcentos(c.texto(QStringLiteral("TIPO_DOCUMENTO")))),
+            Campo(77, 79, 3, 'X', MaiusculasSemAcentos(c.texto(QStringLiteral("TIPO_DOCUMENTO")))).rotulo(QStringLiteral("Tipo de Documento")),
             Campo(80, 89, 10, 'X', semHifenBarra(c.texto(QStringLiteral("numero_titulo")), 10)),
             Campo(90, 90, 1, '9', "1"),
             Campo(91, 106, 16, 'X'),
             Campo(107, 107, 1, 'X', forma.credito ? (tipoPessoa == QLatin1String("F") ? "1" : "2") : " "),
             Campo(108, 108, 1, 'X', "C"),
-            Campo(109, 110, 2, '9', c.texto(QStringLiteral("INDICATIVO_FORMA_PAGAMENTO"))),
-            Campo(111, 120, 10, '9', c.texto(QStringLiteral("sequencial_titulo_pagar"))),
+            Campo(109, 110, 2, '9', c.texto(QStringLiteral("INDICATIVO_FORMA_PAGAMENTO"))).rotulo(QStringLiteral("Indicativo de Forma de Pagamento")),
+            Campo(111, 120, 10, '9', c.texto(QStringLiteral("sequencial_titulo_pagar"))).rotulo(QStringLiteral("Chave do título")),
             Campo(121, 126, 6, '9', ddmmaa(dataDe(c, QStringLiteral("data_vencimento_sem_formato")))),
             Campo(127, 139, 13, '9', forma.valorBruto ? bruto : centavosCampo(v.Face(), 13, QStringLiteral("Valor do documento"))),
             Campo(140, 142, 3, 'X', modalidade).primeiros(3),
@@ -191,7 +193,7 @@ private:
         std::vector<Campo> forma143;
         if (forma.credito) {
             forma143 = {
-                Campo(143, 145, 3, '9', c.texto(QStringLiteral("codigo_banco_fornecedor"))),
+                Campo(143, 145, 3, '9', c.texto(QStringLiteral("codigo_banco_fornecedor"))).rotulo(QStringLiteral("Banco do favorecido")),
                 Campo(146, 152, 7, '9', c.texto(QStringLiteral("codigo_agencia_fornecedor"))).primeiros(7),
                 Campo(153, 155, 3, '9', "000"),
                 Campo(156, 165, 10, '9', c.texto(QStringLiteral("conta_corrente"))).primeiros(10),
@@ -232,7 +234,7 @@ private:
             item.reducoesBoleto = reducoes.toLongLong();
             item.acrescimosBoleto = acrescimos.toLongLong();
             forma143 = {
-                Campo(143, 145, 3, '9', c.texto(QStringLiteral("codigo_banco_fornecedor"))).primeiros(3),
+                Campo(143, 145, 3, '9', c.texto(QStringLiteral("codigo_banco_fornecedor"))).rotulo(QStringLiteral("Banco do favorecido")).primeiros(3),
                 Campo(146, 165, 20, '9'),
                 Campo(166, 185, 20, 'X'),
                 Campo(186, 192, 7, '9', agenciaEmpresa).primeiros(7),

@@ -146,6 +146,7 @@ public:
         try {
             const ItemUnibanco item = monta(c, 0);
             item.registro.monta();
+            c.validaLarguras(item.registro);
             totalValidacao_ += item.pago;
             if (!totalAcusado_) {
                 try {
@@ -158,6 +159,7 @@ public:
         } catch (const ProblemaItem& e) {
             c.problema(e.message());
         }
+        c.validaLargurasQuadro(header(c));
     }
 
     void gravaRegistros(ContextoRemessa& c) override
@@ -175,7 +177,7 @@ public:
             c.S.QtdeRegistrosDetalhe += 1;
             const ItemUnibanco item = monta(c, qint64(contador));
             c.S.ValorTotalPagar += item.valores.Bruto;
-            c.grava(item.registro);
+            c.gravaDoItem(item.registro, c.referenciaItem());
             c.S.ValorGravado += item.valores.Bruto;
             total += item.pago;
             QtdeTitulosRemessa += 1;
@@ -485,15 +487,15 @@ private:
             favorecidoControle = nove(bancoBoleto, 4) + QStringLiteral("00000000000000");
             junta({
                 Campo(13, 32, 20, 'X'),
-                Campo(33, 36, 4, '9', bancoBoleto),
+                Campo(33, 36, 4, '9', bancoBoleto).rotulo(QStringLiteral("Banco do boleto")),
                 Campo(37, 50, 14, 'X'),
                 Campo(54, 54, 1, '9', finalidade),
                 Campo(68, 82, 15, '9', itemPagamento),
                 Campo(95, 124, 30, 'X', nomeFavorecido),
-                Campo(125, 127, 3, '9', bancoBoleto),
+                Campo(125, 127, 3, '9', bancoBoleto).rotulo(QStringLiteral("Banco do boleto")),
                 Campo(128, 128, 1, '9', "9"),
                 Campo(129, 129, 1, '9', c.texto(QStringLiteral("digito_codigo_barra"))).primeiros(1),
-                Campo(130, 133, 4, '9', c.texto(QStringLiteral("fator_vencimento"))),
+                Campo(130, 133, 4, '9', c.texto(QStringLiteral("fator_vencimento"))).rotulo(QStringLiteral("Fator de Vencimento")),
                 Campo(134, 143, 10, '9', centavosCampo(valorDe(c, QStringLiteral("valor_documento")), 10, QStringLiteral("Valor do documento"))),
                 Campo(144, 168, 25, 'X', MaiusculasSemAcentos(c.texto(QStringLiteral("campo_livre")))),
                 Campo(169, 196, 28, 'X'),

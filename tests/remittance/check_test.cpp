@@ -66,6 +66,16 @@ std::vector<Caso> casos()
         v.push_back({"length_first_line_only", 341, "CNAB 240", l, contadoresCnab(2), {kTam.arg(3)}});
     }
     {
+        // A widened record of an item is told by the item's "seu número" beside its line.
+        QStringList l = cnab(341, 2);
+        l[3] += QLatin1Char('x');
+        ContadoresRemessa c = contadoresCnab(2);
+        c.SeusNumeros = {QString(), QString(), QStringLiteral("16003"), QStringLiteral("16004"), QString(), QString()};
+        v.push_back({"length_names_the_item", 341, "CNAB 240", l, c,
+                     {QStringLiteral("Arquivo com erro na linha 4 (Tamanho inválido). Registro do item de seu número 16004.\n"
+                                     "Tente gerá-lo novamente!")}});
+    }
+    {
         QStringList l = cnab(341, 1);
         l[0][7] = QLatin1Char('1');
         v.push_back({"file_header_record_type", 341, "CNAB 240", l, contadoresCnab(1), {kHeader}});

@@ -350,17 +350,18 @@ TEST_F(ItauTest, FailedWritingIsNeverRecorded)
               QStringLiteral("0,0"));
 }
 
-TEST_F(ItauTest, ValueThatOverflowsItsFieldFailsTheCheck)
+TEST_F(ItauTest, KeyLongerThanItsFieldIsAProblemOfItsItemAndNoFile)
 {
-    // The payee's bank is written whole: four digits widen segment A and the file is refused.
-    exec(conn_, QStringLiteral("UPDATE korvo_fin.titulo_pagar_modalidade SET codigo_banco_fornecedor = 1234 WHERE id_titulo_pagar_modalidade = 16002;"
-                               "INSERT INTO korvo_fin.banco (codigo_banco, nome) VALUES (1234, 'Banco X')"));
+    // A random key has 36 characters; the QR-code record's key field takes 32 and a key is never cut.
+    exec(conn_, QStringLiteral("UPDATE korvo_mat.fornecedor SET chave_pix = '7d9f0335-8dcc-4054-9bf9-0d7e2a9cf1a1' WHERE codigo_fornecedor = 1606"));
     ScriptedDialogs d;
-    EXPECT_FALSE(envia(d));
-    ASSERT_FALSE(d.texts().isEmpty());
-    EXPECT_TRUE(d.texts()[0].startsWith(QStringLiteral("Arquivo com erro na linha "))) << d.texts()[0].toStdString();
-    // A refused file never takes the remittance's name.
-    EXPECT_FALSE(QFileInfo::exists(arquivo()));
+    EXPECT_TRUE(envia(d));
+    ASSERT_EQ(relatorio_.size(), 1u);
+    ASSERT_EQ(relatorio_[0].size(), 5);
+    EXPECT_EQ(relatorio_[0][1], QStringLiteral("NF 1601/04"));
+    EXPECT_EQ(relatorio_[0][4], QStringLiteral("O campo Chave PIX do item 16004 (título NF 1601/04) tem 36 caracteres; o leiaute do banco aceita 32."));
+    EXPECT_EQ(d.texts(), QStringList{QStringLiteral("Envio do arquivo cancelado !")});
+    EXPECT_TRUE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("REM")).isEmpty());
     EXPECT_EQ(registro(), QStringLiteral("-|-"));
 }
 
