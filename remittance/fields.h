@@ -2,9 +2,9 @@
 // Fixed-width records as tables of fields: From, To, Width, Picture and Content, positions 1-based
 // and inclusive. Picture '9' right-aligns the value and fills "0" on the left; picture 'X'
 // left-aligns it and fills blanks on the right. Neither cuts: a field whose content is "the first
-// n characters" says so with primeiros(n); any other value longer than its field widens the
-// record, which the file check then rejects. Every field goes out in plain ASCII (textoAscii), the
-// only character set a bank reads.
+// n characters" says so with primeiros(n); any other value longer than its field would widen the
+// record, so the writers' validation asks excedentes() first and refuses the item. Every field goes
+// out in plain ASCII (textoAscii), the only character set a bank reads.
 #include <QString>
 #include <functional>
 #include <initializer_list>
