@@ -62,9 +62,9 @@ const Caso kCasos[] = {
     {"Cnab240AgenciaFavorecido", gera_pagamento_eletronico_cnab240, "ex_gera_pagamento_eletronico_cnab240", 11, k240, "RPA-1102", 'm', "codigo_agencia_fornecedor", 5, "Agência do favorecido"},
     {"BancoBrasilContaFavorecido", gera_pagamento_eletronico_brasil, "ex_gera_pagamento_eletronico_brasil", 3, k240, "NF-301", 'm', "conta_corrente_fornecedor", 12, "Conta do favorecido"},
     {"Bradesco240BancoFavorecido", gera_pagamento_eletronico_bradescocnab240, "ex_gera_pagamento_eletronico_bradescocnab240", 10, k240, "RPA-1002", 'm', "codigo_banco_fornecedor", 3, "Banco do favorecido"},
-    {"HsbcBancoFavorecido", gera_pagamento_eletronico_hsbc, "ex_gera_pagamento_eletronico_hsbc", 5, k240Bancos, "RPA-502", 'm', "codigo_banco_fornecedor", 3, nullptr},
-    {"RealBancoFavorecido", gera_pagamento_eletronico_real, "ex_gera_pagamento_eletronico_real", 7, k240Bancos, "RPA-702", 'm', "codigo_banco_fornecedor", 3, nullptr},
-    {"SantanderBancoFavorecido", gera_pagamento_eletronico_santander, "ex_gera_pagamento_eletronico_santander", 9, k240Bancos, "RPA-902", 'm', "codigo_banco_fornecedor", 3, nullptr},
+    {"HsbcBancoFavorecido", gera_pagamento_eletronico_hsbc, "ex_gera_pagamento_eletronico_hsbc", 5, k240Bancos, "RPA-502", 'm', "codigo_banco_fornecedor", 3, "Banco do favorecido"},
+    {"RealBancoFavorecido", gera_pagamento_eletronico_real, "ex_gera_pagamento_eletronico_real", 7, k240Bancos, "RPA-702", 'm', "codigo_banco_fornecedor", 3, "Banco do favorecido"},
+    {"SantanderBancoFavorecido", gera_pagamento_eletronico_santander, "ex_gera_pagamento_eletronico_santander", 9, k240Bancos, "RPA-902", 'm', "codigo_banco_fornecedor", 3, "Banco do favorecido"},
     {"SafraBancoFavorecido", gera_pagamento_eletronico_safra, "ex_gera_pagamento_eletronico_safra", 1701, kProprios, "NF-17/01", 'm', "codigo_banco_fornecedor", 3, "Banco do favorecido"},
     {"UnibancoBancoBoleto", gera_pagamento_eletronico_unibanco, "ex_gera_pagamento_eletronico_unibanco", 1702, kProprios, "DP-1709", 'm', "codigo_banco_fornecedor", 3, "Banco do boleto"},
     {"PagforBancoFavorecido", gera_pagamento_eletronico_bradesco, "ex_gera_pagamento_eletronico_bradesco", 1703, kProprios, "NF-1703", 'm', "codigo_banco_fornecedor", 3, "Banco do favorecido"},
@@ -173,10 +173,8 @@ TEST_P(LarguraTest, UmCaractereAMaisEOProblemaDoItemENenhumArquivo)
 
     const QString item = c.titulo ? QStringLiteral(" do item %1 (título %2)").arg(this->item(), QString::fromUtf8(c.titulo)) : QString();
     const QString fim = item + QStringLiteral(" tem %1 caracteres; o leiaute do banco aceita %2.").arg(c.largura + 1).arg(c.largura);
-    const QString esperado = c.rotulo ? QStringLiteral("O campo ") + QString::fromUtf8(c.rotulo) + fim : fim;
-    EXPECT_TRUE(std::any_of(problemas_.begin(), problemas_.end(), [&](const QString& p) {
-        return c.rotulo ? p == esperado : p.startsWith(QLatin1String("O campo ")) && p.endsWith(esperado);
-    })) << esperado.toStdString() << "\nin: " << problemas_.join(QLatin1Char('\n')).toStdString();
+    const QString esperado = QStringLiteral("O campo ") + QString::fromUtf8(c.rotulo) + fim;
+    EXPECT_TRUE(problemas_.contains(esperado)) << esperado.toStdString() << "\nin: " << problemas_.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(arquivos().isEmpty()) << arquivos().join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(nomeArquivo(), QStringLiteral("-"));
     EXPECT_FALSE(dialogos_.texts().join(QLatin1Char('\n')).contains(QStringLiteral("Tamanho inválido")));
