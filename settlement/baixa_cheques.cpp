@@ -8,6 +8,7 @@
 #include "settlement/pagamento_titulo.h"
 #include "settlement/pagamento_titulo_baixa.h"
 
+#include <QScopeGuard>
 #include <algorithm>
 #include <cmath>
 
@@ -129,43 +130,58 @@ qint64 ChequesBaixa::valorPorCheque()
     throw Abort();
 }
 
-void ChequesBaixa::EdtValorExit()
+qint64 ChequesBaixa::valorEmVigor() const
 {
-    const qint64 v = valorPorCheque();
-    b_.tela.EdtValor = FormatFloat(QStringLiteral("0.00"), double(v) / 100);
-    DistribuiCheques();
-    b_.tela.EdtValor = formataTotal(double(v) / 100);
+    return b_.tela.grpCheques ? valorRateio_ : centavos(b_.totais.total);
 }
 
-void ChequesBaixa::DistribuiCheques()
+bool ChequesBaixa::valorPendente() const
+{
+    return centavosDoTexto(b_.tela.EdtValor) != valorEmVigor();
+}
+
+bool ChequesBaixa::EdtValorExit()
+{
+    auto restaura = qScopeGuard([this] { b_.tela.EdtValor = formataTotal(double(valorEmVigor()) / 100); });
+    const qint64 v = valorPorCheque();
+    b_.tela.EdtValor = FormatFloat(QStringLiteral("0.00"), double(v) / 100);
+    if (!DistribuiCheques())
+        return false;
+    restaura.dismiss();
+    b_.tela.EdtValor = formataTotal(double(v) / 100);
+    return true;
+}
+
+bool ChequesBaixa::DistribuiCheques()
 {
     TelaBaixa& t = b_.tela;
     const qint64 v = valorPorCheque();
     const Distribuicao d = distribuicao(t.CbDtVencimento, vencimento(), centavos(b_.totais.total), v);
     if (d == Distribuicao::FaltaVencimento) {
         dialogs().warning(kInformeVencimentoPre);
-        return;
+        return false;
     }
     colunaVencimento = t.CbDtVencimento;
     switch (d) {
     case Distribuicao::Divide:
         t.grpCheques = true;
         GeraCheques();
-        break;
+        return true;
     case Distribuicao::MaiorQueTotal:
     case Distribuicao::MuitosCheques:
         dialogs().warning(d == Distribuicao::MaiorQueTotal ? kChequeMaiorQueTotal
                                                            : MuitosChequesMensagem(q_rateio(v, centavos(b_.totais.total)).QTDE));
         if (b_.foco)
             b_.foco(CampoBaixa::ValorCheque);
-        break;
+        return false;
     case Distribuicao::UmCheque:
         t.grpCheques = false;
         t.lblQtdCheques = QStringLiteral("1");
-        break;
+        return true;
     case Distribuicao::FaltaVencimento:
         break;
     }
+    return false;
 }
 
 void ChequesBaixa::GeraCheques()
@@ -210,6 +226,7 @@ void ChequesBaixa::GeraCheques()
         insere.ExecSQL();
     });
     vencimentoRateio_ = vencimento();
+    valorRateio_ = r.VALOR_RATEIO;
     abreCheques();
 }
 

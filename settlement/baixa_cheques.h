@@ -87,10 +87,16 @@ public:
     bool colunaVencimento = false;     // the grid's "Data Vencto" column shown
 
     // The value per cheque left (the dialog's tela.EdtValor): refused unless a number above 0, then
-    // split and written back as money.
-    void EdtValorExit();
-    // The value per cheque against the total; splits when it is lower.
-    void DistribuiCheques();
+    // split and written back as money. A value refused, or one the split refuses, gives way to the
+    // value in force, so the field never shows what "&OK" would not post. False: refused (told).
+    bool EdtValorExit();
+    // The value per cheque the settlement would post now, in cents: that of the split while the grid
+    // is shown, else the total (one cheque).
+    qint64 valorEmVigor() const;
+    // The field shows another value than the one in force (typed and not left yet).
+    bool valorPendente() const;
+    // The value per cheque against the total; splits when it is lower. False: refused, nothing split.
+    bool DistribuiCheques();
     void GeraCheques();
     // The posting's check while the grid is shown: the cheques add up to the total, and each
     // post-dated cheque has its due date. Shows its own message; false: nothing is booked.
@@ -113,6 +119,7 @@ private:
 
     PagamentoTituloBaixa& b_;
     QDate vencimentoRateio_;           // the due date the cheques were written with
+    qint64 valorRateio_ = 0;           // the value per cheque the cheques were written with, cents
 };
 
 } // namespace korvo::settlement

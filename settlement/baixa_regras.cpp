@@ -78,6 +78,11 @@ PaineisBaixa paineisBaixa(const EntradaPaineis& e)
     return p;
 }
 
+QString historicoNaoCadastrado(const QString& codigo)
+{
+    return QStringLiteral("Histórico %1 não cadastrado !").arg(codigo.trimmed());
+}
+
 std::optional<RecusaBaixa> verificaCabecalho(const CabecalhoBaixa& c)
 {
     if (c.documento.trimmed().isEmpty())
@@ -87,6 +92,27 @@ std::optional<RecusaBaixa> verificaCabecalho(const CabecalhoBaixa& c)
     if (c.recibo && (c.numeroRecibo.trimmed().isEmpty() || c.numeroRecibo.trimmed() == QLatin1String("0")))
         return RecusaBaixa{QStringLiteral("É necessário informar o número do recibo !"), CampoBaixa::NumeroRecibo};
     return std::nullopt;
+}
+
+std::optional<RecusaBaixa> verificaDataBaixa(const QDate& data)
+{
+    if (!data.isValid() || (data >= kPrimeiraDataBaixa && data <= kUltimaDataBaixa))
+        return std::nullopt;
+    return RecusaBaixa{QStringLiteral("Data da baixa inválida: informe uma data entre %1 e %2!")
+                           .arg(kPrimeiraDataBaixa.toString(QStringLiteral("dd/MM/yyyy")), kUltimaDataBaixa.toString(QStringLiteral("dd/MM/yyyy"))),
+                       CampoBaixa::DataBaixa};
+}
+
+std::optional<QString> perguntaBaixaAntesDaEmissao(const QDate& data, const std::vector<EmissaoTitulo>& titulos)
+{
+    const EmissaoTitulo* ultimo = nullptr;
+    for (const EmissaoTitulo& t : titulos)
+        if (t.emissao.isValid() && (!ultimo || t.emissao > ultimo->emissao))
+            ultimo = &t;
+    if (!data.isValid() || !ultimo || data >= ultimo->emissao)
+        return std::nullopt;
+    return QStringLiteral("A data da baixa %1 é anterior à emissão do título %2 em %3.\rConfirma a baixa nesta data?")
+        .arg(data.toString(QStringLiteral("dd/MM/yyyy")), ultimo->numero.trimmed(), ultimo->emissao.toString(QStringLiteral("dd/MM/yyyy")));
 }
 
 std::optional<RecusaBaixa> verificaDadosConta(const QString& tipo, double liquidoRestante, const CabecalhoBaixa& c)

@@ -80,12 +80,15 @@ struct PaineisBaixa {
 PaineisBaixa paineisBaixa(const EntradaPaineis& e);
 
 // A refusal of "&OK": the message and the field that takes the focus.
-enum class CampoBaixa { Nenhum, Conta, Especie, Historico, Documento, Vencimento, NumeroRecibo, Titulos, ValorCheque,
+enum class CampoBaixa { Nenhum, Conta, Especie, Historico, Documento, DataBaixa, Vencimento, NumeroRecibo, Titulos, ValorCheque,
                         ComprovanteRetencao };
 struct RecusaBaixa {
     QString mensagem;
     CampoBaixa campo = CampoBaixa::Nenhum;
 };
+
+// A history code that names no registered history.
+QString historicoNaoCadastrado(const QString& codigo);
 
 // The header as "&OK" checks it.
 struct CabecalhoBaixa {
@@ -102,6 +105,17 @@ struct CabecalhoBaixa {
 
 // The document, the post-dated due date and the receipt number, in that order.
 std::optional<RecusaBaixa> verificaCabecalho(const CabecalhoBaixa& c);
+// The settlement date: one the ledger cannot take is refused; nothing when there is none yet.
+std::optional<RecusaBaixa> verificaDataBaixa(const QDate& data);
+inline const QDate kPrimeiraDataBaixa(1900, 1, 1);
+inline const QDate kUltimaDataBaixa(2099, 12, 31);
+// The question "&OK" asks before posting a payment dated before the issue of a title it pays (it
+// names the title issued last); nothing when no title was issued after the date.
+struct EmissaoTitulo {
+    QString numero;
+    QDate emissao;
+};
+std::optional<QString> perguntaBaixaAntesDaEmissao(const QDate& data, const std::vector<EmissaoTitulo>& titulos);
 // The standard road's account, history, species and date, asked while something is left to pay
 // and the settlement is no offset.
 std::optional<RecusaBaixa> verificaDadosConta(const QString& tipo, double liquidoRestante, const CabecalhoBaixa& c);

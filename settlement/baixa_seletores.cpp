@@ -37,7 +37,7 @@ ListaAdiantamentos::ListaAdiantamentos()
         " ORDER BY t.codigo_fornecedor, t.data_baixa, t.sequencial_titulo_pagar"));
     Q_Titulo.AfterOpen = [](db::DataSet& ds) { formata(ds, {"VALOR"}, QStringLiteral(",0.00")); };
     Q_TitulosAdiantamento.query().setSQL(SqlPagamento("titulos_adiantamento"));
-    Q_TitulosAdiantamento.AfterOpen = [](db::DataSet& ds) { formata(ds, {"VALOR", "VALOR_ABERTO"}, QStringLiteral(",0.00")); };
+    Q_TitulosAdiantamento.AfterOpen = [](db::DataSet& ds) { formata(ds, {"VALOR", "VALOR_ABERTO", "RESSARCIMENTO_ABERTO"}, QStringLiteral(",0.00")); };
 }
 
 void ListaAdiantamentos::abreAviso(qint64 idTransacaoPagamento)

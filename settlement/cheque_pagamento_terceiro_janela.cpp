@@ -1,5 +1,6 @@
 #include "settlement/cheque_pagamento_terceiro_janela.h"
 
+#include "forms/data_digitada.h"
 #include "host/dbroutines.h"
 #include "host/text/numfmt.h"
 #include "payables/controles.h"
@@ -39,6 +40,7 @@ QDateEdit* campoData(QWidget* pai, const QString& nome)
     d->setObjectName(nome);
     d->setCalendarPopup(true);
     d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    aceitaDataDigitada(d);
     return d;
 }
 

@@ -538,27 +538,33 @@ void PagamentoTituloBaixa::dbTcValorExit()
 
 bool PagamentoTituloBaixa::ValidaHistorico()
 {
-    const QString codigo = campo(j_.Q_TransacaoPag, "CODIGO_HISTORICO_BANCARIO").trimmed();
+    db::DataSet& h = j_.Q_TransacaoPag;
+    const QString codigo = campo(h, "CODIGO_HISTORICO_BANCARIO").trimmed();
     if (codigo.isEmpty())
         return true;
     bool numero = false;
     codigo.toDouble(&numero);
     std::unique_ptr<db::Query> q;
+    // The species joined outer: a history without one is refused for its species, not as unknown.
     if (numero)
         q = umaLinha(QStringLiteral("SELECT /*PRG# 3740*/ hb.gera_credito_indefinido, em.tipo FROM korvo_fin.historico_bancario hb"
-                                    "  JOIN korvo_fin.especie_movimento em ON em.codigo_especie_movimento = hb.codigo_especie_movimento"
+                                    "  LEFT JOIN korvo_fin.especie_movimento em ON em.codigo_especie_movimento = hb.codigo_especie_movimento"
                                     " WHERE hb.codigo_historico_bancario = :codigo_historico"),
                      {{QStringLiteral("codigo_historico"), codigo.toDouble()}});
+    // A refused history's description goes too: the label must not name the history in force before.
+    const auto recusa = [&](const QString& texto) {
+        editaCabecalho();
+        h.FieldByName(QStringLiteral("DESCRICAO_HISTORICO")).Clear();
+        para(MsgKind::Error, texto, CampoBaixa::Historico);
+    };
+    if (!q)
+        recusa(historicoNaoCadastrado(codigo));
     const QString t = q ? q->FieldAt(1).AsString() : QString();
     if (t != QLatin1String("D") && t != QLatin1String("M"))
-        para(MsgKind::Error,
-             QStringLiteral("ATENÇÃO: Apenas é permitido informar histórico bancário que possua espécie de tipo 'Débito' ou "
-                            "\"Demonstrativo\". Por favor verifique!"),
-             CampoBaixa::Historico);
-    if (q->FieldAt(0).AsInteger() == 1)
-        para(MsgKind::Error,
-             QStringLiteral("ATENÇÃO: Não é permitido informar histórico bancário que gera crédito indefinido. Por favor verifique!"),
-             CampoBaixa::Historico);
+        recusa(QStringLiteral("ATENÇÃO: Apenas é permitido informar histórico bancário que possua espécie de tipo 'Débito' ou "
+                              "\"Demonstrativo\". Por favor verifique!"));
+    if (q && q->FieldAt(0).AsInteger() == 1)
+        recusa(QStringLiteral("ATENÇÃO: Não é permitido informar histórico bancário que gera crédito indefinido. Por favor verifique!"));
     return true;
 }
 
@@ -789,11 +795,30 @@ void PagamentoTituloBaixa::verificaLinhas()
     }
 }
 
+// A payment dated before a title it pays was issued is posted only when the user confirms the date.
+void PagamentoTituloBaixa::confirmaDataAntesDaEmissao(const QDate& data)
+{
+    db::DataSet& w = j_.Q_Pagamento_Titulo;
+    if (!w.Active())
+        return;
+    std::vector<EmissaoTitulo> titulos;
+    for (w.First(); !w.Eof(); w.Next())
+        titulos.push_back({campo(w, "NUMERO_TITULO"), w.FieldByName(QStringLiteral("DATA_EMISSAO")).AsDateTime().date()});
+    const std::optional<QString> pergunta = perguntaBaixaAntesDaEmissao(data, titulos);
+    if (!pergunta || dialogs().message(MsgKind::Confirmation, kAdvertencia, *pergunta, {mrYes, mrNo}) == mrYes)
+        return;
+    focaliza(CampoBaixa::DataBaixa);
+    throw Abort();
+}
+
 void PagamentoTituloBaixa::B_OKClick()
 {
     db::DataSet& h = j_.Q_TransacaoPag;
     db::DataSet& w = j_.Q_Pagamento_Titulo;
     baixou = false;
+    // A value per cheque typed and not left yet counts as left: what is posted is what the field shows.
+    if (tela.paineis.pnlQtdeValorCheque && chequesProprios.valorPendente() && !chequesProprios.EdtValorExit())
+        throw Abort();
     ValidaHistorico();
     ValidaEspecie();
     if (tela.paineis.pnlComprovanteRetencao && comprovante.numero().isEmpty())
@@ -818,6 +843,9 @@ void PagamentoTituloBaixa::B_OKClick()
     c.numeroRecibo = campo(h, "NUMERO_RECIBO");
     if (auto r = verificaCabecalho(c))
         para(MsgKind::Error, r->mensagem, r->campo);
+    if (auto r = verificaDataBaixa(c.dataBaixa))
+        para(MsgKind::Error, r->mensagem, r->campo);
+    confirmaDataAntesDaEmissao(c.dataBaixa);
     const QString t = tipo();
     totais.compensar = TotalCompensar();
     if (t == QLatin1String("T")) {

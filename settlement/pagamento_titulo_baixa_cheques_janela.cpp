@@ -69,22 +69,12 @@ void TF_Pagamento_Titulo_Novo_Baixa::criaCheques(QWidget* client, QBoxLayout* bo
 
     // The value per cheque: what is typed is the model's, its exit splits.
     connect(EdtValor, &QLineEdit::textEdited, this, [this](const QString& t) { baixa.tela.EdtValor = t; });
-    connect(EdtValor, &QLineEdit::editingFinished, this, [this] {
-        if (!mostrando_ && pnlQtdeValorCheque->isVisible())
-            roda([this] { baixa.chequesProprios.EdtValorExit(); });
-    });
+    saida(EdtValor, [this] { baixa.chequesProprios.EdtValorExit(); }, [this] { return pnlQtdeValorCheque->isVisible(); });
     new AoSair(CbDtVencimento, [this] {
         if (!mostrando_)
             roda([this] { baixa.chequesProprios.CbDtVencimentoExit(); });
     });
-    connect(dbdVencimento, &QLineEdit::editingFinished, this, [this] {
-        if (mostrando_)
-            return;
-        roda([this] {
-            dbdVencimento->link().write();
-            baixa.chequesProprios.dbdVencimentoChange();
-        });
-    });
+    saida(dbdVencimento, [this] { baixa.chequesProprios.dbdVencimentoChange(); });
 }
 
 void TF_Pagamento_Titulo_Novo_Baixa::mostraCheques()

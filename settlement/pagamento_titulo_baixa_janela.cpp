@@ -259,13 +259,6 @@ void TF_Pagamento_Titulo_Novo_Baixa::criaControles()
     box->addWidget(pnlTotais);
     alignClient(client);
 
-    // A field's exit runs when it loses the focus or takes Enter after a change.
-    const auto saida = [this](QLineEdit* e, std::function<void()> fn) {
-        connect(e, &QLineEdit::editingFinished, this, [this, fn] {
-            if (!mostrando_)
-                roda(fn);
-        });
-    };
     saida(dbNumeroConta, [this] { baixa.dbNumeroContaExit(true); });
     saida(dbEspMov, [this] { baixa.dbEspMovExit(true); });
     saida(dbHistBanc, [this] { baixa.dbHistBancExit(true); });
@@ -304,11 +297,45 @@ void TF_Pagamento_Titulo_Novo_Baixa::hideEvent(QHideEvent* e)
     TFilter::hideEvent(e);
 }
 
-void TF_Pagamento_Titulo_Novo_Baixa::roda(const std::function<void()>& fn)
+bool TF_Pagamento_Titulo_Novo_Baixa::roda(const std::function<void()>& fn)
 {
+    bool completo = false;
+    ++handlers_;
+    const auto fim = qScopeGuard([this] { --handlers_; });
     runHandler([&] {
         const auto depois = qScopeGuard([this] { mostra(); });
         fn();
+        completo = true;
+    });
+    return completo;
+}
+
+// A field's exit runs when it loses the focus or takes Enter after a change.
+void TF_Pagamento_Titulo_Novo_Baixa::saida(QLineEdit* e, std::function<void()> fn, std::function<bool()> ativa)
+{
+    const size_t i = saidas_.size();
+    saidas_.push_back({e, std::move(fn), std::move(ativa)});
+    connect(e, &QLineEdit::textEdited, this, [this, i] { saidas_[i].pendente = true; });
+    connect(e, &QLineEdit::editingFinished, this, [this, i] {
+        if (!mostrando_ && handlers_ == 0)
+            correSaida(i);
+    });
+}
+
+bool TF_Pagamento_Titulo_Novo_Baixa::correSaida(size_t i)
+{
+    Saida& s = saidas_[i];
+    if (s.ativa && !s.ativa())
+        return true;
+    s.pendente = false;
+    QLineEdit* e = s.campo;
+    return roda([&s, e] {
+        // Left by "&OK" the data field has not taken the text yet.
+        if (auto* d = qobject_cast<db::DBEdit*>(e))
+            d->link().write();
+        else if (auto* d = qobject_cast<db::DBDateEdit*>(e))
+            d->link().write();
+        s.fn();
     });
 }
 
@@ -371,6 +398,7 @@ void TF_Pagamento_Titulo_Novo_Baixa::focaliza(CampoBaixa c)
     case CampoBaixa::Especie: w = dbEspMov; break;
     case CampoBaixa::Historico: w = dbHistBanc; break;
     case CampoBaixa::Documento: w = dbDocumento; break;
+    case CampoBaixa::DataBaixa: w = dbdDataBaixa; break;
     case CampoBaixa::Vencimento: w = dbdVencimento; break;
     case CampoBaixa::NumeroRecibo: w = dbNumeroRecibo; break;
     case CampoBaixa::Titulos: w = View_Titulos; break;
@@ -384,6 +412,10 @@ void TF_Pagamento_Titulo_Novo_Baixa::focaliza(CampoBaixa c)
 
 void TF_Pagamento_Titulo_Novo_Baixa::B_OKClick()
 {
+    // A field typed in and not left is left first, as a click elsewhere would: a refusal there ends the press.
+    for (size_t i = 0; i < saidas_.size(); ++i)
+        if (saidas_[i].pendente && !correSaida(i))
+            return;
     roda([this] { baixa.B_OKClick(); });
 }
 

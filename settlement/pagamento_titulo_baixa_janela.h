@@ -8,6 +8,8 @@
 #include "settlement/dialogo_liquidacao.h"
 #include "settlement/pagamento_titulo_baixa.h"
 
+#include <vector>
+
 class QBoxLayout;
 class QCheckBox;
 class QFrame;
@@ -108,10 +110,23 @@ private:
     void criaControles();
     void criaCheques(QWidget* client, QBoxLayout* box);
     void mostraCheques();
-    // Runs a handler of the model and shows its state.
-    void roda(const std::function<void()>& fn);
+    // Runs a handler of the model and shows its state; false when it stopped on a refusal.
+    bool roda(const std::function<void()>& fn);
+    // A field's exit runs when the field is left, never inside another handler: a message box that
+    // handler shows takes the focus from the field, and the exit would repeat the message. A change
+    // not left yet is left by "&OK" first. ativa: whether the exit applies now.
+    void saida(QLineEdit* e, std::function<void()> fn, std::function<bool()> ativa = {});
+    bool correSaida(size_t i);
     void mostra();
     void focaliza(CampoBaixa c);
+    struct Saida {
+        QLineEdit* campo;
+        std::function<void()> fn;
+        std::function<bool()> ativa;
+        bool pendente = false;         // typed in since the exit last ran
+    };
+    std::vector<Saida> saidas_;
+    int handlers_ = 0;
     bool mostrando_ = false;
     QString mascaraAplicada_;
 };

@@ -1,5 +1,6 @@
 #include "settlement/pagamento_titulo_janela.h"
 
+#include "forms/data_digitada.h"
 #include "forms/detailgrid_exit.h"
 #include "host/module_entry.h"
 #include "payables/controles.h"
@@ -46,6 +47,7 @@ QDateEdit* campoData(QWidget* parent, const QString& nome)
     d->setCalendarPopup(true);
     d->setMinimumDate(kSemData);
     d->setSpecialValueText(QStringLiteral(" "));
+    aceitaDataDigitada(d);
     return d;
 }
 

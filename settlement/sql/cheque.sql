@@ -99,7 +99,8 @@ SELECT v.*,
   FROM v
 )
 SELECT /* PRG # 3739 */ n.*,
-       sum(CASE WHEN n.ordem_transacao = 1 THEN n.valor ELSE 0 END) OVER () AS valor_total,
+       -- Typed as money: a label bound to it shows "1.234,56" from its first paint.
+       CAST(sum(CASE WHEN n.ordem_transacao = 1 THEN n.valor ELSE 0 END) OVER () AS numeric(18, 2)) AS valor_total,
        count(*) FILTER (WHERE n.ordem_transacao = 1) OVER () AS quantidade_total
   FROM n
  ORDER BY n.data, n.sequencial_movimento_bancario, n.id_pagamento_fatura

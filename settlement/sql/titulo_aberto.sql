@@ -142,12 +142,13 @@ SELECT v.tipo_valor_aberto, v.sequencial_titulo_pagar, v.numero_titulo, v.descri
  WHERE v.obrigatorio_aceite_pagamento = 0
     OR (v.obrigatorio_aceite_pagamento = 1 AND (v.origem IN ('T', 'A', 'D', 'C', 'P') OR v.data_aprovacao_pagto IS NOT NULL))
 ),
--- The totals, computed once whatever side of a join the planner puts them on.
+-- The totals, computed once whatever side of a join the planner puts them on; typed as money, so
+-- that the labels bound to them show "1.234,56" from their first paint.
 tot AS MATERIALIZED (
-SELECT COALESCE(sum(x.valor_aberto) FILTER (WHERE x.codigo_indice IS DISTINCT FROM COALESCE(x.moeda_estrangeira1, 0)), 0)
-         AS valor_total_aberto_nac,
-       COALESCE(sum(x.valor_aberto) FILTER (WHERE x.codigo_indice = COALESCE(x.moeda_estrangeira1, 0)), 0)
-         AS valor_total_aberto_est1,
+SELECT CAST(COALESCE(sum(x.valor_aberto) FILTER (WHERE x.codigo_indice IS DISTINCT FROM COALESCE(x.moeda_estrangeira1, 0)), 0)
+            AS numeric(18, 2)) AS valor_total_aberto_nac,
+       CAST(COALESCE(sum(x.valor_aberto) FILTER (WHERE x.codigo_indice = COALESCE(x.moeda_estrangeira1, 0)), 0)
+            AS numeric(18, 2)) AS valor_total_aberto_est1,
        count(DISTINCT x.codigo_indice) AS indices_selecionados
   FROM w x
 )

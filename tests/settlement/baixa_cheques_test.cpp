@@ -256,6 +256,7 @@ TEST_F(ChequesBaixaTeste, TheValueExitSplitsIntoTheSessionsChequesAndRefusesWhat
             EXPECT_EQ(focados, QList<CampoBaixa>{CampoBaixa::ValorCheque}) << r.texto;
             EXPECT_EQ(cheques().size(), 4) << r.texto;
             EXPECT_EQ(b.tela.lblQtdCheques, QStringLiteral("4")) << r.texto;
+            EXPECT_EQ(b.tela.EdtValor, QStringLiteral("300,00")) << r.texto << ": the field shows the value of the split in force";
         }
 
         // A value dividing the total on a document that is no number: equal cheques, the old ones gone.
@@ -337,6 +338,49 @@ TEST_F(ChequesBaixaTeste, PostDatedChequesNeedTheirDateAndFollowItsChanges)
         b.B_CancelaClick();
     });
     EXPECT_TRUE(cheques().isEmpty()) << "cancelling a settlement by own cheques drops them";
+}
+
+// A value refused leaves the one in force on screen, and "&OK" posts just that: a value typed and
+// not left yet is taken or refused first, with one message.
+TEST_F(ChequesBaixaTeste, ARefusedValueGivesWayToTheValueInForceAndOkPostsWhatTheFieldShows)
+{
+    const qint64 t = titulo({.valor = 250});
+    baixa({t}, [&](PagamentoTituloBaixa& b) {
+        emCheque(b, QStringLiteral("4402"));
+        for (const char* texto : {"abc", "-100,00", "0"}) {
+            dlg.shown.clear();
+            EXPECT_FALSE(valorCheque(b, QString::fromLatin1(texto))) << texto;
+            EXPECT_EQ(mensagens(), QStringList{settlement::kInformeValorCheque}) << texto;
+            EXPECT_EQ(b.tela.EdtValor, QStringLiteral("250,00")) << texto << ": back to the total, one cheque";
+            EXPECT_FALSE(b.tela.grpCheques);
+        }
+        // Typed and not left: "&OK" refuses it once, posts nothing, and the field shows the total again.
+        const struct {
+            const char* texto;
+            QString mensagem;
+        } pendentes[] = {{"-100,00", settlement::kInformeValorCheque}, {"300,00", settlement::kChequeMaiorQueTotal}};
+        for (const auto& c : pendentes) {
+            b.tela.EdtValor = QString::fromLatin1(c.texto);
+            dlg.shown.clear();
+            EXPECT_FALSE(roda([&] { b.B_OKClick(); })) << c.texto;
+            EXPECT_EQ(mensagens(), QStringList{c.mensagem}) << c.texto;
+            EXPECT_EQ(b.tela.EdtValor, QStringLiteral("250,00")) << c.texto;
+            EXPECT_TRUE(chamadasLedger().isEmpty()) << c.texto;
+        }
+        // A split in force survives a value refused after it.
+        ASSERT_TRUE(valorCheque(b, QStringLiteral("100")));
+        ASSERT_FALSE(valorCheque(b, QStringLiteral("abc")));
+        EXPECT_EQ(b.tela.EdtValor, QStringLiteral("100,00"));
+        EXPECT_EQ(b.tela.lblQtdCheques, QStringLiteral("3"));
+        // The whole total typed and not left: one cheque, as the field shows.
+        b.tela.EdtValor = QStringLiteral("250");
+        dlg.shown.clear();
+        ASSERT_TRUE(roda([&] { b.B_OKClick(); })) << mensagens().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(b.tela.EdtValor, QStringLiteral("250,00"));
+        EXPECT_TRUE(b.baixou);
+    });
+    EXPECT_EQ(linhas(QStringLiteral("SELECT m.documento || '|' || m.valor::text FROM korvo_fin.movimento_bancario m ORDER BY 1")),
+              QStringList{QStringLiteral("4402|250.00")});
 }
 
 TEST_F(ChequesBaixaTeste, OkBooksNothingWhileTheChequesDoNotAddUpOrLackTheirDate)

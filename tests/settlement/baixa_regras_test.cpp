@@ -107,6 +107,36 @@ TEST(BaixaRegras, PanelsBySettlementTypeAndSettings)
                  || p.vencimentoHabilitado || p.b_conta);
 }
 
+TEST(BaixaRegras, TheSettlementDateTheLedgerTakesAndTheTitlesIssue)
+{
+    const struct {
+        QDate data;
+        bool aceita;
+    } datas[] = {
+        {QDate(1, 1, 1), false},        {QDate(9999, 12, 31), false}, {QDate(1899, 12, 31), false}, {QDate(2100, 1, 1), false},
+        {QDate(1900, 1, 1), true},      {QDate(2099, 12, 31), true},  {QDate(2026, 12, 15), true},  {QDate(), true},
+    };
+    for (const auto& d : datas) {
+        const auto r = verificaDataBaixa(d.data);
+        EXPECT_EQ(!r, d.aceita) << d.data.toString(Qt::ISODate).toStdString();
+        if (r) {
+            EXPECT_EQ(r->mensagem, QStringLiteral("Data da baixa inválida: informe uma data entre 01/01/1900 e 31/12/2099!"));
+            EXPECT_EQ(r->campo, CampoBaixa::DataBaixa);
+        }
+    }
+
+    const std::vector<EmissaoTitulo> titulos{{QStringLiteral("NF-1"), QDate(2026, 12, 1)},
+                                             {QStringLiteral("NF-2 "), QDate(2026, 12, 9)},
+                                             {QStringLiteral("NF-3"), QDate()}};
+    EXPECT_EQ(perguntaBaixaAntesDaEmissao(QDate(2020, 1, 1), titulos),
+              QStringLiteral("A data da baixa 01/01/2020 é anterior à emissão do título NF-2 em 09/12/2026.\rConfirma a baixa nesta data?"))
+        << "the title issued last is named";
+    EXPECT_TRUE(perguntaBaixaAntesDaEmissao(QDate(2026, 12, 8), titulos)) << "before the issue of one of the titles";
+    EXPECT_FALSE(perguntaBaixaAntesDaEmissao(QDate(2026, 12, 9), titulos)) << "on the day of the issue";
+    EXPECT_FALSE(perguntaBaixaAntesDaEmissao(QDate(), titulos)) << "no date yet: the date check asks for it";
+    EXPECT_FALSE(perguntaBaixaAntesDaEmissao(QDate(2020, 1, 1), {{QStringLiteral("NF-3"), QDate()}}));
+}
+
 TEST(BaixaRegras, HeaderChecksInOrder)
 {
     const CabecalhoBaixa bom{.conta = QStringLiteral("1234"), .especie = QStringLiteral("DEB"), .historico = QStringLiteral("1"),

@@ -13,6 +13,7 @@
 #include "settlement/identificacao_credito_janela.h"
 
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -49,6 +50,19 @@ TEST_F(SeletoresDemo, TheAdvanceChoiceShownWhole)
         EXPECT_EQ(w.windowTitle(), QStringLiteral("Titulos de Adiantamento"));
         EXPECT_TRUE(w.grdAdiantamentos->isVisible() && !w.DBGrid1->isVisible());
         EXPECT_TRUE(w.btnAdicionar->isVisible() && !w.b_detalhes->isVisible());
+        // Every amount of the list reads as money.
+        const QAbstractItemModel* m = w.grdAdiantamentos->model();
+        for (const char* titulo : {"Valor Título", "Valor Aberto", "Ressarcimento em Aberto"}) {
+            int coluna = -1;
+            for (int c = 0; c < m->columnCount(); ++c)
+                if (m->headerData(c, Qt::Horizontal).toString() == QString::fromUtf8(titulo))
+                    coluna = c;
+            ASSERT_GE(coluna, 0) << titulo;
+            EXPECT_TRUE(QRegularExpression(QStringLiteral("^-?\\d{1,3}(\\.\\d{3})*,\\d{2}$"))
+                            .match(m->data(m->index(0, coluna)).toString())
+                            .hasMatch())
+                << titulo << ": " << m->data(m->index(0, coluna)).toString().toStdString();
+        }
         test::screenshot(w, QStringLiteral("tf_pagamento_titulo_novo_baixa_adiantamento.png"));
         w.btnAdicionar->click();
     });

@@ -64,7 +64,12 @@ TEST_F(JanelaDemo, ListsTheOpenTitlesAndShowsEveryTab)
     EXPECT_GE(linhas, 6);
     EXPECT_TRUE(w.SpeedButton3->isEnabled());
     EXPECT_TRUE(w.b_detalhes->isEnabled());
-    EXPECT_FALSE(w.DBText1->text().isEmpty());
+    // The totals read as money from their first paint, before any repaint.
+    const auto dinheiro = [](db::DataSet& ds, const char* campo) {
+        return FormatFloat(QStringLiteral("#,###,###,##0.00"), ds.FieldByName(QLatin1String(campo)).AsFloat());
+    };
+    EXPECT_EQ(w.DBText1->text(), dinheiro(w.pagamento.Q_Titulo_Aberto, "VALOR_TOTAL_ABERTO_NAC"));
+    EXPECT_TRUE(w.DBText1->text().contains(QLatin1Char(',')));
     // "&Detalhes": the current title in the title editor, for viewing only.
     w.pagamento.Q_Titulo_Aberto.First();
     const qint64 focado = w.pagamento.Q_Titulo_Aberto.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).AsInteger();
@@ -101,10 +106,20 @@ TEST_F(JanelaDemo, ListsTheOpenTitlesAndShowsEveryTab)
 
     w.PageControl1->setCurrentWidget(w.TabSheet2);
     EXPECT_EQ(w.dDataInicial->date(), w.DateEdit1->date()) << "the period carries over";
-    w.dDataInicial->setDate(QDate::currentDate().addDays(-30));
-    w.dDataFinal->setDate(QDate::currentDate());
+    // The period typed as a clerk types it: digits alone, then with the slashes.
+    const QDate inicio = QDate::currentDate().addDays(-30);
+    w.dDataInicial->setFocus();
+    QTest::keyClicks(w.dDataInicial, inicio.toString(QStringLiteral("ddMMyyyy")));
+    QTest::keyClick(w.dDataInicial, Qt::Key_Tab);
+    EXPECT_EQ(w.dDataInicial->date(), inicio);
+    w.dDataFinal->setFocus();
+    QTest::keyClicks(w.dDataFinal, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    QTest::keyClick(w.dDataFinal, Qt::Key_Tab);
+    EXPECT_EQ(w.dDataFinal->date(), QDate::currentDate());
     w.b_ExecutaTit->click();
     EXPECT_GE(w.pagamento.Q_Cheque.RecordCount(), 3);
+    EXPECT_EQ(w.DBText3->text(), dinheiro(w.pagamento.Q_Cheque, "VALOR_TOTAL"));
+    EXPECT_TRUE(w.DBText3->text().contains(QLatin1Char(',')));
     EXPECT_FALSE(w.b_detalhes->isEnabled());
     test::screenshot(w, QStringLiteral("tf_pagamento_titulo_novo_pagos.png"));
 

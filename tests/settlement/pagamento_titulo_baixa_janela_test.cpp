@@ -12,7 +12,9 @@
 #include "settlement/pagamento_titulo.h"
 #include "settlement/pagamento_titulo_baixa_janela.h"
 
+#include <QApplication>
 #include <QGroupBox>
+#include <QPointer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
@@ -118,6 +120,95 @@ TEST_F(BaixaDemo, TheTotalSplitIntoThreeOwnChequesShownThenPosted)
                                "  FROM korvo_fin.movimento_bancario WHERE documento IN ('7001', '7002', '7003')")),
               QStringLiteral("7001:CHE:OUTRO FAVORECIDO,7002:CHE:Comercial Serra Azul Ltda,7003:CHE:Comercial Serra Azul Ltda"))
         << dlg.texts().join(QLatin1Char('|')).toStdString();
+}
+
+// A message box takes the keyboard focus while it is up, and gives it back when it goes, as the
+// real one does: the focused field is left meanwhile.
+struct CaixaQueTomaOFoco : ScriptedDialogs {
+    int message(MsgKind kind, const QString& caption, const QString& text, const std::vector<int>& buttons) override
+    {
+        QPointer<QWidget> foco = QApplication::focusWidget();
+        if (foco)
+            foco->clearFocus();
+        const int r = ScriptedDialogs::message(kind, caption, text, buttons);
+        if (foco && !QApplication::focusWidget())
+            foco->setFocus();
+        return r;
+    }
+};
+
+// Type "CHE", as a clerk types: a value per cheque that is no number or not above 0, an unknown
+// history typed and "&OK" pressed at once. One message each, the field shows the value in force, the
+// label no history; the posting is the one cheque the field shows.
+TEST_F(BaixaDemo, BadValuesGetOneMessageEachAndThePostingIsWhatTheDialogShows)
+{
+    static const QString banco = test::freshDemoDatabase();
+    test::bindSharedDatabase(banco);
+    db::Database::dataBase().execRaw(QStringLiteral("SELECT pkg_korvo.set_empresa(1)"));
+    CaixaQueTomaOFoco caixas;
+    ScopedDialogs comCaixas{&caixas};
+    PagamentoTitulo p;
+    test::pagamento::marcaDoisDemo(p);
+    p.tela.tipoBaixa = QStringLiteral("CHE");
+    p.Edit2Exit();
+    QString total;
+    qint64 centavosTotal = 0;
+    bool visto = false;
+    test::onModal<TF_Pagamento_Titulo_Novo_Baixa>(
+        [&](TF_Pagamento_Titulo_Novo_Baixa& d) {
+            ASSERT_TRUE(d.pnlQtdeValorCheque->isVisible());
+            total = d.EdtValor->text();
+            centavosTotal = centavos(d.baixa.totais.total);
+            EXPECT_EQ(total, formataTotal(d.baixa.totais.total));
+            const QString historico = d.dbHistBanc->text();
+            const QString descricao = d.dbLbDescHistBanc->text();
+            ASSERT_FALSE(descricao.isEmpty());
+            auto novas = [&, n = size_t(0)]() mutable {
+                QStringList t;
+                for (; n < caixas.shown.size(); ++n)
+                    t << caixas.shown[n].text;
+                return t;
+            };
+            for (const char* texto : {"abc", "-100,00"}) {
+                digita(d.EdtValor, QString::fromLatin1(texto));
+                EXPECT_EQ(novas(), QStringList{kInformeValorCheque}) << texto;
+                EXPECT_EQ(d.EdtValor->text(), total) << texto;
+                EXPECT_FALSE(d.grpCheques->isVisible());
+            }
+            // Typed, not left, "&OK" pressed: the history is refused once, and nothing else is checked.
+            d.dbHistBanc->setFocus();
+            d.dbHistBanc->selectAll();
+            QTest::keyClicks(d.dbHistBanc, QStringLiteral("9999"));
+            d.B_OK->click();
+            EXPECT_EQ(novas(), QStringList{QStringLiteral("Histórico 9999 não cadastrado !")});
+            EXPECT_EQ(d.dbLbDescHistBanc->text(), QString());
+            EXPECT_TRUE(d.dbHistBanc->hasFocus());
+            EXPECT_TRUE(d.isVisible());
+            digita(d.dbHistBanc, historico);
+            EXPECT_EQ(novas(), QStringList());
+            EXPECT_EQ(d.dbLbDescHistBanc->text(), descricao);
+
+            // The value per cheque typed and "&OK" pressed: refused once, nothing posted.
+            digita(d.dbDocumento, QStringLiteral("7101"));
+            d.EdtValor->setFocus();
+            d.EdtValor->selectAll();
+            QTest::keyClicks(d.EdtValor, QStringLiteral("-100,00"));
+            d.B_OK->click();
+            EXPECT_EQ(novas(), QStringList{kInformeValorCheque});
+            EXPECT_EQ(d.EdtValor->text(), total);
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_EQ(v(QStringLiteral("SELECT count(*) FROM korvo_fin.movimento_bancario WHERE documento = '7101'")), QStringLiteral("0"));
+
+            d.B_OK->click();
+            EXPECT_EQ(novas().value(0), QStringLiteral("Confirma baixa do título!"));
+        },
+        &visto);
+    test::pagamento::baixar(p);
+    EXPECT_TRUE(visto);
+    EXPECT_EQ(v(QStringLiteral("SELECT string_agg(codigo_especie_movimento || ':' || round(valor * 100)::text, ',')"
+                               "  FROM korvo_fin.movimento_bancario WHERE documento = '7101'")),
+              QStringLiteral("CHE:%1").arg(centavosTotal))
+        << caixas.texts().join(QLatin1Char('|')).toStdString();
 }
 
 } // namespace

@@ -215,7 +215,7 @@ TEST_F(DialogoBaixaTeste, HistorySpeciesAndDocument)
         } casos[] = {
             {QVariant(), true, "Histórico Inexistente !"},
             {2, true, "ATENÇÃO: Apenas é permitido informar histórico bancário que possua espécie de tipo 'Débito' ou \"Demonstrativo\". Por favor verifique!"},
-            {99, true, "ATENÇÃO: Apenas é permitido informar histórico bancário que possua espécie de tipo 'Débito' ou \"Demonstrativo\". Por favor verifique!"},
+            {99, true, "Histórico 99 não cadastrado !"},
             {5, true, "ATENÇÃO: Não é permitido informar histórico bancário que gera crédito indefinido. Por favor verifique!"},
             {QVariant(), false, nullptr},
             {3, true, nullptr},
@@ -227,6 +227,24 @@ TEST_F(DialogoBaixaTeste, HistorySpeciesAndDocument)
             EXPECT_EQ(mensagens(), c.mensagem ? QStringList{QString::fromUtf8(c.mensagem)} : QStringList()) << c.historico.toString().toStdString();
         }
         EXPECT_EQ(cab(b, "CODIGO_ESPECIE_MOVIMENTO"), QStringLiteral("CHE"));
+        ASSERT_EQ(cab(b, "DESCRICAO_HISTORICO").isEmpty(), false);
+
+        // A code nobody registered: said so once, the label of the history before emptied, and
+        // "&OK" stops at its own refusal of it.
+        poe(b, "CODIGO_HISTORICO_BANCARIO", 9999);
+        dlg.shown.clear();
+        focados.clear();
+        EXPECT_FALSE(roda([&] { b.dbHistBancExit(true); }));
+        EXPECT_EQ(mensagens(), QStringList{QStringLiteral("Histórico 9999 não cadastrado !")});
+        EXPECT_EQ(cab(b, "DESCRICAO_HISTORICO"), QString());
+        EXPECT_EQ(focados, QList<CampoBaixa>{CampoBaixa::Historico});
+        dlg.shown.clear();
+        EXPECT_FALSE(roda([&] { b.B_OKClick(); }));
+        EXPECT_EQ(mensagens(), QStringList{QStringLiteral("Histórico 9999 não cadastrado !")});
+        poe(b, "CODIGO_HISTORICO_BANCARIO", 3);
+        ASSERT_TRUE(roda([&] { b.dbHistBancExit(true); }));
+        EXPECT_FALSE(cab(b, "DESCRICAO_HISTORICO").isEmpty());
+
         dlg.shown.clear();
         EXPECT_FALSE(roda([&] { b.defineHistorico(QStringLiteral("abc")); }));
         EXPECT_EQ(mensagens(), QStringList{QStringLiteral("Histórico Inexistente !")});
@@ -404,6 +422,43 @@ TEST_F(DialogoBaixaTeste, NoAndCancelaUndoThePreparedTransaction)
         sql(QString::fromUtf8(kLimpeza));
         novaJanela();
     }
+}
+
+// A payment dated before the issue of a title it pays is asked about first; a date the ledger cannot
+// take is refused before anything reaches it.
+TEST_F(DialogoBaixaTeste, ADateBeforeTheIssueAsksFirstAndADateTheLedgerCannotTakeIsRefused)
+{
+    const qint64 t1 = titulo({.valor = 100});
+    const qint64 t2 = titulo({.valor = 50, .extra = QStringLiteral("data_emissao = DATE '2026-12-09'")});
+    baixa({t1, t2}, [&](PagamentoTituloBaixa& b) {
+        poe(b, "NUMERO_CONTA", QStringLiteral("1234"));
+        ASSERT_TRUE(roda([&] { b.dbNumeroContaExit(true); }));
+        for (const QDate& d : {QDate(1, 1, 1), QDate(9999, 12, 31)}) {
+            poe(b, "DATA_BAIXA", QDateTime(d, QTime(0, 0)));
+            dlg.shown.clear();
+            focados.clear();
+            EXPECT_FALSE(roda([&] { b.B_OKClick(); })) << d.year();
+            EXPECT_EQ(mensagens(), QStringList{QStringLiteral("Data da baixa inválida: informe uma data entre 01/01/1900 e 31/12/2099!")});
+            EXPECT_EQ(focados, QList<CampoBaixa>{CampoBaixa::DataBaixa});
+        }
+        poe(b, "DATA_BAIXA", QDateTime(QDate(2020, 1, 1), QTime(0, 0)));
+        const QString pergunta =
+            QStringLiteral("A data da baixa 01/01/2020 é anterior à emissão do título NF-%1 em 09/12/2026.\rConfirma a baixa nesta data?").arg(t2);
+        dlg.buttonAnswers = {mrNo, mrYes, mrYes};
+        dlg.shown.clear();
+        focados.clear();
+        EXPECT_FALSE(roda([&] { b.B_OKClick(); }));
+        EXPECT_EQ(mensagens(), QStringList{pergunta});
+        EXPECT_EQ(focados, QList<CampoBaixa>{CampoBaixa::DataBaixa});
+        EXPECT_TRUE(chamadas().isEmpty());
+        // Confirmed, the payment is posted on the date the user gave.
+        dlg.shown.clear();
+        ASSERT_TRUE(roda([&] { b.B_OKClick(); })) << mensagens().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(mensagens().mid(0, 2), (QStringList{pergunta, QStringLiteral("Confirma baixa do título!")}));
+        EXPECT_TRUE(b.baixou);
+    });
+    EXPECT_EQ(baixado(t1), QStringLiteral("2020-01-01"));
+    EXPECT_EQ(baixado(t2), QStringLiteral("2020-01-01"));
 }
 
 TEST_F(DialogoBaixaTeste, ALedgerFailureRollsEverythingBackAndKeepsTheDialogOpen)
