@@ -158,6 +158,7 @@ private:
             fecha(resultado);
     }
     void verificaLinhas();
+    void verificaNumerosCheques();
     bool pais5860() const;
     void postaPadrao();
     void imprimeCheques(const std::vector<ChequeMovimento>& cheques);
