@@ -1,6 +1,8 @@
 // The whole remittance run (validate, write, check, record) over a payment of N credits (10,000
-// unless given) through the generic CNAB 240 writer: one batch of segments A and B; the total and
-// the cost per item. Needs the test cluster (scripts/pg-cluster, KORVO_TEMPLATE_DB).
+// unless given) through the generic CNAB 240 writer: segments A and B, in one batch up to 49,999
+// items and in consecutive batches of at most 99,999 records beyond (60,000 items make two); the
+// total, the cost per item and the batches written. Needs the test cluster (scripts/pg-cluster,
+// KORVO_TEMPLATE_DB).
 //   build/bench/bench_remittance [N]
 #include "host/dialogs.h"
 #include "platform/host/objects/payment_window.h"
@@ -8,8 +10,11 @@
 #include "support/testdb.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <libpq-fe.h>
 
@@ -60,7 +65,28 @@ ANALYZE;
     gera_pagamento_eletronico_cnab240(janela, &senha);
     const qint64 ms = t.elapsed();
     delete janela;
-    std::printf("remittance: %d items, %lld ms, %.1f us/item (%s)\n", itens, static_cast<long long>(ms), ms * 1000.0 / itens,
+    // The batches of the file written: how many, and the most detail records one holds.
+    int lotes = 0;
+    qint64 maior = 0, noLote = 0;
+    for (const QString& nome : QDir(dir.path()).entryList({QStringLiteral("*.REM")}, QDir::Files)) {
+        QFile f(dir.filePath(nome));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        while (!f.atEnd()) {
+            const QByteArray r = f.readLine();
+            if (r.size() < 8)
+                continue;
+            if (r.at(7) == '1') {
+                ++lotes;
+                noLote = 0;
+            } else if (r.at(7) == '3') {
+                maior = std::max(maior, ++noLote);
+            }
+        }
+    }
+    std::printf("remittance: %d items, %lld ms, %.1f us/item, %d batch(es), at most %lld records in one (%s)\n", itens,
+                static_cast<long long>(ms), ms * 1000.0 / itens, lotes, static_cast<long long>(maior),
                 d.texts().isEmpty() ? "" : qPrintable(d.texts().last()));
-    return d.texts().size() == 1 && d.texts().first().endsWith(QStringLiteral(" gerado !")) ? 0 : 1;
+    const bool gerado = d.texts().size() == 1 && d.texts().first().endsWith(QStringLiteral(" gerado !"));
+    return gerado && maior <= cnab240::EscritorCnab240::kMaximoRegistrosLote ? 0 : 1;
 }

@@ -742,10 +742,18 @@ void AbaDistribuicao::SpeedButton5Click()
         editor.Gravar(t);
     if (texto.isEmpty())
         return;
-    if (!dialogs().confirm(QStringLiteral("Deseja incluir a Distribuição Financeira com base na Tabela ") + Label44->text()
-                           + QLatin1Char('?')))
-        return;
     const QVariant chave = chaveTitulo();
+    // The table replaces the title's lines: lines typed or taken from the entry invoice go only on
+    // a question that says so.
+    const bool temLinhas = conta(QStringLiteral("SELECT /*PRG #4044*/ count(*) FROM korvo_fin.custo_titulo_pagar"
+                                                " WHERE sequencial_titulo_pagar = :chave"),
+                                 {{QStringLiteral("chave"), chave}})
+                           > 0;
+    const QString pergunta = temLinhas ? QStringLiteral("O título já possui Distribuição Financeira. Deseja substituí-la pela "
+                                                        "Distribuição da Tabela ")
+                                       : QStringLiteral("Deseja incluir a Distribuição Financeira com base na Tabela ");
+    if (!dialogs().confirm(pergunta + Label44->text() + QLatin1Char('?')))
+        return;
     db::runInTransaction(db::Database::dataBase(), [&] {
         db::Query q;
         q.Add(QStringLiteral("SELECT /*PRG #4044*/ pkg_tabela_rateio_item.incluir_custo_titulo_pagar(:p_id_tabela_rateio,"

@@ -253,6 +253,7 @@ void EscritorCnab240::gravaRegistros(ContextoRemessa& c)
     qtdeLotes_.clear();
     ultimoItemFgts_ = false;
     bool headerGravado = false;
+    qlonglong lotesExtras = 0;
     auto complementar = [&S] {
         S.QtdeRegistrosDetalhe += 1;
         S.QtdeRegistrosComplementares += 1;
@@ -284,6 +285,14 @@ void EscritorCnab240::gravaRegistros(ContextoRemessa& c)
             complementar();
             headerGravado = true;
         }
+        // A batch's record sequence has five digits: a modality with more records goes on in the
+        // next batch, with its own header, counters and totals; the batches after it move up.
+        const QString numeroDoLote = numeroLote_;
+        const auto numeraLote = [&] {
+            if (lotesExtras > 0)
+                numeroLote_ = QString::number(numeroDoLote.toLongLong() + lotesExtras);
+        };
+        numeraLote();
         c.grava(hLote);
         registrosLote_ += 1;
         complementar();
@@ -294,6 +303,25 @@ void EscritorCnab240::gravaRegistros(ContextoRemessa& c)
         for (itens.First(); !itens.Eof(); itens.Next()) {
             valores_ = valoresItem();
             ultimoItemFgts_ = c.ligado(QStringLiteral("pagamento_fgts"));
+            const int detalhesNoLote = registrosLote_ - 2;   // less the header and the trailer to come
+            if (detalhesNoLote > 0) {
+                int doItem = 0;
+                for (const Segmento& s : segmentos)
+                    if (!s.quando || s.quando())
+                        doItem += 1;
+                if (detalhesNoLote + doItem > limiteRegistrosLote) {
+                    c.grava(tLote);
+                    complementar();
+                    registrosLote_ = 1;
+                    totalLote_ = 0;
+                    lotesExtras += 1;
+                    numeraLote();
+                    c.grava(hLote);
+                    registrosLote_ += 1;
+                    complementar();
+                    sequenciaLote_ = 0;
+                }
+            }
             int gravados = 0;
             for (const Segmento& s : segmentos) {
                 if (s.quando && !s.quando())
@@ -320,6 +348,8 @@ void EscritorCnab240::gravaRegistros(ContextoRemessa& c)
         totalLote_ = 0;
     }
 
+    if (lotesExtras > 0)
+        qtdeLotes_ = QString::number(qtdeLotes_.toLongLong() + lotesExtras);
     complementar();
     c.grava(tArquivo);
 }

@@ -130,6 +130,11 @@ public:
     // Whether the file header is written before the batches, also for a payment without any.
     virtual bool headerArquivoPrimeiro() const { return false; }
 
+    // The most detail records of one batch: its record sequence (positions 9-13) has five digits.
+    // A modality with more goes on in consecutive batches of its own.
+    static constexpr int kMaximoRegistrosLote = 99999;
+    int limiteRegistrosLote = kMaximoRegistrosLote;
+
 protected:
     // The checks of the generic layout, in their order.
     void validaPadrao(ContextoRemessa& c);

@@ -169,6 +169,13 @@ std::optional<RecusaBaixa> verificaSaldo(const QString& numeroTitulo, double val
                        CampoBaixa::Titulos};
 }
 
+std::optional<RecusaBaixa> verificaValorBaixa(const QString& numeroTitulo, double valorBruto, double valorLiquido)
+{
+    if (centavos(valorLiquido) <= 0 || centavos(valorBruto) > 0)
+        return std::nullopt;
+    return RecusaBaixa{QStringLiteral("O Valor da Baixa do Título %1 deve ser maior que zero!").arg(numeroTitulo), CampoBaixa::Titulos};
+}
+
 Liquidacao liquidacao(const GruposBaixa& g)
 {
     if (g.chequesProprios)

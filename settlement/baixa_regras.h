@@ -133,6 +133,9 @@ double saldoDisponivel(double valorAberto, int indiceLinha, int indiceContaDefau
                        double valorIndice);
 // The line's gross above the balance, compared in cents after rounding the balance.
 std::optional<RecusaBaixa> verificaSaldo(const QString& numeroTitulo, double valorBruto, double saldo);
+// A line whose net pays something but whose gross settles nothing of its title (a surcharge alone
+// would debit the account and pay no title), compared in cents; the ledger refuses it too.
+std::optional<RecusaBaixa> verificaValorBaixa(const QString& numeroTitulo, double valorBruto, double valorLiquido);
 
 // Which of the dialog's payment groups a settlement uses.
 struct GruposBaixa {

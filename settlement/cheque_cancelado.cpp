@@ -65,7 +65,8 @@ int comprimentoJustificativa(const QString& texto)
     return n;
 }
 
-std::optional<QString> recusaTrocaCheque(const QString& justificativa, const QString& numeroNovo, const QString& documentoAtual)
+std::optional<QString> recusaTrocaCheque(const QString& justificativa, const QString& numeroNovo, const QString& documentoAtual,
+                                         const std::optional<ChequeEmitido>& emitido)
 {
     if (justificativa.trimmed().isEmpty())
         return QStringLiteral("Atenção! Prencher a Justificativa para Trocar o Cheque.");
@@ -87,6 +88,8 @@ std::optional<QString> recusaTrocaCheque(const QString& justificativa, const QSt
     };
     if (digitos.match(atual).hasMatch() && semZeros(atual) == semZeros(numero))
         return QStringLiteral("Atenção! O Número Novo do Cheque informado é o mesmo Número do Movimento Atual. Verifique!");
+    if (emitido)
+        return mensagemChequeEmitido(*emitido);
     return std::nullopt;
 }
 
@@ -182,7 +185,11 @@ void TF_Pagamento_Titulo_Novo_Trocar_Cheque::FormShow()
 void TF_Pagamento_Titulo_Novo_Trocar_Cheque::B_OKClick()
 {
     const QString documento = j_.Q_Cheque.FieldByName(QStringLiteral("DOCUMENTO")).AsString();
-    if (const std::optional<QString> recusa = recusaTrocaCheque(mMotivo->toPlainText(), eNumeroCheque->text(), documento)) {
+    const qint64 movimento = j_.Q_Cheque.FieldByName(QStringLiteral("SEQUENCIAL_MOVIMENTO_BANCARIO")).AsInteger();
+    const qint64 conta = j_.Q_Cheque.FieldByName(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE")).AsInteger();
+    if (const std::optional<QString> recusa =
+            recusaTrocaCheque(mMotivo->toPlainText(), eNumeroCheque->text(), documento,
+                              chequeEmitido(db::Database::dataBase(), conta, {eNumeroCheque->text()}, movimento))) {
         dialogs().error(*recusa);
         if (recusa->contains(QLatin1String("Justificativa")))
             mMotivo->setFocus();
@@ -190,7 +197,6 @@ void TF_Pagamento_Titulo_Novo_Trocar_Cheque::B_OKClick()
             eNumeroCheque->setFocus();
         return;
     }
-    const qint64 movimento = j_.Q_Cheque.FieldByName(QStringLiteral("SEQUENCIAL_MOVIMENTO_BANCARIO")).AsInteger();
     if (movimento > 0) {
         try {
             db::runInTransaction(db::Database::dataBase(), [&] {

@@ -5,6 +5,7 @@
 // transaction; the change is a transaction of its own, committed before the new cheque is
 // offered to the printer.
 #include "forms/base_filter.h"
+#include "settlement/numero_cheque.h"
 #include "settlement/troca_cheque.h"
 
 #include <QString>
@@ -27,8 +28,9 @@ int comprimentoJustificativa(const QString& texto);
 
 // The first check of a cheque change that fails, as its message: the justification (trimmed
 // empty, or under 15 characters as counted above), the new number (empty, not digits only, the
-// movement's current number).
-std::optional<QString> recusaTrocaCheque(const QString& justificativa, const QString& numeroNovo, const QString& documentoAtual);
+// movement's current number, the number of another live cheque of the account: emitido).
+std::optional<QString> recusaTrocaCheque(const QString& justificativa, const QString& numeroNovo, const QString& documentoAtual,
+                                         const std::optional<ChequeEmitido>& emitido = std::nullopt);
 
 // The cheque of the payments row Q_Cheque (its account, DOCUMENTO and VALOR) recorded as
 // cancelled with the justification trimmed, in the caller's transaction. tag is the statement's
@@ -63,7 +65,8 @@ public:
     QPlainTextEdit* mMotivo = nullptr;   // "Justificativa da Troca do Cheque"
     QLineEdit* eNumeroCheque = nullptr;  // "Número Novo Cheque"
 
-    // "&Imprime": the checks in order (each keeps the dialog open), then the change in one
+    // "&Imprime": the checks in order (each keeps the dialog open, the focus on the field at
+    // fault), then the change in one
     // committed transaction (a failure rolled back and reported, the dialog open), then the
     // print question, and mrOk.
     void B_OKClick() override;

@@ -12,6 +12,7 @@
 #include "platform/db/transaction.h"
 #include "forms/preview.h"
 #include "platform/print/escpoutput.h"
+#include "settlement/numero_cheque.h"
 #include "settlement/recibo_cheque.h"
 
 #include <QGridLayout>
@@ -535,13 +536,10 @@ void TF_Impressao_Cheque_Verosta::SpinEdit2Exit()
     seq_conta = inteiro(q, "sequencial_conta_corrente");
     if (SpinEdit3->value() != 0)
         return;
-    // One more than the greatest cheque number of the account; documents that are not a number
-    // take no part.
+    // One more than the greatest cheque number issued on the account, a cancelled or replaced
+    // cheque's too: its leaf is gone. Documents that are not a number take no part.
     db::Query maior(Database);
-    maior.setSQL(QStringLiteral("SELECT COALESCE(MAX(CAST(documento AS numeric)), 0) + 1 AS proximo\n"
-                                "  FROM korvo_fin.movimento_bancario\n"
-                                " WHERE sequencial_conta_corrente = :conta AND codigo_especie_movimento = 'CHE'\n"
-                                "   AND documento ~ '^[0-9]+$'"));
+    maior.setSQL(QStringLiteral("SELECT korvo_fin.proximo_numero_cheque(CAST(:conta AS numeric)) AS proximo"));
     maior.ParamByName(QStringLiteral("conta")).setAsInteger(seq_conta);
     maior.Open();
     const double proximo = maior.FieldByName(QStringLiteral("proximo")).AsFloat();
@@ -716,6 +714,15 @@ void TF_Impressao_Cheque_Verosta::B_PrintClick()
     }
     // The run's cheques, taken once: everything below prints and numbers these and no others.
     std::vector<ChequeLista> intervalo = IntervaloImpressao();
+    // Each takes the next number; none may be a number a live cheque of the account carries.
+    QStringList numeros;
+    for (qsizetype i = 0; i < qsizetype(intervalo.size()); ++i)
+        numeros << QString::number(SpinEdit3->value() + i);
+    if (const std::optional<ChequeEmitido> e = chequeEmitido(Database, seq_conta, numeros)) {
+        dialogs().error(mensagemChequeEmitido(*e));
+        VoltaFoco(SpinEdit3);
+        return;
+    }
     if (dialogs().confirm(QStringLiteral("Deseja imprimir o(s) cheque(s) ?")) && !Imprime_Cheque(intervalo))
         return;
     numero_cheque = SpinEdit3->value();

@@ -8,6 +8,7 @@
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "settlement/editor_linha_pagamento.h"
+#include "settlement/numero_cheque.h"
 #include "settlement/pagamento_titulo.h"
 #include "settlement/valores_liquidacao.h"
 
@@ -776,6 +777,9 @@ void PagamentoTituloBaixa::verificaLinhas()
     for (w.First(); !w.Eof(); w.Next()) {
         if (tela.paineis.pnlComprovanteRetencao)
             valor_retencao += w.FieldByName(QStringLiteral("DESCONTOS")).AsFloat();
+        if (auto r = verificaValorBaixa(campo(w, "NUMERO_TITULO"), w.FieldByName(QStringLiteral("VALOR_BRUTO")).AsFloat(),
+                                        w.FieldByName(QStringLiteral("VALOR_LIQUIDO")).AsFloat()))
+            para(MsgKind::Error, r->mensagem, r->campo);
         // The open value read directly: a title never paid before is checked too.
         auto q = umaLinha(QStringLiteral("SELECT /*PRG# 3740*/ pkg_titulo_pagar.valor_aberto(t.sequencial_titulo_pagar, :data_base,"
                                          "         CASE WHEN c.moeda_estrangeira1 IS NULL THEN 1 ELSE 0 END)"
@@ -864,6 +868,7 @@ void PagamentoTituloBaixa::B_OKClick()
         para(MsgKind::Error, r->mensagem, r->campo);
     if (tela.grpCheques && !chequesProprios.ValidaCheques())
         throw Abort();
+    verificaNumerosCheques();
     for (w.First(); !w.Eof(); w.Next()) {
         const auto v = [&](const char* n) { return w.FieldByName(QLatin1String(n)).Value(); };
         const auto d = [&](const char* n) { return w.FieldByName(QLatin1String(n)).AsFloat(); };
@@ -895,6 +900,31 @@ void PagamentoTituloBaixa::B_OKClick()
     if (baixou && tela.paineis.pnlComprovanteRetencao && pais5860()
         && dialogs().confirm(QStringLiteral("Deseja Imprimir o Comprovante de Retenção?")))
         comprovante.ImprimeComprovanteRetencao();
+}
+
+// The own cheques this posting issues (the split's, else one of the header's document) take
+// numbers that no live cheque of the account carries, each once.
+void PagamentoTituloBaixa::verificaNumerosCheques()
+{
+    db::DataSet& h = j_.Q_TransacaoPag;
+    if (campo(h, "CODIGO_ESPECIE_MOVIMENTO").trimmed().toUpper() != QLatin1String("CHE"))
+        return;
+    QStringList numeros;
+    if (grupos().chequesProprios) {
+        db::Query q(h.database());
+        q.setSQL(QStringLiteral("SELECT documento FROM korvo_fin.temp_pag_cheques WHERE COALESCE(valor, 0) > 0 ORDER BY id_temp_pag_cheques"));
+        q.Open();
+        for (; !q.Eof(); q.Next())
+            numeros << q.FieldAt(0).AsString();
+    }
+    if (numeros.isEmpty())
+        numeros << campo(h, "DOCUMENTO");
+    if (const std::optional<QString> repetido = numeroRepetido(numeros))
+        para(MsgKind::Error, QStringLiteral("Atenção! O cheque nº %1 aparece mais de uma vez neste pagamento. Verifique!").arg(*repetido),
+             CampoBaixa::Documento);
+    if (const std::optional<ChequeEmitido> e =
+            chequeEmitido(h.database(), h.FieldByName(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE")).AsInteger(), numeros))
+        para(MsgKind::Error, mensagemChequeEmitido(*e), CampoBaixa::Documento);
 }
 
 // One transaction: the header, a posted line per line with something to pay, the companies of the

@@ -159,6 +159,7 @@ private:
     }
     void verificaLinhas();
     void confirmaDataAntesDaEmissao(const QDate& data);
+    void verificaNumerosCheques();
     bool pais5860() const;
     void postaPadrao();
     void imprimeCheques(const std::vector<ChequeMovimento>& cheques);

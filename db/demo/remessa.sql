@@ -227,8 +227,17 @@ SELECT pg_temp.cnab240(12, false, false);
 SELECT pg_temp.item(12, 105, 'PIX-1205', 310.00,
   '{"modalidade_pagamento": "45", "descricao_modalidade": "PIX Transferência", "finalidade_doc": 20,
     "tipo_chave": "03", "chave_pix": "98765432100", "tipo_conta": "01"}');
-UPDATE korvo_fin.titulo_pagar SET data_baixa = current_date - 1
- WHERE sequencial_titulo_pagar = (SELECT min(sequencial_titulo_pagar) FROM korvo_fin.item_pagamento_eletronico WHERE sequencial_pagamento = 12);
+-- The title was paid yesterday by the bank, as the ledger books it: a debit movement of the
+-- payment's account and the title's payment under it, from which the title settles.
+WITH t AS (SELECT min(sequencial_titulo_pagar) AS titulo FROM korvo_fin.item_pagamento_eletronico WHERE sequencial_pagamento = 12),
+     m AS (INSERT INTO korvo_fin.movimento_bancario (sequencial_conta_corrente, codigo_empresa, data, codigo_historico,
+                                                     codigo_especie_movimento, nominal, valor, origem, documento)
+           SELECT 11, 1, current_date - 1, 3113, 'DEB', 'Casa Sul', x.valor, 'LTP', '-'
+             FROM korvo_fin.titulo_pagar x JOIN t ON x.sequencial_titulo_pagar = t.titulo
+           RETURNING sequencial_movimento_bancario, valor)
+INSERT INTO korvo_fin.pagamento_titulo (sequencial_movimento_bancario, sequencial_titulo_pagar, codigo_tipo_baixa, data, valor_bruto,
+                                        valor_liquido, moeda_pagamento, valor_cotacao, usuario)
+SELECT m.sequencial_movimento_bancario, t.titulo, 'BCO', current_date - 1, m.valor, m.valor, 1, 1, 'FINANCEIRO' FROM m, t;
 
 -- Bradesco PAGFOR, Itaú and Unibanco have full demo payments of their own (1703, 1601, 1702), whose
 -- items follow those layouts' rules; the first sketches above would only stop with the problem report.

@@ -1,6 +1,6 @@
 -- Demo data of the cheque printing window: own cheques of company 1 waiting for their numbers
 -- ("-"), on the Banco do Brasil account (one cheque a form) and the Bradesco PAGFOR account (three
--- a form), paying titles of the demo suppliers, a commitment or nothing; one more cheque already
+-- a form), paying titles of the demo suppliers or a commitment; one more cheque already
 -- numbered for the "Impressos" search. Keys are in the 4200 range; dates follow the day the data
 -- is loaded.
 
@@ -13,7 +13,8 @@ INSERT INTO korvo_fin.titulo_pagar (sequencial_titulo_pagar, codigo_empresa, cod
   (4204, 1, 102,  3002, 'NF-1190', '98111', 'D', current_date - 12, current_date,     current_date,     615.00, 1, 'A', 237),
   (4205, 1, 3001, 3001, 'DP-7102', '41202', 'D', current_date - 11, current_date,     current_date,     1250.00, 1, 'A', 237),
   (4206, 1, 3002, 3002, 'NF-88420', '55871', 'D', current_date - 10, current_date,     current_date,     99.90, 1, 'A', 237),
-  (4207, 1, 101,  3001, 'DP-5590', '77001', 'D', current_date - 30, current_date - 9, current_date - 9, 3400.00, 1, 'A', 1);
+  (4207, 1, 101,  3001, 'DP-5590', '77001', 'D', current_date - 30, current_date - 9, current_date - 9, 3400.00, 1, 'A', 1),
+  (4208, 1, 1702, 3002, 'RPA-4208', '-',    'D', current_date - 5,  current_date,     current_date,     150.00, 1, 'A', 1);
 
 INSERT INTO korvo_fin.movimento_bancario (sequencial_movimento_bancario, sequencial_conta_corrente, codigo_empresa, data, codigo_historico,
                                           codigo_especie_movimento, nominal, valor, origem, documento, imprime_recibo, codigo_empenho) VALUES
@@ -35,10 +36,8 @@ INSERT INTO korvo_fin.pagamento_titulo (sequencial_movimento_bancario, sequencia
   (4205, 4204, 'CHE', current_date, 615.00, 0, 0, 615.00, NULL, NULL, 1, 1, 'FINANCEIRO'),
   (4206, 4205, 'CHE', current_date, 1250.00, 0, 0, 1250.00, NULL, NULL, 1, 1, 'FINANCEIRO'),
   (4207, 4206, 'CHE', current_date, 99.90, 0, 0, 99.90, NULL, NULL, 1, 1, 'FINANCEIRO'),
-  (4208, 4207, 'CHE', current_date - 9, 3400.00, 0, 0, 3400.00, NULL, NULL, 1, 1, 'FINANCEIRO');
-
-UPDATE korvo_fin.titulo_pagar SET data_baixa = current_date, valor_pago = valor, codigo_tipo_baixa = 'CHE', usuario_baixa = 'FINANCEIRO'
- WHERE sequencial_titulo_pagar BETWEEN 4201 AND 4207;
+  (4208, 4207, 'CHE', current_date - 9, 3400.00, 0, 0, 3400.00, NULL, NULL, 1, 1, 'FINANCEIRO'),
+  (4204, 4208, 'CHE', current_date, 150.00, 0, 0, 150.00, NULL, NULL, 1, 1, 'FINANCEIRO');
 
 UPDATE korvo_mat.fornecedor SET codigo_conta_contabil = 2100 + codigo_fornecedor % 100 WHERE codigo_fornecedor IN (101, 102, 3001, 3002);
 

@@ -22,8 +22,15 @@ INSERT INTO korvo_fin.titulo_pagar (sequencial_titulo_pagar, codigo_empresa, cod
    0, 0, 0, 0, 0, 0, 0, 0, 'V', 'A', 0, 180.00, 'FINANCEIRO', current_date - 7 + time '11:00'),
   (4403, 1, 1, 4401, 3006, 'ADT-4403', 'A', 300.00, 1, current_date - 12, current_date - 10, current_date - 10,
    0, 0, 0, 0, 0, 0, 0, 0, 'V', 'A', 0, 300.00, 'FINANCEIRO', current_date - 12 + time '15:00');
-UPDATE korvo_fin.titulo_pagar SET data_baixa = current_date - 10, valor_pago = 300.00, codigo_tipo_baixa = 'BCO', usuario_baixa = 'FINANCEIRO'
- WHERE sequencial_titulo_pagar = 4403;
+-- The advance was paid by the bank ten days ago, as the ledger books it: a debit movement of the
+-- "BCO" default account and the advance's payment under it, from which the advance settles.
+WITH m AS (INSERT INTO korvo_fin.movimento_bancario (sequencial_conta_corrente, codigo_empresa, data, codigo_historico,
+                                                     codigo_especie_movimento, nominal, valor, origem, documento)
+           VALUES (3, 1, current_date - 10, 3113, 'DEB', 'DISTRIBUIDORA PONTE ALTA LTDA', 300.00, 'LTP', '-')
+           RETURNING sequencial_movimento_bancario)
+INSERT INTO korvo_fin.pagamento_titulo (sequencial_movimento_bancario, sequencial_titulo_pagar, codigo_tipo_baixa, data, valor_bruto,
+                                        valor_liquido, moeda_pagamento, valor_cotacao, usuario)
+SELECT m.sequencial_movimento_bancario, 4403, 'BCO', current_date - 10, 300.00, 300.00, 1, 1, 'FINANCEIRO' FROM m;
 
 INSERT INTO korvo_fin.cliente (codigo_cliente, razao_social, tipo_pessoa, cgc, id_entidade) VALUES
   (4402, 'Distribuidora Ponte Alta Ltda', 'J', '44.010.001/0001-44', 4401);

@@ -33,18 +33,39 @@ BEGIN
   RETURN h;
 END $$;
 
+-- Refuses a line whose rounded gross is not above 0, naming its title: it settles nothing of it.
+CREATE OR REPLACE FUNCTION pkg_transacao_pagamento.verifica_valor_baixa(p_titulo numeric, p_bruto numeric) RETURNS void
+LANGUAGE plpgsql STABLE AS $$
+BEGIN
+  IF COALESCE(p_bruto, 0) <= 0 THEN
+    RAISE EXCEPTION 'O Valor da Baixa do Título % deve ser maior que zero!',
+      COALESCE((SELECT t.numero_titulo FROM korvo_fin.titulo_pagar t WHERE t.sequencial_titulo_pagar = p_titulo), p_titulo::text);
+  END IF;
+END $$;
+
 -- The lines of a transaction still to post, in key order: not posted, not divided into parts, with
--- a rounded net above 0.
+-- a rounded net above 0. Refuses such a line whose rounded gross is not above 0: its surcharges
+-- alone would debit the account and settle nothing.
 CREATE OR REPLACE FUNCTION pkg_transacao_pagamento.linhas_a_liquidar(p_id_transacao_pagamento numeric) RETURNS numeric[]
-LANGUAGE sql STABLE AS $$
-  SELECT COALESCE(array_agg(l.id_transacao_titulo_pagar ORDER BY l.id_transacao_titulo_pagar), '{}')
-    FROM korvo_fin.transacao_titulo_pagar l
-   CROSS JOIN LATERAL pkg_transacao_pagamento.valores_linha(l.valor_bruto, l.acrescimo1, l.acrescimo2, l.desconto1, l.desconto2) v
-   WHERE l.id_transacao_pagamento = p_id_transacao_pagamento
-     AND v.liquido > 0
-     AND NOT EXISTS (SELECT 1 FROM korvo_fin.transacao_pagar_efetuada e WHERE e.id_transacao_titulo_pagar = l.id_transacao_titulo_pagar)
-     AND NOT EXISTS (SELECT 1 FROM korvo_fin.transacao_titulo_pagar p WHERE p.id_transacao_titulo_pagar_orig = l.id_transacao_titulo_pagar)
-$$;
+LANGUAGE plpgsql STABLE AS $$
+DECLARE
+  v_linhas numeric[] := '{}';
+  r record;
+BEGIN
+  FOR r IN SELECT l.id_transacao_titulo_pagar AS id, l.sequencial_titulo_pagar AS titulo, v.bruto
+             FROM korvo_fin.transacao_titulo_pagar l
+            CROSS JOIN LATERAL pkg_transacao_pagamento.valores_linha(l.valor_bruto, l.acrescimo1, l.acrescimo2, l.desconto1, l.desconto2) v
+            WHERE l.id_transacao_pagamento = p_id_transacao_pagamento
+              AND v.liquido > 0
+              AND NOT EXISTS (SELECT 1 FROM korvo_fin.transacao_pagar_efetuada e WHERE e.id_transacao_titulo_pagar = l.id_transacao_titulo_pagar)
+              AND NOT EXISTS (SELECT 1 FROM korvo_fin.transacao_titulo_pagar p WHERE p.id_transacao_titulo_pagar_orig = l.id_transacao_titulo_pagar)
+            ORDER BY l.id_transacao_titulo_pagar
+  LOOP
+    PERFORM pkg_transacao_pagamento.verifica_valor_baixa(r.titulo, r.bruto);
+    v_linhas := v_linhas || r.id;
+  END LOOP;
+  RETURN v_linhas;
+END $$;
 
 -- Refuses, naming the first title, lines whose rounded gross amounts, over their rates, settle more
 -- of a title than all its live payments leave open (by half a cent or more at the lines' rate).
@@ -119,6 +140,7 @@ BEGIN
     RAISE EXCEPTION 'A linha % do título % foi dividida entre cheques: efetuam-se as suas partes!', l.id_transacao_titulo_pagar, v_numero;
   END IF;
   SELECT * INTO v FROM pkg_transacao_pagamento.valores_linha(l.valor_bruto, l.acrescimo1, l.acrescimo2, l.desconto1, l.desconto2);
+  PERFORM pkg_transacao_pagamento.verifica_valor_baixa(l.sequencial_titulo_pagar, v.bruto);
   IF p_sequencial_movimento_bancario IS NOT NULL THEN
     PERFORM 1 FROM korvo_fin.movimento_bancario m WHERE m.sequencial_movimento_bancario = p_sequencial_movimento_bancario FOR UPDATE;
     IF NOT FOUND THEN
@@ -168,8 +190,8 @@ END $$;
 -- a PAGAMENTO_FATURA row (key from KORVO_FIN.SQ_PAGAMENTO_FATURA, ORIGEM_LANCAMENTO the origin,
 -- MOEDA_PAGAMENTO and VALOR_COTACAO the line's). Either way one TRANSACAO_PAGAR_EFETUADA row.
 -- Returns that row's key. Refuses a line already posted, a line divided into parts, an unknown
--- line or movement, a second payment of the title on one movement, and a gross above what the
--- title's live payments leave open.
+-- line or movement, a second payment of the title on one movement, a gross not above 0, and a
+-- gross above what the title's live payments leave open.
 CREATE OR REPLACE FUNCTION pkg_transacao_pagamento.efetua_linha(p_id_transacao_titulo_pagar numeric,
                                                                 p_sequencial_movimento_bancario numeric DEFAULT NULL,
                                                                 p_origem_lancamento text DEFAULT NULL) RETURNS numeric

@@ -23,3 +23,10 @@ ALTER TABLE korvo_fin.cliente
 CREATE INDEX IF NOT EXISTS movimento_bancario_cheque_sem_numero
   ON korvo_fin.movimento_bancario (sequencial_movimento_bancario)
   WHERE codigo_especie_movimento = 'CHE' AND documento = '-';
+
+-- An own cheque's number is issued once per account: two live cheques with one number would
+-- match one line of the bank statement twice. Numbers compare as numbers ("000123" is 123); a
+-- reversal's credit (origin "EST") repeats the reversed document and is no cheque of its own.
+CREATE UNIQUE INDEX IF NOT EXISTS movimento_bancario_numero_cheque
+  ON korvo_fin.movimento_bancario (sequencial_conta_corrente, (CAST(documento AS numeric)))
+  WHERE codigo_especie_movimento = 'CHE' AND documento ~ '^[0-9]+$' AND origem IS DISTINCT FROM 'EST';

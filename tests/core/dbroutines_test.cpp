@@ -560,14 +560,20 @@ TEST_F(CoreDb, EntidadeAtivaAndDueDateRelease)
     EXPECT_EQ(EntidadeAtiva(99), 0);
 
     const QDate hoje = DataHoraServidor().date();
-    EXPECT_EQ(VerificaLiberacaoVencimento(1, 5, "NF-1", "joao", hoje.addDays(3)), 1);
+    // Only the release table releases: a date from today on is no release by itself.
+    EXPECT_EQ(VerificaLiberacaoVencimento(1, 5, "NF-1", "joao", hoje.addDays(3)), 0);
     EXPECT_EQ(VerificaLiberacaoVencimento(1, 5, "NF-1", "joao", hoje.addDays(-3)), 0);
     Query q;
-    q.Add("INSERT INTO korvo_fin.liberacao_vencimento VALUES (1, 5, 'NF-1', 'joao', :d)");
+    q.Add("INSERT INTO korvo_fin.liberacao_vencimento VALUES (1, 5, 'NF-1', 'JOAO', :d), (1, 5, 'NF-1', 'JOAO', :f)");
     q.ParamByName("d").setAsDate(hoje.addDays(-3));
+    q.ParamByName("f").setAsDate(hoje.addDays(5));
     q.ExecSQL();
     EXPECT_EQ(VerificaLiberacaoVencimento(1, 5, "NF-1", "joao", hoje.addDays(-3)), 1);
+    EXPECT_EQ(VerificaLiberacaoVencimento(1, 5, "NF-1", " JOAO ", hoje.addDays(5)), 1);
+    EXPECT_EQ(VerificaLiberacaoVencimento(1, 5, "NF-1", "joao", hoje.addDays(4)), 0);
     EXPECT_EQ(VerificaLiberacaoVencimento(1, 5, "NF-2", "joao", hoje.addDays(-3)), 0);
+    EXPECT_EQ(VerificaLiberacaoVencimento(1, 6, "NF-1", "joao", hoje.addDays(-3)), 0);
+    EXPECT_EQ(VerificaLiberacaoVencimento(1, 5, "NF-1", "maria", hoje.addDays(-3)), 0);
 }
 
 } // namespace

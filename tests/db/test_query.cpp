@@ -271,7 +271,15 @@ TEST_F(DbTest, PackagesAnswerWhatTheirCallersRelyOn)
     lib.ParamByName("codigo_fornecedor").setAsInteger(1);
     lib.ParamByName("numero_titulo").setAsString("T1");
     lib.ParamByName("usuario_liberado").setAsString("ANA");
+    // Released only by a row of the release table, a due date still ahead as well.
     lib.ParamByName("data_vencimento").setAsDate(QDate::currentDate().addDays(5));
+    lib.Open();
+    EXPECT_EQ(lib.FieldByName("liberacao").AsInteger(), 0);
+    lib.Close();
+    Query libera;
+    libera.Add("insert into korvo_fin.liberacao_vencimento values (1, 1, 'T1', 'ANA', :d)");
+    libera.ParamByName("d").setAsDate(QDate::currentDate().addDays(5));
+    libera.ExecSQL();
     lib.Open();
     EXPECT_EQ(lib.FieldByName("liberacao").AsInteger(), 1);
     lib.Close();

@@ -267,8 +267,8 @@ TEST_F(CadeiaGravacao, UnificadoContaInvalidaParaOFinanceiro)
 
 TEST_F(CadeiaGravacao, PrazoMinimo)
 {
-    // 3103 (rent) asks 10 days under company 1's parameters. The copy is issued 30 days ago, so that
-    // its due date has passed: a due date still to come is always released.
+    // 3103 (rent) asks 10 days under company 1's parameters. The copy is issued 30 days ago unless a
+    // case says otherwise; past or still to come, a short due date passes only where released.
     struct Caso {
         const char* nome;
         const char* titulo;
@@ -279,6 +279,12 @@ TEST_F(CadeiaGravacao, PrazoMinimo)
     const Caso casos[] = {
         {"prazo curto para aluguel", "data_vencimento = data_emissao + interval '8 days'", "", false, "O prazo de vencimento deve ser maior que 10 dias!"},
         {"prazo suficiente", "data_vencimento = data_emissao + interval '12 days'", "", false, ""},
+        // A due date still ahead is no release: only the release table releases a short term.
+        {"prazo curto com vencimento futuro", "data_emissao = current_date, data_vencimento = current_date + 5", "", false,
+         "O prazo de vencimento deve ser maior que 10 dias!"},
+        {"prazo curto futuro com mínimo 30", "data_emissao = current_date, data_vencimento = current_date + 5",
+         "UPDATE korvo_fin.parametros_empenho SET dias_minimo_vencimento = 30;", false, "O prazo de vencimento deve ser maior que 30 dias!"},
+        {"liberado no futuro", "data_emissao = current_date, data_vencimento = current_date + 5", "", true, ""},
         {"título liquidado segue o mínimo do empenho", "data_vencimento = data_emissao + interval '8 days', data_baixa = current_date", "", false,
          "O prazo de vencimento deve ser maior que 10 dias!"},
         {"mínimo 0 do empenho", "data_vencimento = data_emissao + interval '1 days'",
@@ -488,6 +494,33 @@ TEST_F(DistribuicaoTest, TabelaDeRateio)
                                                           "Energia: fábrica e escritório?")});
         EXPECT_EQ(linhasGravadas(*this, 3917), QStringLiteral("3102/3010/1050.00 3102/3020/450.00"));
         EXPECT_EQ(a.Q_Custo_Titulo_Pagar.RecordCount(), 2);
+        descarta(d);
+    });
+}
+
+TEST_F(DistribuicaoTest, TabelaDeRateioSobreLinhasExistentesPerguntaAntesDeSubstituir)
+{
+    // Lines typed by hand: the question says they are replaced; No keeps them, Yes applies the table.
+    tituloComLinhas(3001, 3918, {{3101, 3010, 1000.00}, {3103, QVariant(), 500.00}});
+    sql(QStringLiteral("UPDATE korvo.config_korvo SET plano_contas_unificado = 1"));
+    const QString pergunta = QStringLiteral("O título já possui Distribuição Financeira. Deseja substituí-la pela Distribuição da Tabela "
+                                            "Energia: fábrica e escritório?");
+    Editor e;
+    e.altera(3918, [&](Detalhe& d) {
+        AbaDistribuicao& a = distribuicao(d);
+        d.PageControl1->setCurrentWidget(a.TabSheet);
+        a.Edit2->setText(QStringLiteral("3001"));
+        a.Edit2Exit();
+        dlg.respostas[pergunta] = mrNo;
+        dlg.shown.clear();
+        a.SpeedButton5->click();
+        EXPECT_EQ(mensagens(), QStringList{pergunta});
+        EXPECT_EQ(linhasGravadas(*this, 3918), QStringLiteral("3101/3010/1000.00 3103/-/500.00"));
+        dlg.respostas[pergunta] = mrYes;
+        dlg.shown.clear();
+        a.SpeedButton5->click();
+        EXPECT_EQ(mensagens(), QStringList{pergunta});
+        EXPECT_EQ(linhasGravadas(*this, 3918), QStringLiteral("3102/3010/1050.00 3102/3020/450.00"));
         descarta(d);
     });
 }

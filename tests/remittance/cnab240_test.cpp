@@ -87,7 +87,8 @@ protected:
     }
 
     // Runs the writer on the payment as the host would; true when it ended normally.
-    bool executa(double pagamento = 11)
+    // limiteLote: the writer's batch limit in detail records instead of the layout's 99.999.
+    bool executa(double pagamento = 11, int limiteLote = 0)
     {
         host::TF_Enviar_Pagamento_Banco janela;
         janela.abrePagamento(pagamento, QStringLiteral("ex_gera_pagamento_eletronico_cnab240"), dir_.path() + QLatin1Char('/'));
@@ -95,7 +96,13 @@ protected:
         host::TF_Enviar_Pagamento_Banco* p = &janela;
         ScopedDialogs escopo(&dialogos_);
         try {
-            gera_pagamento_eletronico_cnab240(p, &senha);
+            if (limiteLote > 0) {
+                cnab240::EscritorCnab240 escritor;
+                escritor.limiteRegistrosLote = limiteLote;
+                executaRemessa(p, &senha, escritor);
+            } else {
+                gera_pagamento_eletronico_cnab240(p, &senha);
+            }
         } catch (const Abort&) {
             return false;
         }
@@ -327,6 +334,63 @@ TEST_F(Cnab240Test, DemoPaymentFileFramesCountsAndFields)
                 {24, 41, n(QStringLiteral("150000"), 18)}, {42, 65, z(24)}, {66, 240, b(175)}}, "batch trailer");
     confere(l.last(), {{1, 8, QStringLiteral("75699999")}, {9, 17, b(9)}, {18, 23, QStringLiteral("000008")},
                 {24, 29, n(QString::number(l.size()), 6)}, {30, 35, z(6)}, {36, 240, b(205)}}, "file trailer");
+}
+
+TEST_F(Cnab240Test, AModalityBeyondTheBatchLimitGoesOnInConsecutiveBatches)
+{
+    // Two detail records a batch: the two credits of one modality go in two batches, the boleto
+    // and its J-52 fill one, the FGTS bill (O and W) does not follow the other bill into its
+    // batch. Every batch has its header, sequence, count and total; the batches after a split
+    // move up, and the file trailer counts them all.
+    ASSERT_TRUE(executa(11, 2));
+    EXPECT_EQ(dialogos_.texts(), QStringList{QStringLiteral("Arquivo ") + arquivo() + QStringLiteral(" gerado !")});
+    const QStringList l = linhas();
+    QString forma;
+    for (const QString& r : l)
+        forma += r.at(7) == QLatin1Char('3') ? r.at(13) : r.at(7);
+    EXPECT_EQ(forma.toStdString(), "01AB51AB51AB51JJ51JJ51O51OW51N51N51N59");
+    int lote = 0, detalhes = 0;
+    qlonglong total = 0, totalArquivo = 0;
+    QString modalidade;
+    for (const QString& r : l) {
+        switch (r.at(7).toLatin1()) {
+        case '1':
+            EXPECT_EQ(num(r, 4, 7), ++lote);
+            detalhes = 0;
+            total = 0;
+            break;
+        case '3': {
+            EXPECT_EQ(num(r, 4, 7), lote);
+            EXPECT_EQ(num(r, 9, 13), ++detalhes);
+            EXPECT_LE(detalhes, 2);
+            const QChar s = r.at(13);
+            if (s == QLatin1Char('A'))
+                total += num(r, 120, 134);
+            else if (s == QLatin1Char('J') && r.mid(17, 2) != QLatin1String("52"))
+                total += num(r, 153, 167);
+            else if (s == QLatin1Char('O'))
+                total += num(r, 108, 122);
+            else if (s == QLatin1Char('N'))
+                total += num(r, 96, 110);
+            break;
+        }
+        case '5':
+            EXPECT_EQ(num(r, 4, 7), lote);
+            EXPECT_EQ(num(r, 18, 23), detalhes + 2) << "batch " << lote;
+            EXPECT_EQ(num(r, 24, 41), total) << "batch " << lote;
+            totalArquivo += total;
+            break;
+        default:
+            break;
+        }
+    }
+    EXPECT_EQ(num(l.last(), 18, 23), 10);
+    EXPECT_EQ(num(l.last(), 24, 29), l.size());
+    // The two batches of one modality carry its service type and modality in their headers.
+    ASSERT_EQ(l[5].at(7), QLatin1Char('1'));
+    ASSERT_EQ(l[9].at(7), QLatin1Char('1'));
+    EXPECT_EQ(l[5].mid(9, 4), l[9].mid(9, 4));
+    EXPECT_NE(l[1].mid(9, 4), l[5].mid(9, 4));
 }
 
 TEST_F(Cnab240Test, ItemsTheLayoutCannotCarryAreLoggedAndNothingIsWritten)

@@ -3,6 +3,7 @@
 // posting's check, a split posted as one CHE movement per cheque printed after the commit in
 // number order; and the payment window's cheque print read from a movement and dispatched by make.
 #include "baixa_fixture.h"
+#include "ledger_fixture.h"
 #include "peripherals/chequeprinter_falsos.h"
 #include "peripherals/pty.h"
 
@@ -423,6 +424,41 @@ TEST_F(ChequesBaixaTeste, OkBooksNothingWhileTheChequesDoNotAddUpOrLackTheirDate
         EXPECT_TRUE(chamadasLedger().isEmpty()) << "no refused press reached the ledger";
         b.B_CancelaClick();
     });
+}
+
+TEST_F(ChequesBaixaTeste, NumbersCountedFromTheDocumentThatTheAccountHasIssuedAreRefused)
+{
+    const qint64 t0 = titulo({.valor = 80});
+    const qint64 t1 = titulo({.valor = 150});
+    const qint64 t2 = titulo({.valor = 100});
+    // One cheque 501 of the account for the first title.
+    ledger::Livro l(db::Database::dataBase().handle());
+    const qint64 tr = l.transacao(QStringLiteral("BCO"), 1, 3, QStringLiteral("CHE"), QStringLiteral("501"));
+    ledger::Livro::Linha linha;
+    linha.bruto = 80;
+    l.linha(tr, t0, linha);
+    l.exec(QStringLiteral("SELECT pkg_transacao_pagamento.liquidacao_titulos(%1)").arg(tr));
+    const QString emitido = v(QStringLiteral("SELECT sequencial_movimento_bancario FROM korvo_fin.movimento_bancario WHERE documento = '501'"));
+    // Three cheques counted up from "500" would take 501 again; a cheque edited to a number of the
+    // split twice neither posts. Both go back to "Documento".
+    baixa({t1, t2}, [&](PagamentoTituloBaixa& b) {
+        emCheque(b, QStringLiteral("500"));
+        ASSERT_TRUE(valorCheque(b, QStringLiteral("100")));
+        focados.clear();
+        dlg.shown.clear();
+        EXPECT_FALSE(roda([&] { b.B_OKClick(); }));
+        EXPECT_EQ(mensagens(), QStringList{QStringLiteral("Atenção! O cheque nº 501 já foi emitido nesta conta, no movimento %1. Verifique!")
+                                               .arg(emitido)});
+        EXPECT_EQ(focados, QList<CampoBaixa>{CampoBaixa::Documento});
+        sql(QStringLiteral("UPDATE korvo_fin.temp_pag_cheques SET documento = CASE id_temp_pag_cheques WHEN 2 THEN '0600' ELSE '600' END"));
+        focados.clear();
+        dlg.shown.clear();
+        EXPECT_FALSE(roda([&] { b.B_OKClick(); }));
+        EXPECT_EQ(mensagens(), QStringList{QStringLiteral("Atenção! O cheque nº 0600 aparece mais de uma vez neste pagamento. Verifique!")});
+        EXPECT_EQ(focados, QList<CampoBaixa>{CampoBaixa::Documento});
+        b.B_CancelaClick();
+    });
+    EXPECT_EQ(v(QStringLiteral("SELECT count(*) FROM korvo_fin.movimento_bancario")), QStringLiteral("1"));
 }
 
 TEST_F(ChequesBaixaTeste, ThreeSplitChequesPostAsThreeMovementsPrintedAfterTheCommitInNumberOrder)

@@ -213,6 +213,23 @@ TEST(BaixaRegras, BalanceInTheSettlementCurrencyComparedInCents)
     EXPECT_EQ(verificaSaldo(QStringLiteral("X"), 2000, 1234.5)->mensagem.right(8), QStringLiteral("1.234,50"));
 }
 
+TEST(BaixaRegras, ALineThatSettlesNothingIsStoppedBeforeTheLedger)
+{
+    // Gross, net: a surcharge alone pays no title; a line with nothing to pay is left out, not refused.
+    const struct {
+        double bruto, liquido;
+        bool recusa;
+    } casos[] = {{0, 100, true}, {0.004, 100, true}, {-5, 10, true}, {0.01, 100.01, false}, {100, 100, false}, {0, 0, false}, {10, 0, false}};
+    for (const auto& c : casos) {
+        const auto r = verificaValorBaixa(QStringLiteral("NF-9"), c.bruto, c.liquido);
+        EXPECT_EQ(bool(r), c.recusa) << c.bruto << " " << c.liquido;
+        if (r) {
+            EXPECT_EQ(r->mensagem, QStringLiteral("O Valor da Baixa do Título NF-9 deve ser maior que zero!"));
+            EXPECT_EQ(r->campo, CampoBaixa::Titulos);
+        }
+    }
+}
+
 TEST(BaixaRegras, LiquidationAndCancellationByGroup)
 {
     const struct {

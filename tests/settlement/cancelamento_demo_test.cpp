@@ -45,18 +45,25 @@ TEST(PagamentosDemo, ChequeChangedAndCancelledPaymentReversedReversalUndone)
     p.tela.pagosFinal = hoje;
     p.b_ExecutaTitClick();
 
-    // The cheque of movement 3002 replaced, the print declined.
+    // The cheque of movement 3002 replaced, the print declined. 850124 is the cheque of movement
+    // 4208 on the same account: refused, the dialog stays open for another number.
     ASSERT_TRUE(p.Q_Cheque.Locate(QStringLiteral("SEQUENCIAL_MOVIMENTO_BANCARIO"), 3002.0));
     ASSERT_TRUE(p.tela.botoes.trocar);
     dlg.buttonAnswers = {mrNo};
-    test::onModal<TF_Pagamento_Titulo_Novo_Trocar_Cheque>([](TF_Pagamento_Titulo_Novo_Trocar_Cheque& d) {
+    QStringList recusas;
+    const qsizetype antes = dlg.texts().size();
+    test::onModal<TF_Pagamento_Titulo_Novo_Trocar_Cheque>([&](TF_Pagamento_Titulo_Novo_Trocar_Cheque& d) {
         d.mMotivo->setPlainText(QStringLiteral("Cheque extraviado pelo portador"));
         d.eNumeroCheque->setText(QStringLiteral("850124"));
         d.B_OK->click();
+        recusas = dlg.texts().mid(antes);
+        d.eNumeroCheque->setText(QStringLiteral("850125"));
+        d.B_OK->click();
     });
     p.b_trocarClick();
+    EXPECT_EQ(recusas, QStringList{QStringLiteral("Atenção! O cheque nº 850124 já foi emitido nesta conta, no movimento 4208. Verifique!")});
     EXPECT_EQ(v(QStringLiteral("SELECT documento FROM korvo_fin.movimento_bancario WHERE sequencial_movimento_bancario = 3002")),
-              QStringLiteral("850124"));
+              QStringLiteral("850125"));
 
     // The dollar title's bank payment reversed.
     ASSERT_TRUE(p.Q_Cheque.Locate(QStringLiteral("SEQUENCIAL_MOVIMENTO_BANCARIO"), 3005.0));
@@ -91,7 +98,7 @@ TEST(PagamentosDemo, ChequeChangedAndCancelledPaymentReversedReversalUndone)
               QStringLiteral("0"));
     EXPECT_EQ(v(QStringLiteral("SELECT data_baixa FROM korvo_fin.titulo_pagar WHERE sequencial_titulo_pagar = 3004")), QStringLiteral("-"));
     EXPECT_EQ(v(QStringLiteral("SELECT string_agg(numero_cheque, ',' ORDER BY id_cheque_cancelado) FROM korvo_fin.cheque_cancelado")),
-              QStringLiteral("850123,850124"));
+              QStringLiteral("850123,850125"));
     EXPECT_EQ(erros.messages, QStringList());
     EXPECT_EQ(dlg.texts().filter(QStringLiteral("Operação cancelada")), QStringList());
 }

@@ -93,6 +93,26 @@ TEST_F(ChequeTest, TheBankProposesItsAccountAndTheNextNumber)
     EXPECT_EQ(w.SpinEdit3->value(), 1);
 }
 
+TEST_F(ChequeTest, ACancelledNumberIsNotProposedAgainAndATakenOneStopsTheRun)
+{
+    // The leaf of a cancelled or replaced cheque is gone: the proposal follows it.
+    sql(QStringLiteral("INSERT INTO korvo_fin.cheque_cancelado (sequencial_conta_corrente, numero_cheque, valor, justificativa)"
+                       " VALUES (9901, '1500', 10, 'Cheque cancelado'), (9902, '77', 10, 'Outra conta')"));
+    auto& w = abreConta();
+    EXPECT_EQ(w.SpinEdit3->value(), 1501);
+    // A run whose numbers reach one a live cheque of the account carries prints nothing.
+    ASSERT_EQ(w.Lista().size(), 3u);
+    w.SpinEdit3->setValue(998);
+    dlg.shown.clear();
+    w.B_PrintClick();
+    EXPECT_EQ(dlg.texts(), QStringList{QStringLiteral("Atenção! O cheque nº 999 já foi emitido nesta conta, no movimento 9000004. Verifique!")});
+    EXPECT_EQ(documentosDaLista(), (QStringList{"9000001:-", "9000002:-", "9000003:-"}));
+    EXPECT_EQ(valor(QStringLiteral("SELECT count(*) FROM korvo_fin.movimento_bancario WHERE sequencial_movimento_bancario IN (9000001, 9000002, 9000003)"
+                                   " AND documento <> '-'")),
+              "0");
+    sql(QStringLiteral("DELETE FROM korvo_fin.cheque_cancelado WHERE sequencial_conta_corrente IN (9901, 9902)"));
+}
+
 TEST_F(ChequeTest, UnknownBankAgencyOrAccountIsRefusedAndLeavesNothingChosen)
 {
     auto& w = abreConta();

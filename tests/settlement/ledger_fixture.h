@@ -47,8 +47,12 @@ INSERT INTO korvo_fin.cliente (codigo_cliente, razao_social) VALUES (1, 'Cliente
 // - every payment row has its posted link, or, a credit's row, its credit link; every bank link
 //   has its payment, live or reversed;
 // - a title's VALOR_PAGO, DATA_BAIXA and settled total are what its live rows give, and nothing
-//   is settled beyond its value (by half a cent at its latest rate).
-inline const char* kInvariantes = R"SQL(
+//   is settled beyond its value (by half a cent at its latest rate);
+// - no two live own cheques (species "CHE", a number of digits, no reversal's credit) carry one
+//   number on one account.
+// kSaldos holds all but the links, which rows written by hand (the demo's) do not have. A cheque
+// that pays a commitment pays it whole and has no title rows.
+inline const char* kSaldos = R"SQL(
 WITH estornado AS (
   SELECT e.id_movimento_estornado AS mov, e.id_movimento_gerado AS gerado, l.valor_liquido
     FROM korvo_fin.estorno_pagamento e JOIN korvo_fin.estorno_pagamento_titulo l ON l.id_estorno_pagamento = e.id_estorno_pagamento),
@@ -70,7 +74,28 @@ SELECT 'movimento ' || m.sequencial_movimento_bancario || ' vale ' || m.valor ||
                             END AS soma,
                             EXISTS (SELECT 1 FROM korvo_fin.pagamento_titulo p WHERE p.sequencial_movimento_bancario = m.sequencial_movimento_bancario)
                             OR EXISTS (SELECT 1 FROM estornado e WHERE m.sequencial_movimento_bancario IN (e.mov, e.gerado)) AS tem) x
- WHERE m.valor IS DISTINCT FROM x.soma OR NOT x.tem
+ WHERE m.codigo_empenho IS NULL AND (m.valor IS DISTINCT FROM x.soma OR NOT x.tem)
+UNION ALL
+SELECT 'título ' || x.sequencial_titulo_pagar || ': valor_pago ' || COALESCE(x.valor_pago::text, 'nulo') || ', data_baixa '
+       || COALESCE(x.data_baixa::text, 'nula') || ', total ' || COALESCE(x.total_liquidado::text, 'nulo') || ', linhas '
+       || COALESCE(s.liquidado::text, '0')
+  FROM korvo_fin.titulo_pagar x
+  LEFT JOIN soma s ON s.t = x.sequencial_titulo_pagar
+  LEFT JOIN ultima u ON u.t = x.sequencial_titulo_pagar
+ WHERE COALESCE(x.valor_pago, 0) <> round(COALESCE(s.liquidado, 0), 2)
+    OR x.data_baixa IS DISTINCT FROM CASE WHEN u.t IS NOT NULL AND (COALESCE(x.valor, 0) - s.liquidado) * u.cot < 0.005 THEN u.data END
+    OR (s.liquidado - COALESCE(x.valor, 0)) * u.cot >= 0.005
+    OR COALESCE(x.total_liquidado, 0) <> COALESCE(s.liquidado, 0)
+UNION ALL
+SELECT 'cheque ' || min(c.documento) || ' da conta ' || c.sequencial_conta_corrente || ' em '
+       || string_agg(c.sequencial_movimento_bancario::text, ', ' ORDER BY c.sequencial_movimento_bancario)
+  FROM korvo_fin.movimento_bancario c
+ WHERE c.codigo_especie_movimento = 'CHE' AND c.documento ~ '^[0-9]+$' AND c.origem IS DISTINCT FROM 'EST'
+ GROUP BY c.sequencial_conta_corrente, CAST(c.documento AS numeric)
+HAVING count(*) > 1
+)SQL";
+
+inline const char* kLigacoes = R"SQL(
 UNION ALL
 SELECT 'pagamento_titulo ' || p.id_pagamento_titulo || ' sem ligação'
   FROM korvo_fin.pagamento_titulo p
@@ -89,18 +114,9 @@ SELECT 'ligação ' || e.id_transacao_pagar_efetuada || ' sem pagamento'
                     WHERE p.sequencial_movimento_bancario = e.sequencial_movimento_bancario AND p.sequencial_titulo_pagar = e.sequencial_titulo_pagar)
    AND NOT EXISTS (SELECT 1 FROM korvo_fin.estorno_pagamento_titulo l
                     WHERE l.sequencial_movimento_bancario = e.sequencial_movimento_bancario AND l.sequencial_titulo_pagar = e.sequencial_titulo_pagar)
-UNION ALL
-SELECT 'título ' || x.sequencial_titulo_pagar || ': valor_pago ' || COALESCE(x.valor_pago::text, 'nulo') || ', data_baixa '
-       || COALESCE(x.data_baixa::text, 'nula') || ', total ' || COALESCE(x.total_liquidado::text, 'nulo') || ', linhas '
-       || COALESCE(s.liquidado::text, '0')
-  FROM korvo_fin.titulo_pagar x
-  LEFT JOIN soma s ON s.t = x.sequencial_titulo_pagar
-  LEFT JOIN ultima u ON u.t = x.sequencial_titulo_pagar
- WHERE COALESCE(x.valor_pago, 0) <> round(COALESCE(s.liquidado, 0), 2)
-    OR x.data_baixa IS DISTINCT FROM CASE WHEN u.t IS NOT NULL AND (COALESCE(x.valor, 0) - s.liquidado) * u.cot < 0.005 THEN u.data END
-    OR (s.liquidado - COALESCE(x.valor, 0)) * u.cot >= 0.005
-    OR COALESCE(x.total_liquidado, 0) <> COALESCE(s.liquidado, 0)
 )SQL";
+inline const std::string kInvariantesTexto = std::string(kSaldos) + kLigacoes;
+inline const char* const kInvariantes = kInvariantesTexto.c_str();
 
 // A connection with the helpers the ledger tests use.
 class Livro {
@@ -215,6 +231,7 @@ public:
     }
 
     QStringList invariantes() { return linhas(QString::fromUtf8(kInvariantes)); }
+    QStringList saldos() { return linhas(QString::fromUtf8(kSaldos)); }
 
 private:
     PGresult* consulta(const QString& sql)

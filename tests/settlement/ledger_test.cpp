@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QThread>
+#include <cmath>
+#include <map>
+#include <random>
+
 using namespace korvo;
 using test::ledger::Livro;
 
@@ -528,6 +533,273 @@ TEST_F(Ledger, RegistroDeChamadasDaSessao)
     EXPECT_EQ(db().linhas("SELECT rotina, argumentos FROM korvo_fin.log_chamada_pacote ORDER BY id"),
               (QStringList{QStringLiteral("PKG_TRANSACAO_PAGAMENTO.CANCELA_TRANSACAO_PAGAMENTO_CH|%1").arg(tr),
                            QStringLiteral("PKG_TRANSACAO_PAGAMENTO.CANCELA_TRANSACAO_PAG_COMP|%1").arg(tr)}));
+}
+
+TEST_F(Ledger, LinhaQueNaoLiquidaNadaRecusada)
+{
+    // Gross 0 and a surcharge of 100,00: a debit that pays no title.
+    const qint64 t = db().titulo(100);
+    const qint64 tr = db().transacao(QStringLiteral("BCO"));
+    Livro::Linha l = bruto(0);
+    l.acrescimo1 = 100;
+    const qint64 linha = db().linha(tr, t, l);
+    const QString msg = QStringLiteral("O Valor da Baixa do Título NF-%1 deve ser maior que zero!").arg(t);
+    EXPECT_EQ(db().erro(QStringLiteral("SELECT pkg_transacao_pagamento.liquidacao_titulos(%1)").arg(tr)), msg);
+    EXPECT_EQ(db().erro(QStringLiteral("SELECT pkg_transacao_pagamento.liquidacao_titulos_cheques(%1)").arg(tr)), msg);
+    EXPECT_EQ(db().erro(QStringLiteral("SELECT pkg_transacao_pagamento.efetua_linha(%1, NULL)").arg(linha)), msg);
+    // A gross of less than half a cent rounds to nothing.
+    exec(QStringLiteral("UPDATE korvo_fin.transacao_titulo_pagar SET valor_bruto = 0.004 WHERE id_transacao_titulo_pagar = %1").arg(linha));
+    EXPECT_EQ(db().erro(QStringLiteral("SELECT pkg_transacao_pagamento.liquidacao_titulos(%1)").arg(tr)), msg);
+    EXPECT_EQ(v(QStringLiteral("SELECT count(*) FROM korvo_fin.movimento_bancario WHERE id_transacao_pagamento = %1").arg(tr)),
+              QStringLiteral("0"));
+    EXPECT_DOUBLE_EQ(aberto(t), 100);
+    exec(QStringLiteral("SELECT pkg_transacao_pagamento.cancela_transacao_pagamento(%1)").arg(tr));
+}
+
+TEST_F(Ledger, NumeroDeChequeUmaVezPorConta)
+{
+    const qint64 a = db().titulo(100), b = db().titulo(100), c = db().titulo(100);
+    qint64 tr = db().transacao(QStringLiteral("BCO"), 1, 3, QStringLiteral("CHE"), QStringLiteral("7001"));
+    db().linha(tr, a, bruto(100));
+    liquida("liquidacao_titulos", tr);
+    const qint64 mov = movimentoDa(tr);
+    const auto emitido = [&](const QString& numero, qint64 m) {
+        return QStringLiteral("Atenção! O cheque nº %1 já foi emitido nesta conta, no movimento %2. Verifique!").arg(numero).arg(m);
+    };
+
+    // The number again, written with zeros, on the same account: refused, by either posting.
+    tr = db().transacao(QStringLiteral("BCO"), 1, 3, QStringLiteral("CHE"), QStringLiteral("007001"));
+    db().linha(tr, b, bruto(100));
+    EXPECT_EQ(db().erro(QStringLiteral("SELECT pkg_transacao_pagamento.liquidacao_titulos(%1)").arg(tr)), emitido("007001", mov));
+    exec(QStringLiteral("INSERT INTO korvo_fin.temp_pag_cheques (id_temp_pag_cheques, valor, documento, nominal) VALUES"
+                        " (1, 60, '7002', 'FORNECEDOR UM'), (2, 40, '7001', 'FORNECEDOR UM')"));
+    EXPECT_EQ(db().erro(QStringLiteral("SELECT pkg_transacao_pagamento.liquidacao_titulos_cheques(%1)").arg(tr)), emitido("7001", mov));
+    EXPECT_EQ(v(QStringLiteral("SELECT korvo_fin.proximo_numero_cheque(1)")), QStringLiteral("7002"));
+    exec(QStringLiteral("SELECT pkg_transacao_pagamento.cancela_transacao_pagamento_ch(%1)").arg(tr));
+    // On the other account the number is free.
+    tr = db().transacao(QStringLiteral("BCO"), 2, 3, QStringLiteral("CHE"), QStringLiteral("7001"));
+    db().linha(tr, b, bruto(100));
+    liquida("liquidacao_titulos", tr);
+
+    // A change to a number taken is refused, to a free one taken.
+    tr = db().transacao(QStringLiteral("BCO"), 1, 3, QStringLiteral("CHE"), QStringLiteral("7003"));
+    db().linha(tr, c, bruto(100));
+    liquida("liquidacao_titulos", tr);
+    const qint64 outro = movimentoDa(tr);
+    EXPECT_EQ(db().erro(QStringLiteral("UPDATE korvo_fin.movimento_bancario SET documento = '7001' WHERE sequencial_movimento_bancario = %1")
+                            .arg(outro)),
+              emitido("7001", mov));
+    exec(QStringLiteral("UPDATE korvo_fin.movimento_bancario SET documento = '7004' WHERE sequencial_movimento_bancario = %1").arg(outro));
+    // A reversal's credit repeats the cheque's number, even in the cheque species, and is no cheque.
+    const qint64 estorno = db().chave(
+        QStringLiteral("SELECT pkg_titulo_pagar.estornar_pagamento(%1, %2, DATE '2026-12-16', 2, 0, NULL, 'CHE')").arg(mov).arg(a));
+    EXPECT_EQ(v(QStringLiteral("SELECT m.documento || '|' || m.codigo_especie_movimento FROM korvo_fin.estorno_pagamento e"
+                               " JOIN korvo_fin.movimento_bancario m ON m.sequencial_movimento_bancario = e.id_movimento_gerado"
+                               " WHERE e.id_estorno_pagamento = %1").arg(estorno)),
+              QStringLiteral("7001|CHE"));
+    // The reversed cheque keeps its number: the leaf was issued.
+    EXPECT_EQ(db().erro(QStringLiteral("UPDATE korvo_fin.movimento_bancario SET documento = '7001' WHERE sequencial_movimento_bancario = %1")
+                            .arg(outro)),
+              emitido("7001", mov));
+    // The next number follows the cancelled and replaced cheques too.
+    exec(QStringLiteral("INSERT INTO korvo_fin.cheque_cancelado (sequencial_conta_corrente, numero_cheque, valor, justificativa)"
+                        " VALUES (1, '7010', 100, 'Cheque rasurado'), (1, 'X-99999', 1, 'Sem número')"));
+    EXPECT_EQ(v(QStringLiteral("SELECT korvo_fin.proximo_numero_cheque(1)")), QStringLiteral("7011"));
+    EXPECT_EQ(v(QStringLiteral("SELECT korvo_fin.proximo_numero_cheque(2)")), QStringLiteral("7002"));
+    EXPECT_EQ(db().linhas(QStringLiteral("SELECT * FROM korvo_fin.cheque_emitido(1, ARRAY['abc', '7004', '7001'], NULL)")),
+              QStringList{QStringLiteral("7004|%1").arg(outro)});
+    EXPECT_EQ(db().linhas(QStringLiteral("SELECT * FROM korvo_fin.cheque_emitido(1, ARRAY['7004'], %1)").arg(outro)), QStringList());
+}
+
+TEST_F(Ledger, DoisCaixasNoMesmoNumeroOSegundoEsperaEEhRecusado)
+{
+    const qint64 a = db().titulo(30), b = db().titulo(40);
+    qint64 tr = db().transacao(QStringLiteral("BCO"), 1, 3, QStringLiteral("CHE"), QStringLiteral("-"));
+    db().linha(tr, a, bruto(30));
+    liquida("liquidacao_titulos", tr);
+    const qint64 m1 = movimentoDa(tr);
+    tr = db().transacao(QStringLiteral("BCO"), 1, 3, QStringLiteral("CHE"), QStringLiteral("-"));
+    db().linha(tr, b, bruto(40));
+    liquida("liquidacao_titulos", tr);
+    const qint64 m2 = movimentoDa(tr);
+
+    PGconn* outro = test::connect(info_);
+    exec(QStringLiteral("BEGIN; UPDATE korvo_fin.movimento_bancario SET documento = '7200' WHERE sequencial_movimento_bancario = %1").arg(m1));
+    ASSERT_EQ(PQsendQuery(outro, QStringLiteral("UPDATE korvo_fin.movimento_bancario SET documento = '7200'"
+                                                " WHERE sequencial_movimento_bancario = %1").arg(m2).toUtf8().constData()),
+              1);
+    QThread::msleep(300);
+    ASSERT_EQ(PQconsumeInput(outro), 1);
+    EXPECT_EQ(PQisBusy(outro), 1) << "the second clerk waits for the first";
+    exec(QStringLiteral("COMMIT"));
+    QString erro;
+    while (PGresult* r = PQgetResult(outro)) {
+        if (PQresultStatus(r) == PGRES_FATAL_ERROR)
+            erro = QString::fromUtf8(PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY));
+        PQclear(r);
+    }
+    PQfinish(outro);
+    EXPECT_EQ(erro, QStringLiteral("Atenção! O cheque nº 7200 já foi emitido nesta conta, no movimento %1. Verifique!").arg(m1));
+    EXPECT_EQ(v(QStringLiteral("SELECT documento FROM korvo_fin.movimento_bancario WHERE sequencial_movimento_bancario = %1").arg(m2)),
+              QStringLiteral("-"));
+}
+
+// Settlements whole and partial, by bank and by own cheques, reversals, their undos, cancellations
+// and cheque changes in a seeded order, some meant to be refused (a number taken); after each step
+// the invariants hold.
+TEST_F(Ledger, SequenciaSorteadaMantemOsInvariantes)
+{
+    std::mt19937 sorte(55);
+    const auto sorteia = [&](int n) { return int(sorte() % unsigned(n)); };
+    std::vector<qint64> titulos;
+    qint64 proximo = 810000;
+    std::map<QString, int> feitos;
+    const auto tenta = [&](const QString& sql) {
+        exec(QStringLiteral("BEGIN"));
+        PGresult* r = PQexec(c_, sql.toUtf8().constData());
+        const auto st = PQresultStatus(r);
+        QString msg;
+        if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK)
+            msg = QString::fromUtf8(PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY));
+        PQclear(r);
+        exec(msg.isEmpty() ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
+        return msg;
+    };
+    const auto meus = [&] {
+        QStringList k;
+        for (qint64 t : titulos)
+            k << QString::number(t);
+        return QStringLiteral("'{%1}'::numeric[]").arg(k.join(QLatin1Char(',')));
+    };
+    const auto escolhe = [&](const QStringList& l) { return l.isEmpty() ? QString() : l.at(sorteia(int(l.size()))); };
+    const auto chequesVivos = [&] {
+        return db().linhas(QStringLiteral("SELECT DISTINCT m.sequencial_movimento_bancario || '|' || m.documento FROM korvo_fin.movimento_bancario m"
+                                          " JOIN korvo_fin.pagamento_titulo p USING (sequencial_movimento_bancario)"
+                                          " WHERE p.sequencial_titulo_pagar = ANY (%1) AND m.sequencial_conta_corrente = 1"
+                                          "   AND m.codigo_especie_movimento = 'CHE' AND m.documento ~ '^[0-9]+$'").arg(meus()));
+    };
+    const auto numeroTomado = [&] {
+        const QString c = escolhe(chequesVivos());
+        return c.isEmpty() ? QString() : c.section(QLatin1Char('|'), 1);
+    };
+    const auto linhasDe = [&](qint64 tr, int quantos) {
+        const QStringList abertos = db().linhas(QStringLiteral("SELECT sequencial_titulo_pagar, pkg_titulo_pagar.valor_aberto(sequencial_titulo_pagar)"
+                                                               "  FROM korvo_fin.titulo_pagar WHERE sequencial_titulo_pagar = ANY (%1)"
+                                                               "   AND data_baixa IS NULL ORDER BY random() LIMIT %2").arg(meus()).arg(quantos));
+        double total = 0;
+        for (const QString& a : abertos) {
+            const double aberto = a.section(QLatin1Char('|'), 1).toDouble();
+            const double b = sorteia(2) == 0 ? aberto : std::max(0.01, std::round(aberto * (10 + sorteia(80))) / 100.0);
+            Livro::Linha l = bruto(b);
+            if (sorteia(4) == 0)
+                l.acrescimo1 = 1.5;
+            db().linha(tr, a.section(QLatin1Char('|'), 0, 0).toLongLong(), l);
+            total += b + l.acrescimo1;
+        }
+        return total;
+    };
+    exec(QStringLiteral("SELECT setseed(0.55)"));
+    for (int passo = 0; passo < 150; ++passo) {
+        SCOPED_TRACE(passo);
+        const int op = titulos.size() < 4 ? 0 : sorteia(7);
+        if (op == 0) {
+            titulos.push_back(db().titulo(50 + sorteia(950)));
+            feitos["título"] += 1;
+        } else if (op == 1) {
+            const qint64 tr = db().transacao(QStringLiteral("BCO"));
+            if (linhasDe(tr, 1 + sorteia(3)) > 0) {
+                EXPECT_EQ(tenta(QStringLiteral("SELECT pkg_transacao_pagamento.liquidacao_titulos(%1)").arg(tr)), QString());
+                feitos["baixa"] += 1;
+            }
+            exec(QStringLiteral("SELECT pkg_transacao_pagamento.cancela_transacao_pagamento(%1)").arg(tr));
+        } else if (op == 2) {
+            const QString tomado = sorteia(4) == 0 ? numeroTomado() : QString();
+            const qint64 tr = db().transacao(QStringLiteral("BCO"), 1, 3, QStringLiteral("CHE"), QStringLiteral("-"));
+            const double total = linhasDe(tr, 1 + sorteia(2));
+            const int cheques = 1 + sorteia(3);
+            qint64 resto = qint64(std::llround(total * 100));
+            for (int i = 1; i <= cheques && resto > 0; ++i) {
+                const qint64 valor = i == cheques ? resto : std::max<qint64>(1, resto / (cheques - i + 1));
+                resto -= valor;
+                const QString numero = !tomado.isEmpty() && i == 1 ? tomado : QString::number(proximo++);
+                exec(QStringLiteral("INSERT INTO korvo_fin.temp_pag_cheques (id_temp_pag_cheques, valor, documento, nominal)"
+                                    " VALUES (%1, %2, '%3', 'FORNECEDOR UM')").arg(i).arg(valor / 100.0, 0, 'f', 2).arg(numero));
+            }
+            if (total > 0) {
+                const QString erro = tenta(QStringLiteral("SELECT pkg_transacao_pagamento.liquidacao_titulos_cheques(%1);"
+                                                          " SELECT pkg_transacao_pagamento.cancela_transacao_pagamento(%1)").arg(tr));
+                if (tomado.isEmpty()) {
+                    EXPECT_EQ(erro, QString());
+                    feitos["cheques"] += 1;
+                } else {
+                    EXPECT_TRUE(erro.startsWith(QStringLiteral("Atenção! O cheque nº %1 já foi emitido nesta conta").arg(tomado)))
+                        << erro.toStdString();
+                    feitos["cheque recusado"] += 1;
+                }
+            }
+            exec(QStringLiteral("SELECT pkg_transacao_pagamento.cancela_transacao_pagamento_ch(%1)").arg(tr));
+        } else if (op == 3) {
+            const QString p = escolhe(db().linhas(QStringLiteral("SELECT p.sequencial_movimento_bancario || '|' || p.sequencial_titulo_pagar"
+                                                                 "  FROM korvo_fin.pagamento_titulo p WHERE p.sequencial_titulo_pagar = ANY (%1)")
+                                                      .arg(meus())));
+            if (!p.isEmpty()) {
+                EXPECT_EQ(tenta(QStringLiteral("SELECT pkg_titulo_pagar.estornar_pagamento(%1, %2, DATE '2026-12-16', 2, 0, NULL, %3)")
+                                    .arg(p.section(QLatin1Char('|'), 0, 0), p.section(QLatin1Char('|'), 1),
+                                         sorteia(2) ? QStringLiteral("NULL") : QStringLiteral("'CHE'"))),
+                          QString());
+                feitos["estorno"] += 1;
+            }
+        } else if (op == 4) {
+            const QString e = escolhe(db().linhas(QStringLiteral("SELECT DISTINCT id_estorno_pagamento FROM korvo_fin.estorno_pagamento_titulo"
+                                                                 " WHERE sequencial_titulo_pagar = ANY (%1)").arg(meus())));
+            if (!e.isEmpty() && tenta(QStringLiteral("SELECT pkg_titulo_pagar.desfazer_estorno_pagamento(%1)").arg(e)).isEmpty())
+                feitos["desfeito"] += 1;
+        } else if (op == 5) {
+            // Cancelled whole, as the payments tab does, where no reversal names the movement.
+            const QString m = escolhe(db().linhas(QStringLiteral(
+                "SELECT DISTINCT p.sequencial_movimento_bancario FROM korvo_fin.pagamento_titulo p"
+                " WHERE p.sequencial_titulo_pagar = ANY (%1) AND NOT EXISTS (SELECT 1 FROM korvo_fin.estorno_pagamento e"
+                " WHERE e.id_movimento_estornado = p.sequencial_movimento_bancario)").arg(meus())));
+            if (!m.isEmpty()) {
+                EXPECT_EQ(tenta(QStringLiteral("DELETE FROM korvo_fin.pagamento_titulo WHERE sequencial_movimento_bancario = %1;"
+                                               " DELETE FROM korvo_fin.movimento_bancario WHERE sequencial_movimento_bancario = %1").arg(m)),
+                          QString());
+                feitos["cancelamento"] += 1;
+            }
+        } else {
+            // "&Trocar": the old cheque recorded as cancelled, the movement given the new number.
+            const QString c = escolhe(chequesVivos());
+            if (c.isEmpty())
+                continue;
+            const QString tomado = sorteia(3) == 0 ? numeroTomado() : QString();
+            const QString numero = !tomado.isEmpty() ? tomado : QString::number(proximo++);
+            const QString erro = tenta(QStringLiteral(
+                "INSERT INTO korvo_fin.cheque_cancelado (sequencial_conta_corrente, numero_cheque, valor, justificativa)"
+                " SELECT sequencial_conta_corrente, documento, valor, 'Troca sorteada' FROM korvo_fin.movimento_bancario"
+                " WHERE sequencial_movimento_bancario = %1;"
+                " UPDATE korvo_fin.movimento_bancario SET documento = '%2' WHERE sequencial_movimento_bancario = %1")
+                                           .arg(c.section(QLatin1Char('|'), 0, 0), numero));
+            if (tomado.isEmpty() || tomado == c.section(QLatin1Char('|'), 1)) {
+                EXPECT_EQ(erro, QString());
+                feitos["troca"] += 1;
+            } else {
+                EXPECT_TRUE(erro.startsWith(QStringLiteral("Atenção! O cheque nº %1 já foi emitido").arg(numero))) << erro.toStdString();
+                feitos["troca recusada"] += 1;
+            }
+        }
+        const QStringList inv = db().invariantes();
+        ASSERT_EQ(inv, QStringList()) << "op " << op;
+    }
+    for (const char* o : {"baixa", "cheques", "cheque recusado", "estorno", "desfeito", "cancelamento", "troca", "troca recusada"})
+        EXPECT_GT(feitos[o], 0) << o;
+}
+
+TEST(LivroDemo, ADemoFechaComoOLivroAEscreveria)
+{
+    PGconn* c = test::connect(test::freshDemoDatabase());
+    Livro l(c);
+    EXPECT_EQ(l.saldos(), QStringList());
+    PQfinish(c);
 }
 
 } // namespace

@@ -49,6 +49,12 @@ TEST(TrocaChequeRegras, TheChecksInOrder)
         EXPECT_EQ(r.value_or(QStringLiteral("<aceito>")).toStdString(),
                   c.recusa ? std::string(c.recusa) : std::string("<aceito>"));
     }
+    // A number another live cheque of the account carries is refused naming it, after the other checks.
+    const settlement::ChequeEmitido emitido{QStringLiteral("850124"), 4208};
+    EXPECT_EQ(settlement::recusaTrocaCheque(motivo, QStringLiteral("850124"), QStringLiteral("850123"), emitido).value_or(QString()),
+              QStringLiteral("Atenção! O cheque nº 850124 já foi emitido nesta conta, no movimento 4208. Verifique!"));
+    EXPECT_EQ(settlement::recusaTrocaCheque(QString(), QStringLiteral("850124"), QStringLiteral("850123"), emitido).value_or(QString()),
+              QStringLiteral("Atenção! Prencher a Justificativa para Trocar o Cheque."));
     for (const auto& [texto, n] : {std::pair{QString(), 0}, std::pair{QStringLiteral("abc"), 5},
                                    std::pair{QStringLiteral("abc\n"), 5}, std::pair{QStringLiteral("ab\ncd"), 8}})
         EXPECT_EQ(settlement::comprimentoJustificativa(texto), n) << texto.toStdString();
@@ -163,6 +169,25 @@ TEST_F(Cheque, RefusalsKeepWhatWasTyped)
     EXPECT_EQ(d.mMotivo->toPlainText(), QStringLiteral("Cheque extraviado no correio"));
     EXPECT_EQ(d.eNumeroCheque->text(), QStringLiteral("777"));
     EXPECT_EQ(d.ModalResult(), mrNone);
+    EXPECT_EQ(cancelados(), QStringList());
+    d.hide();
+}
+
+TEST_F(Cheque, ANumberAnotherLiveChequeOfTheAccountCarriesIsRefused)
+{
+    const qint64 c = titulo({.valor = 25});
+    const qint64 outro = pagaBanco({{c, 25}}, QStringLiteral("CHE"), QStringLiteral("000812"));
+    TF_Pagamento_Titulo_Novo_Trocar_Cheque d(*p);
+    d.show();
+    d.mMotivo->setPlainText(QStringLiteral("Cheque extraviado no correio"));
+    d.mMotivo->setFocus();
+    d.eNumeroCheque->setText(QStringLiteral("812"));
+    d.B_OKClick();
+    EXPECT_EQ(mensagens(), QStringList{QStringLiteral("Atenção! O cheque nº 812 já foi emitido nesta conta, no movimento %1. Verifique!")
+                                           .arg(outro)});
+    EXPECT_EQ(d.focusWidget(), d.eNumeroCheque) << "back on the number";
+    EXPECT_EQ(d.ModalResult(), mrNone);
+    EXPECT_EQ(documento(mov), QStringLiteral("000777"));
     EXPECT_EQ(cancelados(), QStringList());
     d.hide();
 }
