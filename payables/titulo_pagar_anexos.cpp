@@ -28,6 +28,12 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace korvo::payables {
 
 const char* const kAnexoSemArquivo = "OPERAÇÃO NÃO PERMITIDA! É Obrigatório anexar um arquivo. Por favor verifique.";
@@ -93,11 +99,27 @@ QByteArray LeArquivoParaAnexar(const QString& caminho)
                          .arg(tamanho)
                          .arg(maximo));
     };
-    QFile f(caminho);
-    if (QFileInfo(caminho).isFile() && f.size() > maximo)
-        throw grande(f.size());
-    if (!f.open(QIODevice::ReadOnly))
+    // Opened without waiting and looked at before any read: a pipe or a device would hold the
+    // window for good.
+    const int fd = ::open(QFile::encodeName(caminho).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        throw Error(QStringLiteral("Não foi possível ler o arquivo \"%1\": %2. Nada foi gravado.")
+                        .arg(caminho, QString::fromLocal8Bit(std::strerror(errno))));
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw Error(QStringLiteral("\"%1\" não é um arquivo comum e não pode ser anexado. Nada foi gravado.").arg(caminho));
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (st.st_size > maximo) {
+        ::close(fd);
+        throw grande(st.st_size);
+    }
+    QFile f;
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         throw Error(QStringLiteral("Não foi possível ler o arquivo \"%1\": %2. Nada foi gravado.").arg(caminho, f.errorString()));
+    }
     QByteArray bytes = f.read(maximo + 1);
     if (bytes.size() > maximo)
         throw grande(bytes.size());

@@ -525,6 +525,33 @@ QString juntaCaminho(const QString& diretorio, const QString& arquivo)
 }
 
 const QString kAvisoExiste = QStringLiteral(" já existe no diretório! Por favor, digite outro nome!");
+const QString kAvisoSemRegistro = QStringLiteral(
+    " já existe no diretório, mas nenhum pagamento eletrônico registra esse nome: é provavelmente o arquivo de"
+    " um envio interrompido antes de ser registrado, que não deve ser mandado ao banco. Remova-o ou digite outro nome!");
+
+// A whole file that a run left at its very commit: a plain file of whole records of one width, as
+// the writers make them, whose name no payment records.
+bool arquivoSemRegistro(const QString& caminho)
+{
+    struct stat st;
+    if (::lstat(nativo(caminho).constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > (qint64(1) << 26))
+        return false;
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray b = f.readAll();
+    const qsizetype largura = b.indexOf("\r\n") + 2;
+    if (largura < 3 || b.size() % largura != 0)
+        return false;
+    for (qsizetype fim = largura; fim <= b.size(); fim += largura)
+        if (b[fim - 2] != '\r' || b[fim - 1] != '\n')
+            return false;
+    db::Query q(db::Database::dataBase());
+    q.Add(QStringLiteral("SELECT 1 FROM KORVO_FIN.PAGAMENTO_ELETRONICO WHERE NOME_ARQUIVO = :nome LIMIT 1"));
+    q.ParamByName(QStringLiteral("nome")).setAsString(QFileInfo(caminho).completeBaseName());
+    q.Open();
+    return q.IsEmpty();
+}
 
 // The user's answer to a taken name: the next path to try; Cancel ends the run.
 void perguntaOutroNome(ContextoRemessa& c)
@@ -553,7 +580,9 @@ void escolheArquivo(ContextoRemessa& c, const QString& diretorio)
     c.caminho = juntaCaminho(diretorio, c.nome + c.politica.Extensao);
     for (;;) {
         if (caminhoOcupado(c.caminho)) {
-            dialogs().warning(QStringLiteral("O arquivo ") + c.caminho + kAvisoExiste);
+            dialogs().warning(arquivoSemRegistro(c.caminho)
+                                  ? QStringLiteral("O arquivo ") + c.caminho + kAvisoSemRegistro
+                                  : QStringLiteral("O arquivo ") + c.caminho + kAvisoExiste);
         } else {
             const QString pasta = QFileInfo(c.caminho).path();
             const QString porque = motivoPastaInvalida(pasta);
@@ -563,6 +592,19 @@ void escolheArquivo(ContextoRemessa& c, const QString& diretorio)
         }
         perguntaOutroNome(c);
     }
+}
+
+// The file's name on the payment; again when a taken name made the user choose another.
+void registraNome(ContextoRemessa& c)
+{
+    db::Query q2(db::Database::dataBase());
+    q2.Add(c.politica.Programa);
+    q2.Add(QStringLiteral("UPDATE KORVO_FIN.PAGAMENTO_ELETRONICO SET NOME_ARQUIVO = :nome_arquivo_puro"));
+    q2.Add(QStringLiteral(" WHERE SEQUENCIAL_PAGAMENTO = :sequencial_pagamento"));
+    q2.ParamByName(QStringLiteral("nome_arquivo_puro")).setAsString(c.nome);
+    q2.ParamByName(QStringLiteral("sequencial_pagamento"))
+        .setAsFloat(c.F.Q_Pagamento.FieldByName(QStringLiteral("sequencial_pagamento")).AsFloat());
+    q2.ExecSQL();
 }
 
 // The three updates that record the file.
@@ -578,15 +620,9 @@ void registraArquivo(ContextoRemessa& c)
         .setAsFloat(c.F.Q_Pagamento.FieldByName(QStringLiteral("sequencial_conta_corrente")).AsFloat());
     q1.ExecSQL();
 
-    const double pagamento = c.F.Q_Pagamento.FieldByName(QStringLiteral("sequencial_pagamento")).AsFloat();
-    db::Query q2(base);
-    q2.Add(c.politica.Programa);
-    q2.Add(QStringLiteral("UPDATE KORVO_FIN.PAGAMENTO_ELETRONICO SET NOME_ARQUIVO = :nome_arquivo_puro"));
-    q2.Add(QStringLiteral(" WHERE SEQUENCIAL_PAGAMENTO = :sequencial_pagamento"));
-    q2.ParamByName(QStringLiteral("nome_arquivo_puro")).setAsString(c.nome);
-    q2.ParamByName(QStringLiteral("sequencial_pagamento")).setAsFloat(pagamento);
-    q2.ExecSQL();
+    registraNome(c);
 
+    const double pagamento = c.F.Q_Pagamento.FieldByName(QStringLiteral("sequencial_pagamento")).AsFloat();
     db::Query q3(base);
     q3.Add(c.politica.Programa);
     q3.Add(QStringLiteral("UPDATE KORVO_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'E'"));
@@ -760,12 +796,21 @@ void executaRemessa(TF_Enviar_Pagamento_Banco*& janela, TF_Enviar_Pagamento_Banc
     if (ErroArquivoRemessa != 0)
         return;
 
-    // 9. Named without replacing anything (another run may have taken the name meanwhile), then
-    // recorded in one commit; a file whose record did not commit is removed.
+    // 9. Recorded, then named without replacing anything (another run may have taken the name
+    // meanwhile) right before the commit: a run that dies at the commit leaves a whole file that
+    // no payment records, which the next run recognises. A file whose record did not commit is removed.
+    try {
+        registraArquivo(c);
+    } catch (const std::exception& e) {
+        dialogs().error(QStringLiteral("O envio do arquivo ") + c.caminho + QStringLiteral(" não pôde ser registrado no banco de dados:\n")
+                        + motivoDe(e) + QStringLiteral("\nO arquivo não foi gerado."));
+        throw Abort();
+    }
     try {
         while (!ArquivoRemessa.nomeia(c.caminho)) {
             dialogs().warning(QStringLiteral("O arquivo ") + c.caminho + kAvisoExiste);
             perguntaOutroNome(c);
+            registraNome(c);
         }
     } catch (const Abort&) {
         throw;
@@ -774,7 +819,6 @@ void executaRemessa(TF_Enviar_Pagamento_Banco*& janela, TF_Enviar_Pagamento_Banc
         throw Abort();
     }
     try {
-        registraArquivo(c);
         etapa(EtapaRemessa::AntesDoCommit);
         transacao.confirma();
     } catch (const std::exception& e) {

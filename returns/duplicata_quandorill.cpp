@@ -3,13 +3,13 @@
 #include "host/dialogs.h"
 #include "host/text/banktext.h"
 #include "host/text/cp1252.h"
+#include "host/text/gravacao.h"
 #include "host/text/numfmt.h"
 #include "platform/print/envio_bruto.h"
 #include "returns/boleto_common.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace korvo::returns {
 
@@ -115,9 +115,7 @@ void impressao_duplicata_quandorill(host::TF_Nota_Faturada*& Form)
     conteudo += cp1252Records({QStringLiteral("\x1b\x12")});
 
     const QString arquivo = QDir(DiretorioDuplicata()).filePath(QStringLiteral("Dup.txt"));
-    QSaveFile saida(arquivo);
-    if (!saida.open(QIODevice::WriteOnly) || saida.write(conteudo) != conteudo.size() || !saida.commit())
-        throw Error(QStringLiteral("Não foi possível gravar \"%1\": %2").arg(arquivo, saida.errorString()));
+    gravaArquivoPrivado(arquivo, conteudo);
     f.ArquivoDuplicata = arquivo;
 
     try {

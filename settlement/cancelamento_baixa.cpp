@@ -34,6 +34,23 @@ void executa(const QString& sql, Parametros ps)
     q.ExecSQL();
 }
 
+// Rows the statement removed or changed.
+int executaContando(const QString& sql, Parametros ps)
+{
+    db::Query q;
+    q.setSQL(sql);
+    liga(q, ps);
+    q.ExecSQL();
+    return q.RowsAffected();
+}
+
+// A delete by key that found nothing lost its race: the whole cancellation goes back.
+void removeuAlgo(int linhas)
+{
+    if (linhas <= 0)
+        throw Error(kPagamentoNaoExisteMais);
+}
+
 bool existe(const QString& sql, Parametros ps)
 {
     db::Query q;
@@ -163,6 +180,8 @@ void cancelaEncontroContas(qint64 transacao)
         " ORDER BY 1, 3, 4"));
     pares.ParamByName(QStringLiteral("id_transacao_pagamento")).setAsFloat(double(transacao));
     pares.Open();
+    // No pair left: another user cancelled the offset first.
+    removeuAlgo(pares.IsEmpty() ? 0 : 1);
     for (pares.First(); !pares.Eof(); pares.Next()) {
         const double liquidacao = pares.FieldAt(0).AsFloat();
         executa(QStringLiteral("DELETE FROM korvo_fin.transacao_receber_pagar WHERE id_transacao_liquidacao = :liquidacao"),
@@ -297,8 +316,9 @@ void CancelamentoBaixa::cancelaPagamento(PagamentoTitulo& j)
                 justificaCheque(j, l);
                 // A movement whose titles the user may not see is left whole.
                 if (titulos) {
-                    executa(QStringLiteral("DELETE FROM korvo_fin.pagamento_titulo WHERE sequencial_movimento_bancario = :movimento"),
-                            {{"movimento", double(l.movimento)}});
+                    removeuAlgo(executaContando(
+                        QStringLiteral("DELETE FROM korvo_fin.pagamento_titulo WHERE sequencial_movimento_bancario = :movimento"),
+                        {{"movimento", double(l.movimento)}}));
                     const auto [contador, valor] = somaLiquido(l.movimento);
                     if (contador != 0) {
                         valorDoMovimento(l.movimento, valor);
@@ -318,17 +338,17 @@ void CancelamentoBaixa::cancelaPagamento(PagamentoTitulo& j)
                     cancelaEncontroContas(l.idPagamentoFatura);
                 // "CD" and "LTP" rows carry a transaction number there, never a payment row's key.
                 if (l.titulo > 0)
-                    executa(QStringLiteral("DELETE FROM korvo_fin.pagamento_fatura WHERE id_pagamento_fatura = :id"),
-                            {{"id", double(l.idPagamentoFatura)}});
+                    removeuAlgo(executaContando(QStringLiteral("DELETE FROM korvo_fin.pagamento_fatura WHERE id_pagamento_fatura = :id"),
+                                                {{"id", double(l.idPagamentoFatura)}}));
             }
             double liquidacao = 0;
             if (!movimento && l.tipo == QLatin1String("T")) {
                 if (transacaoEletronica(l.idPagamentoFatura))
                     throw Error(kEletronico);
-                executa(QStringLiteral("DELETE FROM korvo_fin.pagamento_fatura WHERE id_pagamento_fatura IN"
-                                       " (SELECT e.id_pagamento_fatura FROM korvo_fin.transacao_pagar_efetuada e"
-                                       "   WHERE e.id_transacao_pagamento = :transacao)"),
-                        {{"transacao", double(l.idPagamentoFatura)}});
+                removeuAlgo(executaContando(QStringLiteral("DELETE FROM korvo_fin.pagamento_fatura WHERE id_pagamento_fatura IN"
+                                                           " (SELECT e.id_pagamento_fatura FROM korvo_fin.transacao_pagar_efetuada e"
+                                                           "   WHERE e.id_transacao_pagamento = :transacao)"),
+                                            {{"transacao", double(l.idPagamentoFatura)}}));
                 liquidacao = liquidacaoCheques(l.idPagamentoFatura);
             }
             if (l.tipo == QLatin1String("T")) {
@@ -381,17 +401,17 @@ void CancelamentoBaixa::cancelaTitulo(PagamentoTitulo& j)
                 throw Error(kEletronico);
             if (movimento) {
                 justificaCheque(j, l);
-                executa(QStringLiteral("DELETE FROM korvo_fin.pagamento_titulo WHERE sequencial_movimento_bancario = :movimento"
-                                       " AND sequencial_titulo_pagar = :titulo"),
-                        {{"movimento", double(l.movimento)}, {"titulo", double(titulo)}});
+                removeuAlgo(executaContando(QStringLiteral("DELETE FROM korvo_fin.pagamento_titulo WHERE sequencial_movimento_bancario = :movimento"
+                                                           " AND sequencial_titulo_pagar = :titulo"),
+                                            {{"movimento", double(l.movimento)}, {"titulo", double(titulo)}}));
                 const auto [contador, valor] = somaLiquido(l.movimento);
                 if (contador <= 0)
                     excluiMovimento(l.movimento);
                 else
                     valorDoMovimento(l.movimento, valor);
             } else if (l.titulo > 0) {
-                executa(QStringLiteral("DELETE FROM korvo_fin.pagamento_fatura WHERE id_pagamento_fatura = :id"),
-                        {{"id", double(l.idPagamentoFatura)}});
+                removeuAlgo(executaContando(QStringLiteral("DELETE FROM korvo_fin.pagamento_fatura WHERE id_pagamento_fatura = :id"),
+                                            {{"id", double(l.idPagamentoFatura)}}));
             }
             if (db.InTransaction())
                 db.Commit();

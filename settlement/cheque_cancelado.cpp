@@ -93,6 +93,9 @@ std::optional<QString> recusaTrocaCheque(const QString& justificativa, const QSt
     return std::nullopt;
 }
 
+const QString kPagamentoNaoExisteMais = QStringLiteral(
+    "ATENÇÃO: Este pagamento não existe mais: já foi cancelado ou estornado por outro usuário. Nada foi alterado.");
+
 void gravaChequeCancelado(const db::DataSet& Q_Cheque, const QString& justificativa, const char* tag)
 {
     const auto f = [&](const char* c) { return Q_Cheque.FieldByName(QLatin1String(c)).AsValue(); };
@@ -207,6 +210,8 @@ void TF_Pagamento_Titulo_Novo_Trocar_Cheque::B_OKClick()
                 q.ParamByName(QStringLiteral("documento")).setAsString(eNumeroCheque->text().trimmed());
                 q.ParamByName(QStringLiteral("movimento")).setAsFloat(double(movimento));
                 q.ExecSQL();
+                if (q.RowsAffected() == 0)
+                    throw Error(kPagamentoNaoExisteMais);
             });
         } catch (const Abort&) {
             throw;

@@ -32,6 +32,10 @@ int comprimentoJustificativa(const QString& texto);
 std::optional<QString> recusaTrocaCheque(const QString& justificativa, const QString& numeroNovo, const QString& documentoAtual,
                                          const std::optional<ChequeEmitido>& emitido = std::nullopt);
 
+// What a cancellation, reversal or change says when the payment it was about went meanwhile
+// (another user cancelled or reversed it first); nothing was changed.
+extern const QString kPagamentoNaoExisteMais;
+
 // The cheque of the payments row Q_Cheque (its account, DOCUMENTO and VALOR) recorded as
 // cancelled with the justification trimmed, in the caller's transaction. tag is the statement's
 // mark, program text.

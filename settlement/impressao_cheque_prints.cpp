@@ -1,6 +1,7 @@
 // The faces, backs and file copies of the cheque printing window, and its issued-cheque list.
 #include "host/dbroutines.h"
 #include "host/text/cp1252.h"
+#include "host/text/gravacao.h"
 #include "platform/db/errors.h"
 #include "platform/db/transaction.h"
 #include "settlement/impressao_cheque.h"
@@ -8,7 +9,6 @@
 
 #include <QDir>
 #include <QLineEdit>
-#include <QSaveFile>
 #include <QSpinBox>
 
 namespace korvo::settlement {
@@ -239,9 +239,7 @@ bool TF_Impressao_Cheque_Verosta::ImprimeCopias(const std::vector<ChequeLista>& 
         return true;
     const QByteArray conteudo = cp1252Records(linhas);
     const QString arquivo = QDir(print::DiretorioPrivado()).filePath(QStringLiteral("Cheque.txt"));
-    QSaveFile saida(arquivo);
-    if (!saida.open(QIODevice::WriteOnly) || saida.write(conteudo) != conteudo.size() || !saida.commit())
-        throw Error(QStringLiteral("Não foi possível gravar \"%1\": %2").arg(arquivo, saida.errorString()));
+    gravaArquivoPrivado(arquivo, conteudo);
     try {
         print::EnviaArquivoBruto(ImpressoraCopia, arquivo);
     } catch (const Error& e) {

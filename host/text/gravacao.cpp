@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPrinter>
 #include <QSaveFile>
+#include <QTemporaryDir>
 
 #include <cerrno>
 #include <cstring>
@@ -13,6 +15,47 @@
 #include <unistd.h>
 
 namespace korvo {
+
+namespace {
+
+QString motivoDe(QString motivo, int erro)
+{
+    if (erro != 0 && (motivo.isEmpty() || motivo == QLatin1String("Unknown error")))
+        motivo = QString::fromLocal8Bit(std::strerror(erro));
+    return motivo;
+}
+
+// What the writer hands over goes to the file whole: a write the file takes only in part (the
+// file-size limit reached in the middle of it) is not a failure to Qt, so the rest is written
+// again until the file refuses it and says why. The first refusal is kept and ends the writing.
+class GravacaoCompleta : public QIODevice {
+public:
+    explicit GravacaoCompleta(QFileDevice& destino) : destino_(destino) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+    QString falha;
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* dados, qint64 tamanho) override
+    {
+        if (!falha.isEmpty())
+            return -1;
+        for (qint64 feito = 0; feito < tamanho;) {
+            errno = 0;
+            const qint64 n = destino_.write(dados + feito, tamanho - feito);
+            if (n <= 0) {
+                falha = motivoDe(destino_.errorString(), errno);
+                return -1;
+            }
+            feito += n;
+        }
+        return tamanho;
+    }
+
+private:
+    QFileDevice& destino_;
+};
+
+} // namespace
 
 void gravaArquivoInteiro(const QString& caminho, const std::function<void(QIODevice&)>& escreve)
 {
@@ -22,17 +65,75 @@ void gravaArquivoInteiro(const QString& caminho, const std::function<void(QIODev
     QSaveFile arquivo(caminho);
     if (!arquivo.open(QIODevice::WriteOnly))
         throw Error(QStringLiteral("Não foi possível criar o arquivo \"%1\": %2").arg(caminho, arquivo.errorString()));
-    escreve(arquivo);
-    // A write that failed on the way (a full disk) is remembered and fails the commit; errno then
-    // still tells the cause where Qt's own text would not.
-    errno = 0;
-    if (!arquivo.commit()) {
-        const int erro = errno;
-        QString motivo = arquivo.errorString();
-        if (erro != 0 && (motivo.isEmpty() || motivo == QLatin1String("Unknown error")))
-            motivo = QString::fromLocal8Bit(std::strerror(erro));
-        throw Error(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(caminho, motivo));
+    const auto falha = [&](const QString& motivo, int erro) {
+        arquivo.cancelWriting();
+        return Error(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(caminho, motivoDe(motivo, erro)));
+    };
+    {
+        GravacaoCompleta completa(arquivo);
+        escreve(completa);
+        if (!completa.falha.isEmpty())
+            throw falha(completa.falha, 0);
     }
+    // The commit does not see a failure of the flush it makes itself (a small file is written only
+    // there): the buffer goes out here, then the bytes to the disk, each checked. What fails leaves
+    // the temporary file, which QSaveFile removes, and never the name.
+    errno = 0;
+    if (!arquivo.flush() || arquivo.error() != QFileDevice::NoError)
+        throw falha(arquivo.errorString(), errno);
+    if (::fsync(arquivo.handle()) != 0 && errno != EINVAL && errno != EROFS)
+        throw falha(QString(), errno);
+    errno = 0;
+    if (!arquivo.commit())
+        throw falha(arquivo.errorString(), errno);
+}
+
+namespace {
+
+// A PDF as Qt's engine ends it: "startxref", the offset of the cross-reference, "%%EOF" and a line
+// break. A file cut short or missing a piece in the middle lacks the end or has its table elsewhere.
+bool pdfInteiro(const QByteArray& b)
+{
+    if (!b.startsWith("%PDF-") || !b.endsWith("%%EOF\n"))
+        return false;
+    const qsizetype marca = b.lastIndexOf("startxref");
+    if (marca < 0)
+        return false;
+    bool ok = false;
+    const qsizetype fim = b.indexOf("%%EOF", marca);
+    const qlonglong posicao = b.mid(marca + 9, fim - marca - 9).trimmed().toLongLong(&ok);
+    return ok && posicao > 0 && posicao < b.size() && b.mid(posicao, 4) == "xref";
+}
+
+} // namespace
+
+bool imprimeInteiro(QPrinter& impressora, const std::function<bool()>& imprime)
+{
+    const QString destino = impressora.outputFileName();
+    if (impressora.outputFormat() != QPrinter::PdfFormat || destino.isEmpty())
+        return imprime();
+    // The printer writes its file by itself and says nothing of a write that failed.
+    QTemporaryDir pasta;
+    if (!pasta.isValid())
+        throw Error(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(destino, pasta.errorString()));
+    const QString temporario = pasta.filePath(QStringLiteral("impressao.pdf"));
+    struct Devolve {
+        QPrinter& p;
+        QString nome;
+        ~Devolve() { p.setOutputFileName(nome); }
+    } devolve{impressora, destino};
+    impressora.setOutputFileName(temporario);
+    if (!imprime())
+        return false;
+    QFile lido(temporario);
+    if (!lido.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(destino, lido.errorString()));
+    const QByteArray bytes = lido.readAll();
+    if (!pdfInteiro(bytes))
+        throw Error(QStringLiteral("Não foi possível gravar o arquivo \"%1\": a impressão em PDF ficou incompleta na pasta temporária \"%2\".")
+                        .arg(destino, pasta.path()));
+    gravaArquivoInteiro(destino, [&](QIODevice& arquivo) { arquivo.write(bytes); });
+    return true;
 }
 
 namespace {

@@ -8,12 +8,18 @@
 #include <functional>
 
 class QIODevice;
+class QPrinter;
 
 namespace korvo {
 
 // Raises korvo::Error with the system's reason when the file could not be written whole; the
 // previous file of that name, if any, is then left as it was.
 void gravaArquivoInteiro(const QString& caminho, const std::function<void(QIODevice&)>& escreve);
+
+// Runs imprime (the pages on the printer; false when the printer refused them). A printer whose
+// output is a PDF file prints into a temporary file first, which takes the file's name through
+// gravaArquivoInteiro only when it is whole; korvo::Error names the file and the cause otherwise.
+bool imprimeInteiro(QPrinter& impressora, const std::function<bool()>& imprime);
 
 // A folder only this user may enter (mode 0700), made with its parents when missing. One that
 // exists must be a real folder of this user's (not a link) that nobody else may enter or read;

@@ -6,14 +6,38 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QStringList>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace korvo::print {
 
+namespace {
+
+// The runtime folder the session gives this user alone; empty when there is none that is sound.
+QString pastaDeExecucao()
+{
+    const QString dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    struct stat st;
+    if (!dir.startsWith(QLatin1Char('/')) || ::lstat(QFile::encodeName(dir).constData(), &st) != 0)
+        return {};
+    if (!S_ISDIR(st.st_mode) || st.st_uid != ::getuid() || (st.st_mode & 077) != 0)
+        return {};
+    return dir;
+}
+
+} // namespace
+
 QString DiretorioPrivado()
 {
-    const QString dir = QDir(QDir::tempPath()).filePath(QStringLiteral("korvo-%1").arg(getuid()));
+    // A shared folder such as /tmp would let another user take the name first.
+    QString base = pastaDeExecucao();
+    if (base.isEmpty())
+        base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (base.isEmpty())
+        throw Error(QStringLiteral("Não há pasta de execução nem pasta de cache deste usuário para os arquivos de impressão."));
+    const QString dir = QDir(base).filePath(QStringLiteral("korvo"));
     garantePastaPrivada(dir);
     return dir;
 }

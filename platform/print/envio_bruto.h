@@ -12,8 +12,9 @@ struct DestinoBruto {
     QString Programa = QStringLiteral("lp");   // the spooler's submit command
 };
 
-// The folder such files are written in before they are sent: the user's own, under the system's
-// temporary folder, made when missing; refused when somebody else owns it or may read it.
+// The folder such files are written in before they are sent: "korvo" in the user's runtime folder
+// (XDG_RUNTIME_DIR) or, without a sound one, in the user's cache folder; made when missing (mode
+// 0700), refused when somebody else owns it or may enter it.
 QString DiretorioPrivado();
 // Sends a file untouched to a raw destination; raises korvo::Error when it is not accepted.
 void EnviaArquivoBruto(const DestinoBruto& Destino, const QString& Arquivo);

@@ -107,8 +107,12 @@ void SaidaGrafica::Envia(const DocumentoTexto& Documento)
     impressora_->setDocName(Documento.titulo);
     impressora_->setCopyCount(Documento.copias);
     try {
-        pintaDocumento(*impressora_, Documento,
-                       impressora_->outputFormat() == QPrinter::PdfFormat ? impressora_->outputFileName() : impressora_->printerName());
+        const QString nome =
+            impressora_->outputFormat() == QPrinter::PdfFormat ? impressora_->outputFileName() : impressora_->printerName();
+        imprimeInteiro(*impressora_, [&] {
+            pintaDocumento(*impressora_, Documento, nome);
+            return true;
+        });
     } catch (...) {
         impressora_->abort();   // no half document goes out
         throw;

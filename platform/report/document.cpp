@@ -135,21 +135,23 @@ bool Document::print(QPrinter& printer) const
         printer.setDocName(title);
     if (pages.empty())
         return true;
-    QPainter p;
-    if (!p.begin(&printer))
-        return false;
-    const double scale = printer.resolution() / kUnitsPerInch;
-    int from = 0, to = pageCount() - 1;
-    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
-        from = std::max(0, printer.fromPage() - 1);
-        to = std::min(to, std::max(from, printer.toPage() - 1));
-    }
-    for (int i = from; i <= to; ++i) {
-        if (i > from)
-            printer.newPage();
-        paintPage(p, i, scale);
-    }
-    return p.end();
+    return imprimeInteiro(printer, [&] {
+        QPainter p;
+        if (!p.begin(&printer))
+            return false;
+        const double scale = printer.resolution() / kUnitsPerInch;
+        int from = 0, to = pageCount() - 1;
+        if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+            from = std::max(0, printer.fromPage() - 1);
+            to = std::min(to, std::max(from, printer.toPage() - 1));
+        }
+        for (int i = from; i <= to; ++i) {
+            if (i > from)
+                printer.newPage();
+            paintPage(p, i, scale);
+        }
+        return p.end();
+    });
 }
 
 bool Document::writePdf(QIODevice& device) const

@@ -51,6 +51,7 @@ public:
     // Paints page `index` (0-based) with `scale` device pixels per unit, from the painter's origin.
     void paintPage(QPainter& p, int index, double scale) const;
     // Every page to the printer, which takes this paper; false when the printer could not start.
+    // A printer's PDF file is written whole or not at all (see imprimeInteiro; korvo::Error then).
     bool print(QPrinter& printer) const;
     // The whole document, or no file at all (see gravaArquivoInteiro); false with the reason in erro.
     bool exportPdf(const QString& path, QString* erro = nullptr) const;

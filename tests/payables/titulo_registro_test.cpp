@@ -509,6 +509,24 @@ TEST_F(AnexoTest, ArquivoAcimaDoLimiteRecusado)
     EXPECT_EQ(LeArquivoParaAnexar(grande).size(), 2048);
 }
 
+// Only a regular file is taken: a pipe nobody writes to and a device are refused at once, unread
+// (either would block the window for good).
+TEST_F(AnexoTest, OnlyARegularFileIsAttached)
+{
+    QTemporaryDir pasta;
+    const QString fifo = pasta.filePath(QStringLiteral("fila"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& caminho : {fifo, QStringLiteral("/dev/zero"), pasta.path()}) {
+        SCOPED_TRACE(caminho.toStdString());
+        try {
+            LeArquivoParaAnexar(caminho);
+            ADD_FAILURE() << "aceitou o que não é um arquivo comum";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("\"") + caminho + QStringLiteral("\" não é um arquivo comum e não pode ser anexado. Nada foi gravado."));
+        }
+    }
+}
+
 // ---- pictures ----------------------------------------------------------------------------------
 
 TEST_F(AnexoTest, ScreenshotsOfTheRecordTabs)

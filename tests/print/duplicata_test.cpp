@@ -1,6 +1,7 @@
 #include "host/dbroutines.h"
 #include "host/dialogs.h"
 #include "host/text/cp1252.h"
+#include "platform/print/envio_bruto.h"
 #include "platform/host/objects/nota_faturada.h"
 #include "prints_fixture.h"
 #include "returns/duplicata_prints.h"
@@ -67,14 +68,13 @@ INSERT INTO korvo_fin.instrucao_titulo (sequencial_titulo_receber, codigo_instru
         ExcluiClausulaIn(0);
         ExcluiClausulaIn(2);
         if (!guardado_) {
-            antigoTmp_ = qgetenv("TMPDIR");
+            antigoTmp_ = qgetenv("XDG_RUNTIME_DIR");
             guardado_ = true;
         }
-        // Under the system's folder, not under the one the last case left in TMPDIR.
-        tmp_ = std::make_unique<QTemporaryDir>(
-            QDir(antigoTmp_.isEmpty() ? QStringLiteral("/tmp") : QString::fromLocal8Bit(antigoTmp_)).filePath(QStringLiteral("dup-XXXXXX")));
+        // The user's runtime folder of this case (QTemporaryDir makes it 0700).
+        tmp_ = std::make_unique<QTemporaryDir>(QDir(QDir::tempPath()).filePath(QStringLiteral("dup-XXXXXX")));
         ASSERT_TRUE(tmp_->isValid());
-        qputenv("TMPDIR", tmp_->path().toLocal8Bit());
+        qputenv("XDG_RUNTIME_DIR", tmp_->path().toLocal8Bit());
         if (!escopo_)
             escopo_ = std::make_unique<ScopedDialogs>(&avisos_);
         janela_ = std::make_unique<host::TF_Nota_Faturada>();
@@ -83,11 +83,10 @@ INSERT INTO korvo_fin.instrucao_titulo (sequencial_titulo_receber, codigo_instru
     }
     void TearDown() override
     {
-        // An empty TMPDIR would make the temporary folder the current one.
         if (antigoTmp_.isEmpty())
-            qunsetenv("TMPDIR");
+            qunsetenv("XDG_RUNTIME_DIR");
         else
-            qputenv("TMPDIR", antigoTmp_);
+            qputenv("XDG_RUNTIME_DIR", antigoTmp_);
         escopo_.reset();
         for (const ShownDialog& d : avisos_.shown)
             ADD_FAILURE() << "unexpected dialog: " << d.text.toStdString();
@@ -122,7 +121,7 @@ INSERT INTO korvo_fin.instrucao_titulo (sequencial_titulo_receber, codigo_instru
             "SELECT string_agg(sequencial_titulo_receber || ':' || situacao_duplicata, ' ' ORDER BY sequencial_titulo_receber)"
             "  FROM korvo_fin.titulo_receber WHERE sequencial_titulo_receber BETWEEN 8001 AND 8099"));
     }
-    QString dup() { return QDir(tmp_->path()).filePath(QStringLiteral("korvo-%1/Dup.txt").arg(getuid())); }
+    QString dup() { return QDir(tmp_->path()).filePath(QStringLiteral("korvo/Dup.txt")); }
 
     std::unique_ptr<QTemporaryDir> tmp_;
     QByteArray antigoTmp_;
@@ -280,6 +279,28 @@ TEST_F(DuplicataPrints, NothingIsMarkedWhenTheFileOrThePrinterFails)
         EXPECT_EQ(QFile::exists(dup()), c.arquivoEscrito);
         EXPECT_EQ(marcas(), "8001:G 8002:X 8010:G 8011:G");
     }
+}
+
+// The private folder is the user's runtime folder's or the user's cache's, never one under the
+// shared temporary folder that another user could create first; a runtime folder that others may
+// enter is passed over.
+TEST_F(DuplicataPrints, ThePrivateFolderIsTheUsersOwn)
+{
+    QTemporaryDir cache;
+    const QByteArray cacheAntes = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+    const QString daCache = QDir(cache.path()).filePath(QStringLiteral("korvo"));
+    const QString daExecucao = QDir(tmp_->path()).filePath(QStringLiteral("korvo"));
+    EXPECT_EQ(print::DiretorioPrivado(), daExecucao);
+    QFile::setPermissions(tmp_->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+    EXPECT_EQ(print::DiretorioPrivado(), daCache);
+    qunsetenv("XDG_RUNTIME_DIR");
+    EXPECT_EQ(print::DiretorioPrivado(), daCache);
+    EXPECT_EQ(QFile::permissions(daCache) & (QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther), 0);
+    if (cacheAntes.isEmpty())
+        qunsetenv("XDG_CACHE_HOME");
+    else
+        qputenv("XDG_CACHE_HOME", cacheAntes);
 }
 
 SaidaGravada::Colocado t(int l, int c, const QString& s, Fontes f = {})

@@ -197,6 +197,38 @@ TEST_F(FalhasRemessa, CrashWhileWritingLeavesOnlyATemporaryThatTheNextRunCleans)
     EXPECT_EQ(registro(), nomeProposto(0) + QStringLiteral("|E|5,7"));
 }
 
+// Killed at the very commit, a run leaves its whole file under its name and nothing recorded. The
+// next run proposes that name again and tells the clerk what the file is (no payment records it),
+// not merely that the name is taken.
+TEST_F(FalhasRemessa, AFileLeftByARunKilledAtItsCommitIsRecognised)
+{
+    ProcessoFilho filho([] {
+        Gancho g([](remittance::EtapaRemessa e) {
+            if (e == remittance::EtapaRemessa::AntesDoCommit)
+                ::raise(SIGKILL);
+        });
+        return remessaNoFilho(1);
+    });
+    EXPECT_EQ(filho.espera(), 128 + SIGKILL);
+    const QString proposto = caminho(nomeProposto(0) + QStringLiteral(".REM"));
+    EXPECT_EQ(todos(), QStringList{nomeProposto(0) + QStringLiteral(".REM")});
+    EXPECT_EQ(conteudo(proposto).size(), 7 * 242);
+    EXPECT_EQ(registro(), QStringLiteral("-|-|4,7"));
+
+    const QString outro = caminho(QStringLiteral("OUTRO.REM"));
+    EscritorMinimo w;
+    ScriptedDialogs d;
+    d.textAnswers = {outro};
+    EXPECT_FALSE(executa(w, d));
+    EXPECT_EQ(d.texts(), (QStringList{QStringLiteral("O arquivo ") + proposto
+                                          + QStringLiteral(" já existe no diretório, mas nenhum pagamento eletrônico registra esse nome: é"
+                                                           " provavelmente o arquivo de um envio interrompido antes de ser registrado, que"
+                                                           " não deve ser mandado ao banco. Remova-o ou digite outro nome!"),
+                                      proposto, QStringLiteral("Arquivo ") + outro + QStringLiteral(" gerado !")}));
+    EXPECT_EQ(registro(), QStringLiteral("OUTRO|E|5,7"));
+
+}
+
 TEST_F(FalhasRemessa, CleanUpLeavesTheFileOfALiveRunAlone)
 {
     remittance::TArquivoRemessa vivo;

@@ -397,5 +397,61 @@ TEST_F(Cancelamento, TitleRoad)
     EXPECT_EQ(invariantes(), QStringList());
 }
 
+// The list read, another user reversed or cancelled the payment before the clerk's cancellation:
+// the clerk hears that the payment is no longer there, no audit row is written and nothing else
+// changes (a movement keeps its value, its other titles stay paid).
+TEST_F(Cancelamento, APaymentGoneMeanwhileIsSaidSoAndNothingChanges)
+{
+    const QString perdido = settlement::kPagamentoNaoExisteMais + QStringLiteral("\r\rOperação cancelada!");
+    const auto estorna = [](qint64 movimento, qint64 titulo) {
+        settlement::PedidoEstorno e;
+        e.movimento = movimento;
+        e.titulo = titulo;
+        e.data = QDate(2026, 12, 16);
+        e.historico = 2;
+        e.especie = QStringLiteral("EST");
+        settlement::estornaPagamento(e);
+    };
+    const auto movimentos = [] {
+        return linhas(QStringLiteral("SELECT sequencial_movimento_bancario, valor FROM korvo_fin.movimento_bancario ORDER BY 1"));
+    };
+
+    // One title of a movement, reversed meanwhile.
+    const qint64 a = titulo({.valor = 30});
+    const qint64 b = titulo({.valor = 45});
+    const qint64 m = pagaBanco({{a, 30}, {b, 45}});
+    ASSERT_TRUE(listaPagos("SEQUENCIAL_MOVIMENTO_BANCARIO", double(m)));
+    ASSERT_TRUE(p->Q_Titulo.Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), double(b)));
+    estorna(m, b);
+    QStringList antes = movimentos();
+    EXPECT_EQ(roda([&] { p->SpeedButton4Click(); }), perdido);
+    EXPECT_EQ(movimentos(), antes);
+    EXPECT_EQ(dataBaixa(a), QStringLiteral("2026-12-15"));
+    EXPECT_FALSE(db::Database::dataBase().InTransaction());
+
+    // A whole movement, its only title reversed meanwhile.
+    const qint64 so = titulo({.valor = 70});
+    const qint64 m1 = pagaBanco({{so, 70}});
+    ASSERT_TRUE(listaPagos("SEQUENCIAL_MOVIMENTO_BANCARIO", double(m1)));
+    estorna(m1, so);
+    antes = movimentos();
+    dlg.buttonAnswers = {mrYes};
+    EXPECT_EQ(roda([&] { p->SpeedButton2Click(); }), perdido);
+    EXPECT_EQ(movimentos(), antes);
+    EXPECT_EQ(v(QStringLiteral("SELECT count(*) FROM korvo_fin.transacao_pagar_efetuada WHERE sequencial_movimento_bancario = %1").arg(m1)),
+              QStringLiteral("1"));
+
+    // A payment row without a movement, cancelled by another user meanwhile: by title and whole.
+    for (const auto& acao : {std::function<void()>([&] { p->SpeedButton4Click(); }), std::function<void()>([&] { p->SpeedButton2Click(); })}) {
+        const qint64 id = baixaSemMovimento(titulo({.valor = 25}), 25);
+        ASSERT_TRUE(listaPagos("ID_PAGAMENTO_FATURA", double(id)));
+        sql(QStringLiteral("DELETE FROM korvo_fin.pagamento_fatura WHERE id_pagamento_fatura = %1").arg(id));
+        dlg.buttonAnswers = {mrYes};
+        EXPECT_EQ(roda(acao), perdido);
+        EXPECT_FALSE(db::Database::dataBase().InTransaction());
+    }
+    EXPECT_EQ(auditoria(), QStringList());
+}
+
 } // namespace
 } // namespace korvo::test::pagamento
