@@ -142,9 +142,8 @@ QString conversionMessage(const QString& field, FieldType type)
     case FieldType::Integer:
         return QStringLiteral("Valor inválido em \"%1\": informe um número inteiro como 1234").arg(field);
     case FieldType::Date:
-        return QStringLiteral("Data inválida em \"%1\": informe uma data como 31/12/2027").arg(field);
     case FieldType::DateTime:
-        return QStringLiteral("Data inválida em \"%1\": informe uma data como 31/12/2027 ou 31/12/2027 14:30").arg(field);
+        return QStringLiteral("Data inválida em \"%1\": informe uma data como 31/12/2027").arg(field);
     case FieldType::Boolean:
         return QStringLiteral("Valor inválido em \"%1\": informe Sim ou Não").arg(field);
     default:
