@@ -2,6 +2,7 @@
 
 #include "forms/translator.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
@@ -9,6 +10,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QShortcutEvent>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -82,8 +85,47 @@ void captionUnderIcon(QToolButton* b, const QIcon& icon)
     b->resize(b->width(), kToolBarHeight);
 }
 
+namespace {
+// Alt and the underlined letter of a window's button press that button, also where a label or a
+// radio button of the window underlines the same letter: Qt would only pass the focus between them.
+class MnemonicoDosBotoes : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::Shortcut || !o->isWidgetType())
+            return false;
+        const auto* se = static_cast<QShortcutEvent*>(e);
+        if (!se->isAmbiguous())
+            return false;
+        QAbstractButton* alvo = nullptr;
+        for (QAbstractButton* b : static_cast<QWidget*>(o)->window()->findChildren<QAbstractButton*>()) {
+            if (!b->isVisible() || !b->isEnabled() || b->isCheckable() || QKeySequence::mnemonic(b->text()) != se->key())
+                continue;
+            if (alvo)
+                return false;   // two buttons of one letter: Qt's turn-taking stands
+            alvo = b;
+        }
+        if (!alvo)
+            return false;
+        alvo->click();
+        return true;
+    }
+};
+
+void instalaMnemonicoDosBotoes()
+{
+    static QPointer<MnemonicoDosBotoes> filtro;
+    if (!filtro && qApp) {
+        filtro = new MnemonicoDosBotoes(qApp);
+        qApp->installEventFilter(filtro);
+    }
+}
+} // namespace
+
 FormBase::FormBase(QWidget* parent) : QDialog(parent)
 {
+    instalaMnemonicoDosBotoes();
     siLang = new TsiLang(this);
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
