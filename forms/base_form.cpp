@@ -10,7 +10,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QShortcutEvent>
 #include <QTextEdit>
 #include <QToolButton>
@@ -88,18 +87,19 @@ void captionUnderIcon(QToolButton* b, const QIcon& icon)
 namespace {
 // Alt and the underlined letter of a window's button press that button, also where a label or a
 // radio button of the window underlines the same letter: Qt would only pass the focus between them.
+// One per window, its child: nothing of it outlives the window (nor the module that made it).
 class MnemonicoDosBotoes : public QObject {
 public:
-    using QObject::QObject;
+    explicit MnemonicoDosBotoes(QWidget* janela) : QObject(janela), janela_(janela) { qApp->installEventFilter(this); }
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (e->type() != QEvent::Shortcut || !o->isWidgetType())
+        if (e->type() != QEvent::Shortcut || !o->isWidgetType() || static_cast<QWidget*>(o)->window() != janela_)
             return false;
         const auto* se = static_cast<QShortcutEvent*>(e);
         if (!se->isAmbiguous())
             return false;
         QAbstractButton* alvo = nullptr;
-        for (QAbstractButton* b : static_cast<QWidget*>(o)->window()->findChildren<QAbstractButton*>()) {
+        for (QAbstractButton* b : janela_->findChildren<QAbstractButton*>()) {
             if (!b->isVisible() || !b->isEnabled() || b->isCheckable() || QKeySequence::mnemonic(b->text()) != se->key())
                 continue;
             if (alvo)
@@ -111,21 +111,15 @@ public:
         alvo->click();
         return true;
     }
-};
 
-void instalaMnemonicoDosBotoes()
-{
-    static QPointer<MnemonicoDosBotoes> filtro;
-    if (!filtro && qApp) {
-        filtro = new MnemonicoDosBotoes(qApp);
-        qApp->installEventFilter(filtro);
-    }
-}
+private:
+    QWidget* janela_;
+};
 } // namespace
 
 FormBase::FormBase(QWidget* parent) : QDialog(parent)
 {
-    instalaMnemonicoDosBotoes();
+    new MnemonicoDosBotoes(this);
     siLang = new TsiLang(this);
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
