@@ -2,6 +2,7 @@
 
 #include "forms/translator.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QShortcutEvent>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -82,8 +84,42 @@ void captionUnderIcon(QToolButton* b, const QIcon& icon)
     b->resize(b->width(), kToolBarHeight);
 }
 
+namespace {
+// Alt and the underlined letter of a window's button press that button, also where a label or a
+// radio button of the window underlines the same letter: Qt would only pass the focus between them.
+// One per window, its child: nothing of it outlives the window (nor the module that made it).
+class MnemonicoDosBotoes : public QObject {
+public:
+    explicit MnemonicoDosBotoes(QWidget* janela) : QObject(janela), janela_(janela) { qApp->installEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::Shortcut || !o->isWidgetType() || static_cast<QWidget*>(o)->window() != janela_)
+            return false;
+        const auto* se = static_cast<QShortcutEvent*>(e);
+        if (!se->isAmbiguous())
+            return false;
+        QAbstractButton* alvo = nullptr;
+        for (QAbstractButton* b : janela_->findChildren<QAbstractButton*>()) {
+            if (!b->isVisible() || !b->isEnabled() || b->isCheckable() || QKeySequence::mnemonic(b->text()) != se->key())
+                continue;
+            if (alvo)
+                return false;   // two buttons of one letter: Qt's turn-taking stands
+            alvo = b;
+        }
+        if (!alvo)
+            return false;
+        alvo->click();
+        return true;
+    }
+
+private:
+    QWidget* janela_;
+};
+} // namespace
+
 FormBase::FormBase(QWidget* parent) : QDialog(parent)
 {
+    new MnemonicoDosBotoes(this);
     siLang = new TsiLang(this);
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {

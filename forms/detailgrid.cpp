@@ -4,6 +4,7 @@
 #include "forms/translator.h"
 #include "host/dialogs.h"
 #include "host/registro_alterado.h"
+#include "platform/db/dbwidgets.h"
 #include "platform/db/errors.h"
 #include "platform/db/gridmodel.h"
 #include "platform/db/transaction.h"
@@ -376,6 +377,9 @@ void DetailGridBase::ExecutaOnExit()
         }
     } restore{control, handler};
     control->clearFocus();
+    // A text the field refused stops the operation: the user was told and the field has the focus.
+    if (const db::FieldBinding* b = db::bindingOf(control); b && b->refused)
+        throw Abort();
     if (handler)
         handler(control);
 }

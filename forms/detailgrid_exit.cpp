@@ -24,11 +24,17 @@ public:
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
         if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
             return QObject::eventFilter(watched, e);
+        // A field that refused its text is taking the focus back through this control.
+        if (db::takingFocusBack())
+            return QObject::eventFilter(watched, e);
         // Filters installed later run first: let the control and its field link see the loss
         // before the handler does, so the handler reads what was typed.
         watched->removeEventFilter(this);
         QCoreApplication::sendEvent(watched, e);
         watched->installEventFilter(this);
+        // Text that is no value of the field was refused and told: nothing is checked on it.
+        if (const db::FieldBinding* b = db::bindingOf(static_cast<QWidget*>(watched)); b && b->refused)
+            return true;
         ExitHandler h = handler;
         runGuarded([&] { h(watched); });
         return true;

@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -223,17 +225,28 @@ void TF_Preview::bind(const report::Document& document, Zoom initialZoom)
     ppViewer1PageChange();
 }
 
+namespace {
+// Maximised; where no window manager maximises it, the window itself takes the available screen,
+// so that a page shows at its width and not in a strip.
+void maximiza(QDialog& w)
+{
+    if (const QScreen* tela = w.screen() ? w.screen() : QGuiApplication::primaryScreen())
+        w.setGeometry(tela->availableGeometry());
+    w.setWindowState(w.windowState() | Qt::WindowMaximized);
+}
+} // namespace
+
 int TF_Preview::Execute(report::Report& report, Zoom initialZoom)
 {
     bind(report, initialZoom);
-    setWindowState(windowState() | Qt::WindowMaximized);
+    maximiza(*this);
     return exec();
 }
 
 int TF_Preview::Execute(const report::Document& document, Zoom initialZoom)
 {
     bind(document, initialZoom);
-    setWindowState(windowState() | Qt::WindowMaximized);
+    maximiza(*this);
     return exec();
 }
 

@@ -1,5 +1,7 @@
 #include "host/guard.h"
 
+#include "host/dialogs.h"
+#include "platform/db/dataset.h"
 #include "platform/db/errors.h"
 
 #include <cstdio>
@@ -35,6 +37,22 @@ void reportException(std::exception_ptr e) noexcept
     } catch (...) {
         std::fprintf(stderr, "korvo: unknown exception\n");
     }
+}
+
+void reportControlException(std::exception_ptr e) noexcept
+{
+    try {
+        std::rethrow_exception(e);
+    } catch (const db::ConversionError& c) {
+        try {
+            dialogs().warning(c.message());
+        } catch (...) {
+            std::fprintf(stderr, "korvo: %s\n", c.what());
+        }
+        return;
+    } catch (...) {
+    }
+    reportException(e);
 }
 
 void runGuarded(const std::function<void()>& fn) noexcept

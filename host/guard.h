@@ -33,6 +33,10 @@ void runGuarded(const std::function<void()>& fn) noexcept;
 // Hands an exception to the installed handler as runGuarded would (Abort is ignored).
 void reportException(std::exception_ptr e) noexcept;
 
+// What a data-aware control met while taking the user's input: a text that is no value of its
+// field is the user's slip, told in a warning box; anything else goes on as reportException.
+void reportControlException(std::exception_ptr e) noexcept;
+
 // A callable that runs fn through runGuarded; fn takes either all the arguments it is given
 // (a signal's) or none.
 template <class Fn>

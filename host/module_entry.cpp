@@ -87,8 +87,9 @@ QWidget* Application()
 void Load()
 {
     chooseDialogService();
-    // Errors raised while a data-aware control writes to its field reach the error window too.
-    db::setControlErrorHandler([](std::exception_ptr e) { reportException(e); });
+    // Errors raised while a data-aware control writes to its field reach the error window too; a
+    // text that is no value of its field a warning.
+    db::setControlErrorHandler(reportControlException);
     QWidget* owner = Application();
     // Yes, No, Cancel and the file and print dialogs speak the module's language.
     InstalaTraducoesQt();

@@ -189,8 +189,10 @@ SaidaCodBar SaidaCodBarBoleto(const EntradaSaidaCodBar& e)
             s.mensagem = m;
             return s;
         }
-        if (e.gravaCodigoBarraBoleto)
+        if (e.gravaCodigoBarraBoleto || e.semLayout)
             s.codigoBarraBoleto = e.tipo == TipoLayoutCodBar::LinhaDigitavel ? LinhaDigitavelParaCodBarra(e.texto) : e.texto;
+        if (e.semLayout && e.tipo == TipoLayoutCodBar::LinhaDigitavel)
+            s.linhaDigitavelBoleto = e.texto;
     }
     s.fatia = e.tipo == TipoLayoutCodBar::LinhaDigitavel && EnterFatia(e.texto, e.aparaTexto);
     return s;

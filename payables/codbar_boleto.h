@@ -78,14 +78,18 @@ struct EntradaSaidaCodBar {
     QString bancoFornecedor;              // that field's text
     bool aparaTexto = false;              // Citibank: Enter tests the trimmed text
     bool gravaCodigoBarraBoleto = false;  // Santander: a checked text fills CODIGO_BARRA_BOLETO
+    bool semLayout = false;               // the row names no barcode type (ID_TIPO_CODBAR empty)
 };
 
 struct SaidaCodBar {
     enum class Foco { Segue, CampoCodBar, BancoFornecedor };
     Foco foco = Foco::Segue;               // Segue: the exit goes through
     std::optional<MensagemCodBar> mensagem;
-    // Santander: what CODIGO_BARRA_BOLETO receives (the text, or the barcode of the typed line).
+    // What CODIGO_BARRA_BOLETO receives (the text, or the barcode of the typed line): Santander's,
+    // and any page's checked text while the row names no barcode type, which no slicing would store.
     std::optional<QString> codigoBarraBoleto;
+    // The typed line as it stands, kept in LINHA_DIGITAVEL_BOLETO when no slicing stores it.
+    std::optional<QString> linhaDigitavelBoleto;
     bool fatia = false;                    // hand the field's text to the slicing (as Enter would)
 };
 
@@ -93,7 +97,8 @@ struct SaidaCodBar {
 // not empty, exactly 47 digits with right field check digits ("Linha Digitável") or exactly 44
 // digits with the right general digit ("Código de Barra"); then, in "Linha Digitável" mode, the
 // slicing as Enter would. A text with a character that is no digit is refused with the page's
-// "Incorreta"/"Incorreto" message.
+// "Incorreta"/"Incorreto" message. Without a barcode type the checked text is stored as it is: the
+// barcode, and the typed line with the barcode built from it.
 SaidaCodBar SaidaCodBarBoleto(const EntradaSaidaCodBar& e);
 
 // Whether Enter in the field slices: a text (trimmed on the Citibank page) that is not empty and

@@ -53,6 +53,7 @@ bool ControleCodBarBoleto::saiCampoCodBar(const PaginaBoletoCodBar& p)
         e.bancoFornecedor = tela_.texto(p.bancoFornecedorExigido);
     e.aparaTexto = p.aparaTexto;
     e.gravaCodigoBarraBoleto = p.gravaCodigoBarraBoleto;
+    e.semLayout = vazio(linha_.valor(QStringLiteral("ID_TIPO_CODBAR")));
     const SaidaCodBar s = SaidaCodBarBoleto(e);
     if (s.mensagem) {
         tela_.mostra(*s.mensagem);
@@ -61,6 +62,8 @@ bool ControleCodBarBoleto::saiCampoCodBar(const PaginaBoletoCodBar& p)
     }
     if (s.codigoBarraBoleto && linha_.editando())
         linha_.escreve(QStringLiteral("CODIGO_BARRA_BOLETO"), *s.codigoBarraBoleto);
+    if (s.linhaDigitavelBoleto && linha_.editando())
+        linha_.escreve(QStringLiteral("LINHA_DIGITAVEL_BOLETO"), *s.linhaDigitavelBoleto);
     if (s.fatia && ultimoFatiado_ != e.texto)
         SetarCodBarraBoleto();
     ultimoFatiado_.reset();

@@ -445,7 +445,11 @@ std::vector<PassoJanela> aplicaFormaLancamento(ListaForma qual, int posicao, Mod
             }
         }
         if (row.inserindo())
-            escreve(row, l.primeirosNovo);
+            for (const EscritaForma& e : l.primeirosNovo)
+                // The payee's person type is the supplier's once the row has one: a way of paying
+                // does not make a company a person.
+                if (QLatin1String(e.coluna) != QLatin1String("TIPO_PESSOA_FAVORECIDO") || row.vazio(QString::fromLatin1(e.coluna)))
+                    row.escreve(QString::fromLatin1(e.coluna), e.valor);
         if (item) {
             if (l.arranjo && !item->codigo.isEmpty())
                 janela.push_back({AcaoForma::Rotina, QString::fromLatin1(l.arranjo)});

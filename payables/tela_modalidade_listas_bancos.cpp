@@ -180,7 +180,9 @@ void prepara(ResultadoTela& r, const Banco& b, ModalidadeRow& row, const Context
     if (!row.inserindo())
         return;
     const QString m = row.texto(QStringLiteral("MODALIDADE_PAGAMENTO"));
-    row.escreve(QStringLiteral("TIPO_PESSOA_FAVORECIDO"), QStringLiteral("F"));
+    // A person unless the row already names the payee's type (the supplier's).
+    if (row.vazio(QStringLiteral("TIPO_PESSOA_FAVORECIDO")))
+        row.escreve(QStringLiteral("TIPO_PESSOA_FAVORECIDO"), QStringLiteral("F"));
     row.escreve(QStringLiteral("TIPO_CONTRIBUINTE"), 2);
     if (row.numero(QStringLiteral("CODIGO_BANCO_FORNECEDOR")) == 0.0)
         row.limpa(QStringLiteral("CODIGO_BANCO_FORNECEDOR"));

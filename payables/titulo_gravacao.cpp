@@ -290,6 +290,9 @@ ResultadoGravacao verificaGravacaoTitulo(const TituloAGravar& t, ConsultasGravac
         return recusa(15, QStringLiteral("Atenção! O Favorecido não pode ser alterado com o Título Aprovado, caso necessário desfaça o "
                                          "processo de aprovação!"),
                       MsgKind::Error);
+    // 16.
+    if (t.valor < 0)
+        return recusa(16, QStringLiteral("O valor do título não pode ser negativo!"), MsgKind::Error, ctl::Valor);
     return r;
 }
 

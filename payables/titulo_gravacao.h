@@ -96,6 +96,7 @@ struct TituloAGravar {
     QVariant codigoFavorecidoAntes;   // as fetched (an edit)
     QVariant idContaCorrenteEntidade;
     QString favorecido;               // FAVORECIDO as the row holds it
+    double valor = 0;                 // VALOR
 };
 
 // What the checks ask the database; the window answers from it, the tests from a table.
@@ -134,7 +135,7 @@ public:
 // A refused check: its message as a dialog of its kind (the issue-date rule as the box captioned
 // "Atenção"), and the editor control that takes the focus (empty: none).
 struct FalhaGravacao {
-    int passo = 0;                    // 2 to 15
+    int passo = 0;                    // 2 to 16
     QString mensagem;
     MsgKind tipo = MsgKind::Error;
     bool caixaAtencao = false;
@@ -150,7 +151,8 @@ struct ResultadoGravacao {
 // A complement read as a number: "10,50", "10.50" and "1.050,00" alike; nothing when it is no number.
 std::optional<double> complementoNumerico(const QString& complemento);
 
-// The fifteen checks in order; the first refusal ends them. hoje: the workstation's day.
+// The checks in order; the first refusal ends them. hoje: the workstation's day. The fifteen of the
+// stored rules, then the title's value, which is never negative.
 ResultadoGravacao verificaGravacaoTitulo(const TituloAGravar& t, ConsultasGravacao& c, const QDate& hoje);
 
 // ---- the issue-date rule of stand-alone titles

@@ -24,6 +24,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QTabWidget>
 #include <QLineEdit>
 #include <QPainter>
 #include <QRadioButton>
@@ -794,6 +795,7 @@ void TF_Titulo_Pagar::Q_TituloPagarBeforePost()
     t.codigoFavorecidoAntes = t.inserindo ? QVariant() : Q_Titulo.FieldByName(QStringLiteral("CODIGO_FAVORECIDO")).OldValue();
     t.idContaCorrenteEntidade = v("ID_CONTA_CORRENTE_ENTIDADE");
     t.favorecido = s("FAVORECIDO");
+    t.valor = Q_Titulo.FieldByName(QStringLiteral("VALOR")).AsFloat();
 
     ConsultasBanco consultas(F_Titulo_Pagar_Detalhe);
     const ResultadoGravacao r = verificaGravacaoTitulo(t, consultas, QDate::currentDate());
@@ -810,8 +812,15 @@ void TF_Titulo_Pagar::Q_TituloPagarBeforePost()
         else
             dialogs().error(f.mensagem);
         if (!f.foco.isEmpty() && F_Titulo_Pagar_Detalhe)
-            if (auto* w = F_Titulo_Pagar_Detalhe->findChild<QWidget*>(f.foco); w && w->isVisible() && w->isEnabled())
-                w->setFocus();
+            if (auto* w = F_Titulo_Pagar_Detalhe->findChild<QWidget*>(f.foco)) {
+                // The field may stand on a tab the user is not looking at.
+                for (QWidget* p = w; p && !p->isWindow(); p = p->parentWidget())
+                    if (auto* abas = qobject_cast<QTabWidget*>(p->parentWidget() ? p->parentWidget()->parentWidget() : nullptr);
+                        abas && abas->indexOf(p) >= 0)
+                        abas->setCurrentWidget(p);
+                if (w->isVisible() && w->isEnabled())
+                    w->setFocus();
+            }
         throw Abort();
     }
     emissaoTravada_ = r.emissaoTravada;

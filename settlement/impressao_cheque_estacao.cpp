@@ -1,6 +1,8 @@
 #include "settlement/impressao_cheque_estacao.h"
 
+#include "host/dbroutines.h"
 #include "host/dialogs.h"
+#include "platform/db/errors.h"
 #include "platform/db/query.h"
 #include "settlement/pagamento_titulo.h"
 
@@ -45,16 +47,30 @@ void ImpressaoChequeEstacao::Impressao_Cheque(PagamentoTitulo& janela, qint64 se
     if (!m)
         return;
     const TParametrizacaoImpressoraCheque& p = janela.estado.vParametrizacaoImpressoraCheque;
-    // Nothing is computed for a make that prints nothing.
+    // A make the module drives none of (no settings at all, as on the demo) would print nowhere.
     if (chequeprinter::MarcaDaImpressora(p.MarcaImpressora) == chequeprinter::MarcaCheque::Nenhuma)
-        return;
+        throw Error(SemImpressoraCheque(NomeEstacaoTrabalho(), p.MarcaImpressora));
     const chequeprinter::CamposCheque campos = chequeprinter::CamposDoCheque(*m);
     const QString local = cidade(janela.Q_Local);
     const chequeprinter::CidadesCheque cidades{
         .local = local, .tsp = chequeprinter::CidadeTSP(double(janela.codigoEmpresaFiltro()), cidade(janela.Q_Empresa), local)};
+    // Every message of a driver is a cheque that did not go out: told, and the run stops there.
+    bool falhou = false;
     chequeprinter::ImprimeCheque(p.MarcaImpressora, p.PortaImpressao, campos, cidades,
                                  bibliotecas_ ? *bibliotecas_ : chequeprinter::bibliotecasInstaladas(),
-                                 [](const QString& mensagem) { dialogs().error(mensagem); });
+                                 [&falhou](const QString& mensagem) {
+                                     falhou = true;
+                                     dialogs().error(mensagem);
+                                 });
+    if (falhou)
+        throw Abort();
+}
+
+QString SemImpressoraCheque(const QString& estacao, const QString& marca)
+{
+    return QStringLiteral("Nenhuma impressora de cheques configurada para a estação \"%1\" (marca \"%2\"). "
+                          "O cheque não foi impresso.")
+        .arg(estacao, marca);
 }
 
 } // namespace korvo::settlement

@@ -12,9 +12,9 @@ class ImpressaoCheque {
 public:
     virtual ~ImpressaoCheque() = default;
     // Prints the cheque of a bank movement on the printer of janela.estado.vParametrizacaoImpressoraCheque;
-    // nothing when no movement has that key or the make is none of the printers driven. Reports
-    // the printer's answers itself; what keeps the cheque from going out at all (a port that does
-    // not open, a movement that cannot print) is raised.
+    // nothing when no movement has that key. Reports the printer's answers itself and then stops
+    // silently (Abort); what keeps the cheque from going out at all (no printer the module drives, a
+    // port that does not open, a movement that cannot print) is raised. Returning, the cheque went out.
     virtual void Impressao_Cheque(PagamentoTitulo& janela, qint64 seqMovimentoBancario) = 0;
 };
 

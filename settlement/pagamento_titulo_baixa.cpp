@@ -59,6 +59,28 @@ std::unique_ptr<db::Query> umaLinha(const QString& sql, const std::vector<std::p
     return q;
 }
 
+// The bank and agency of the header's account, as the account's exit shows them; blank without one.
+void mostraBancoAgencia(TelaBaixa& tela, const QVariant& conta)
+{
+    tela.Label16.clear();
+    tela.Label17.clear();
+    tela.Label22.clear();
+    tela.Label11.clear();
+    if (conta.isNull())
+        return;
+    if (auto q = umaLinha(QStringLiteral("SELECT /*PRG# 3740*/ b.codigo_banco, a.codigo_agencia, b.nome AS nome_banco, a.nome AS nome_agencia"
+                                         "  FROM korvo_fin.conta_corrente c"
+                                         "  JOIN korvo_fin.agencia a ON a.sequencial_agencia = c.sequencial_agencia"
+                                         "  JOIN korvo_fin.banco b ON b.codigo_banco = a.codigo_banco"
+                                         " WHERE c.sequencial_conta_corrente = :conta"),
+                          {{QStringLiteral("conta"), conta.toDouble()}})) {
+        tela.Label16 = q->FieldAt(0).AsString();
+        tela.Label17 = q->FieldAt(1).AsString();
+        tela.Label22 = q->FieldAt(2).AsString();
+        tela.Label11 = q->FieldAt(3).AsString();
+    }
+}
+
 // The payment window's AtualizaMoeda for every line at once, in the caller's transaction: each
 // title (SEQUENCIAL_TITULO_PAGAR) paid in the line's column moeda, or in the currency given.
 void atualizaMoedas(db::DataSet& w, const char* moeda, std::optional<int> todas = std::nullopt)
@@ -197,6 +219,7 @@ void PagamentoTituloBaixa::FormShow(double totalLiquido)
     editaCabecalho();
     if (h.FieldByName(QStringLiteral("DOCUMENTO")).AsString().trimmed().isEmpty())
         h.FieldByName(QStringLiteral("DOCUMENTO")).setAsString(QStringLiteral("-"));
+    mostraBancoAgencia(tela, h.FieldByName(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE")).Value());
     e.especie = campo(h, "CODIGO_ESPECIE_MOVIMENTO");
     e.saldoAdiantamento = adiantamentos.abreSaldos(tela.richAdiantamentos);
     tela.paineis = paineisBaixa(e);
@@ -1092,6 +1115,9 @@ void PagamentoTituloBaixa::imprimeCheques(const std::vector<ChequeMovimento>& li
     for (size_t i = 0; i < cheques.size(); ++i) {
         try {
             j_.Impressao_Cheque(cheques[i].SEQUENCIAL_MOVIMENTO_BANCARIO);
+        } catch (const Abort&) {
+            // The printer's own message was shown: this cheque and the rest stay unprinted.
+            return;
         } catch (const std::exception& e) {
             // The settlement is posted: the failure is reported, the printing stops.
             dialogs().error(QString::fromUtf8(e.what()));

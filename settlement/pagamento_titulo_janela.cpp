@@ -674,6 +674,11 @@ void TF_Pagamento_Titulo_Novo::mostraTela()
     Label2->setText(t.label2);
     lblDescricaoIndice->setText(t.descricaoIndice);
     Lbl_DescricaoGrupoEmpenho->setText(t.descricaoGrupoEmpenho);
+    // The criteria never stand over each other ("Empresa"'s "..." over "Local"): the window is at
+    // least as wide as they need, maximised or not.
+    Panel_Criterios->layout()->invalidate();
+    if (const int largura = Panel_Criterios->minimumSizeHint().width() + 12; minimumWidth() < largura)
+        setMinimumWidth(largura);
 
     poeTexto(Edit2, t.tipoBaixa);
     Label5->setText(t.descricaoTipo);

@@ -135,6 +135,25 @@ bool DataField::Modified() const
     return ds_.editing() && ds_.touched_[index_];
 }
 
+namespace {
+QString conversionMessage(const QString& field, FieldType type)
+{
+    switch (type) {
+    case FieldType::Integer:
+        return QStringLiteral("Valor inválido em \"%1\": informe um número inteiro como 1234").arg(field);
+    case FieldType::Date:
+    case FieldType::DateTime:
+        return QStringLiteral("Data inválida em \"%1\": informe uma data como 31/12/2027").arg(field);
+    case FieldType::Boolean:
+        return QStringLiteral("Valor inválido em \"%1\": informe Sim ou Não").arg(field);
+    default:
+        return QStringLiteral("Valor inválido em \"%1\": informe um número como 1.234,56").arg(field);
+    }
+}
+} // namespace
+
+ConversionError::ConversionError(const QString& field, FieldType type) : Error(conversionMessage(field, type)), type_(type) {}
+
 QVariant DataField::convert(const QVariant& v) const
 {
     if (!v.isValid() || v.isNull())
@@ -148,7 +167,7 @@ QVariant DataField::convert(const QVariant& v) const
             bool ok = false;
             const double d = parseNumberText(v.toString(), &ok);
             if (!ok || d != std::trunc(d))
-                throw Error(QStringLiteral("'%1' is not a valid integer value").arg(v.toString()));
+                throw ConversionError(DisplayLabel, type_);
             return qlonglong(d);
         }
         if (v.typeId() == QMetaType::Double) return qlonglong(std::llround(v.toDouble()));
@@ -159,7 +178,7 @@ QVariant DataField::convert(const QVariant& v) const
             bool ok = false;
             const double d = parseNumberText(v.toString(), &ok);
             if (!ok)
-                throw Error(QStringLiteral("'%1' is not a valid floating point value").arg(v.toString()));
+                throw ConversionError(DisplayLabel, type_);
             return d;
         }
         return v.toDouble();
@@ -171,7 +190,7 @@ QVariant DataField::convert(const QVariant& v) const
         else if (v.typeId() == QMetaType::QDate) d = QDateTime(v.toDate(), QTime(0, 0));
         else d = v.toDateTime();
         if (!d.isValid())
-            throw Error(QStringLiteral("'%1' is not a valid date").arg(v.toString()));
+            throw ConversionError(DisplayLabel, type_);
         if (type_ == FieldType::Date) d.setTime(QTime(0, 0));
         return d;
     }
@@ -182,7 +201,7 @@ QVariant DataField::convert(const QVariant& v) const
                 return true;
             if (t == QLatin1String("false") || t == QLatin1String("f") || t == QLatin1String("0") || t == QLatin1String("n") || t == QLatin1String("não"))
                 return false;
-            throw Error(QStringLiteral("'%1' is not a valid boolean value").arg(v.toString()));
+            throw ConversionError(DisplayLabel, type_);
         }
         return v.toBool();
     }

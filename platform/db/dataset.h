@@ -33,6 +33,17 @@ public:
     virtual void dataSetEvent(DataEvent event, class DataField* field) = 0;
 };
 
+// A text given to a field that is no value of the field's type. The message names the field (its
+// display label, or the caption the control shows) and what the field takes.
+class ConversionError : public Error {
+public:
+    ConversionError(const QString& field, FieldType type);
+    FieldType type() const { return type_; }
+
+private:
+    FieldType type_;
+};
+
 // A field object of a dataset: the current record's value, its old value, and the settings
 // that controls and grids read (label, width, format, visibility, read-only, required).
 class DataField {

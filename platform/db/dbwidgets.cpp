@@ -3,9 +3,38 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGridLayout>
+#include <QLabel>
 #include <QRadioButton>
 
 namespace korvo::db {
+
+namespace {
+bool takingFocusBack_ = false;
+} // namespace
+
+bool takingFocusBack()
+{
+    return takingFocusBack_;
+}
+
+QString captionOf(QWidget* control, const DataField& f)
+{
+    // The label may name the row the control sits in (a code with its search button and name).
+    for (QWidget* named = control; named && !named->isWindow(); named = named->parentWidget()) {
+        for (QLabel* l : named->window()->findChildren<QLabel*>()) {
+            if (l->buddy() != named)
+                continue;
+            QString t = l->text();
+            t.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&')).replace(QLatin1Char('\x01'), QLatin1Char('&'));
+            t = t.trimmed();
+            if (t.endsWith(QLatin1Char(':')))
+                t.chop(1);
+            if (!t.trimmed().isEmpty())
+                return t.trimmed();
+        }
+    }
+    return f.DisplayLabel;
+}
 
 // ---------------------------------------------------------------- binding
 
@@ -87,7 +116,16 @@ void FieldBinding::dataEvent(DataEvent event, DataField* f)
 LineEditLink::LineEditLink(QLineEdit* edit, DataSource* src, const QString& field) : QObject(edit), edit_(edit)
 {
     binding_.onRefresh = [this] { refresh(); };
-    binding_.onWrite = [this] { write(); };
+    // A post or a move over a text that is no value stops once the user was told.
+    binding_.onWrite = [this] {
+        binding_.refused = false;
+        try {
+            write();
+        } catch (const ConversionError& c) {
+            refuse(c);
+            throw Abort();
+        }
+    };
     edit_->installEventFilter(this);
     connect(edit_, &QLineEdit::textEdited, this, [this] { edited(); });
     binding_.setDataField(field);
@@ -157,6 +195,21 @@ void LineEditLink::write()
     modified_ = false;
 }
 
+void LineEditLink::refuse(const ConversionError& e)
+{
+    binding_.refused = true;
+    modified_ = false;
+    refresh();
+    if (edit_->isVisible() && edit_->isEnabled() && !edit_->hasFocus()) {
+        takingFocusBack_ = true;
+        edit_->setFocus(Qt::OtherFocusReason);
+        takingFocusBack_ = false;
+    }
+    edit_->selectAll();
+    const DataField* f = binding_.field();
+    reportControlError(std::make_exception_ptr(f ? ConversionError(captionOf(edit_, *f), e.type()) : e));
+}
+
 bool LineEditLink::eventFilter(QObject* o, QEvent* e)
 {
     // An edit being destroyed loses its focus after its QLineEdit part is gone: nothing to show.
@@ -165,8 +218,17 @@ bool LineEditLink::eventFilter(QObject* o, QEvent* e)
             if (!modified_)
                 refresh();
         } else if (e->type() == QEvent::FocusOut) {
+            const bool popup = static_cast<QFocusEvent*>(e)->reason() == Qt::PopupFocusReason;
+            binding_.refused = false;
             try {
                 write();
+            } catch (const ConversionError& c) {
+                // A menu opened over the field is no exit: the text waits for the real one.
+                if (popup)
+                    return QObject::eventFilter(o, e);
+                refuse(c);
+                // The edit has the focus again: its own handling of the loss would hide its cursor.
+                return true;
             } catch (...) {
                 reportControlError(std::current_exception());
             }

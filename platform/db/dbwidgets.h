@@ -44,6 +44,10 @@ public:
     std::function<void()> onRefresh;
     std::function<void()> onWrite;
     bool writing = false;             // the control's own write is under way
+    // The control's last write was refused as no value of the field: the user was told, the
+    // control shows the field's value again and has taken the focus back. Whatever runs when the
+    // user leaves the control does not run then.
+    bool refused = false;
     // Runs set on the bound field with writing raised, so the field's change event does not
     // refresh the control mid-write; false when there is no field. Errors pass on.
     bool writeField(const std::function<void(DataField&)>& set);
@@ -83,6 +87,8 @@ protected:
 private:
     void refresh();
     void edited();
+    // A text that is no value of the field: told once, the field's value offered back, the focus kept.
+    void refuse(const ConversionError& e);
     QLineEdit* edit_;
     FieldBinding binding_;
     Codec codec_;
@@ -243,5 +249,13 @@ private:
 // The binding of a data-aware control (any line edit with a LineEditLink included); null for
 // any other widget.
 FieldBinding* bindingOf(QWidget* w);
+
+// The field's name in a control's messages: the caption of the label that names the control (its
+// buddy), else the field's display label.
+QString captionOf(QWidget* control, const DataField& f);
+
+// True while a control that refused its text takes the focus back: the focus passes through
+// another control on the way, whose exit is none of the user's.
+bool takingFocusBack();
 
 } // namespace korvo::db

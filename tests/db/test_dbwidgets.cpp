@@ -8,6 +8,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTreeView>
+#include <QVBoxLayout>
 #include <QWidget>
 
 using namespace korvo;
@@ -68,14 +69,18 @@ TEST_F(DataSetTest, BoundEditShowsTheRowTypingEditsAndScrollingPostsOrRefuses)
     EXPECT_EQ(ds->State(), DataSetState::Edit);
     EXPECT_EQ(nome.text(), "RUIM");
 
-    // Text that is no number is refused at the post and the record stays in edit.
+    // Text that is no number stops the post silently, told once; the record stays in edit with
+    // the field's value offered back.
+    CaughtErrors errors;
     ds->Cancel();
     valor.selectAll();
     QTest::keyClicks(&valor, "abc");
-    EXPECT_THROW(ds->Post(), Error);
+    EXPECT_THROW(ds->Post(), Abort);
     EXPECT_EQ(ds->State(), DataSetState::Edit);
-    ds->Cancel();
+    EXPECT_EQ(errors.messages, QStringList{"Valor inválido em \"VALOR\": informe um número como 1.234,56"});
     EXPECT_EQ(valor.text(), "0,29");
+    ds->Post();
+    EXPECT_EQ(errors.messages.size(), 1) << "nothing left to refuse";
 }
 
 TEST_F(DataSetTest, ReadOnlyFieldOrDatasetRefusesTyping)
@@ -194,10 +199,69 @@ TEST_F(DataSetTest, OtherControlsWriteTheirFields)
     data.selectAll();
     QTest::keyClick(&data, Qt::Key_Delete);
     QTest::keyClicks(&data, "99");
-    EXPECT_THROW(ds->Post(), Error) << "a half date is no date";
-    data.clear();   // nothing but the mask left: a null date
+    EXPECT_THROW(ds->Post(), Abort) << "a half date is no date";
+    EXPECT_EQ(data.text(), "07/03/2026") << "the date it had, offered back";
+    data.selectAll();
+    QTest::keyClick(&data, Qt::Key_Delete);   // nothing but the mask left: a null date
     ds->Post();
     EXPECT_TRUE(ds->FieldByName("data").IsNull());
+    EXPECT_EQ(errors.messages.size(), 1);
+}
+
+// What a clerk meets typing letters in an amount, an impossible date or a fraction in a key: one
+// message naming the field by its caption and what it takes, the field's last value back, the
+// focus kept; leaving again without typing goes on.
+TEST_F(DataSetTest, TextThatIsNoValueIsToldOnceAndTheFieldKeepsItsValueAndTheFocus)
+{
+    const struct {
+        const char* field;
+        const char* caption;
+        const char* typed;
+        const char* message;
+        const char* shownBack;
+    } cases[] = {
+        {"valor", "&Valor:", "abc", "Valor inválido em \"Valor\": informe um número como 1.234,56", "1234,5"},
+        {"id", "Código", "12,5", "Valor inválido em \"Código\": informe um número inteiro como 1234", "1"},
+        {"data", "Vencimento", "31022027", "Data inválida em \"Vencimento\": informe uma data como 31/12/2027", "15/01/2026"},
+    };
+    for (const auto& c : cases) {
+        CaughtErrors errors;
+        auto ds = openItems();
+        DataSource src(ds.get());
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        QLineEdit* edit = QString(c.field) == "data" ? static_cast<QLineEdit*>(new DBDateEdit(&src, c.field, &window))
+                                                     : new DBEdit(&src, c.field, &window);
+        auto* label = new QLabel(c.caption, &window);
+        label->setBuddy(edit);
+        auto* other = new DBEdit(&src, "nome", &window);
+        layout->addWidget(label);
+        layout->addWidget(edit);
+        layout->addWidget(other);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        const QVariant before = ds->FieldByName(c.field).Value();
+
+        edit->setFocus();
+        edit->selectAll();
+        if (QString(c.field) == "data")
+            edit->setCursorPosition(0);
+        QTest::keyClicks(edit, c.typed);
+        other->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(errors.messages, QStringList{QString::fromUtf8(c.message)}) << c.field;
+        EXPECT_TRUE(edit->hasFocus()) << c.field;
+        EXPECT_EQ(edit->text(), c.shownBack) << c.field;
+        EXPECT_EQ(edit->selectedText(), c.shownBack) << c.field << ": offered to be typed over";
+        EXPECT_TRUE(bindingOf(edit)->refused) << c.field;
+        EXPECT_EQ(ds->FieldByName(c.field).Value(), before) << c.field;
+
+        other->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(errors.messages.size(), 1) << c.field << ": the field's value stands, nothing more to say";
+        EXPECT_TRUE(other->hasFocus()) << c.field;
+        EXPECT_FALSE(bindingOf(edit)->refused) << c.field;
+        ds->Cancel();
+    }
 }
 
 TEST_F(DataSetTest, LineEditLinkTakesACodecForOtherEdits)

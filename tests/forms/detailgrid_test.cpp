@@ -2,6 +2,7 @@
 #include "forms/detailgrid_exit.h"
 #include "forms/translator.h"
 #include "host/dialogs.h"
+#include "host/guard.h"
 #include "platform/db/dbwidgets.h"
 #include "platform/db/errors.h"
 #include "platform/db/gridmodel.h"
@@ -10,6 +11,7 @@
 #include <libpq-fe.h>
 
 #include <QAction>
+#include <QLabel>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -497,6 +499,61 @@ TEST_F(DetailGridTest, ExitHandlerOfTheFocusedFieldRunsOnceBeforeSaving)
         EXPECT_TRUE(onExit(nome)) << "attached again";
         TearDown();
     }
+}
+
+// A text that is no value of its field: one warning, no exit handler of either field on the way,
+// and a save asked for over it stops with nothing written.
+TEST_F(DetailGridTest, RefusedTextRunsNoExitAndStopsTheSave)
+{
+    db::setControlErrorHandler(reportControlException);
+    struct Restore {
+        ~Restore() { db::setControlErrorHandler(nullptr); }
+    } restore;
+    Editor5 w;
+    w.src.setDataSet(&ds_);
+    auto* rotulo = new QLabel(QStringLiteral("&Código"), &w);
+    rotulo->setBuddy(w.id);
+    QStringList saidas;
+    setOnExit(w.id, [&](QObject*) { saidas << QStringLiteral("id"); });
+    setOnExit(w.nome, [&](QObject*) { saidas << QStringLiteral("nome"); });
+    const QString aviso = QStringLiteral("Valor inválido em \"Código\": informe um número inteiro como 1234");
+    auto avisos = [this] {
+        QStringList t;
+        for (const ShownDialog& d : dlg->shown)
+            t << d.text;
+        return t;
+    };
+    ds_.First();
+    whenShown(w, [&] {
+        w.id->setFocus();
+        saidas.clear();   // the focus came from "nome", the first field
+        w.id->selectAll();
+        QTest::keyClicks(w.id, "abc");
+        w.nome->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(avisos(), QStringList{aviso});
+        EXPECT_EQ(dlg->shown.front().msgKind, MsgKind::Warning);
+        EXPECT_TRUE(w.id->hasFocus());
+        EXPECT_EQ(w.id->text(), "1");
+        EXPECT_TRUE(saidas.isEmpty()) << saidas.join(',').toStdString();
+
+        // The value it had stands: leaving now is a plain exit.
+        w.nome->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(saidas, QStringList{"id"});
+        EXPECT_EQ(avisos().size(), 1);
+
+        w.id->setFocus();
+        w.id->selectAll();
+        QTest::keyClicks(w.id, "7x");
+        w.B_Grava->click();
+        EXPECT_TRUE(w.isVisible()) << "the save stopped";
+        EXPECT_EQ(avisos(), (QStringList{aviso, aviso}));
+        EXPECT_EQ(saidas, (QStringList{"id", "nome"})) << "only the plain exits";
+        EXPECT_TRUE(w.id->hasFocus());
+        dlg->buttonAnswers = {mrNo};
+        w.B_Sair->click();
+    });
+    w.AlteraRegistro(ds_);
+    EXPECT_EQ(committed(), kFetched);
 }
 
 // ---- deleting ---------------------------------------------------------------------------------

@@ -6,7 +6,10 @@
 #include "pesquisa_support.h"
 #include "support/legible.h"
 
+#include <gtest/gtest-spi.h>
+
 #include <QComboBox>
+#include <QLabel>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
@@ -51,6 +54,28 @@ protected:
         test::expectGridLegible(grid);
     }
 };
+
+// A control of one panel over a label of another hides the label as surely as a sibling would.
+TEST(LegibilityCheck, AControlOverAnotherPanelsLabelFails)
+{
+    QWidget w;
+    w.resize(320, 80);
+    auto* linha = new QWidget(&w);
+    linha->setGeometry(0, 0, 320, 40);
+    auto* rotulo = new QLabel(QStringLiteral("Local"), linha);
+    rotulo->move(100, 10);
+    rotulo->resize(rotulo->sizeHint());
+    auto* outro = new QWidget(&w);
+    outro->setGeometry(0, 0, 140, 40);
+    auto* botao = new QToolButton(outro);
+    botao->setText(QStringLiteral("..."));
+    botao->resize(botao->sizeHint());
+    botao->move(100, 8);
+    w.show();
+    EXPECT_NONFATAL_FAILURE(test::expectLegible(w), "covers the label");
+    botao->move(100 - botao->width() - 2, 8);
+    test::expectLegible(w);
+}
 
 TEST_F(Legibility, SearchDialogs)
 {

@@ -183,6 +183,44 @@ TEST_F(CodBarControleTest, SantanderKeepsTheBarcodeAndBanrisulAsksForTheSupplier
     EXPECT_TRUE(c.saiCampoCodBar(ban));
 }
 
+// No barcode type on the row: nothing can slice the text, so a checked line or barcode is stored as
+// it stands, with the barcode built from a typed line; a text that fails its check stores nothing.
+TEST_F(CodBarControleTest, WithoutABarcodeTypeTheCheckedTextIsStoredAsTyped)
+{
+    linhaDoBanco(341, "30");
+    linha.valores["ID_TIPO_CODBAR"] = QVariant();
+    ControleCodBarBoleto c(tela, linha, registro.fonte());
+    const PaginaBoletoCodBar& p = *c.paginaDaLinha();
+    const QString bar = codBarBoleto();
+    const QString linhaDig = CodBarraParaLinhaDigitavel(bar);
+
+    tela.grupos[p.grupoTipoLayout] = TipoLayoutCodBar::LinhaDigitavel;
+    tela.setTexto(p.campoCodBar, linhaDig.left(46));
+    EXPECT_FALSE(c.saiCampoCodBar(p));
+    EXPECT_TRUE(linha.escritas.isEmpty());
+
+    tela.setTexto(p.campoCodBar, linhaDig);
+    EXPECT_TRUE(c.saiCampoCodBar(p));
+    EXPECT_EQ(linha.valor("CODIGO_BARRA_BOLETO").toString(), bar);
+    EXPECT_EQ(linha.valor("LINHA_DIGITAVEL_BOLETO").toString(), linhaDig);
+    EXPECT_EQ(tela.mensagens.size(), 1) << "only the refused length";
+
+    linha.valores["CODIGO_BARRA_BOLETO"] = QVariant();
+    linha.valores["LINHA_DIGITAVEL_BOLETO"] = QVariant();
+    tela.grupos[p.grupoTipoLayout] = TipoLayoutCodBar::CodigoBarra;
+    tela.setTexto(p.campoCodBar, bar);
+    EXPECT_TRUE(c.saiCampoCodBar(p));
+    EXPECT_EQ(linha.valor("CODIGO_BARRA_BOLETO").toString(), bar);
+    EXPECT_TRUE(linha.valor("LINHA_DIGITAVEL_BOLETO").isNull());
+
+    // With a type the slicing stores what its layout names, as before.
+    linhaDoBanco(341, "30");
+    linha.valores["CODIGO_BARRA_BOLETO"] = QVariant();
+    tela.setTexto(p.campoCodBar, bar);
+    EXPECT_TRUE(c.saiCampoCodBar(p));
+    EXPECT_TRUE(linha.valor("CODIGO_BARRA_BOLETO").isNull());
+}
+
 TEST_F(CodBarControleTest, TheLayoutTypeFieldItsSearchAndTheGroup)
 {
     linhaDoBanco(341, "30");

@@ -162,10 +162,13 @@ TEST(FormaLancamento, BancoReal)
                                      {"TIPO_PESSOA_FAVORECIDO", QStringLiteral("J")}, {"FINALIDADE_DOC", 5.0},
                                      {"CONTA_CORRENTE_FORNECEDOR", QStringLiteral("77")}});
     roda({
+        // The company payee stays a company; a row with no type yet starts as a person.
         caso("CC novo", ListaForma::Real, 0, Novo, real,
-             {{"MODALIDADE_PAGAMENTO", "01"}, {"CODIGO_BANCO_FORNECEDOR", "356"}, {"TIPO_CONTRIBUINTE", ""}, {"TIPO_PESSOA_FAVORECIDO", "F"},
+             {{"MODALIDADE_PAGAMENTO", "01"}, {"CODIGO_BANCO_FORNECEDOR", "356"}, {"TIPO_CONTRIBUINTE", ""}, {"TIPO_PESSOA_FAVORECIDO", "J"},
               {"RAZAO_SOCIAL_FAVORECIDO", "ACME"}, {"FINALIDADE_DOC", "20"}, {"CODIGO_PARAMETRO_PAG_INSS", ""}},
              {"ConfiguraTelaModalidade"}),
+        caso("CC novo sem tipo", ListaForma::Real, 0, Novo, com(real, {{"TIPO_PESSOA_FAVORECIDO", QVariant()}}),
+             {{"TIPO_PESSOA_FAVORECIDO", "F"}}),
         caso("DARF Normal novo mantém contribuinte", ListaForma::Real, 5, Novo, real,
              {{"MODALIDADE_PAGAMENTO", "16"}, {"TIPO_CONTRIBUINTE", "2"}, {"FINALIDADE_DOC", "22"}, {"RAZAO_SOCIAL_FAVORECIDO", ""},
               {"TIPO_PESSOA_FAVORECIDO", ""}}),

@@ -130,6 +130,8 @@ TEST(GravacaoTitulo, EachCheckRefusesWithItsMessageKindAndFocus)
         {"payee cleared on an approved title", [](TituloAGravar& t, Respostas& r) { t.codigoFavorecidoAntes = 3002; t.codigoFavorecido = 0; r.situacao = "A"; }, 15,
          "Atenção! O Favorecido não pode ser alterado com o Título Aprovado, caso necessário desfaça o processo de aprovação!",
          MsgKind::Error, {}},
+        {"negative value", [](TituloAGravar& t, Respostas&) { t.valor = -100; }, 16, "O valor do título não pode ser negativo!",
+         MsgKind::Error, ctl::Valor},
         // Two faults: the first in order is the one told.
         {"no supplier and not permitted", [](TituloAGravar& t, Respostas&) { t.razaoSocialFornecedor.clear(); t.codigoEmpresa = 7; }, 2,
          "Fornecedor inexistente ou inativo!", MsgKind::Error, {}},

@@ -5,10 +5,13 @@
 #include "forms/detailgrid_exit.h"
 #include "forms/pesquisa.h"
 #include "payables/controles.h"
+#include "host/guard.h"
+#include "platform/db/datasource.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QTableView>
+#include <QTest>
 
 namespace korvo::payables {
 namespace {
@@ -380,6 +383,67 @@ TEST_F(TituloTest, TabSegueAsColunasDoDocumento)
                 << cadeia[i - 1].second << " then " << cadeia[i].second;
         descarta(d);
     });
+}
+
+// What a clerk typed wrong in a new title: letters in "Valor" and an impossible due date each get
+// one warning naming the field, the field keeps the focus with its value, and no check of the window
+// runs on them; nothing is saved.
+TEST_F(TituloTest, EntradasErradasUmaMensagemENadaGravado)
+{
+    db::setControlErrorHandler(reportControlException);
+    struct Restaura {
+        ~Restaura() { db::setControlErrorHandler(nullptr); }
+    } restaura;
+    const QString titulos = le(QStringLiteral("SELECT count(*) FROM korvo_fin.titulo_pagar"));
+    Editor e;
+    e.novo([&](Detalhe& d) {
+        d.PageControl1->setCurrentWidget(d.TabSheet_Documento);
+        dlg.shown.clear();
+        const auto digita = [](QLineEdit* campo, const char* texto) {
+            campo->setFocus(Qt::TabFocusReason);
+            campo->selectAll();
+            if (!campo->inputMask().isEmpty())
+                campo->setCursorPosition(0);
+            QTest::keyClicks(campo, QString::fromLatin1(texto));
+        };
+        ASSERT_TRUE(d.DBEdit7->isEnabled());
+        const QString valor = e.campo("VALOR").AsString();
+
+        digita(d.DBEdit7, "abc");
+        d.DBEdit4->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(mensagens(), QStringList{QStringLiteral("Valor inválido em \"Valor\": informe um número como 1.234,56")});
+        ASSERT_FALSE(dlg.shown.empty());
+        EXPECT_EQ(dlg.shown.back().msgKind, MsgKind::Warning);
+        EXPECT_TRUE(d.DBEdit7->hasFocus());
+        EXPECT_EQ(d.DBEdit7->text(), valor);
+        EXPECT_EQ(e.campo("VALOR").AsString(), valor);
+
+        dlg.shown.clear();
+        const QString vencimento = d.DBDateEdit3->text();
+        digita(d.DBDateEdit3, "31022027");
+        d.DBEdit7->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(mensagens(), QStringList{QStringLiteral("Data inválida em \"Vencimento\": informe uma data como 31/12/2027")});
+        EXPECT_TRUE(d.DBDateEdit3->hasFocus());
+        EXPECT_EQ(d.DBDateEdit3->text(), vencimento);
+        descarta(d);
+    });
+    EXPECT_EQ(le(QStringLiteral("SELECT count(*) FROM korvo_fin.titulo_pagar")), titulos);
+}
+
+// Esc closes the editor as it closes the other windows.
+TEST_F(TituloTest, EscFechaOEditor)
+{
+    Editor e;
+    bool fechou = false;
+    e.altera(3001, [&](Detalhe& d) {
+        d.PageControl1->setCurrentWidget(d.TabSheet_Documento);
+        d.DBEdit7->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(d.DBEdit7, Qt::Key_Escape);
+        fechou = !d.isVisible();
+        if (!fechou)
+            descarta(d);
+    });
+    EXPECT_TRUE(fechou);
 }
 
 TEST_F(TituloTest, DatasDeDescontoEVencimento)

@@ -16,6 +16,8 @@
 #include <QRadioButton>
 #include <QTableView>
 
+#include <QTest>
+
 namespace korvo::payables {
 namespace {
 
@@ -466,6 +468,24 @@ TEST_F(BrowseTest, NewTitleDefaultsAndIssueDateRule)
         &visto);
     b.B_NovoClick();
     EXPECT_TRUE(visto);
+    b.hide();
+}
+
+// Alt and an underlined letter press the browse's button, though the search panel underlines the same
+// N in "Co&nteúdo" and "Mi&núsculas".
+TEST_F(BrowseTest, AltNPressionaNovo)
+{
+    TF_Titulo_Pagar b;
+    test::activate(b);
+    bool visto = false;
+    test::onModal<Detalhe>(
+        [&](Detalhe& d) {
+            d.Q_TituloPagar().Cancel();
+            d.B_Sair->click();
+        },
+        &visto);
+    QTest::keyClick(b.Word_Search, Qt::Key_N, Qt::AltModifier);
+    EXPECT_TRUE(visto) << "the editor of a new title opened";
     b.hide();
 }
 

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -216,16 +217,20 @@ TEST(Preview, MenuShortcutsAndExecute)
     EXPECT_FALSE(w.p.isVisible());
 
     // Execute shows the window maximised on the first zoom entry and returns when it closes.
+    // Without a window manager to maximise it, it still opens on the whole available screen.
     TF_Preview modal;
     bool maximised = false;
     QString zoom;
+    QRect normal;
     QTimer::singleShot(0, &modal, [&] {
         maximised = modal.isMaximized();
+        normal = modal.normalGeometry();
         zoom = modal.ComboZoom->currentText();
         modal.B_Sair->click();
     });
     modal.Execute(w.listing);
     EXPECT_TRUE(maximised);
+    EXPECT_EQ(normal.size(), modal.screen()->availableGeometry().size());
     EXPECT_EQ(zoom, "Largura da Página");
     EXPECT_EQ(modal.pageCount(), 2);
 }

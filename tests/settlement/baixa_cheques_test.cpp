@@ -7,6 +7,7 @@
 #include "peripherals/chequeprinter_falsos.h"
 #include "peripherals/pty.h"
 
+#include "host/dbroutines.h"
 #include "host/text/cp1252.h"
 #include "settlement/baixa_cheques.h"
 #include "settlement/dialogo_liquidacao.h"
@@ -510,6 +511,31 @@ TEST_F(ChequesBaixaTeste, ThreeSplitChequesPostAsThreeMovementsPrintedAfterTheCo
     EXPECT_EQ(entre, (QStringList{QStringLiteral("Cheque n°500 impresso"), QStringLiteral("Cheque n°501 impresso")}));
 }
 
+// The demo's workstation names no cheque printer: the clerk hears that the first cheque was not
+// printed, the run stops, and no cheque is reported as printed.
+TEST_F(ChequesBaixaTeste, WithoutAChequePrinterTheClerkHearsTheChequeWasNotPrinted)
+{
+    const qint64 t1 = titulo({.valor = 150});
+    const qint64 t2 = titulo({.valor = 100});
+    baixa({t1, t2}, [&](PagamentoTituloBaixa& b) {
+        b.janela().estado.imprime_cheque_avulso = 1;
+        b.janela().estado.vParametrizacaoImpressoraCheque = {};
+        emCheque(b, QStringLiteral("900001"));
+        ASSERT_TRUE(valorCheque(b, QStringLiteral("100")));
+        dlg.shown.clear();
+        ASSERT_TRUE(roda([&] { b.B_OKClick(); })) << mensagens().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(b.baixou);
+    });
+    EXPECT_EQ(impressora.movimentos.size(), 1);
+    const QStringList m = mensagens();
+    EXPECT_TRUE(m.contains(settlement::SemImpressoraCheque(NomeEstacaoTrabalho(), QString()))) << m.join(QLatin1Char('|')).toStdString();
+    for (const QString& t : m)
+        EXPECT_FALSE(t.contains(QStringLiteral(" impresso!"))) << t.toStdString();
+    EXPECT_EQ(v(QStringLiteral("SELECT count(*) FROM korvo_fin.movimento_bancario WHERE codigo_especie_movimento = 'CHE'")),
+              QStringLiteral("3"))
+        << "the settlement stands";
+}
+
 TEST_F(ChequesBaixaTeste, TheChequePrintReadsTheMovementAndDispatchesOnTheExactMake)
 {
     sql(QStringLiteral("UPDATE korvo_fis.empresa SET cidade = CASE codigo_empresa WHEN 1 THEN 'SÃO JOSÉ DOS PINHAIS DO SUL' ELSE 'LONDRINA' END;"
@@ -539,14 +565,23 @@ TEST_F(ChequesBaixaTeste, TheChequePrintReadsTheMovementAndDispatchesOnTheExactM
                                             {"cmdsSendDate", "0", "10", "04", "26"}, {"cmdsSendName", nominal}, {"cmdsSendValor", "00000000123450"},
                                             {"NSCheq_ChangePort", "1"}, {"cmdsSendBank", "001"}, {"cmdsSendCity", cidadeLocal.left(20)},
                                             {"cmdsSendDate", "0", "05", "03", "26"}, {"cmdsSendName", nominal}, {"cmdsSendValor", "00000000123450"}}));
-        // Another case of the make, or an unknown movement: nothing at all.
+        // Another case of the make prints nowhere and says so; an unknown movement is nothing at all.
         libs.bema.chamadas.clear();
         p->estado.vParametrizacaoImpressoraCheque = {QStringLiteral("Bematech"), QStringLiteral("COM3")};
-        impressao.Impressao_Cheque(*p, 7001);
+        try {
+            impressao.Impressao_Cheque(*p, 7001);
+            ADD_FAILURE() << "a make the module does not drive printed";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.message(), settlement::SemImpressoraCheque(NomeEstacaoTrabalho(), QStringLiteral("Bematech")));
+        }
         p->estado.vParametrizacaoImpressoraCheque = {QStringLiteral("BEMATECH"), QStringLiteral("COM3")};
         impressao.Impressao_Cheque(*p, 9999);
         EXPECT_TRUE(libs.bema.chamadas.isEmpty());
         EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join(QLatin1Char('|')).toStdString();
+        // A driver's message is a cheque that did not go out: the caller hears it stopped.
+        libs.bema.imprime = 0;
+        EXPECT_THROW(impressao.Impressao_Cheque(*p, 7001), Abort);
+        EXPECT_EQ(mensagens(), QStringList{chequeprinter::kErroComunicacao});
     }
 
     // TSP on a serial line: the filter company's city, the local one's on all companies.

@@ -40,6 +40,19 @@ public:
     }
 };
 
+// At the size it opens with, where no window manager maximises it, every criterion of the widest
+// line stays clear of the others ("Empresa"'s "..." once stood over "Local").
+TEST_F(JanelaDemo, TheCriteriaFitTheWindowAsItOpens)
+{
+    TF_Pagamento_Titulo_Novo w;
+    w.setWindowState(Qt::WindowNoState);
+    w.resize(1008, 600);
+    w.ComboBox1->setCurrentIndex(Periodo);
+    test::activate(w);
+    EXPECT_GE(w.Panel_Criterios->width(), w.Panel_Criterios->minimumSizeHint().width());
+    test::expectLegible(*w.Panel_Criterios);
+}
+
 TEST_F(JanelaDemo, ListsTheOpenTitlesAndShowsEveryTab)
 {
     TF_Pagamento_Titulo_Novo w;

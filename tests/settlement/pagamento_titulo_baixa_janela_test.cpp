@@ -57,6 +57,8 @@ TEST_F(BaixaDemo, TheDialogOnTwoDemoTitlesShownWholeThenPosted)
         [&](TF_Pagamento_Titulo_Novo_Baixa& d) {
             EXPECT_EQ(d.windowTitle(), QStringLiteral("Pagamento Título"));
             EXPECT_EQ(d.dbLbDescHistBanc->text(), QStringLiteral("PAGAMENTO A FORNECEDOR"));
+            EXPECT_EQ(d.Label22->text(), QStringLiteral("Banco do Brasil")) << "the default account's bank before any typing";
+            EXPECT_EQ(d.Label17->text(), QStringLiteral("1584"));
             digita(d.dbNumeroConta, QStringLiteral("45678"));
             EXPECT_EQ(d.Label22->text(), QStringLiteral("Banco do Brasil"));
             EXPECT_EQ(d.Label17->text(), QStringLiteral("1584"));

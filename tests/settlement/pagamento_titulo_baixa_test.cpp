@@ -104,6 +104,9 @@ TEST_F(DialogoBaixaTeste, OpensOnTheTypesDefaultAccountWithItsHistory)
         EXPECT_EQ(cab(b, "DOCUMENTO"), QStringLiteral("-")) << "a blank document becomes \"-\"";
         EXPECT_EQ(cab(b, "DESCRICAO_HISTORICO"), QStringLiteral("Pagamento de títulos"));
         EXPECT_EQ(cab(b, "CODIGO_ESPECIE_MOVIMENTO"), QStringLiteral("DEB")) << "the history's species";
+        EXPECT_EQ((QStringList{b.tela.Label16, b.tela.Label17, b.tela.Label22, b.tela.Label11}),
+                  (QStringList{QStringLiteral("1"), QStringLiteral("1584"), QStringLiteral("Banco do Brasil"), QStringLiteral("Centro")}))
+            << "the default account's bank and agency, shown from the start";
         EXPECT_DOUBLE_EQ(b.totais.total, 100);
         EXPECT_FALSE(b.tela.taxaVisivel) << "a national account needs no rate";
         EXPECT_FALSE(b.tela.paineis.dataBaixaHabilitada);

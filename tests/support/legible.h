@@ -95,6 +95,34 @@ inline void expectLegible(QWidget& w)
                 EXPECT_FALSE(filhos[i]->geometry().intersects(filhos[j]->geometry()))
                     << nameOf(filhos[i]) << " and " << nameOf(filhos[j]) << " overlap in " << nameOf(p);
     }
+    // Nor does a control of one panel cover a label of another: seen where each shows on the window,
+    // clipped by the panels around it.
+    const auto visivel = [&w](QWidget* c) {
+        QRect r(c->mapTo(&w, QPoint(0, 0)), c->size());
+        for (QWidget* p = c->parentWidget(); p && p != &w; p = p->parentWidget())
+            r &= QRect(p->mapTo(&w, QPoint(0, 0)), p->size());
+        return r;
+    };
+    const auto interno = [](QWidget* c) {
+        for (QWidget* p = c->parentWidget(); p; p = p->parentWidget())
+            if (qobject_cast<QAbstractScrollArea*>(p) || qobject_cast<QComboBox*>(p) || qobject_cast<QAbstractSpinBox*>(p))
+                return true;
+        return false;
+    };
+    QList<QWidget*> todos;
+    for (QWidget* c : w.findChildren<QWidget*>())
+        if (controle(c) && !interno(c))
+            todos << c;
+    for (QLabel* l : w.findChildren<QLabel*>()) {
+        if (!todos.contains(l))
+            continue;
+        const QRect rl = visivel(l);
+        for (QWidget* c : todos)
+            if (c != l && c->parentWidget() != l->parentWidget() && !c->isAncestorOf(l) && !l->isAncestorOf(c))
+                EXPECT_FALSE(rl.intersects(visivel(c)))
+                    << nameOf(c) << " covers the label " << nameOf(l) << " \"" << l->text().toStdString() << "\" of "
+                    << nameOf(l->parentWidget());
+    }
     for (QLabel* l : w.findChildren<QLabel*>()) {
         if (!l->isVisibleTo(&w) || l->text().isEmpty() || l->wordWrap() || !l->pixmap().isNull())
             continue;
