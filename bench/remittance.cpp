@@ -2,6 +2,7 @@
 // unless given) through the generic CNAB 240 writer: one batch of segments A and B; the total and
 // the cost per item. Needs the test cluster (scripts/pg-cluster, KORVO_TEMPLATE_DB).
 //   build/bench/bench_remittance [N]
+#include "residente.h"
 #include "host/dialogs.h"
 #include "platform/host/objects/payment_window.h"
 #include "remittance/cnab240.h"
@@ -19,6 +20,7 @@ using namespace korvo::remittance;
 
 int main(int argc, char** argv)
 {
+    bench::residenteAoSair("remittance");
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int itens = argc > 1 ? std::atoi(argv[1]) : 10000;
