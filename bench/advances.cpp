@@ -5,6 +5,7 @@
 // open balances of the suppliers of 200 listed tax numbers (Q_SaldoFornecedorAdiantamento). Needs
 // the test cluster (scripts/pg-cluster, KORVO_TEMPLATE_DB). Prints each of three runs and the best;
 // the number of titles as argument: bench_advances [TITLES].
+#include "residente.h"
 #include "banco_pagamento.h"
 
 #include "platform/db/database.h"
@@ -20,6 +21,7 @@ using namespace korvo;
 
 int main(int argc, char** argv)
 {
+    bench::residenteAoSair("advances");
     QCoreApplication app(argc, argv);
     const int titulos = argc > 1 ? std::atoi(argv[1]) : 100000;
     // Supplier s belongs to the group headed by s - s % 4; every twentieth title is an advance.

@@ -3,6 +3,7 @@
 // is built and the list of one account (250 cheques) shown with its total. Needs the test cluster
 // (scripts/pg-cluster, its env sourced). Prints each of three runs and the best.
 //   build/bench/bench_cheques [MOVIMENTOS [CHEQUES]]
+#include "residente.h"
 #include "settlement/impressao_cheque.h"
 #include "support/testdb.h"
 
@@ -20,6 +21,7 @@ using namespace korvo;
 
 int main(int argc, char** argv)
 {
+    bench::residenteAoSair("cheques");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -2,6 +2,7 @@
 // scrolls the grid to the end page by page (not with --no-scroll). Needs the test cluster
 // (scripts/pg-cluster, its env sourced).
 //   build/bench/bench_dataset [N] [--no-scroll]
+#include "residente.h"
 #include "platform/db/dataset.h"
 #include "platform/db/gridmodel.h"
 #include "support/testdb.h"
@@ -20,6 +21,7 @@ using namespace korvo;
 
 int main(int argc, char** argv)
 {
+    bench::residenteAoSair("dataset");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -76,7 +78,15 @@ int main(int argc, char** argv)
     }
     const qint64 scrolled = s.elapsed();
 
+    // The floor: libpq receiving the same result, nothing converted.
+    QElapsedTimer f;
+    f.start();
+    PGresult* r = PQexec(db.handle(), "select id, nome, valor, vencimento, obs from bench_item order by id");
+    const qint64 floor = f.elapsed();
+    PQclear(r);
+
     std::printf("rows: %d (%d fetched)\n", rows, ds.RecordCount());
+    std::printf("libpq receive (floor): %lld ms\n", (long long)floor);
     std::printf("open: %lld ms, %.2f us/row; open + first paint: %lld ms\n", (long long)opened, opened * 1000.0 / rows,
                 (long long)painted);
     if (scroll)

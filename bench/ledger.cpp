@@ -3,6 +3,7 @@
 // does (the title payments and the movement deleted, the commit that reopens the titles); and a
 // prepared 1,000-line transaction undone by CANCELA_TRANSACAO_PAGAMENTO. Needs the test cluster
 // (scripts/pg-cluster, KORVO_TEMPLATE_DB). Prints the best of three runs of each.
+#include "residente.h"
 #include "settlement/ledger_fixture.h"
 #include "support/testdb.h"
 
@@ -63,6 +64,7 @@ qint64 mede(const std::function<void()>& f)
 
 int main()
 {
+    bench::residenteAoSair("ledger");
     PGconn* c = test::connect(test::freshDatabase());
     test::ledger::Livro db(c);
     db.exec(QString::fromUtf8(test::ledger::kCadastros));

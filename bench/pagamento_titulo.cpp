@@ -3,8 +3,10 @@
 // auxiliary query recording each title's currency, then the list), and 1,000 of them ticked and
 // taken through "&Baixar" (type, currency, parameters, the transaction, the checks, one priced
 // work row each) up to the hand-over to the settlement dialog. Needs the test cluster
-// (scripts/pg-cluster, KORVO_TEMPLATE_DB). Prints the best of three runs of each, and the cost per
-// title; sizes as arguments: bench_pagamento_titulo [TITLES [TICKED]].
+// (scripts/pg-cluster, KORVO_TEMPLATE_DB). Prints the best of three runs of each, the cost per title
+// and the way back from the dialog, cancelled; sizes as arguments (up to 200,000 titles and more):
+// bench_pagamento_titulo [TITLES [TICKED]].
+#include "residente.h"
 #include "banco_pagamento.h"
 
 #include "host/dialogs.h"
@@ -24,12 +26,14 @@ namespace {
 struct Entrega : settlement::DialogoLiquidacao {
     QElapsedTimer* relogio = nullptr;
     qint64 ms = -1;
+    qint64 saida = -1;   // when the dialog was left, cancelled
     int linhas = 0;
     int liquida(settlement::PagamentoTitulo& j, double, const QString&) override
     {
         ms = relogio->elapsed();
         linhas = j.Q_Pagamento_Titulo.RecordCount();
         j.Q_TransacaoPag.Cancel();
+        saida = relogio->elapsed();
         return mrCancel;
     }
 };
@@ -38,6 +42,7 @@ struct Entrega : settlement::DialogoLiquidacao {
 
 int main(int argc, char** argv)
 {
+    bench::residenteAoSair("pagamento_titulo");
     QCoreApplication app(argc, argv);
     const int titulos = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int marcados = argc > 2 ? std::atoi(argv[2]) : 1000;
@@ -55,7 +60,7 @@ int main(int argc, char** argv)
     Entrega entrega;
     settlement::ServicoInstalado<settlement::DialogoLiquidacao> instalado(&entrega);
 
-    qint64 melhorCarga = -1, melhorBaixa = -1;
+    qint64 melhorCarga = -1, melhorBaixa = -1, melhorVolta = -1;
     int listados = 0;
     for (int rodada = 0; rodada < 3; ++rodada) {
         settlement::PagamentoTitulo p;
@@ -93,12 +98,15 @@ int main(int argc, char** argv)
                          qPrintable(dialogos.texts().join(QLatin1Char('\n'))));
             return 1;
         }
+        const qint64 volta = t.elapsed() - entrega.saida;
         melhorBaixa = melhorBaixa < 0 ? entrega.ms : std::min(melhorBaixa, entrega.ms);
-        std::printf("run %d: list of %d titles %lld ms; %d ticked titles to the hand-over %lld ms\n", rodada + 1, listados,
-                    static_cast<long long>(carga), n, static_cast<long long>(entrega.ms));
+        melhorVolta = melhorVolta < 0 ? volta : std::min(melhorVolta, volta);
+        std::printf("run %d: list of %d titles %lld ms; %d ticked titles to the hand-over %lld ms; back from the cancelled dialog %lld ms\n",
+                    rodada + 1, listados, static_cast<long long>(carga), n, static_cast<long long>(entrega.ms),
+                    static_cast<long long>(volta));
     }
-    std::printf("best: list %lld ms (%.1f us a title); \"&Baixar\" %lld ms (%.2f ms a title)\n",
+    std::printf("best: list %lld ms (%.1f us a title); \"&Baixar\" %lld ms (%.2f ms a title); back from the dialog %lld ms\n",
                 static_cast<long long>(melhorCarga), 1000.0 * double(melhorCarga) / std::max(1, listados),
-                static_cast<long long>(melhorBaixa), double(melhorBaixa) / std::max(1, marcados));
+                static_cast<long long>(melhorBaixa), double(melhorBaixa) / std::max(1, marcados), static_cast<long long>(melhorVolta));
     return 0;
 }

@@ -4,6 +4,7 @@
 // total, the cost per item and the batches written. Needs the test cluster (scripts/pg-cluster,
 // KORVO_TEMPLATE_DB).
 //   build/bench/bench_remittance [N]
+#include "residente.h"
 #include "host/dialogs.h"
 #include "platform/host/objects/payment_window.h"
 #include "remittance/cnab240.h"
@@ -24,6 +25,7 @@ using namespace korvo::remittance;
 
 int main(int argc, char** argv)
 {
+    bench::residenteAoSair("remittance");
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int itens = argc > 1 ? std::atoi(argv[1]) : 10000;

@@ -4,6 +4,7 @@
 // read the file's bytes is the floor.
 //   . /tmp/pg-X/env && ninja -C build bench_returns && build/bench/bench_returns [N] [--out FILE]
 // With --out the file is written there and kept (scripts/bench times cat and a Python slice of it).
+#include "residente.h"
 #include "platform/host/objects/return_window.h"
 #include "returns/cnab240_returns.h"
 #include "support/testdb.h"
@@ -22,6 +23,7 @@ using namespace korvo::test::ret;
 
 int main(int argc, char** argv)
 {
+    bench::residenteAoSair("returns");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -2,6 +2,7 @@
 // to one in dollars prices every line again, then "&OK" posts the settlement through the ledger up
 // to the commit. Needs the test cluster (scripts/pg-cluster, KORVO_TEMPLATE_DB). Prints each of
 // three runs and the best; the number of lines as argument: bench_settlement [LINES].
+#include "residente.h"
 #include "banco_pagamento.h"
 
 #include "host/dialogs.h"
@@ -54,6 +55,7 @@ struct Relogio : settlement::DialogoLiquidacao {
 
 int main(int argc, char** argv)
 {
+    bench::residenteAoSair("settlement");
     QCoreApplication app(argc, argv);
     const int linhas = argc > 1 ? std::atoi(argv[1]) : 1000;
     bench::abreBancoPagamento(QStringLiteral(

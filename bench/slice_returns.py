@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 """The fields the CNAB 240 reader takes from each segment A of a return file, sliced in CPython:
-the yardstick for bench_returns (run by scripts/bench). Usage: slice_returns.py FILE"""
+the yardstick for bench_returns (run by scripts/bench). Timed here, from the file's opening to the
+last detail sliced, so that the interpreter's start-up (and any shim in front of it) is not counted.
+Usage: slice_returns.py FILE"""
 import datetime
 import sys
+import time
 
 
 def data(b):
@@ -10,6 +13,7 @@ def data(b):
 
 
 def main(caminho):
+    inicio = time.perf_counter()
     linhas = []
     with open(caminho, "rb") as f:
         for l in f.read().splitlines():
@@ -21,7 +25,8 @@ def main(caminho):
                 int(l[119:134]), int(l[162:177]), data(l[93:101]), data(l[154:162]),
                 [l[k:k + 2].decode("cp1252") for k in range(230, 240, 2)], int(l[0:3]),
             ))
-    print(f"python slice: {len(linhas)} details")
+    segundos = time.perf_counter() - inicio
+    print(f"  python slice           {segundos:.3f} s  ({len(linhas)} details, timed inside Python)")
 
 
 if __name__ == "__main__":

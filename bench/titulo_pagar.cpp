@@ -4,6 +4,7 @@
 // every computed column included. Needs the test cluster (scripts/pg-cluster, its env sourced).
 // Prints each of three runs and the best.
 //   build/bench/bench_titulo_pagar [TITULOS]
+#include "residente.h"
 #include "payables/titulo_pagar.h"
 #include "support/testdb.h"
 
@@ -19,6 +20,7 @@ using namespace korvo;
 
 int main(int argc, char** argv)
 {
+    bench::residenteAoSair("titulo_pagar");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -1,6 +1,7 @@
 // The three valuing functions of payable titles in one select over 100,000 titles with 200,000
 // settlement rows (bank payments and payments without movement), as a title list reads them.
 // Needs the test cluster (scripts/pg-cluster, KORVO_TEMPLATE_DB). Prints the best of three runs.
+#include "residente.h"
 #include "support/testdb.h"
 
 #include <QElapsedTimer>
@@ -11,6 +12,7 @@ using namespace korvo;
 
 int main()
 {
+    bench::residenteAoSair("valuing");
     PGconn* c = test::connect(test::conninfo());
     test::exec(c, QStringLiteral(R"SQL(
 INSERT INTO korvo_fis.empresa (codigo_empresa, razao_social) VALUES (1, 'Korvo');

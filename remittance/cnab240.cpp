@@ -221,14 +221,7 @@ bool EscritorCnab240::temRegistro(const QString& modalidade)
 
 void EscritorCnab240::abreItensDoLote()
 {
-    QStringList linhas{QStringLiteral("WHERE V.MODALIDADE_PAGAMENTO = :MODALIDADE_PAGAMENTO ")};
-    const bool comFinalidade = !finalidadeLote_.trimmed().isEmpty();
-    linhas << (comFinalidade ? QStringLiteral("  AND V.FINALIDADE_DOC = :FINALIDADE_DOC ") : QStringLiteral("  AND V.FINALIDADE_DOC is null "));
-    c_->abreItens(linhas, [this, comFinalidade](db::Query& q) {
-        q.ParamByName(QStringLiteral("MODALIDADE_PAGAMENTO")).setAsString(modalidadeLote_);
-        if (comFinalidade)
-            q.ParamByName(QStringLiteral("FINALIDADE_DOC")).setAsString(finalidadeLote_);
-    });
+    c_->itensDoLote(modalidadeLote_, finalidadeLote_);
 }
 
 void EscritorCnab240::gravaRegistros(ContextoRemessa& c)

@@ -362,6 +362,27 @@ void ContextoRemessa::abreItens(const QStringList& linhasExtras, const std::func
     q.Open();
 }
 
+void ContextoRemessa::itensDoLote(const QString& modalidade, const QString& finalidade)
+{
+    db::Query& q = F.Q_Arquivo;
+    if (!q.Active() || q.text() != F.SQL_Arquivo)
+        abreItens();
+    q.selecionaTodas();
+    const int cm = q.FieldIndex(QStringLiteral("modalidade_pagamento")), cf = q.FieldIndex(QStringLiteral("finalidade_doc"));
+    const bool comFinalidade = !finalidade.trimmed().isEmpty();
+    std::vector<int> linhas;
+    // A blank text binds as null, and null equals nothing.
+    for (int r = 0; !modalidade.isEmpty() && r < q.rowCount(); ++r) {
+        const db::Value m(q.cell(r, cm), q.fieldType(cm)), f(q.cell(r, cf), q.fieldType(cf));
+        if (m.IsNull() || m.AsString() != modalidade)
+            continue;
+        if (comFinalidade ? f.IsNull() || f.AsString() != finalidade : !f.IsNull())
+            continue;
+        linhas.push_back(r);
+    }
+    q.selecionaLinhas(std::move(linhas));
+}
+
 QString ContextoRemessa::texto(const QString& coluna) const
 {
     return F.Q_Arquivo.FieldByName(coluna).AsString();

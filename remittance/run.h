@@ -144,6 +144,9 @@ public:
     // Closes Q_Arquivo, makes SQL_Arquivo its SQL followed by the lines given, binds the payment
     // and opens it; binding further parameters is the caller's, through antesDeAbrir.
     void abreItens(const QStringList& linhasExtras = {}, const std::function<void(db::Query&)>& antesDeAbrir = {});
+    // Q_Arquivo down to one batch: the items of the modality and purpose given (a blank purpose:
+    // those without one), as the statement would filter them, from the payment's items read once.
+    void itensDoLote(const QString& modalidade, const QString& finalidade);
 
     // Values of the current item row (column names without case).
     QString texto(const QString& coluna) const;

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <functional>
+#include <iterator>
 
 namespace korvo::returns {
 
@@ -320,17 +322,27 @@ private:
 
 } // namespace
 
+const ItemRetorno* Localizador::Antecipadas::achada(qint64 chave) const
+{
+    const auto it = std::lower_bound(achadas.begin(), achadas.end(), chave, [](const auto& e, qint64 k) { return e.first < k; });
+    return it != achadas.end() && it->first == chave ? &it->second : nullptr;
+}
+
 void Localizador::antecipa(db::Query& q, Antecipadas& a, const std::vector<qint64>& chaves, bool transferencia)
 {
-    std::vector<qint64> novas;
-    novas.reserve(chaves.size());
-    for (const qint64 k : chaves)
-        if (!a.perguntadas.contains(k))
-            novas.push_back(k);
+    std::vector<qint64> novas(chaves);
     std::sort(novas.begin(), novas.end());
     novas.erase(std::unique(novas.begin(), novas.end()), novas.end());
-    a.perguntadas.reserve(a.perguntadas.size() + qsizetype(novas.size()));
-    a.achadas.reserve(a.achadas.size() + qsizetype(novas.size()));
+    // Keys asked before are left out by a merge of the two sorted lists.
+    if (!a.perguntadas.empty()) {
+        std::vector<qint64> restantes;
+        restantes.reserve(novas.size());
+        std::set_difference(novas.begin(), novas.end(), a.perguntadas.begin(), a.perguntadas.end(), std::back_inserter(restantes));
+        novas.swap(restantes);
+    }
+    std::vector<std::pair<qint64, ItemRetorno>> achadas;
+    std::vector<qint64> perguntadas;
+    perguntadas.reserve(novas.size());
     for (size_t ini = 0; ini < novas.size(); ini += kBloco) {
         const size_t fim = qMin(novas.size(), ini + kBloco);
         QByteArray inicios("{"), fins("{");
@@ -350,25 +362,47 @@ void Localizador::antecipa(db::Query& q, Antecipadas& a, const std::vector<qint6
         }
         inicios += '}';
         fins += '}';
+        const size_t antes = achadas.size();
         try {
             Cronometro c(nsBanco_);
             q.ParamByName(QStringLiteral("inicios")).setAsString(QString::fromLatin1(inicios));
             q.ParamByName(QStringLiteral("fins")).setAsString(QString::fromLatin1(fins));
             q.Open();
+            achadas.reserve(antes + size_t(q.rowCount()));
             for (int r = 0; r < q.rowCount(); ++r) {
                 const qint64 chave = q.cell(r, 0).toLongLong();
                 if (std::binary_search(novas.begin() + qsizetype(ini), novas.begin() + qsizetype(fim), chave))
-                    a.achadas.insert(chave, item(q, r, transferencia));
+                    achadas.emplace_back(chave, item(q, r, transferencia));
             }
             q.Close();
-            for (size_t k = ini; k < fim; ++k)
-                a.perguntadas.insert(novas[k]);
+            perguntadas.insert(perguntadas.end(), novas.begin() + qsizetype(ini), novas.begin() + qsizetype(fim));
         } catch (const std::exception& e) {
+            achadas.resize(antes);
             q.Close();
             if (!falhaDosDados(e))
                 throw;
         }
     }
+    // The server answers in no promised order: sorted here (at once when it came sorted), then
+    // merged with what earlier calls found.
+    const auto porChave = [](const auto& x, const auto& y) { return x.first < y.first; };
+    if (!std::is_sorted(achadas.begin(), achadas.end(), porChave))
+        std::stable_sort(achadas.begin(), achadas.end(), porChave);
+    achadas.erase(std::unique(achadas.begin(), achadas.end(), [](const auto& x, const auto& y) { return x.first == y.first; }),
+                  achadas.end());
+    const auto junta = [](auto& destino, auto&& fonte, auto menor) {
+        if (fonte.empty())
+            return;
+        if (destino.empty()) {
+            destino = std::move(fonte);
+            return;
+        }
+        const auto meio = destino.size();
+        destino.insert(destino.end(), std::make_move_iterator(fonte.begin()), std::make_move_iterator(fonte.end()));
+        std::inplace_merge(destino.begin(), destino.begin() + qsizetype(meio), destino.end(), menor);
+    };
+    junta(a.perguntadas, std::move(perguntadas), std::less<qint64>());
+    junta(a.achadas, std::move(achadas), porChave);
 }
 
 namespace {
@@ -416,10 +450,8 @@ std::optional<ItemRetorno> Localizador::buscaTexto(db::Query& q, Antecipadas&, c
 
 const ItemRetorno* Localizador::busca(db::Query& q, Antecipadas& a, qint64 chave, bool transferencia)
 {
-    if (a.perguntadas.contains(chave)) {
-        const auto it = a.achadas.constFind(chave);
-        return it == a.achadas.constEnd() ? nullptr : &it.value();
-    }
+    if (a.perguntada(chave))
+        return a.achada(chave);
     std::optional<ItemRetorno> r = buscaTexto(q, a, QString::number(chave), transferencia);
     if (!r)
         return nullptr;

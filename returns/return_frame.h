@@ -12,7 +12,9 @@
 #include <QSet>
 #include <QStringList>
 #include <QString>
+#include <algorithm>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace korvo::returns {
@@ -115,10 +117,13 @@ public:
     static QString sqlTransferencias(const QString& tag);
 
 private:
-    // The keys asked (found or not), the items found; a key beyond 64 bits is asked on its own.
+    // The keys asked (found or not) and the items found, each sorted by key; a key beyond 64 bits
+    // is asked on its own.
     struct Antecipadas {
-        QSet<qint64> perguntadas;
-        QHash<qint64, ItemRetorno> achadas;
+        std::vector<qint64> perguntadas;
+        std::vector<std::pair<qint64, ItemRetorno>> achadas;
+        bool perguntada(qint64 chave) const { return std::binary_search(perguntadas.begin(), perguntadas.end(), chave); }
+        const ItemRetorno* achada(qint64 chave) const;
     };
     void antecipa(db::Query& q, Antecipadas& a, const std::vector<qint64>& chaves, bool transferencia);
     const ItemRetorno* busca(db::Query& q, Antecipadas& a, qint64 chave, bool transferencia);

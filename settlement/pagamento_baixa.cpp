@@ -301,8 +301,9 @@ void PagamentoTitulo::SpeedButton3Click()
 
     if (baixaCancelamento) {
         l.setRecNo(focado + 1);
+        const qint64 chave = l.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).AsInteger();
         preparaBaixaCancelamento(base);
-        Reativa_Sql();
+        releTitulos({chave});
         return;
     }
 
@@ -443,7 +444,7 @@ void PagamentoTitulo::SpeedButton3Click()
     Q_DescIndice.Open();
     dialogoLiquidacao().liquida(*this, double(total), QStringLiteral("N"));
     l.setRecNo(std::min(l.RecordCount(), focado + 1));
-    Reativa_Sql();
+    releTitulos(chaves);
 }
 
 void PagamentoTitulo::restauraPagamentoTitulo() noexcept

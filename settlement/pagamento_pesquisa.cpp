@@ -8,6 +8,9 @@
 #include "platform/db/errors.h"
 #include "settlement/abertura_titulo.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace korvo::settlement {
 
 namespace {
@@ -192,6 +195,79 @@ void PagamentoTitulo::Reativa_Sql()
         Q_Titulo_Aberto.Open();
     }
     if (criterio != Chave) {
+        tela.baixarHabilitado = !Q_Titulo_Aberto.IsEmpty();
+        habilitaAposCarga();
+    }
+    mudou();
+}
+
+namespace {
+
+// The parameters a query was last bound with, on another of the same text.
+void copiaParametros(db::Query& de, db::Query& para)
+{
+    for (const db::Param& p : de.Params())
+        if (db::Param* n = para.FindParam(p.Name()); n && p.bound())
+            *n = p;
+}
+
+// The list's totals as its statement sums them over every row listed.
+void refazTotais(db::DataSet& l)
+{
+    const int cv = l.FieldIndex(QStringLiteral("VALOR_ABERTO")), ci = l.FieldIndex(QStringLiteral("CODIGO_INDICE"));
+    const int ce = l.FieldIndex(QStringLiteral("MOEDA_ESTRANGEIRA1"));
+    long double nacional = 0, estrangeira = 0;
+    std::vector<double> indices;
+    for (int r = 0; r < l.RecordCount(); ++r) {
+        const QVariant v = l.valueAt(r, cv), i = l.valueAt(r, ci), e = l.valueAt(r, ce);
+        const bool naEstrangeira = !i.isNull() && i.toDouble() == (e.isNull() ? 0.0 : e.toDouble());
+        if (!v.isNull())
+            (naEstrangeira ? estrangeira : nacional) += v.toDouble();
+        if (!i.isNull())
+            indices.push_back(i.toDouble());
+    }
+    std::sort(indices.begin(), indices.end());
+    const auto distintos = std::unique(indices.begin(), indices.end()) - indices.begin();
+    l.ReplaceColumn(QStringLiteral("VALOR_TOTAL_ABERTO_NAC"), double(nacional));
+    l.ReplaceColumn(QStringLiteral("VALOR_TOTAL_ABERTO_EST1"), double(estrangeira));
+    l.ReplaceColumn(QStringLiteral("INDICES_SELECIONADOS"), qlonglong(distintos));
+}
+
+} // namespace
+
+void PagamentoTitulo::releTitulos(QList<qint64> chaves)
+{
+    if (!Q_Titulo_Aberto.Active()) {
+        Reativa_Sql();
+        return;
+    }
+    tela.chave.clear();
+    if (Q_TitulosAdiantamento.Active())
+        if (const int c = Q_TitulosAdiantamento.FieldIndex(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")); c >= 0)
+            for (int r = 0; r < Q_TitulosAdiantamento.RecordCount(); ++r)
+                chaves << Q_TitulosAdiantamento.valueAt(r, c).toLongLong();
+    const QStringList relidos{QStringLiteral("RELIDOS")};
+    {
+        const db::SemCompilacao semCompilacao(Q_Titulo_Aberto.database());
+        db::Query moedas;
+        moedas.setSQL(AlternaMacrosTexto(Q_Auxiliar.text(), relidos, true));
+        copiaParametros(Q_Auxiliar, moedas);
+        moedas.ParamByName(QStringLiteral("RELIDOS")).setAsArray(chaves);
+        moedas.ExecSQL();
+        db::DataSet titulos;
+        titulos.query().setSQL(AlternaMacrosTexto(Q_Titulo_Aberto.query().text(), relidos, true));
+        copiaParametros(Q_Titulo_Aberto.query(), titulos.query());
+        titulos.ParamByName(QStringLiteral("RELIDOS")).setAsArray(chaves);
+        titulos.Open();
+        // The marks go, as with a new load.
+        Q_Titulo_Aberto.CancelUpdates();
+        Q_Titulo_Aberto.ReplaceRecords(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), chaves, titulos);
+    }
+    refazTotais(Q_Titulo_Aberto);
+    if (!Q_Titulo_Aberto.IsEmpty())
+        Q_Titulo_Aberto.First();
+    atualizaTotaisMoedas();
+    if (tela.criterio != Chave) {
         tela.baixarHabilitado = !Q_Titulo_Aberto.IsEmpty();
         habilitaAposCarga();
     }

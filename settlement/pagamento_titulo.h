@@ -170,6 +170,9 @@ public:
     // ---- open-title search
     void b_executaClick();
     void Reativa_Sql();
+    // After the settlement dialog: the titles it prepared (and the advances it offered) read again
+    // by key, their currencies recorded again; the other rows stay as loaded, their marks cleared.
+    void releTitulos(QList<qint64> chaves);
     void preencheFiltroCriterio();
     void ComboBox1Change();
     void DBLookupComboBox1CloseUp();

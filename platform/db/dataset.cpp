@@ -265,7 +265,7 @@ void UpdateSQL::Apply(UpdateKind kind, const DataSet& ds, int storeRow)
         if (fi < 0)
             throw Error(QStringLiteral("Parameter '%1' of the %2 statement names no field").arg(name, QLatin1String(kindName[int(kind)])));
         // A deleted record's own values are those it had when fetched.
-        const QVariant v = (old || kind == UpdateKind::Delete) ? ds.oldValueOf(storeRow, fi) : ds.cur(storeRow)[fi];
+        const QVariant v = (old || kind == UpdateKind::Delete) ? ds.oldValueOf(storeRow, fi) : ds.storedValue(storeRow, fi);
         bindTyped(q.ParamByName(name), v, ds.FieldAt(fi).DataType());
     }
     q.ExecSQL();
@@ -393,13 +393,13 @@ void DataSet::adoptResult()
 void DataSet::pushRow(Row row)
 {
     store_.push_back(std::move(row));
-    cells_.resize(cells_.size() + width_);
+    cells_.appendRow();
 }
 
 void DataSet::popRow()
 {
     store_.pop_back();
-    cells_.resize(cells_.size() - width_);
+    cells_.popRow();
 }
 
 void DataSet::Open()
@@ -700,7 +700,7 @@ QVariant DataSet::oldValueOf(int storeRow, int col) const
         return {};
     if (!r.old.empty())
         return r.old[col];
-    return cur(storeRow)[col];
+    return storedValue(storeRow, col);
 }
 
 void DataSet::writeThrough(UpdateKind kind, int storeRow)
@@ -909,11 +909,75 @@ void DataSet::ReplaceRecord(const QVariantList& values)
     const int sr = storeRowOf(cur_);
     Row& r = store_[sr];
     for (int i = 0; i < int(fields_.size()) && i < values.size(); ++i)
-        cur(sr)[i] = fields_[i]->convert(values[i]);
+        storedRef(sr, i) = fields_[i]->convert(values[i]);
     unlog(sr);
     r.old.clear();
     r.status = UpdateStatus::Unmodified;
     notify(DataEvent::RecordChange);
+}
+
+void DataSet::ReplaceRecords(const QString& keyField, const QList<qint64>& keys, const DataSet& fresh)
+{
+    requireActive();
+    if (editing() || UpdatesPending())
+        throw Error(QStringLiteral("Cannot replace records with changes pending"));
+    const DataField& key = FieldByName(keyField);
+    const int kc = key.Index(), fk = fresh.FieldByName(keyField).Index();
+    const FieldType kt = key.DataType(), fkt = fresh.FieldAt(fk).DataType();
+    std::vector<qint64> wanted(keys.begin(), keys.end());
+    std::sort(wanted.begin(), wanted.end());
+    std::vector<std::pair<qint64, int>> found;
+    for (int r = 0; r < fresh.RecordCount(); ++r)
+        if (const QVariant v = fresh.valueAt(r, fk); !v.isNull())
+            found.emplace_back(db::Value(v, fkt).AsInteger(), r);
+    std::sort(found.begin(), found.end());
+    std::vector<int> from(fields_.size(), -1);
+    for (size_t i = 0; i < fields_.size(); ++i)
+        from[i] = fresh.FieldIndex(fields_[i]->FieldName());
+    const int keep = order_.empty() ? -1 : storeRowOf(cur_);
+    std::vector<int> kept;
+    kept.reserve(order_.size());
+    for (const int sr : order_) {
+        const QVariant& kv = storedValue(sr, kc);
+        const qint64 k = kv.isNull() ? 0 : db::Value(kv, kt).AsInteger();
+        if (kv.isNull() || !std::binary_search(wanted.begin(), wanted.end(), k)) {
+            kept.push_back(sr);
+            continue;
+        }
+        const auto it = std::lower_bound(found.begin(), found.end(), std::make_pair(k, -1));
+        if (it == found.end() || it->first != k) {
+            store_[sr].status = UpdateStatus::Deleted;   // gone from the list, with nothing to write
+            continue;
+        }
+        for (size_t i = 0; i < fields_.size(); ++i) {
+            if (from[i] < 0)
+                continue;
+            const QVariant v = fresh.valueAt(it->second, from[i]);
+            storedRef(sr, int(i)) = fresh.FieldAt(from[i]).DataType() == fields_[i]->DataType() ? v : fields_[i]->convert(v);
+        }
+        kept.push_back(sr);
+    }
+    order_.swap(kept);
+    if (keep >= 0) {
+        const auto it = std::find(order_.begin(), order_.end(), keep);
+        cur_ = it != order_.end() ? int(it - order_.begin()) : std::min(cur_, int(order_.size()) - 1);
+    }
+    updateBofEof();
+    if (!order_.empty())
+        bof_ = eof_ = false;
+    notify(DataEvent::DataSetChange);
+}
+
+void DataSet::ReplaceColumn(const QString& field, const QVariant& value)
+{
+    requireActive();
+    if (editing())
+        throw Error(QStringLiteral("Cannot replace a record while it is being edited"));
+    DataField& f = FieldByName(field);
+    const QVariant v = f.convert(value);
+    for (const int sr : order_)
+        storedRef(sr, f.Index()) = v;
+    notify(DataEvent::DataSetChange);
 }
 
 void DataSet::SortBy(const QString& field, bool ascending)
@@ -925,7 +989,7 @@ void DataSet::SortBy(const QString& field, bool ascending)
     const FieldType t = f.DataType();
     const int keep = order_.empty() ? -1 : storeRowOf(cur_);
     std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
-        const int c = compareValues(cur(a)[col], cur(b)[col], t);
+        const int c = compareValues(storedValue(a, col), storedValue(b, col), t);
         return ascending ? c < 0 : c > 0;
     });
     if (keep >= 0)
@@ -939,7 +1003,7 @@ QVariant DataSet::valueAt(int row, int col) const
         return {};
     if (editing() && row == cur_)
         return buffer_[col];
-    return cur(order_[row])[col];
+    return storedValue(order_[row], col);
 }
 
 QString DataSet::textAt(int row, int col) const

@@ -237,6 +237,12 @@ public:
     // Replaces the current record's values (by field position) and marks them as fetched, without
     // any statement to the server: the browse windows' refresh of one row.
     void ReplaceRecord(const QVariantList& values);
+    // The same for the records whose key field holds one of the keys: each takes the values of the
+    // record of fresh with its key (fields by name), or leaves when fresh has none. The others stay
+    // as they are; the current record stays current where it can. Needs no pending change.
+    void ReplaceRecords(const QString& keyField, const QList<qint64>& keys, const DataSet& fresh);
+    // One value for a field in every record, as if fetched (a total the list repeats on each row).
+    void ReplaceColumn(const QString& field, const QVariant& value);
 
     // ---- in-memory order (grid title clicks)
     void SortBy(const QString& field, bool ascending);
@@ -260,8 +266,8 @@ private:
     friend class DataField;
     friend class UpdateSQL;
 
-    // A store row's values lie in cells_, width() of them a row, the fetched rows as the query
-    // left them; what else a row has is here.
+    // A store row's values lie in cells_, the fetched rows as the query left them; what else a
+    // row has is here.
     struct Row {
         std::vector<QVariant> old;   // as fetched, kept once the row is changed in the cache
         UpdateStatus status = UpdateStatus::Unmodified;
@@ -281,12 +287,25 @@ private:
     void unlog(int storeRow);
     void writeThrough(UpdateKind kind, int storeRow);
     int storeRowOf(int row) const { return order_.at(row); }
-    const QVariant& storedValue(int storeRow, int col) const { return cur(storeRow)[col]; }
-    QVariant* cur(int storeRow) { return cells_.data() + size_t(storeRow) * width_; }
-    const QVariant* cur(int storeRow) const { return cells_.data() + size_t(storeRow) * width_; }
-    std::vector<QVariant> curCopy(int storeRow) const { return std::vector<QVariant>(cur(storeRow), cur(storeRow) + width_); }
-    void setCur(int storeRow, const std::vector<QVariant>& values) { std::copy(values.begin(), values.end(), cur(storeRow)); }
-    void clearCur(int storeRow) { std::fill(cur(storeRow), cur(storeRow) + width_, QVariant()); }
+    const QVariant& storedValue(int storeRow, int col) const { return cells_.at(storeRow, col); }
+    QVariant& storedRef(int storeRow, int col) { return cells_.ref(storeRow, col); }
+    std::vector<QVariant> curCopy(int storeRow) const
+    {
+        std::vector<QVariant> out(width_);
+        for (size_t c = 0; c < width_; ++c)
+            out[c] = storedValue(storeRow, int(c));
+        return out;
+    }
+    void setCur(int storeRow, const std::vector<QVariant>& values)
+    {
+        for (size_t c = 0; c < width_ && c < values.size(); ++c)
+            storedRef(storeRow, int(c)) = values[c];
+    }
+    void clearCur(int storeRow)
+    {
+        for (size_t c = 0; c < width_; ++c)
+            storedRef(storeRow, int(c)) = QVariant();
+    }
     void pushRow(Row row);
     void popRow();
     QVariant oldValueOf(int storeRow, int col) const;
@@ -295,7 +314,7 @@ private:
     DataSetState state_ = DataSetState::Inactive;
     std::vector<std::unique_ptr<DataField>> fields_;
     std::vector<Row> store_;
-    VetorGrande<QVariant> cells_;
+    Celulas cells_;
     size_t width_ = 0;
     std::vector<int> order_;         // current order of the visible records, as indexes into store_
     std::vector<int> log_;           // store rows in the order of their first change

@@ -395,6 +395,7 @@ void Query::Close()
     active_ = false;
     cells_.clear();
     rowCount_ = 0;
+    selecionaTodas();
     names_.clear();
     types_.clear();
     sizes_.clear();
@@ -614,6 +615,101 @@ private:
 
 } // namespace
 
+// ---------------------------------------------------------------- cells
+
+struct Celulas::Datas {
+    DateCache cache;
+};
+
+Celulas::Celulas() = default;
+Celulas::~Celulas() { clear(); }
+Celulas::Celulas(Celulas&& o) noexcept { *this = std::move(o); }
+
+Celulas::Celulas(PGresult* result, std::vector<FieldType> types)
+    : result_(result), fetched_(PQntuples(result)), width_(types.size()), types_(std::move(types))
+{
+    blocksPerColumn_ = (size_t(fetched_) + kBlock - 1) / kBlock;
+    blocks_.resize(blocksPerColumn_ * width_);
+    datas_.resize(width_);
+}
+
+Celulas& Celulas::operator=(Celulas&& o) noexcept
+{
+    if (this == &o)
+        return *this;
+    clear();
+    result_ = std::exchange(o.result_, nullptr);
+    fetched_ = std::exchange(o.fetched_, 0);
+    width_ = std::exchange(o.width_, 0);
+    blocksPerColumn_ = std::exchange(o.blocksPerColumn_, 0);
+    types_ = std::move(o.types_);
+    blocks_ = std::move(o.blocks_);
+    datas_ = std::move(o.datas_);
+    extra_ = std::move(o.extra_);
+    o.types_.clear();
+    o.blocks_.clear();
+    o.datas_.clear();
+    o.extra_.clear();
+    return *this;
+}
+
+void Celulas::clear()
+{
+    if (result_)
+        PQclear(result_);
+    result_ = nullptr;
+    fetched_ = 0;
+    width_ = 0;
+    blocksPerColumn_ = 0;
+    types_.clear();
+    blocks_.clear();
+    datas_.clear();
+    extra_.clear();
+}
+
+const std::unique_ptr<QVariant[]>& Celulas::convert(int block, int col) const
+{
+    std::unique_ptr<QVariant[]>& out = blocks_[size_t(col) * blocksPerColumn_ + block];
+    const int first = block * kBlock, n = std::min(kBlock, fetched_ - first);
+    out.reset(new QVariant[size_t(n)]);
+    const FieldType t = types_[col];
+    DateCache* cache = nullptr;
+    if (t == FieldType::Date || t == FieldType::DateTime) {
+        if (!datas_[col])
+            datas_[col] = std::make_unique<Datas>();
+        cache = &datas_[col]->cache;
+    }
+    // A value as the row above wrote it is the value above (a code, a name, the batch's date):
+    // shared, not converted again. A column whose first rows never repeat stops looking.
+    const QVariant* acima = nullptr;
+    const char* brutoAcima = nullptr;
+    int tamanhoAcima = -1;
+    bool compara = true;
+    int repetidos = 0;
+    for (int k = 0; k < n; ++k) {
+        QVariant& cell = out[k];
+        const char* bruto = PQgetvalue(result_, first + k, col);
+        // A null's text is empty: only an empty text asks.
+        if (*bruto == '\0' && PQgetisnull(result_, first + k, col)) {
+            acima = nullptr;
+            continue;
+        }
+        const int tamanho = PQgetlength(result_, first + k, col);
+        if (compara && acima && tamanho == tamanhoAcima && std::memcmp(bruto, brutoAcima, size_t(tamanho)) == 0) {
+            cell = *acima;
+            ++repetidos;
+        } else {
+            cell = cache ? cache->get(bruto, tamanho, t) : convertCell(bruto, tamanho, t);
+            brutoAcima = bruto;
+            tamanhoAcima = tamanho;
+        }
+        acima = &cell;
+        if (k == 64 && repetidos == 0)
+            compara = false;
+    }
+    return out;
+}
+
 void Query::run(bool wantRows)
 {
     Close();
@@ -675,45 +771,9 @@ void Query::run(bool wantRows)
             scales_.push_back(oid == 1700 && mod >= 4 ? ((mod - 4) & 0xFFFF) : -1);
         }
         indexNames();
-        // Column by column, each with the conversion of its type. A value as the row above wrote
-        // it is the value above (a code, a name, the batch's date): shared, not converted again.
-        // A column whose first rows never repeat stops looking.
-        cells_.resize(size_t(nt) * nf);
+        cells_ = Celulas(r, types_);
+        r = nullptr;
         rowCount_ = nt;
-        for (int f = 0; f < nf; ++f) {
-            const FieldType t = types_[f];
-            const bool datas = t == FieldType::Date || t == FieldType::DateTime;
-            DateCache cache;
-            QVariant* cell = cells_.data() + f;
-            const QVariant* acima = nullptr;
-            const char* brutoAcima = nullptr;
-            int tamanhoAcima = -1;
-            bool compara = true;
-            int repetidos = 0;
-            for (int k = 0; k < nt; ++k, cell += nf) {
-                const char* bruto = PQgetvalue(r, k, f);
-                // A null's text is empty: only an empty text asks.
-                if (*bruto == '\0' && PQgetisnull(r, k, f)) {
-                    acima = nullptr;
-                    continue;
-                }
-                const int tamanho = PQgetlength(r, k, f);
-                if (compara && acima && tamanho == tamanhoAcima && std::memcmp(bruto, brutoAcima, size_t(tamanho)) == 0) {
-                    *cell = *acima;
-                    ++repetidos;
-                } else {
-                    if (datas)
-                        *cell = cache.get(bruto, tamanho, t);
-                    else
-                        *cell = convertCell(bruto, tamanho, t);
-                    brutoAcima = bruto;
-                    tamanhoAcima = tamanho;
-                }
-                acima = cell;
-                if (k == 64 && repetidos == 0)
-                    compara = false;
-            }
-        }
     }
     PQclear(r);
     if (tx)

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+struct pg_result;
+
 namespace korvo::db {
 
 enum class FieldType { Unknown, String, Integer, Float, DateTime, Date, Boolean, Blob };
@@ -45,6 +47,47 @@ public:
 
 private:
     QString name_;
+};
+
+// The cells of a result, each converted by its column's type when first read, a block of rows of one
+// column at a time: a column nobody reads costs no more than libpq's own copy of its text. Rows
+// added after the fetch (a record being inserted) hold cells of their own.
+class Celulas {
+public:
+    Celulas();
+    Celulas(pg_result* result, std::vector<FieldType> types);   // owns the result from here
+    Celulas(Celulas&& o) noexcept;
+    Celulas& operator=(Celulas&& o) noexcept;
+    Celulas(const Celulas&) = delete;
+    Celulas& operator=(const Celulas&) = delete;
+    ~Celulas();
+
+    int rows() const { return fetched_ + (width_ ? int(extra_.size() / width_) : 0); }
+    size_t width() const { return width_; }
+    const QVariant& at(int row, int col) const
+    {
+        if (row >= fetched_)
+            return extra_[size_t(row - fetched_) * width_ + col];
+        const std::unique_ptr<QVariant[]>& b = blocks_[size_t(col) * blocksPerColumn_ + (row >> kBits)];
+        return (b ? b : convert(row >> kBits, col))[row & (kBlock - 1)];
+    }
+    QVariant& ref(int row, int col) { return const_cast<QVariant&>(at(row, col)); }
+    void appendRow() { extra_.resize(extra_.size() + width_); }
+    void popRow() { extra_.resize(extra_.size() - width_); }
+    void clear();
+
+private:
+    static constexpr int kBits = 8, kBlock = 1 << kBits;
+    const std::unique_ptr<QVariant[]>& convert(int block, int col) const;
+    pg_result* result_ = nullptr;
+    int fetched_ = 0;
+    size_t width_ = 0;
+    size_t blocksPerColumn_ = 0;
+    std::vector<FieldType> types_;
+    mutable std::vector<std::unique_ptr<QVariant[]>> blocks_;   // column by column, kBlock rows each
+    struct Datas;
+    mutable std::vector<std::unique_ptr<Datas>> datas_;        // a date column's values built so far
+    std::vector<QVariant> extra_;
 };
 
 // A named parameter. An empty text binds as NULL, as the original server treated ''.
@@ -136,20 +179,36 @@ public:
     Field FieldAt(int i) const;
     bool HasField(const QString& name) const { return FieldIndex(name) >= 0; }
 
-    // Raw access for the dataset layer: the rows lie in one store, row after row.
-    int rowCount() const { return rowCount_; }
-    const QVariant& cell(int row, int col) const { return cells_[size_t(row) * names_.size() + col]; }
+    // Navigation and cells over some of the fetched rows only, in the order given (a batch of a
+    // result read once); every row again at the next open or with selecionaTodas.
+    void selecionaLinhas(std::vector<int> linhas)
+    {
+        selecao_ = std::move(linhas);
+        selecionada_ = true;
+        row_ = 0;
+    }
+    void selecionaTodas()
+    {
+        selecao_.clear();
+        selecionada_ = false;
+        row_ = 0;
+    }
+
+    // Raw access for the dataset layer.
+    int rowCount() const { return selecionada_ ? int(selecao_.size()) : rowCount_; }
+    const QVariant& cell(int row, int col) const { return cells_.at(selecionada_ ? selecao_[size_t(row)] : row, col); }
     const QStringList& fieldNames() const { return names_; }
     const std::vector<FieldType>& fieldTypes() const { return types_; }
     // Declared length of a character column (0 for other types).
     int fieldSize(int i) const { return sizes_.at(i); }
     // Declared decimal places of a numeric column; -1 when the column declares none.
     int fieldScale(int i) const { return scales_.at(i); }
-    // Hands the fetched cells (FieldCount() a row) over to a dataset, leaving the query open with none.
-    VetorGrande<QVariant> takeCells()
+    // Hands the fetched cells over to a dataset, leaving the query open with none.
+    Celulas takeCells()
     {
         row_ = 0;
         rowCount_ = 0;
+        selecionaTodas();
         return std::exchange(cells_, {});
     }
 
@@ -185,8 +244,10 @@ private:
         int index = -1;
     };
     mutable std::vector<Recent> recent_;
-    VetorGrande<QVariant> cells_;
+    Celulas cells_;
     int rowCount_ = 0;
+    std::vector<int> selecao_;
+    bool selecionada_ = false;
 };
 
 // A column's text as libpq gives it, converted by the column's type. Dates and timestamps are read

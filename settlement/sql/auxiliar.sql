@@ -49,3 +49,4 @@ SELECT /* PRG # 3739 */ t.sequencial_titulo_pagar, t.codigo_indice
                                      JOIN korvo_ger.empenho ge ON ge.codigo_empenho = ct.codigo_empenho
                                     WHERE ct.sequencial_titulo_pagar = t.sequencial_titulo_pagar
                                       AND ge.codigo_grupo_empenho = COALESCE(CAST(:CODIGO_GRUPO_EMPENHO AS numeric), 0)) /*GRUPOEMPENHO(F)*/
+   /*RELIDOS(R) AND t.sequencial_titulo_pagar = ANY(CAST(::RELIDOS AS numeric[])) RELIDOS(R)*/

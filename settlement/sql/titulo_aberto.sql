@@ -1,7 +1,8 @@
 -- Q_Titulo_Aberto: the open payable titles that may be settled now, with the amounts their
 -- settlement reads. :DATA_SERVIDOR is the server's date (the late days count up to it), :DATA_BASE
 -- the base date of the payment. The fragments FORNECEDOR, VENCIMENTO, CHAVE, RETENCAO and
--- GRUPOEMPENHO are switched by the search criterion; UM_TITULO, off here, is the line editor's one title.
+-- GRUPOEMPENHO are switched by the search criterion; UM_TITULO, off here, is the line editor's one title;
+-- RELIDOS, off here, the titles a settlement prepared, read again by key.
 WITH w AS (
 SELECT v.tipo_valor_aberto, v.sequencial_titulo_pagar, v.numero_titulo, v.descricao, v.codigo_fornecedor,
        v.cgc_fornecedor, v.codigo_empenho, v.data_vencimento, v.valor, v.codigo_empresa, v.data_baixa, v.valor_pago,
@@ -137,6 +138,7 @@ SELECT v.tipo_valor_aberto, v.sequencial_titulo_pagar, v.numero_titulo, v.descri
                                          JOIN korvo_ger.empenho ge ON ge.codigo_empenho = ct.codigo_empenho
                                         WHERE ct.sequencial_titulo_pagar = t.sequencial_titulo_pagar
                                           AND ge.codigo_grupo_empenho = COALESCE(CAST(:CODIGO_GRUPO_EMPENHO AS numeric), 0)) /*GRUPOEMPENHO(F)*/
+       /*RELIDOS(R) AND t.sequencial_titulo_pagar = ANY(CAST(::RELIDOS AS numeric[])) RELIDOS(R)*/
        /*UM_TITULO(R) AND t.sequencial_titulo_pagar = ::SEQUENCIAL_TITULO_PAGAR UM_TITULO(R)*/
   ) v
  WHERE v.obrigatorio_aceite_pagamento = 0

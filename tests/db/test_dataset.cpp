@@ -495,3 +495,50 @@ TEST_F(DataSetTest, RecordChangedSeesOnlyRealChanges)
     DataSet closed;
     EXPECT_FALSE(closed.recordChanged());
 }
+
+// A result of several hundred rows is read as asked: from the end first, by columns in any order,
+// sorted on a column nobody read, with a record added and dropped past the fetched ones, and with
+// values that repeat down a column across the blocks it is read by.
+TEST_F(DataSetTest, LargeResultReadInAnyOrderKeepsEveryCell)
+{
+    const int n = 1000;
+    DataSet ds;
+    ds.CachedUpdates = true;
+    ds.Add("select g as id, 'n' || (g / 300) as grupo, date '2026-01-01' + (g / 100) as dia,"
+           " case when g % 7 = 0 then null else g * 0.5 end as meio from generate_series(1, 1000) g order by g");
+    ds.Open();
+    ASSERT_EQ(ds.RecordCount(), n);
+    const auto confere = [&](int row) {
+        const int g = row + 1;
+        SCOPED_TRACE(g);
+        EXPECT_EQ(ds.valueAt(row, 3).isNull(), g % 7 == 0);
+        if (g % 7)
+            EXPECT_DOUBLE_EQ(ds.valueAt(row, 3).toDouble(), g * 0.5);
+        EXPECT_EQ(ds.valueAt(row, 2).toDateTime().date(), QDate(2026, 1, 1).addDays(g / 100));
+        EXPECT_EQ(ds.valueAt(row, 1).toString(), QStringLiteral("n%1").arg(g / 300));
+        EXPECT_EQ(ds.valueAt(row, 0).toLongLong(), g);
+    };
+    for (int row = n - 1; row >= 0; row -= 37)
+        confere(row);
+    for (int row = 0; row < n; ++row)
+        confere(row);
+
+    ds.Last();
+    ds.Append();
+    ds.FieldByName("id").setValue(n + 1);
+    ds.Post();
+    EXPECT_EQ(ds.RecordCount(), n + 1);
+    EXPECT_EQ(ds.FieldByName("id").AsInteger(), n + 1);
+    EXPECT_TRUE(ds.FieldByName("meio").IsNull());
+    ds.CancelUpdates();
+    EXPECT_EQ(ds.RecordCount(), n);
+
+    DataSet sorted;
+    sorted.Add("select g as id, (g * 7919) % 1000 as chave from generate_series(1, 1000) g order by g");
+    sorted.Open();
+    sorted.SortBy("chave", false);
+    EXPECT_EQ(sorted.valueAt(0, 1).toLongLong(), 999);
+    EXPECT_EQ(sorted.valueAt(n - 1, 1).toLongLong(), 0);
+    for (int row = 1; row < n; ++row)
+        ASSERT_GT(sorted.valueAt(row - 1, 1).toLongLong(), sorted.valueAt(row, 1).toLongLong());
+}

@@ -336,3 +336,28 @@ TEST(LargeStore, GrowsAndShrinksAcrossThePageSize)
     EXPECT_TRUE(iguais);
     EXPECT_EQ(c.back(), QVariant(QStringLiteral("x")));
 }
+
+// A selection of the fetched rows is what navigation and cells see, in its order, until the
+// next open; an empty one has no rows.
+TEST_F(DbTest, SelectedRowsAreTheOnesNavigated)
+{
+    Query q;
+    q.setSQL(QStringLiteral("select g, 'x' || g as t from generate_series(1, 600) g order by g"));
+    q.Open();
+    q.selecionaLinhas({599, 3, 300});
+    QStringList vistos;
+    for (q.First(); !q.Eof(); q.Next())
+        vistos << q.FieldByName("T").AsString();
+    EXPECT_EQ(vistos, (QStringList{"x600", "x4", "x301"}));
+    EXPECT_EQ(q.RecordCount(), 3);
+    EXPECT_EQ(q.cell(1, 0).toLongLong(), 4);
+    q.selecionaLinhas({});
+    EXPECT_TRUE(q.IsEmpty());
+    EXPECT_TRUE(q.Eof());
+    q.selecionaTodas();
+    EXPECT_EQ(q.RecordCount(), 600);
+    q.selecionaLinhas({5});
+    q.Close();
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 600);
+}

@@ -436,6 +436,31 @@ TEST_F(Cnab240Test, BankRegisterWithoutLayoutVersionIsLoggedForEveryItem)
         EXPECT_TRUE(p.endsWith(QLatin1Char('|') + msg)) << p.toStdString();
 }
 
+// The file carries the items as they were validated: a change another station commits while the
+// run is between its check and its writing does not reach the batches.
+TEST_F(Cnab240Test, BatchesAreWrittenFromTheItemsAsValidated)
+{
+    const GanchoRemessa antes = setGanchoRemessa([this](EtapaRemessa e) {
+        if (e != EtapaRemessa::NomeLivre)
+            return;
+        sql(QStringLiteral("UPDATE korvo_fin.titulo_pagar_modalidade m SET razao_social_favorecido = 'NOME TROCADO'"
+                           "  FROM korvo_fin.titulo_pagar t WHERE t.sequencial_titulo_pagar = m.sequencial_titulo_pagar;"
+                           "UPDATE korvo_mat.fornecedor SET razao_social = 'NOME TROCADO';"));
+    });
+    const bool terminou = executa();
+    setGanchoRemessa(antes);
+    ASSERT_TRUE(terminou);
+    const QStringList l = linhas();
+    QString forma;
+    for (const QString& r : l)
+        forma += r.at(7) == QLatin1Char('3') ? r.at(13) : r.at(7);
+    EXPECT_EQ(forma.toStdString(), "01AB51ABAB51JJ51JJ51OOW51N51N51N59");
+    for (const QString& r : l)
+        EXPECT_FALSE(r.contains(QStringLiteral("NOME TROCADO"))) << r.toStdString();
+    EXPECT_EQ(detalhe(l, QLatin1Char('A'), referencia(QStringLiteral("RPA-1102")), 74).mid(43, 30),
+              x(QStringLiteral("MARIA APARECIDA SOUZA"), 30));
+}
+
 TEST_F(Cnab240Test, PaymentWithoutBatchesHoldsTheFileTrailerAlone)
 {
     sql(QStringLiteral("INSERT INTO korvo_fin.pagamento_eletronico (sequencial_pagamento, codigo_empresa, sequencial_conta_corrente, data_pagamento, numero_pagamento)"

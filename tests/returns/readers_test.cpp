@@ -532,6 +532,18 @@ TEST_F(ReturnReaders, KeysAskedAheadAreAnsweredByTheirRuns)
     EXPECT_EQ(i->modalidade.toLongLong(), 905);
     for (const qint64 k : {9002, 9003, 9004, 9006, 9100})
         EXPECT_EQ(loc.pagamento(k), nullptr) << k;
-    test::exec(c, QStringLiteral("DELETE FROM korvo_fin.item_pagamento_eletronico WHERE sequencial_item_pagamento BETWEEN 9001 AND 9005"));
+    // A second block joins the first: keys asked before keep their answers, new ones are asked.
+    test::exec(c, QStringLiteral("INSERT INTO korvo_fin.item_pagamento_eletronico "
+                                 "  (sequencial_item_pagamento, sequencial_titulo_pagar, id_titulo_pagar_modalidade, retorno) VALUES "
+                                 "  (9000, 502, 902, NULL), (9004, 504, 904, NULL)"));
+    loc.antecipaPagamentos(std::vector<qint64>{9004, 9001, 9000, 9002});
+    for (const auto& [k, titulo] : std::vector<std::pair<qint64, const char*>>{{9000, "502"}, {9001, "501"}, {9004, "504"}, {9005, "505"}}) {
+        i = loc.pagamento(k);
+        ASSERT_NE(i, nullptr) << k;
+        EXPECT_EQ(i->numeroTitulo, QLatin1String(titulo)) << k;
+    }
+    for (const qint64 k : {9002, 9003, 9006})
+        EXPECT_EQ(loc.pagamento(k), nullptr) << k;
+    test::exec(c, QStringLiteral("DELETE FROM korvo_fin.item_pagamento_eletronico WHERE sequencial_item_pagamento BETWEEN 9000 AND 9005"));
     PQfinish(c);
 }

@@ -80,6 +80,53 @@ TEST_F(Baixa, OrdinaryRoadPricesEachTitleAndHandsTheTransactionOver)
     EXPECT_EQ(linhas(QString::fromUtf8(ledger::kInvariantes)), QStringList());
 }
 
+// Back from the settlement dialog, cancelled or posted, only the titles it prepared are read again,
+// by key: one settled leaves, one left open shows what the server holds now, the rows it did not
+// prepare stay as loaded; every mark is cleared and the totals are those of the rows listed.
+TEST_F(Baixa, BackFromTheDialogOnlyThePreparedTitlesAreReadAgain)
+{
+    const qint64 a = titulo({.valor = 100});
+    const qint64 b = titulo({.valor = 40});
+    const qint64 c = titulo({.valor = 25});
+    qint64 novo = 0;
+    dialogo.posta = false;
+    dialogo.antes = [&](PagamentoTitulo&) {
+        sql(QStringLiteral("UPDATE korvo_fin.titulo_pagar SET valor = valor + 1, numero_titulo = 'MUDOU' WHERE sequencial_titulo_pagar = %1;"
+                           "UPDATE korvo_fin.titulo_pagar SET numero_titulo = 'MUDOU' WHERE sequencial_titulo_pagar = %2")
+                .arg(a)
+                .arg(c));
+        novo = titulo({.valor = 7});
+    };
+    baixa(QStringLiteral("BCO"), {a, b});
+    ASSERT_EQ(dialogo.chamadas, 1);
+    db::DataSet& l = p->Q_Titulo_Aberto;
+    const auto coluna = [&](const char* campo) {
+        QStringList out;
+        for (int r = 0; r < l.RecordCount(); ++r)
+            out << l.textAt(r, l.FieldIndex(QLatin1String(campo)));
+        return out;
+    };
+    EXPECT_EQ(listados(), (QList<qint64>{a, b, c}));
+    EXPECT_EQ(coluna("VALOR"), (QStringList{"101,00", "40,00", "25,00"}));
+    EXPECT_EQ(coluna("NUMERO_TITULO"), (QStringList{"MUDOU", QStringLiteral("NF-%1").arg(b), QStringLiteral("NF-%1").arg(c)}));
+    EXPECT_EQ(coluna("SELECIONADO"), (QStringList{"0", "0", "0"}));
+    EXPECT_FALSE(l.UpdatesPending());
+    EXPECT_EQ(coluna("VALOR_TOTAL_ABERTO_NAC"), (QStringList{"166,00", "166,00", "166,00"}));
+    EXPECT_EQ(l.RecNo(), 1);
+
+    dialogo.posta = true;
+    dialogo.antes = nullptr;
+    ASSERT_TRUE(l.Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), double(c)));
+    l.Edit();
+    l.FieldByName(QStringLiteral("SELECIONADO")).setValue(1);
+    l.Post();
+    p->SpeedButton3Click();
+    ASSERT_EQ(dialogo.chamadas, 2);
+    EXPECT_EQ(baixado(c), QStringLiteral("2026-12-15"));
+    EXPECT_EQ(listados(), (QList<qint64>{a, b})) << "title " << novo << " came after the load";
+    EXPECT_EQ(coluna("VALOR_TOTAL_ABERTO_NAC"), (QStringList{"141,00", "141,00"}));
+}
+
 TEST_F(Baixa, ChaveSettlesEveryListedTitleTickedOrNot)
 {
     const qint64 a = titulo({.valor = 70});
