@@ -22,7 +22,7 @@ QString maiusculoSemAcento(const QString& t, int n) { return MaiusculasSemAcento
 
 class EscritorCitibank : public EscritorRemessa {
 public:
-    EscritorCitibank()
+    explicit EscritorCitibank(qint64 limiteRegistros) : limiteRegistros_(limiteRegistros)
     {
         pol_.Programa = QStringLiteral("/*PRG #7977*/");
         pol_.ValidaCnpjCpf = true;
@@ -45,6 +45,9 @@ public:
         else if (!kModalidades.contains(modalidade))
             c.problema(QStringLiteral("A modalidade de pagamento ") + modalidade + QStringLiteral(" não pode ser enviada neste arquivo!"));
         c.validaLarguras(registroPay(c, 2, centavos(c.numero(QStringLiteral("VALOR_BRUTO")).value_or(0))));
+        // The PAY records are numbered from 2, as if a header came first: the last one's number
+        // is the count of the file's records, the trailer included.
+        c.validaRegistrosArquivo(qint64(c.F.Q_Arquivo.RecordCount()) + 1, limiteRegistros_);
     }
 
     // Each PAY record carries the amount paid (VALOR_BRUTO), so that the trailer total, their sum,
@@ -132,14 +135,24 @@ private:
     }
 
     PoliticaRemessa pol_;
+    qint64 limiteRegistros_;
 };
 
 } // namespace
 
 void gera_pagamento_eletronico_citibank(host::TF_Enviar_Pagamento_Banco*& janela, host::TF_Enviar_Pagamento_Banco_Senha* senha)
 {
-    EscritorCitibank escritor;
+    citibank::geraComLimite(janela, senha, citibank::kMaximoRegistros);
+}
+
+namespace citibank {
+
+void geraComLimite(host::TF_Enviar_Pagamento_Banco*& janela, host::TF_Enviar_Pagamento_Banco_Senha* senha, qint64 limiteRegistros)
+{
+    EscritorCitibank escritor(limiteRegistros);
     executaRemessa(janela, senha, escritor);
 }
+
+} // namespace citibank
 
 } // namespace korvo::remittance

@@ -3,6 +3,7 @@
 #include "host/text/banktext.h"
 #include "host/text/checkdigits.h"
 #include "host/text/numfmt.h"
+#include "remittance/cnab240.h"
 #include "remittance/run.h"
 
 #include <QDateTime>
@@ -77,7 +78,7 @@ struct Item {
 
 class EscritorItau : public EscritorRemessa {
 public:
-    EscritorItau()
+    explicit EscritorItau(int limiteRegistrosLote) : limiteRegistrosLote_(limiteRegistrosLote)
     {
         pol_.Programa = QStringLiteral("/*PRG #7990*/");
         pol_.ValidaCnpjCpf = true;
@@ -126,19 +127,17 @@ public:
             .setAsFloat(c.F.Q_Pagamento.FieldByName(QStringLiteral("sequencial_pagamento")).AsFloat());
         lotes.Open();
         qlonglong qtdeLotes = 0;
+        lotesExtras_ = 0;
         for (lotes.First(); !lotes.Eof(); lotes.Next()) {
             if (lotes.RecNo() == 1)
                 gravaComplementar(headerArquivo());
             qtdeLotes = lotes.FieldByName(QStringLiteral("qtde_lotes")).AsInteger();
-            lote_ = lotes.FieldByName(QStringLiteral("numero_lote")).AsString();
-            const QString finalidade = lotes.FieldByName(QStringLiteral("finalidade_doc")).AsString();
+            numeroLote_ = lotes.FieldByName(QStringLiteral("numero_lote")).AsString();
+            finalidade_ = lotes.FieldByName(QStringLiteral("finalidade_doc")).AsString();
+            const QString finalidade = finalidade_;
             modalidade_ = lotes.FieldByName(QStringLiteral("modalidade_pagamento")).AsString();
 
-            gravaComplementar(headerLote(finalidade));
-            registrosLote_ += 1;
-            sequencia_ = 0;
-            acrescimosLote_ = 0;
-            reducoesIpvaLote_ = 0;
+            abreLote();
 
             c.abreItens({QStringLiteral("WHERE V.FINALIDADE_DOC = :FINALIDADE_DOC"),
                          QStringLiteral("  AND V.MODALIDADE_PAGAMENTO = :MODALIDADE_PAGAMENTO ")},
@@ -150,11 +149,9 @@ public:
             for (c.F.Q_Arquivo.First(); !c.F.Q_Arquivo.Eof(); c.F.Q_Arquivo.Next())
                 gravaItem(rota);
 
-            gravaComplementar(trailerLote());
-            registrosLote_ = 1;
-            totalLote_ = 0;
-            principalLote_ = 0;
+            fechaLote();
         }
+        qtdeLotes += lotesExtras_;
 
         // The file trailer counts itself.
         c.S.QtdeRegistrosDetalhe += 1;
@@ -237,6 +234,25 @@ private:
 
     // ------------------------------------------------------------ writing and counting
 
+    // A batch's header with its counters and totals from zero. The batches after a split move up.
+    void abreLote()
+    {
+        lote_ = lotesExtras_ > 0 ? QString::number(numeroLote_.toLongLong() + lotesExtras_) : numeroLote_;
+        gravaComplementar(headerLote(finalidade_));
+        registrosLote_ += 1;
+        sequencia_ = 0;
+        acrescimosLote_ = 0;
+        reducoesIpvaLote_ = 0;
+    }
+
+    void fechaLote()
+    {
+        gravaComplementar(trailerLote());
+        registrosLote_ = 1;
+        totalLote_ = 0;
+        principalLote_ = 0;
+    }
+
     void gravaRegistro(const Registro& r)
     {
         r.verifica();
@@ -316,7 +332,15 @@ private:
         if (rota == Rota::Nenhuma)
             return;
         Item i = item();
-        for (Detalhe& d : detalhes(rota, i))
+        std::vector<Detalhe> ds = detalhes(rota, i);
+        // The batch's record sequence has five digits: an item that would pass it opens the next
+        // batch of the same service type and modality.
+        if (sequencia_ > 0 && sequencia_ + int(ds.size()) > limiteRegistrosLote_) {
+            fechaLote();
+            lotesExtras_ += 1;
+            abreLote();
+        }
+        for (Detalhe& d : ds)
             gravaDetalhe(d.nome, d.segmento, std::move(d.corpo));
         const QString mod = modalidade_.trimmed();
         switch (rota) {
@@ -787,6 +811,9 @@ private:
     QDateTime agora_;
     QDateTime pagamento_;
     QString lote_;
+    QString numeroLote_;         // Q_Lote numero_lote
+    qlonglong lotesExtras_ = 0;  // batches opened by splits so far
+    QString finalidade_;
     QString modalidade_;
     int sequencia_ = 0;
     int registrosLote_ = 1;
@@ -796,14 +823,24 @@ private:
     qint64 reducoesIpvaLote_ = 0;
     qint64 gravado_ = 0;
     Ultimo ultimo_ = Ultimo::Nenhum;
+    int limiteRegistrosLote_;
 };
 
 } // namespace
 
 void gera_pagamento_eletronico_itau(host::TF_Enviar_Pagamento_Banco*& janela, host::TF_Enviar_Pagamento_Banco_Senha* senha)
 {
-    EscritorItau escritor;
+    itau::geraComLimite(janela, senha, cnab240::EscritorCnab240::kMaximoRegistrosLote);
+}
+
+namespace itau {
+
+void geraComLimite(host::TF_Enviar_Pagamento_Banco*& janela, host::TF_Enviar_Pagamento_Banco_Senha* senha, int limiteRegistrosLote)
+{
+    EscritorItau escritor(limiteRegistrosLote);
     executaRemessa(janela, senha, escritor);
 }
+
+} // namespace itau
 
 } // namespace korvo::remittance

@@ -18,6 +18,10 @@ namespace itau {
 // original due date.
 proprios::ValoresItem encargos(const proprios::DadosEncargos& d, const QDate& pagamento, const QDate& hoje);
 
+// The run with batches of at most limiteRegistrosLote detail records instead of the layout's
+// 99.999: a modality with more goes on in consecutive batches.
+void geraComLimite(host::TF_Enviar_Pagamento_Banco*& janela, host::TF_Enviar_Pagamento_Banco_Senha* senha, int limiteRegistrosLote);
+
 } // namespace itau
 
 } // namespace korvo::remittance

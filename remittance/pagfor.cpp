@@ -36,7 +36,7 @@ const QStringList kModalidades = {QStringLiteral("01"), QStringLiteral("02"), QS
 
 class EscritorPagfor : public EscritorRemessa {
 public:
-    EscritorPagfor()
+    explicit EscritorPagfor(qint64 limiteRegistros) : limiteRegistros_(limiteRegistros)
     {
         pol_.Programa = QStringLiteral("/*PRG #7326*/");
         pol_.ValidaCnpjCpf = true;
@@ -48,6 +48,8 @@ public:
 
     void validaItem(ContextoRemessa& c) override
     {
+        // A header, a detail per item and a trailer, numbered in one sequence.
+        c.validaRegistrosArquivo(qint64(c.F.Q_Arquivo.RecordCount()) + 2, limiteRegistros_);
         const QString mod = c.aparado(QStringLiteral("modalidade_pagamento"));
         const bool titulo = c.aparado(QStringLiteral("tipo")) == QLatin1String("D");
         const bool m31 = mod == QLatin1String("31");
@@ -322,14 +324,24 @@ private:
     QDate hoje_ = QDate::currentDate();
     qint64 totalValidacao_ = 0;
     bool totalAcusado_ = false;
+    qint64 limiteRegistros_;
 };
 
 } // namespace
 
 void gera_pagamento_eletronico_bradesco(host::TF_Enviar_Pagamento_Banco*& janela, host::TF_Enviar_Pagamento_Banco_Senha* senha)
 {
-    EscritorPagfor escritor;
+    pagfor::geraComLimite(janela, senha, pagfor::kMaximoRegistros);
+}
+
+namespace pagfor {
+
+void geraComLimite(host::TF_Enviar_Pagamento_Banco*& janela, host::TF_Enviar_Pagamento_Banco_Senha* senha, qint64 limiteRegistros)
+{
+    EscritorPagfor escritor(limiteRegistros);
     executaRemessa(janela, senha, escritor);
 }
+
+} // namespace pagfor
 
 } // namespace korvo::remittance

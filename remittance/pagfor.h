@@ -7,4 +7,13 @@ namespace korvo::remittance {
 
 void gera_pagamento_eletronico_bradesco(host::TF_Enviar_Pagamento_Banco*& janela, host::TF_Enviar_Pagamento_Banco_Senha* senha);
 
+namespace pagfor {
+
+// The most records of a file: the record number (positions 495-500) has six digits.
+constexpr qint64 kMaximoRegistros = 999999;
+// The same run, refusing a payment of more than limiteRegistros records.
+void geraComLimite(host::TF_Enviar_Pagamento_Banco*& janela, host::TF_Enviar_Pagamento_Banco_Senha* senha, qint64 limiteRegistros);
+
+} // namespace pagfor
+
 } // namespace korvo::remittance

@@ -442,6 +442,12 @@ void ContextoRemessa::validaLargurasQuadro(const Registro& registro)
     }
 }
 
+void ContextoRemessa::validaRegistrosArquivo(qint64 registros, qint64 maximo)
+{
+    if (registros > maximo && F.Q_Arquivo.RecNo() == 1)
+        problema(QStringLiteral("O pagamento tem %1 registros; o leiaute do banco aceita no máximo %2.").arg(registros).arg(maximo), 0, 0);
+}
+
 // ---------------------------------------------------------------- the run
 
 namespace {

@@ -172,6 +172,9 @@ public:
     // The same for a header, whose values are the company's, the account's or the batch's: a
     // problem of the payment, told once however many items share that header.
     void validaLargurasQuadro(const Registro& registro);
+    // A payment whose file would have more records than the layout's record count or number can
+    // carry: a problem of the payment, told at its first item; the bank would refuse a cut count.
+    void validaRegistrosArquivo(qint64 registros, qint64 maximo);
 
 private:
     QSet<QString> quadroAcusado_;

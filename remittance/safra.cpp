@@ -47,7 +47,7 @@ struct ItemSafra {
 
 class EscritorSafra : public EscritorRemessa {
 public:
-    EscritorSafra()
+    explicit EscritorSafra(qint64 limiteRegistros) : limiteRegistros_(limiteRegistros)
     {
         pol_.Programa = QStringLiteral("/*PRG #7326*/");
         pol_.ValidaCnpjCpf = true;
@@ -59,6 +59,8 @@ public:
 
     void validaItem(ContextoRemessa& c) override
     {
+        // A header, a detail per item and a trailer, numbered in one sequence.
+        c.validaRegistrosArquivo(qint64(c.F.Q_Arquivo.RecordCount()) + 2, limiteRegistros_);
         const QString modalidade = c.aparado(QStringLiteral("modalidade_pagamento"));
         // Any code but a credit or a cheque takes the boleto's shape: an item without one, or of a
         // code of no road here, would go out as a boleto without barcode.
@@ -283,14 +285,24 @@ private:
     QDate hoje_ = QDate::currentDate();
     Somas somaValidacao_;
     bool totalAcusado_ = false;
+    qint64 limiteRegistros_;
 };
 
 } // namespace
 
 void gera_pagamento_eletronico_safra(host::TF_Enviar_Pagamento_Banco*& janela, host::TF_Enviar_Pagamento_Banco_Senha* senha)
 {
-    EscritorSafra escritor;
+    safra::geraComLimite(janela, senha, safra::kMaximoRegistros);
+}
+
+namespace safra {
+
+void geraComLimite(host::TF_Enviar_Pagamento_Banco*& janela, host::TF_Enviar_Pagamento_Banco_Senha* senha, qint64 limiteRegistros)
+{
+    EscritorSafra escritor(limiteRegistros);
     executaRemessa(janela, senha, escritor);
 }
+
+} // namespace safra
 
 } // namespace korvo::remittance

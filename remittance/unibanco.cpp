@@ -66,7 +66,7 @@ const QStringList kModalidades = {QStringLiteral("01"), QStringLiteral("02"), QS
 
 class EscritorUnibanco : public EscritorRemessa {
 public:
-    EscritorUnibanco()
+    explicit EscritorUnibanco(qint64 limiteRegistros) : limiteRegistros_(limiteRegistros)
     {
         pol_.Programa = QStringLiteral("/*PRG #7968*/");
         pol_.ValidaCnpjCpf = true;
@@ -79,6 +79,8 @@ public:
 
     void validaItem(ContextoRemessa& c) override
     {
+        // A header, a detail per item and a trailer, numbered in one sequence.
+        c.validaRegistrosArquivo(qint64(c.F.Q_Arquivo.RecordCount()) + 2, limiteRegistros_);
         const QString mod = c.aparado(QStringLiteral("modalidade_pagamento"));
         const QString descricao = c.texto(QStringLiteral("descricao_modalidade"));
         const bool titulo = c.aparado(QStringLiteral("tipo")) == QLatin1String("D");
@@ -530,14 +532,24 @@ private:
     QDate hoje_ = QDate::currentDate();
     qint64 totalValidacao_ = 0;
     bool totalAcusado_ = false;
+    qint64 limiteRegistros_;
 };
 
 } // namespace
 
 void gera_pagamento_eletronico_unibanco(host::TF_Enviar_Pagamento_Banco*& janela, host::TF_Enviar_Pagamento_Banco_Senha* senha)
 {
-    EscritorUnibanco escritor;
+    unibanco::geraComLimite(janela, senha, unibanco::kMaximoRegistros);
+}
+
+namespace unibanco {
+
+void geraComLimite(host::TF_Enviar_Pagamento_Banco*& janela, host::TF_Enviar_Pagamento_Banco_Senha* senha, qint64 limiteRegistros)
+{
+    EscritorUnibanco escritor(limiteRegistros);
     executaRemessa(janela, senha, escritor);
 }
+
+} // namespace unibanco
 
 } // namespace korvo::remittance

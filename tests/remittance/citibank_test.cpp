@@ -24,8 +24,12 @@ protected:
     QString nomeExport() const override { return QStringLiteral("ex_gera_pagamento_eletronico_citibank"); }
     void escreve(host::TF_Enviar_Pagamento_Banco*& janela, host::TF_Enviar_Pagamento_Banco_Senha* senha) override
     {
-        remittance::gera_pagamento_eletronico_citibank(janela, senha);
+        if (limite_ > 0)
+            remittance::citibank::geraComLimite(janela, senha, limite_);
+        else
+            remittance::gera_pagamento_eletronico_citibank(janela, senha);
     }
+    qint64 limite_ = 0;   // the most records instead of the layout's
 };
 
 struct Esperado {
@@ -123,6 +127,29 @@ TEST_F(CitibankTest, PaymentWithoutItemsWritesNothing)
     EXPECT_TRUE(d.shown.empty());
     EXPECT_TRUE(QDir(dir_.path()).entryList(QDir::Files).isEmpty());
     EXPECT_EQ(registro(), QStringLiteral("-|-"));
+}
+
+TEST_F(CitibankTest, APaymentBeyondTheRecordNumberIsRefusedBeforeWriting)
+{
+    // The PAY record's number (41-48) is the file's record count, the trailer included.
+    EXPECT_EQ(remittance::citibank::kMaximoRegistros, 99999999);
+    limite_ = 5;
+    ScriptedDialogs d;
+    EXPECT_TRUE(envia(d));
+    EXPECT_EQ(d.texts(), QStringList{QStringLiteral("Envio do arquivo cancelado !")});
+    ASSERT_EQ(relatorio_.size(), 1u);
+    EXPECT_EQ(relatorio_[0][4], QStringLiteral("O pagamento tem 6 registros; o leiaute do banco aceita no máximo 5."));
+    EXPECT_TRUE(QDir(dir_.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(registro(), QStringLiteral("-|-"));
+
+    limite_ = 6;
+    relatorio_.clear();
+    ScriptedDialogs ok;
+    ASSERT_FALSE(envia(ok));
+    EXPECT_EQ(ok.texts(), QStringList{QStringLiteral("Arquivo ") + arquivo() + QStringLiteral(" gerado !")});
+    const QStringList ls = linhas();
+    ASSERT_EQ(ls.size(), 6);
+    EXPECT_EQ(ls[4].mid(40, 8), QStringLiteral("00000006"));
 }
 
 } // namespace

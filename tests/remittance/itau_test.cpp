@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
@@ -27,8 +28,12 @@ protected:
     QString nomeExport() const override { return QStringLiteral("ex_gera_pagamento_eletronico_itau"); }
     void escreve(host::TF_Enviar_Pagamento_Banco*& janela, host::TF_Enviar_Pagamento_Banco_Senha* senha) override
     {
-        remittance::gera_pagamento_eletronico_itau(janela, senha);
+        if (limiteLote_ > 0)
+            remittance::itau::geraComLimite(janela, senha, limiteLote_);
+        else
+            remittance::gera_pagamento_eletronico_itau(janela, senha);
     }
+    int limiteLote_ = 0;   // the batch limit in detail records instead of the layout's
     QStringList observacoes() const
     {
         QStringList r;
@@ -405,3 +410,83 @@ TEST(ItauEncargos, SurchargesAndReductions)
 }
 
 } // namespace
+
+TEST_F(ItauTest, AModalityBeyondTheBatchLimitGoesOnInConsecutiveBatches)
+{
+    // Four detail records a batch: every batch keeps its header, sequence, count and total; the
+    // batches after a split move up, and the file trailer counts them all.
+    limiteLote_ = 4;
+    ScriptedDialogs d;
+    ASSERT_FALSE(envia(d));
+    EXPECT_EQ(d.texts(), QStringList{QStringLiteral("Arquivo ") + arquivo() + QStringLiteral(" gerado !")});
+    EXPECT_EQ(registro(), QFileInfo(arquivo()).completeBaseName() + QStringLiteral("|E"));
+    const QStringList ls = linhas();
+    QString forma;
+    for (const QString& r : ls)
+        forma += r.at(7) == QLatin1Char('3') ? r.at(13) : r.at(7);
+    // An item that would pass four records opens the next batch: the boletos (J, J-52, B) go one
+    // to a batch.
+    EXPECT_EQ(forma.toStdString(), "01ABAB51O51JJB51JJB51JJB51AB51AB51ABJJ51NB51NB51NB51NB51NB51NB59");
+
+    // What a record's item settles: a title's payment item, or a transfer ("T" and its key).
+    auto pagoDoItem = [this](const QString& ref) {
+        const bool transferencia = ref.startsWith(QLatin1Char('T'));
+        return valor((transferencia ? QStringLiteral("SELECT (valor * 100)::bigint FROM korvo_fin.item_pagamento_transferencia"
+                                                     " WHERE id_item_pagamento_transf = ")
+                                    : QStringLiteral("SELECT (valor * 100)::bigint FROM korvo_fin.item_pagamento_eletronico"
+                                                     " WHERE sequencial_item_pagamento = "))
+                     + QString::number(ref.mid(transferencia ? 1 : 0).toLongLong()))
+            .toLongLong();
+    };
+    auto referencia = [](const QString& r) {
+        switch (r.at(13).toLatin1()) {
+        case 'A': return r.mid(73, 20).trimmed();
+        case 'J': return r.mid(17, 2) == QLatin1String("52") ? QString() : r.mid(182, 20).trimmed();
+        case 'O': return r.mid(174, 20).trimmed();
+        case 'N': return r.mid(195, 20).trimmed();
+        default: return QString();
+        }
+    };
+    const QStringList tributos{QStringLiteral("16"), QStringLiteral("17"), QStringLiteral("18"), QStringLiteral("22"),
+                               QStringLiteral("25"), QStringLiteral("27")};
+    int lote = 0, detalhes = 0;
+    qint64 devido = 0;
+    QSet<QString> somados;   // a PIX by QR code names its item in A and in J
+    QString modalidade, servicoAnterior;
+    int lotesPartidos = 0;
+    for (const QString& r : ls) {
+        switch (r.at(7).toLatin1()) {
+        case '1':
+            EXPECT_EQ(r.mid(3, 4).toInt(), ++lote);
+            if (r.mid(9, 4) == servicoAnterior)
+                ++lotesPartidos;
+            servicoAnterior = r.mid(9, 4);
+            modalidade = r.mid(11, 2);
+            detalhes = 0;
+            devido = 0;
+            somados.clear();
+            break;
+        case '3': {
+            EXPECT_EQ(r.mid(3, 4).toInt(), lote);
+            EXPECT_EQ(r.mid(8, 5).toInt(), ++detalhes);
+            EXPECT_LE(detalhes, 4);
+            const QString ref = referencia(r);
+            if (!ref.isEmpty() && !somados.contains(ref)) {
+                somados.insert(ref);
+                devido += pagoDoItem(ref);
+            }
+            break;
+        }
+        case '5':
+            EXPECT_EQ(r.mid(3, 4).toInt(), lote);
+            EXPECT_EQ(r.mid(17, 6).toInt(), detalhes + 2) << "batch " << lote;
+            EXPECT_EQ((tributos.contains(modalidade) ? r.mid(65, 14) : r.mid(23, 18)).toLongLong(), devido) << "batch " << lote;
+            break;
+        default:
+            break;
+        }
+    }
+    EXPECT_GT(lotesPartidos, 0);
+    EXPECT_EQ(ls.last().mid(17, 6).toInt(), lote);
+    EXPECT_EQ(ls.last().mid(23, 6).toInt(), ls.size());
+}
