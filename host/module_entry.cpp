@@ -6,6 +6,7 @@
 #include "host/error_window.h"
 #include "host/guard.h"
 #include "host/text/idioma.h"
+#include "host/text/paperform.h"
 #include "platform/db/datasource.h"
 #include "platform/db/query.h"
 
@@ -123,6 +124,7 @@ void Unload()
     LibExit();
     F_PesquisaGlobal5Report = nullptr;
     delete applicationWindow().data();
+    LiberaImpressoraAtual();
 }
 
 QStringList CarregaParametrosSessao()

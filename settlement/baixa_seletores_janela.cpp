@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace korvo::settlement {
 
@@ -185,7 +186,9 @@ TF_Pagamento_Titulo_Novo_Baixa_Titulos_Compensacao::TF_Pagamento_Titulo_Novo_Bai
         Qt::QueuedConnection);
     const auto marcaCom = [this](void (SeletorCompensacao::*fn)()) {
         return [this, fn] {
-            (seletor.*fn)();
+            // Not (seletor.*fn)(): GCC 12 with -fsanitize=vptr checks this only on the virtual-call
+            // path of that call and reads an unset register on the other one.
+            std::invoke(fn, seletor);
             modelo_->columnsChanged();
         };
     };

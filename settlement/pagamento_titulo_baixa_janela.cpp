@@ -59,7 +59,11 @@ TF_Pagamento_Titulo_Novo_Baixa::TF_Pagamento_Titulo_Novo_Baixa(PagamentoTitulo& 
     baixa.adiantamentos.dono = baixa.compensacao.dono = this;
 }
 
-TF_Pagamento_Titulo_Novo_Baixa::~TF_Pagamento_Titulo_Novo_Baixa() = default;
+TF_Pagamento_Titulo_Novo_Baixa::~TF_Pagamento_Titulo_Novo_Baixa()
+{
+    // The panels' data sources and grids watch datasets of `baixa`, which goes before QWidget frees its children.
+    delete findChild<QWidget*>(QStringLiteral("Panel_Client"), Qt::FindDirectChildrenOnly);
+}
 
 void TF_Pagamento_Titulo_Novo_Baixa::criaControles()
 {

@@ -7,6 +7,7 @@
 #include <QPageLayout>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <utility>
 
 namespace korvo {
 
@@ -20,12 +21,25 @@ QHash<QString, QPageSize>& formularios()
     return f;
 }
 
+QPrinter*& impressoraAtual()
+{
+    static QPrinter* impressora = nullptr;
+    return impressora;
+}
+
 } // namespace
 
 QPrinter& ImpressoraAtual()
 {
-    static QPrinter* impressora = new QPrinter(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+    QPrinter*& impressora = impressoraAtual();
+    if (!impressora)
+        impressora = new QPrinter(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
     return *impressora;
+}
+
+void LiberaImpressoraAtual()
+{
+    delete std::exchange(impressoraAtual(), nullptr);
 }
 
 void AdicionaFormularioPapel(const QString& Nome, int Largura, int Altura)

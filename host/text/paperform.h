@@ -9,8 +9,11 @@ class QPrinter;
 namespace korvo {
 
 // The module's printer object: the printer the next print job goes to, the system's default printer
-// at first. It lives until the process ends.
+// at first. It lives until the process ends, or until the module that made it is unloaded.
 QPrinter& ImpressoraAtual();
+// Frees the printer object (the next ImpressoraAtual makes a new one): at the module's unload, once
+// nothing that prints is left, since the pointer to it goes with the library's statics.
+void LiberaImpressoraAtual();
 
 // Registers the paper form Nome of Largura x Altura whole centimetres (the printable area is the whole
 // sheet), replacing a form of the same name, and selects it for the next job of the current printer.

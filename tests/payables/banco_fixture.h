@@ -69,6 +69,9 @@ public:
         if (db.InTransaction())
             db.Rollback();
         sql(limpeza);
+        // A table of cases runs SetUp again for each case: the connection of the last one goes first.
+        if (outra)
+            PQfinish(outra);
         outra = connect(banco);
     }
     void TearDown() override
