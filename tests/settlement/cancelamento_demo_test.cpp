@@ -49,7 +49,7 @@ TEST(PagamentosDemo, ChequeChangedAndCancelledPaymentReversedReversalUndone)
     // 4208 on the same account: refused, the dialog stays open for another number.
     ASSERT_TRUE(p.Q_Cheque.Locate(QStringLiteral("SEQUENCIAL_MOVIMENTO_BANCARIO"), 3002.0));
     ASSERT_TRUE(p.tela.botoes.trocar);
-    dlg.buttonAnswers = {mrNo};
+    dlg.buttonAnswers = {mrOk, mrNo};   // the refusal, then the print question
     QStringList recusas;
     const qsizetype antes = dlg.texts().size();
     test::onModal<TF_Pagamento_Titulo_Novo_Trocar_Cheque>([&](TF_Pagamento_Titulo_Novo_Trocar_Cheque& d) {
