@@ -42,6 +42,21 @@ QString n(const QString& v, int w) { return z(w - v.size()) + v; }
 QString d8(const QDate& d) { return d.toString(QStringLiteral("ddMMyyyy")); }
 qlonglong num(const QString& linha, int de, int ate) { return linha.mid(de - 1, ate - de + 1).toLongLong(); }
 
+// What a detail record settles, as its batch trailer adds it up (a J-52 carries no amount).
+qlonglong valorDoDetalhe(const QString& r)
+{
+    const QChar s = r.at(13);
+    if (s == QLatin1Char('A'))
+        return num(r, 120, 134);
+    if (s == QLatin1Char('J') && r.mid(17, 2) != QLatin1String("52"))
+        return num(r, 153, 167);
+    if (s == QLatin1Char('O'))
+        return num(r, 108, 122);
+    if (s == QLatin1Char('N'))
+        return num(r, 96, 110);
+    return 0;
+}
+
 class Cnab240Test : public ::testing::Test {
 protected:
     void SetUp() override
@@ -188,15 +203,7 @@ TEST_F(Cnab240Test, DemoPaymentFileFramesCountsAndFields)
         case '3': {
             EXPECT_EQ(num(r, 4, 7), lote);
             EXPECT_EQ(num(r, 9, 13), ++detalhes);
-            const QChar s = r.at(13);
-            if (s == QLatin1Char('A'))
-                total += num(r, 120, 134);
-            else if (s == QLatin1Char('J') && r.mid(17, 2) != QLatin1String("52"))
-                total += num(r, 153, 167);
-            else if (s == QLatin1Char('O'))
-                total += num(r, 108, 122);
-            else if (s == QLatin1Char('N'))
-                total += num(r, 96, 110);
+            total += valorDoDetalhe(r);
             break;
         }
         case '5':
@@ -363,15 +370,7 @@ TEST_F(Cnab240Test, AModalityBeyondTheBatchLimitGoesOnInConsecutiveBatches)
             EXPECT_EQ(num(r, 4, 7), lote);
             EXPECT_EQ(num(r, 9, 13), ++detalhes);
             EXPECT_LE(detalhes, 2);
-            const QChar s = r.at(13);
-            if (s == QLatin1Char('A'))
-                total += num(r, 120, 134);
-            else if (s == QLatin1Char('J') && r.mid(17, 2) != QLatin1String("52"))
-                total += num(r, 153, 167);
-            else if (s == QLatin1Char('O'))
-                total += num(r, 108, 122);
-            else if (s == QLatin1Char('N'))
-                total += num(r, 96, 110);
+            total += valorDoDetalhe(r);
             break;
         }
         case '5':

@@ -152,8 +152,8 @@ public:
     qint64 chave(const QString& sql) { return valor(sql).toLongLong(); }
 
     // The primary message of the error that sql raises, inside a transaction rolled back
-    // afterwards; empty when it does not fail.
-    QString erro(const QString& sql)
+    // afterwards (or, with confirma, committed when sql succeeds); empty when it does not fail.
+    QString erro(const QString& sql, bool confirma = false)
     {
         exec(QStringLiteral("BEGIN"));
         PGresult* r = PQexec(c_, sql.toUtf8().constData());
@@ -162,7 +162,7 @@ public:
         if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK)
             msg = QString::fromUtf8(PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY));
         PQclear(r);
-        exec(QStringLiteral("ROLLBACK"));
+        exec(confirma && msg.isEmpty() ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
         return msg;
     }
 

@@ -654,17 +654,7 @@ TEST_F(Ledger, SequenciaSorteadaMantemOsInvariantes)
     std::vector<qint64> titulos;
     qint64 proximo = 810000;
     std::map<QString, int> feitos;
-    const auto tenta = [&](const QString& sql) {
-        exec(QStringLiteral("BEGIN"));
-        PGresult* r = PQexec(c_, sql.toUtf8().constData());
-        const auto st = PQresultStatus(r);
-        QString msg;
-        if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK)
-            msg = QString::fromUtf8(PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY));
-        PQclear(r);
-        exec(msg.isEmpty() ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
-        return msg;
-    };
+    const auto tenta = [&](const QString& sql) { return db().erro(sql, true); };
     const auto meus = [&] {
         QStringList k;
         for (qint64 t : titulos)
