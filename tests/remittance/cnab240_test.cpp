@@ -80,14 +80,7 @@ protected:
     }
 
     void sql(const QString& s) { test::exec(conn_, s); }
-    QString valor(const QString& s)
-    {
-        PGresult* r = PQexec(conn_, s.toUtf8().constData());
-        EXPECT_EQ(PQresultStatus(r), PGRES_TUPLES_OK) << PQresultErrorMessage(r);
-        const QString v = PQntuples(r) > 0 && !PQgetisnull(r, 0, 0) ? QString::fromUtf8(PQgetvalue(r, 0, 0)) : QString();
-        PQclear(r);
-        return v;
-    }
+    QString valor(const QString& s) { return test::scalar(conn_, s); }
     // The company reference of the demo payment's title numero.
     QString referencia(const QString& numero)
     {

@@ -94,14 +94,7 @@ protected:
         test::bindSharedDatabase();
     }
 
-    QString valor(const QString& s)
-    {
-        PGresult* r = PQexec(conn_, s.toUtf8().constData());
-        EXPECT_EQ(PQresultStatus(r), PGRES_TUPLES_OK) << PQresultErrorMessage(r);
-        const QString v = PQntuples(r) > 0 && !PQgetisnull(r, 0, 0) ? QString::fromUtf8(PQgetvalue(r, 0, 0)) : QString();
-        PQclear(r);
-        return v;
-    }
+    QString valor(const QString& s) { return test::scalar(conn_, s); }
 
     // The number of the case's item.
     QString item()

@@ -4,6 +4,7 @@
 #include "platform/db/errors.h"
 
 #include <libpq-fe.h>
+#include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -57,6 +58,15 @@ void exec(PGconn* c, const QString& sql)
         throw std::runtime_error(msg + " in: " + sql.toStdString());
     }
     PQclear(r);
+}
+
+QString scalar(PGconn* c, const QString& sql)
+{
+    PGresult* r = PQexec(c, sql.toUtf8().constData());
+    EXPECT_EQ(PQresultStatus(r), PGRES_TUPLES_OK) << PQresultErrorMessage(r);
+    const QString v = PQntuples(r) > 0 && !PQgetisnull(r, 0, 0) ? QString::fromUtf8(PQgetvalue(r, 0, 0)) : QString();
+    PQclear(r);
+    return v;
 }
 
 QString freshDatabase()

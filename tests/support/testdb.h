@@ -17,6 +17,8 @@ PGconn* connect(const QString& info = conninfo());
 void bindSharedDatabase(const QString& info = conninfo());
 // Runs SQL (several statements allowed) on a connection; throws on error.
 void exec(PGconn* c, const QString& sql);
+// The first column of a query's first row; empty for no row or null. A failed query fails the test.
+QString scalar(PGconn* c, const QString& sql);
 // Loads demo data files of db/demo (names without folder) after the helpers they build on; throws
 // when a file is missing or fails.
 void loadDemo(PGconn* c, const QStringList& files);
