@@ -4,7 +4,7 @@
 #include "host/dialogs.h"
 #include "host/error_window.h"
 #include "host/module_entry.h"
-#include "host/text/numfmt.h"
+#include "platform/text/numfmt.h"
 #include "platform/db/errors.h"
 
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "forms/numedit.h"
 
 #include "host/guard.h"
-#include "host/text/numfmt.h"
+#include "platform/text/numfmt.h"
 
 #include <QApplication>
 #include <QFocusEvent>

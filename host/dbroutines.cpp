@@ -1,7 +1,7 @@
 #include "host/dbroutines.h"
 
-#include "host/text/banktext.h"
-#include "host/text/cp1252.h"
+#include "platform/text/banktext.h"
+#include "platform/text/cp1252.h"
 #include "platform/db/errors.h"
 
 #include <QRegularExpression>

@@ -1,5 +1,5 @@
 #include "host/dialogs.h"
-#include "host/text/terminal.h"
+#include "platform/text/terminal.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -5,8 +5,8 @@
 #include "host/dialogs.h"
 #include "host/error_window.h"
 #include "host/guard.h"
-#include "host/text/idioma.h"
-#include "host/text/paperform.h"
+#include "platform/text/idioma.h"
+#include "platform/text/paperform.h"
 #include "platform/db/datasource.h"
 #include "platform/db/query.h"
 

@@ -1,6 +1,6 @@
 #include "payables/codbar_arrecadacao.h"
 
-#include "host/text/checkdigits.h"
+#include "platform/text/checkdigits.h"
 
 #include <algorithm>
 

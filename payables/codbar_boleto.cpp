@@ -1,7 +1,7 @@
 #include "payables/codbar_boleto.h"
 
-#include "host/text/checkdigits.h"
-#include "host/text/numfmt.h"
+#include "platform/text/checkdigits.h"
+#include "platform/text/numfmt.h"
 #include "payables/banco_regras.h"
 
 #include <QDate>

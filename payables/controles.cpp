@@ -2,7 +2,7 @@
 
 #include "forms/pesquisa.h"
 #include "host/dbroutines.h"
-#include "host/text/numfmt.h"
+#include "platform/text/numfmt.h"
 #include "host/module_entry.h"
 
 #include <QAbstractItemView>

@@ -1,6 +1,6 @@
 #include "payables/distribuicao_regras.h"
 
-#include "host/text/numfmt.h"
+#include "platform/text/numfmt.h"
 #include "platform/db/errors.h"
 
 #include <numeric>

@@ -4,7 +4,7 @@
 #include "forms/pesquisa.h"
 #include "host/dbroutines.h"
 #include "host/dialogs.h"
-#include "host/text/numfmt.h"
+#include "platform/text/numfmt.h"
 #include "payables/controles.h"
 #include "payables/titulo_pagar_detalhe.h"
 #include "payables/titulo_pagar_distribuicao.h"

@@ -1,7 +1,7 @@
 #include "payables/modalidade_regras.h"
 
-#include "host/text/checkdigits.h"
-#include "host/text/taxid.h"
+#include "platform/text/checkdigits.h"
+#include "platform/text/taxid.h"
 
 #include <QDate>
 #include <QLocale>

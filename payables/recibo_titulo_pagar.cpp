@@ -2,7 +2,7 @@
 
 #include "forms/preview.h"
 #include "host/dbroutines.h"
-#include "host/text/extenso.h"
+#include "platform/text/extenso.h"
 #include "platform/db/query.h"
 #include "platform/report/format.h"
 #include "platform/report/rowsource.h"

@@ -5,7 +5,7 @@
 #include "forms/widget_helpers.h"
 #include "host/dbroutines.h"
 #include "host/dialogs.h"
-#include "host/text/banktext.h"
+#include "platform/text/banktext.h"
 #include "payables/abre_titulo.h"
 #include "payables/controles.h"
 #include "payables/titulo_pagar_datapagamento.h"

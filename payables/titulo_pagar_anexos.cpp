@@ -3,7 +3,7 @@
 #include "forms/detailgrid_exit.h"
 #include "host/dbroutines.h"
 #include "host/dialogs.h"
-#include "host/text/gravacao.h"
+#include "platform/text/gravacao.h"
 #include "payables/controles.h"
 #include "payables/titulo_pagar_detalhe.h"
 #include "platform/db/dbwidgets.h"

@@ -4,7 +4,7 @@
 #include "forms/widget_helpers.h"
 #include "host/dbroutines.h"
 #include "host/dialogs.h"
-#include "host/text/banktext.h"
+#include "platform/text/banktext.h"
 #include "payables/codbar_editor.h"
 #include "payables/controles.h"
 #include "payables/forma_lancamento_janela.h"

@@ -7,7 +7,7 @@
 #include "forms/pesquisa.h"
 #include "host/dbroutines.h"
 #include "host/dialogs.h"
-#include "host/text/numfmt.h"
+#include "platform/text/numfmt.h"
 #include "payables/controles.h"
 #include "platform/db/dbwidgets.h"
 #include "platform/db/errors.h"

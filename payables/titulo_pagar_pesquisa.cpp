@@ -1,8 +1,8 @@
 #include "payables/titulo_pagar_pesquisa.h"
 
 #include "host/dbroutines.h"
-#include "host/text/banktext.h"
-#include "host/text/numfmt.h"
+#include "platform/text/banktext.h"
+#include "platform/text/numfmt.h"
 
 #include <QRegularExpression>
 

@@ -1,7 +1,7 @@
 #include "remittance/bancobrasil.h"
 
-#include "host/text/banktext.h"
-#include "host/text/numfmt.h"
+#include "platform/text/banktext.h"
+#include "platform/text/numfmt.h"
 
 #include <cmath>
 

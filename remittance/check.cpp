@@ -1,7 +1,7 @@
 // The check of a written remittance file: record lengths, headers, trailers, counts and total.
 #include "host/dialogs.h"
-#include "host/text/cp1252.h"
-#include "host/text/numfmt.h"
+#include "platform/text/cp1252.h"
+#include "platform/text/numfmt.h"
 #include "remittance/run.h"
 
 #include <QFile>

@@ -9,7 +9,7 @@
 // account, the batch, the item, the batch sequence) when the record is written, so a bank writer
 // overrides a record by taking the base one and replacing field ranges with com(), and changes
 // the routing, the batch layout version or the validation by overriding the virtual functions.
-#include "host/text/banktext.h"
+#include "platform/text/banktext.h"
 #include "platform/host/objects/payment_window.h"
 #include "remittance/run.h"
 

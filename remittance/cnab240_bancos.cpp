@@ -1,6 +1,6 @@
 #include "remittance/cnab240_bancos.h"
 
-#include "host/text/banktext.h"
+#include "platform/text/banktext.h"
 #include "remittance/proprios.h"
 
 #include <cmath>

@@ -1,8 +1,8 @@
 // The detail records of the CNAB 240 payment file and the routing of a batch's items to them.
 #include "remittance/cnab240.h"
 
-#include "host/text/banktext.h"
-#include "host/text/numfmt.h"
+#include "platform/text/banktext.h"
+#include "platform/text/numfmt.h"
 
 namespace korvo::remittance::cnab240 {
 

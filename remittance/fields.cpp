@@ -1,6 +1,6 @@
 #include "remittance/fields.h"
 
-#include "host/text/banktext.h"
+#include "platform/text/banktext.h"
 #include "platform/db/errors.h"
 #include "remittance/run.h"
 

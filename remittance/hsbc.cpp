@@ -1,6 +1,6 @@
 #include "remittance/hsbc.h"
 
-#include "host/text/banktext.h"
+#include "platform/text/banktext.h"
 
 namespace korvo::remittance {
 

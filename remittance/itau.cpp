@@ -1,8 +1,8 @@
 #include "remittance/itau.h"
 
-#include "host/text/banktext.h"
-#include "host/text/checkdigits.h"
-#include "host/text/numfmt.h"
+#include "platform/text/banktext.h"
+#include "platform/text/checkdigits.h"
+#include "platform/text/numfmt.h"
 #include "remittance/cnab240.h"
 #include "remittance/run.h"
 

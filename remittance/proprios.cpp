@@ -1,7 +1,7 @@
 #include "remittance/proprios.h"
 
-#include "host/text/banktext.h"
-#include "host/text/numfmt.h"
+#include "platform/text/banktext.h"
+#include "platform/text/numfmt.h"
 
 namespace korvo::remittance::proprios {
 

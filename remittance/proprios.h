@@ -2,7 +2,7 @@
 // What the banks' own layouts (Safra 400, Unibanco 320, Bradesco PAGFOR 500) share: the surcharges
 // and reductions of a payable title, amounts as integer cents that must fit their field, and the
 // text rules of their fields.
-#include "host/text/banktext.h"
+#include "platform/text/banktext.h"
 #include "platform/db/errors.h"
 #include "remittance/run.h"
 

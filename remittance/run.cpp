@@ -2,7 +2,7 @@
 
 #include "host/dbroutines.h"
 #include "host/dialogs.h"
-#include "host/text/cp1252.h"
+#include "platform/text/cp1252.h"
 #include "remittance/problem_report.h"
 
 #include <QDate>

@@ -1,6 +1,6 @@
 #include "remittance/safra.h"
 
-#include "host/text/banktext.h"
+#include "platform/text/banktext.h"
 #include "remittance/proprios.h"
 #include "remittance/run.h"
 

@@ -1,6 +1,6 @@
 #include "remittance/santander.h"
 
-#include "host/text/numfmt.h"
+#include "platform/text/numfmt.h"
 
 namespace korvo::remittance {
 

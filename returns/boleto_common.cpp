@@ -1,6 +1,6 @@
 #include "returns/boleto_common.h"
 
-#include "host/text/numfmt.h"
+#include "platform/text/numfmt.h"
 
 namespace korvo::returns {
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the boleto and duplicata prints share: how an amount, a currency value and a bank number
 // look on the stationery, the upper-casing of the stationery, and the marking of printed titles.
-#include "host/text/banktext.h"
+#include "platform/text/banktext.h"
 #include "platform/db/database.h"
 
 #include <QString>

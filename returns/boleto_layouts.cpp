@@ -2,7 +2,7 @@
 
 #include "returns/boleto_common.h"
 
-#include "host/text/numfmt.h"
+#include "platform/text/numfmt.h"
 
 namespace korvo::returns {
 

@@ -1,7 +1,7 @@
 #include "returns/cnab240_returns.h"
 
-#include "host/text/banktext.h"
-#include "host/text/cp1252.h"
+#include "platform/text/banktext.h"
+#include "platform/text/cp1252.h"
 #include "returns/return_frame.h"
 
 #include <charconv>

@@ -1,8 +1,8 @@
 #include "returns/duplicata_prints.h"
 
 #include "host/dialogs.h"
-#include "host/text/banktext.h"
-#include "host/text/numfmt.h"
+#include "platform/text/banktext.h"
+#include "platform/text/numfmt.h"
 #include "returns/boleto_common.h"
 
 #include <algorithm>

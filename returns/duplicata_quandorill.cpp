@@ -1,10 +1,10 @@
 #include "returns/duplicata_prints.h"
 
 #include "host/dialogs.h"
-#include "host/text/banktext.h"
-#include "host/text/cp1252.h"
-#include "host/text/gravacao.h"
-#include "host/text/numfmt.h"
+#include "platform/text/banktext.h"
+#include "platform/text/cp1252.h"
+#include "platform/text/gravacao.h"
+#include "platform/text/numfmt.h"
 #include "platform/print/envio_bruto.h"
 #include "returns/boleto_common.h"
 

@@ -2,7 +2,7 @@
 // What the readers of the banks' own return layouts share besides the common frame: the row being
 // filled, the dates of six and eight digits, and the guard that keeps a file read in part from
 // being processed.
-#include "host/text/banktext.h"
+#include "platform/text/banktext.h"
 #include "platform/host/objects/return_window.h"
 #include "returns/return_frame.h"
 

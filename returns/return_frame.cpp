@@ -1,8 +1,8 @@
 #include "returns/return_frame.h"
 
 #include "host/dialogs.h"
-#include "host/text/banktext.h"
-#include "host/text/cp1252.h"
+#include "platform/text/banktext.h"
+#include "platform/text/cp1252.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "settlement/aviso_adiantamento_janela.h"
 
 #include "forms/widget_helpers.h"
-#include "host/text/numfmt.h"
+#include "platform/text/numfmt.h"
 #include "settlement/pagamento_titulo.h"
 #include "settlement/sql_pagamento.h"
 

@@ -1,7 +1,7 @@
 #include "settlement/baixa_adiantamentos.h"
 
 #include "host/dialogs.h"
-#include "host/text/numfmt.h"
+#include "platform/text/numfmt.h"
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"

@@ -1,7 +1,7 @@
 #include "settlement/baixa_cheques_terceiros_janela.h"
 
 #include "host/dbroutines.h"
-#include "host/text/numfmt.h"
+#include "platform/text/numfmt.h"
 #include "payables/controles.h"
 #include "platform/db/gridmodel.h"
 #include "platform/serial/dialogo.h"

@@ -2,7 +2,7 @@
 
 #include "host/dbroutines.h"
 #include "host/dialogs.h"
-#include "host/text/numfmt.h"
+#include "platform/text/numfmt.h"
 #include "payables/controles.h"
 #include "platform/db/dataset.h"
 #include "platform/db/errors.h"

@@ -1,7 +1,7 @@
 #include "settlement/baixa_paineis_janela.h"
 
 #include "forms/base_form.h"
-#include "host/text/numfmt.h"
+#include "platform/text/numfmt.h"
 #include "payables/controles.h"
 #include "platform/db/gridmodel.h"
 #include "settlement/pagamento_titulo_baixa.h"

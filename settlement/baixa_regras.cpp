@@ -1,6 +1,6 @@
 #include "settlement/baixa_regras.h"
 
-#include "host/text/numfmt.h"
+#include "platform/text/numfmt.h"
 #include "settlement/valores_liquidacao.h"
 
 #include <algorithm>

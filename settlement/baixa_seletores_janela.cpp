@@ -1,7 +1,7 @@
 #include "settlement/baixa_seletores_janela.h"
 
 #include "forms/widget_helpers.h"
-#include "host/text/numfmt.h"
+#include "platform/text/numfmt.h"
 #include "payables/controles.h"
 #include "platform/db/gridmodel.h"
 #include "settlement/identificacao_credito_janela.h"

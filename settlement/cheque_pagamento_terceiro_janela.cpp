@@ -2,7 +2,7 @@
 
 #include "forms/data_digitada.h"
 #include "host/dbroutines.h"
-#include "host/text/numfmt.h"
+#include "platform/text/numfmt.h"
 #include "payables/controles.h"
 #include "platform/db/gridmodel.h"
 #include "platform/serial/dialogo.h"

@@ -1,7 +1,7 @@
 #include "settlement/cheque_regras.h"
 
-#include "host/text/banktext.h"
-#include "host/text/numfmt.h"
+#include "platform/text/banktext.h"
+#include "platform/text/numfmt.h"
 
 namespace korvo::settlement {
 

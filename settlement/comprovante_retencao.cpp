@@ -2,7 +2,7 @@
 
 #include "host/dbroutines.h"
 #include "host/dialogs.h"
-#include "host/text/paperform.h"
+#include "platform/text/paperform.h"
 #include "platform/db/errors.h"
 #include "platform/db/transaction.h"
 #include "settlement/baixa_regras.h"

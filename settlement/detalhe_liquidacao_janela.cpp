@@ -1,6 +1,6 @@
 #include "settlement/detalhe_liquidacao_janela.h"
 
-#include "host/text/numfmt.h"
+#include "platform/text/numfmt.h"
 #include "payables/controles.h"
 #include "platform/db/gridmodel.h"
 #include "settlement/pagamento_titulo.h"

@@ -3,7 +3,7 @@
 #include "forms/detailgrid.h"
 #include "host/dbroutines.h"
 #include "host/dialogs.h"
-#include "host/text/numfmt.h"
+#include "platform/text/numfmt.h"
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"

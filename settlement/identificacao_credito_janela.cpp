@@ -3,7 +3,7 @@
 #include "forms/detailgrid_exit.h"
 #include "forms/pesquisa.h"
 #include "host/dbroutines.h"
-#include "host/text/numfmt.h"
+#include "platform/text/numfmt.h"
 #include "payables/controles.h"
 #include "platform/db/dbwidgets.h"
 #include "platform/db/gridmodel.h"

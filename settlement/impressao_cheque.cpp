@@ -5,7 +5,7 @@
 #include "forms/preview.h"
 #include "host/dbroutines.h"
 #include "host/dialogs.h"
-#include "host/text/banktext.h"
+#include "platform/text/banktext.h"
 #include "payables/controles.h"
 #include "platform/db/dbwidgets.h"
 #include "platform/db/errors.h"

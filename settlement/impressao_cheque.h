@@ -11,7 +11,7 @@
 #include "forms/base_filter.h"
 #include "forms/base_global_form.h"
 #include "forms/detail_grid_simple.h"
-#include "host/text/extenso.h"
+#include "platform/text/extenso.h"
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
 #include "platform/db/gridmodel.h"

@@ -1,7 +1,7 @@
 // The faces, backs and file copies of the cheque printing window, and its issued-cheque list.
 #include "host/dbroutines.h"
-#include "host/text/cp1252.h"
-#include "host/text/gravacao.h"
+#include "platform/text/cp1252.h"
+#include "platform/text/gravacao.h"
 #include "platform/db/errors.h"
 #include "platform/db/transaction.h"
 #include "settlement/impressao_cheque.h"

@@ -4,7 +4,7 @@
 #include "settlement/pagamento_titulo.h"
 
 #include "host/dialogs.h"
-#include "host/text/numfmt.h"
+#include "platform/text/numfmt.h"
 #include "platform/db/errors.h"
 #include "platform/db/transaction.h"
 #include "settlement/aviso_adiantamento.h"

@@ -2,7 +2,7 @@
 #include "settlement/pagamento_titulo.h"
 
 #include "host/dialogs.h"
-#include "host/text/numfmt.h"
+#include "platform/text/numfmt.h"
 #include "platform/db/errors.h"
 #include "settlement/contas_lados.h"
 #include "settlement/editor_linha_pagamento.h"

@@ -3,7 +3,7 @@
 #include "forms/preview.h"
 #include "host/dbroutines.h"
 #include "host/dialogs.h"
-#include "host/text/banktext.h"
+#include "platform/text/banktext.h"
 #include "settlement/cheque_regras.h"
 #include "settlement/impressao_cheque.h"
 

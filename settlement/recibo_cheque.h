@@ -3,7 +3,7 @@
 // receipt, and the list of the cheques issued by a print run, by supplier.
 #include "forms/base_print_form.h"
 #include "forms/report_default.h"
-#include "host/text/extenso.h"
+#include "platform/text/extenso.h"
 #include "platform/db/query.h"
 #include "platform/report/report.h"
 

@@ -1,6 +1,6 @@
 #include "platform/chequeprinter/campos.h"
 
-#include "host/text/numfmt.h"
+#include "platform/text/numfmt.h"
 #include "platform/db/errors.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "platform/chequeprinter/impressora.h"
 
-#include "host/text/cp1252.h"
+#include "platform/text/cp1252.h"
 #include "platform/db/errors.h"
 #include "platform/serial/leitor.h"
 

@@ -1,7 +1,7 @@
 // Display formats of fields and grid columns, with the workstation's masks.
 #include "platform/db/dataset.h"
 
-#include "host/text/numfmt.h"
+#include "platform/text/numfmt.h"
 
 #include <QStringList>
 

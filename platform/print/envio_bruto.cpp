@@ -1,6 +1,6 @@
 #include "platform/print/envio_bruto.h"
 
-#include "host/text/gravacao.h"
+#include "platform/text/gravacao.h"
 #include "platform/db/errors.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "platform/print/escpoutput.h"
 
-#include "host/text/banktext.h"
+#include "platform/text/banktext.h"
 #include "platform/db/errors.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "platform/print/textprinter.h"
 
-#include "host/text/banktext.h"
-#include "host/text/paperform.h"
+#include "platform/text/banktext.h"
+#include "platform/text/paperform.h"
 #include "platform/db/errors.h"
 #include "platform/print/graphicoutput.h"
 

@@ -1,6 +1,6 @@
 #include "platform/report/format.h"
 
-#include "host/text/numfmt.h"
+#include "platform/text/numfmt.h"
 
 #include <QDateTime>
 #include <QStringList>

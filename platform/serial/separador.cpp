@@ -1,6 +1,6 @@
 #include "platform/serial/separador.h"
 
-#include "host/text/cp1252.h"
+#include "platform/text/cp1252.h"
 
 namespace korvo::serial {
 

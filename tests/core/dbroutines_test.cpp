@@ -1,5 +1,5 @@
 #include "host/dbroutines.h"
-#include "host/text/cp1252.h"
+#include "platform/text/cp1252.h"
 #include "platform/db/database.h"
 #include "platform/db/errors.h"
 #include "platform/db/query.h"

@@ -2,7 +2,7 @@
 // demo payment, and the files read back as a bank reads them: plain ASCII in CR LF records, every
 // boleto's barcode with its check digit, the factor of its due date and its amount, every bill's
 // barcode with its digit, and each CNAB 240 layout paying what the company settles.
-#include "host/text/checkdigits.h"
+#include "platform/text/checkdigits.h"
 #include "support/testdb.h"
 
 #include <libpq-fe.h>

@@ -1,7 +1,7 @@
 #pragma once
 // The barcode rules' tests: a modality row in memory and barcodes built with the check-digit routines.
 #include "banco_fixture.h"
-#include "host/text/checkdigits.h"
+#include "platform/text/checkdigits.h"
 #include "payables/codbar_boleto.h"
 
 #include <QDate>

@@ -3,7 +3,7 @@
 // what the tab sets when the rows are read.
 #include "payables/modalidade_regras.h"
 #include "payables/titulo_modalidade.h"
-#include "host/text/checkdigits.h"
+#include "platform/text/checkdigits.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The search of the payable-title browse as plain functions: the statement of every opening, the
 // operators per field, the colours and the edit-or-view rule.
-#include "host/text/banktext.h"
+#include "platform/text/banktext.h"
 #include "payables/titulo_pagar_pesquisa.h"
 
 #include <QFile>

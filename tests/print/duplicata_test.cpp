@@ -1,6 +1,6 @@
 #include "host/dbroutines.h"
 #include "host/dialogs.h"
-#include "host/text/cp1252.h"
+#include "platform/text/cp1252.h"
 #include "platform/print/envio_bruto.h"
 #include "platform/host/objects/nota_faturada.h"
 #include "prints_fixture.h"

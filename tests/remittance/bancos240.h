@@ -3,7 +3,7 @@
 // comparison their tests share.
 #include "fixture.h"
 
-#include "host/text/cp1252.h"
+#include "platform/text/cp1252.h"
 
 #include <functional>
 

@@ -1,7 +1,7 @@
 // The file check: one table of file texts, each with the messages it must give.
 #include "remittance/run.h"
 
-#include "host/text/cp1252.h"
+#include "platform/text/cp1252.h"
 
 #include <QFile>
 #include <QTemporaryDir>

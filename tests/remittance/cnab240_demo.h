@@ -3,7 +3,7 @@
 // file read back as lines, and field tables checked against those lines.
 #include "fixture.h"
 
-#include "host/text/cp1252.h"
+#include "platform/text/cp1252.h"
 
 #include <QRegularExpression>
 

@@ -2,8 +2,8 @@
 // its records, the barcode and amount rules, and the items the layout refuses.
 #include "fixture.h"
 
-#include "host/text/checkdigits.h"
-#include "host/text/cp1252.h"
+#include "platform/text/checkdigits.h"
+#include "platform/text/cp1252.h"
 #include "remittance/cnab240.h"
 
 #include <QRegularExpression>

@@ -1,5 +1,5 @@
 // The Itaú CNAB 240 file of the demo payment, field by field, and the cases that must not reach it.
-#include "host/text/checkdigits.h"
+#include "platform/text/checkdigits.h"
 #include "itau_citibank_fixture.h"
 #include "remittance/itau.h"
 

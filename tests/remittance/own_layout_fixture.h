@@ -2,7 +2,7 @@
 // The fixture of the tests of the banks' own layouts (Safra, Unibanco, Bradesco PAGFOR): a fresh
 // database with their demo payments, the run as the host starts it, and the written lines.
 #include "host/dialogs.h"
-#include "host/text/cp1252.h"
+#include "platform/text/cp1252.h"
 #include "platform/host/objects/payment_window.h"
 #include "remittance/problem_report.h"
 #include "remittance/run.h"

@@ -1,6 +1,6 @@
 // Bradesco PAGFOR 500: the demo payment's records by modality, totals, names and the mended cases.
 #include "own_layout_fixture.h"
-#include "host/text/checkdigits.h"
+#include "platform/text/checkdigits.h"
 #include "remittance/pagfor.h"
 
 #include <QDate>

@@ -1,7 +1,7 @@
 // The stop paths of the remittance run and its clean path, through a small CNAB 240 writer.
 #include "fixture.h"
 
-#include "host/text/cp1252.h"
+#include "platform/text/cp1252.h"
 
 using namespace korvo;
 using namespace korvo::test;

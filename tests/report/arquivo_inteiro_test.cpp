@@ -2,7 +2,7 @@
 // piece, in many, as a PDF through QPdfWriter or by a printer that writes its own PDF file, each
 // aimed at a full disk (a file-size limit in a child process). The limits are taken from each
 // output's own size, so whatever fonts the machine has the cut falls inside the file.
-#include "host/text/gravacao.h"
+#include "platform/text/gravacao.h"
 #include "platform/db/errors.h"
 #include "platform/print/graphicoutput.h"
 #include "platform/report/document.h"

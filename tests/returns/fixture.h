@@ -1,6 +1,6 @@
 #pragma once
 // Return files for the readers' tests, built field by field at the layout's positions.
-#include "host/text/cp1252.h"
+#include "platform/text/cp1252.h"
 #include "platform/host/objects/return_window.h"
 #include "support/testdb.h"
 

@@ -1,5 +1,5 @@
 #include "fixture.h"
-#include "host/text/banktext.h"
+#include "platform/text/banktext.h"
 #include "returns/return_frame.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 // any length written at their positions, and the writers run on their demo payments.
 #include "fixture.h"
 #include "host/dialogs.h"
-#include "host/text/banktext.h"
-#include "host/text/cp1252.h"
+#include "platform/text/banktext.h"
+#include "platform/text/cp1252.h"
 #include "platform/host/objects/payment_window.h"
 #include "remittance/problem_report.h"
 #include "remittance/run.h"

@@ -1,6 +1,6 @@
 #include "fixture.h"
 #include "host/dialogs.h"
-#include "host/text/banktext.h"
+#include "platform/text/banktext.h"
 #include "returns/cnab240_returns.h"
 #include "returns/return_frame.h"
 

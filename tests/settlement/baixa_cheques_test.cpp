@@ -8,7 +8,7 @@
 #include "peripherals/pty.h"
 
 #include "host/dbroutines.h"
-#include "host/text/cp1252.h"
+#include "platform/text/cp1252.h"
 #include "settlement/baixa_cheques.h"
 #include "settlement/dialogo_liquidacao.h"
 #include "settlement/impressao_cheque_estacao.h"

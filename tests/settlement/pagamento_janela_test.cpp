@@ -3,7 +3,7 @@
 #include "baixa_janela_fixture.h"
 #include "host/dbroutines.h"
 #include "host/module_entry.h"
-#include "host/text/numfmt.h"
+#include "platform/text/numfmt.h"
 #include "payables/titulo_pagar_detalhe.h"
 #include "platform/db/database.h"
 #include "platform/db/dbwidgets.h"

@@ -4,7 +4,7 @@
 // split own cheques likewise.
 #include "baixa_janela_fixture.h"
 #include "host/dbroutines.h"
-#include "host/text/numfmt.h"
+#include "platform/text/numfmt.h"
 #include "payables/recibo_titulo_pagar.h"
 #include "platform/db/database.h"
 #include "platform/db/dbwidgets.h"

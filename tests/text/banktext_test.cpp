@@ -1,4 +1,4 @@
-#include "host/text/banktext.h"
+#include "platform/text/banktext.h"
 
 #include "printers.h"
 

@@ -1,4 +1,4 @@
-#include "host/text/checkdigits.h"
+#include "platform/text/checkdigits.h"
 
 #include "printers.h"
 

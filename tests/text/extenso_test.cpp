@@ -1,5 +1,5 @@
-#include "host/text/banktext.h"
-#include "host/text/extenso.h"
+#include "platform/text/banktext.h"
+#include "platform/text/extenso.h"
 
 #include "printers.h"
 

@@ -1,4 +1,4 @@
-#include "host/text/numfmt.h"
+#include "platform/text/numfmt.h"
 
 #include "platform/db/errors.h"
 

@@ -1,4 +1,4 @@
-#include "host/text/paperform.h"
+#include "platform/text/paperform.h"
 
 #include "platform/db/errors.h"
 

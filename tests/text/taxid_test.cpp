@@ -1,4 +1,4 @@
-#include "host/text/taxid.h"
+#include "platform/text/taxid.h"
 
 #include "printers.h"
 

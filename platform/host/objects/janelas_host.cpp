@@ -1,6 +1,6 @@
 #include "platform/host/objects/janelas_host.h"
 
-#include "host/text/numfmt.h"
+#include "platform/text/numfmt.h"
 #include "platform/db/query.h"
 
 #include <QDialogButtonBox>

@@ -2,7 +2,7 @@
 // The host's invoicing window as the duplicata prints receive it: its queries, its amount-in-words
 // component, its dot-matrix printer and the fields the prints keep in it between calls. The host
 // owns it and lists the invoices (CLAUSULA_IN key 0) or the titles (key 2) to print.
-#include "host/text/extenso.h"
+#include "platform/text/extenso.h"
 #include "platform/db/query.h"
 #include "platform/host/objects/rdprint.h"
 #include "platform/print/envio_bruto.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The host's window "Enviar Pagamento Eletrônico para o Banco" and its password window, as the
 // remittance writers receive them: the host owns both and positions them on the payment to send.
-#include "host/text/taxid.h"
+#include "platform/text/taxid.h"
 #include "platform/db/query.h"
 
 #include <QString>

@@ -1,4 +1,4 @@
-#include "host/text/gravacao.h"
+#include "platform/text/gravacao.h"
 
 #include "platform/db/errors.h"
 

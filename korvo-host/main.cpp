@@ -3,10 +3,10 @@
 // export (or, with --gui, those chosen from a menu), shuts the module down with LibExit and
 // unloads it.
 #include "host/module/exports.h"
-#include "host/text/idioma.h"
+#include "platform/text/idioma.h"
 #include "platform/db/errors.h"
-#include "platform/host/commands.h"
-#include "platform/host/host_window.h"
+#include "korvo-host/commands.h"
+#include "korvo-host/host_window.h"
 
 #include <libpq-fe.h>
 

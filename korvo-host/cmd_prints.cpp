@@ -2,10 +2,10 @@
 // print in KORVO.CLAUSULA_IN, hands the export its dataset and printer (or its invoicing window) and
 // has the pages written to a PDF file or the printer's bytes to a device file.
 #include "host/module/exports.h"
-#include "host/text/cp1252.h"
+#include "platform/text/cp1252.h"
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
-#include "platform/host/commands.h"
+#include "korvo-host/commands.h"
 #include "platform/host/objects/nota_faturada.h"
 #include "platform/host/objects/titles_dataset.h"
 #include "platform/print/escpoutput.h"

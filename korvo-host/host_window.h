@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/host/commands.h"
+#include "korvo-host/commands.h"
 
 namespace korvo::host {
 

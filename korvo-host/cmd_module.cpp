@@ -1,7 +1,7 @@
 // Commands for the module's own windows and for the binding itself.
 #include "host/module/exports.h"
 #include "platform/db/errors.h"
-#include "platform/host/commands.h"
+#include "korvo-host/commands.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
 #pragma once
 // Check digits of boletos, utility bills and bank numbers, and the boleto due-date factor.
-#include "host/text/banktext.h"
+#include "platform/text/banktext.h"
 
 #include <QDate>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "platform/host/host_window.h"
+#include "korvo-host/host_window.h"
 
 #include "host/module/exports.h"
 

@@ -4,7 +4,7 @@
 #include "host/module/exports.h"
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
-#include "platform/host/commands.h"
+#include "korvo-host/commands.h"
 #include "platform/host/objects/janelas_host.h"
 #include "platform/host/objects/payment_window.h"
 

@@ -1,6 +1,6 @@
-#include "platform/host/commands.h"
+#include "korvo-host/commands.h"
 
-#include "host/text/terminal.h"
+#include "platform/text/terminal.h"
 #include "platform/db/errors.h"
 
 #include <cstdio>

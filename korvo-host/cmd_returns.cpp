@@ -2,9 +2,9 @@
 // calls the export and lists the rows it was left with, tab-separated under a header line, then
 // the caption, the scheduling flag and the process button.
 #include "host/module/exports.h"
-#include "host/text/terminal.h"
+#include "platform/text/terminal.h"
 #include "platform/db/errors.h"
-#include "platform/host/commands.h"
+#include "korvo-host/commands.h"
 #include "platform/host/objects/janelas_host.h"
 #include "platform/host/objects/return_window.h"
 

@@ -1,7 +1,7 @@
-#include "host/text/extenso.h"
+#include "platform/text/extenso.h"
 
-#include "host/text/banktext.h"
-#include "host/text/numfmt.h"
+#include "platform/text/banktext.h"
+#include "platform/text/numfmt.h"
 
 namespace korvo {
 

@@ -1,4 +1,4 @@
-#include "host/text/idioma.h"
+#include "platform/text/idioma.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

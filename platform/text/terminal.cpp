@@ -1,4 +1,4 @@
-#include "host/text/terminal.h"
+#include "platform/text/terminal.h"
 
 namespace korvo {
 

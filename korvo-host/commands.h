@@ -1,6 +1,6 @@
 #pragma once
 // The host stand-in's command line: each export (and a few helpers) is a command that a
-// file of platform/host registers at start-up.
+// file of korvo-host registers at start-up.
 #include <QString>
 #include <QStringList>
 #include <functional>

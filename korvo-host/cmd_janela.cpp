@@ -2,8 +2,8 @@
 // is registered under. A window needs --gui; without it the name is only checked.
 #include "host/module/exports.h"
 #include "platform/db/errors.h"
-#include "platform/host/commands.h"
-#include "platform/host/host_window.h"
+#include "korvo-host/commands.h"
+#include "korvo-host/host_window.h"
 
 #include <QStringList>
 
