@@ -1,7 +1,7 @@
 #pragma once
 // Small pieces the bank register's windows share: labelled fields, digit-only fields, the F3 key
 // of a code field, the refusal of a field's exit and the reading of a detail list for its key.
-#include "payables/editor_titulo/titulo_controles.h"
+#include "payables/comum/cor.h"
 #include "platform/db/dataset.h"
 #include "platform/db/gridmodel.h"
 

@@ -2,6 +2,7 @@
 // Which controls of the payable-title editor the user may use at a showing: the ordered pass of
 // rules the editor runs each time it opens a title (later rules override earlier ones), as a
 // function of what they read. The editor applies the answer to its widgets.
+#include "payables/comum/cor.h"
 #include "payables/editor_titulo/titulo_regras.h"
 
 #include <QChar>
@@ -80,9 +81,6 @@ inline const QString PainelFechamentoCambio = QStringLiteral("Panel_FechamentoCa
 // Every name above.
 const QStringList& todos();
 } // namespace ctl
-
-// The colours an edit is painted in: the window's (editable), the menu's or the button face's.
-enum class Cor { Janela, Menu, FaceBotao };
 
 // What the pass sets of one control; unset: left as it was.
 struct EstadoControle {
