@@ -1,6 +1,6 @@
 #pragma once
-// The payment window's statements, kept as SQL files under settlement/sql and built into the
-// module: SqlPagamento("titulo_aberto") is the text of settlement/sql/titulo_aberto.sql.
+// The payment window's statements, kept as SQL files under settlement/comum/sql and built into the
+// module: SqlPagamento("titulo_aberto") is the text of settlement/comum/sql/titulo_aberto.sql.
 #include <QString>
 
 namespace korvo::settlement {
