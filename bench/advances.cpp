@@ -9,8 +9,8 @@
 #include "banco_pagamento.h"
 
 #include "platform/db/database.h"
-#include "settlement/aviso_adiantamento_janela.h"
-#include "settlement/baixa_seletores.h"
+#include "settlement/adiantamentos_creditos/aviso_adiantamento_janela.h"
+#include "settlement/adiantamentos_creditos/baixa_seletores.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -4,7 +4,7 @@
 // (scripts/pg-cluster, its env sourced). Prints each of three runs and the best.
 //   build/bench/bench_cheques [MOVIMENTOS [CHEQUES]]
 #include "residente.h"
-#include "settlement/impressao_cheque.h"
+#include "settlement/cheques/impressao_cheque.h"
 #include "support/testdb.h"
 
 #include <libpq-fe.h>

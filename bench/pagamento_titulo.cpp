@@ -11,8 +11,8 @@
 
 #include "host/dialogs.h"
 #include "platform/db/database.h"
-#include "settlement/dialogo_liquidacao.h"
-#include "settlement/pagamento_titulo.h"
+#include "settlement/servicos/dialogo_liquidacao.h"
+#include "settlement/janela_pagamento/pagamento_titulo.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -8,9 +8,9 @@
 #include "host/dialogs.h"
 #include "platform/db/database.h"
 #include "platform/db/errors.h"
-#include "settlement/dialogo_liquidacao.h"
-#include "settlement/pagamento_titulo.h"
-#include "settlement/pagamento_titulo_baixa.h"
+#include "settlement/servicos/dialogo_liquidacao.h"
+#include "settlement/janela_pagamento/pagamento_titulo.h"
+#include "settlement/dialogo_baixa/pagamento_titulo_baixa.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

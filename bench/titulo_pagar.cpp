@@ -5,7 +5,7 @@
 // Prints each of three runs and the best.
 //   build/bench/bench_titulo_pagar [TITULOS]
 #include "residente.h"
-#include "payables/titulo_pagar.h"
+#include "payables/lista_titulos/titulo_pagar.h"
 #include "support/testdb.h"
 
 #include <libpq-fe.h>

@@ -1,7 +1,15 @@
 # A folder of sources becomes one static library; an empty folder an interface one,
-# so that pieces not yet written still link.
+# so that pieces not yet written still link. The folder alone, unless RECURSE (right after the
+# folder) takes its subfolders too: a subsystem kept in one folder per window.
 function(korvo_library name dir)
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.h)
+  cmake_parse_arguments(PARSE_ARGV 2 opt "RECURSE" "" "")
+  set(libs ${opt_UNPARSED_ARGUMENTS})
+  if(opt_RECURSE)
+    set(glob GLOB_RECURSE)
+  else()
+    set(glob GLOB)
+  endif()
+  file(${glob} srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.h)
   list(FILTER srcs EXCLUDE REGEX ".*/main\\.cpp$")
   set(has_cpp FALSE)
   foreach(s ${srcs})
@@ -12,12 +20,12 @@ function(korvo_library name dir)
   if(has_cpp)
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
-    target_link_libraries(${name} PUBLIC ${ARGN})
+    target_link_libraries(${name} PUBLIC ${libs})
     target_compile_options(${name} PRIVATE -Wall -Wextra)
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
-    target_link_libraries(${name} INTERFACE ${ARGN})
+    target_link_libraries(${name} INTERFACE ${libs})
   endif()
 endfunction()
 

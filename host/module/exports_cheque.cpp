@@ -1,7 +1,7 @@
 // The cheque printing window.
 #include "host/module/exports.h"
 #include "host/module_entry.h"
-#include "settlement/impressao_cheque.h"
+#include "settlement/cheques/impressao_cheque.h"
 
 extern "C" {
 

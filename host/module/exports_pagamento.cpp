@@ -1,6 +1,6 @@
 // The payment window.
 #include "host/module/exports.h"
-#include "settlement/pagamento_titulo_janela.h"
+#include "settlement/janela_pagamento/pagamento_titulo_janela.h"
 
 extern "C" {
 

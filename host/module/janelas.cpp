@@ -1,8 +1,8 @@
 // The windows the host stand-in opens by name (korvo-host janela NOME, the "&Janelas" menu).
 #include "host/janelas.h"
-#include "payables/banco.h"
+#include "payables/cadastro_bancos/banco.h"
 
 KORVO_JANELA("banco", korvo::payables::TF_Banco);
-#include "payables/titulo_pagar.h"
+#include "payables/lista_titulos/titulo_pagar.h"
 
 KORVO_JANELA("titulo_pagar", korvo::payables::TF_Titulo_Pagar);

@@ -2,7 +2,7 @@
 // fields with their checks and searches, and the required statement text.
 #include "banco_fixture.h"
 #include "forms/pesquisa.h"
-#include "payables/banco_extrato.h"
+#include "payables/cadastro_bancos/banco_extrato.h"
 #include "platform/db/dbwidgets.h"
 
 #include <QPushButton>

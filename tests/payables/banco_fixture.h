@@ -4,7 +4,7 @@
 // (codes 900 and up), which SetUp removes again with everything that refers to them.
 #include "forms/support.h"
 #include "host/dialogs.h"
-#include "payables/banco.h"
+#include "payables/cadastro_bancos/banco.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "support/testdb.h"

@@ -1,5 +1,5 @@
 // The bank register's rules as plain functions, without windows or database.
-#include "payables/banco_regras.h"
+#include "payables/cadastro_bancos/banco_regras.h"
 
 #include <gtest/gtest.h>
 #include <map>

@@ -2,9 +2,9 @@
 // each tab of the bank editor, the layout editors, the copy dialog, the statement editor and
 // two cheque dialogs.
 #include "banco_fixture.h"
-#include "payables/banco_cheque.h"
-#include "payables/banco_extrato.h"
-#include "payables/tipo_codbar.h"
+#include "payables/cadastro_bancos/banco_cheque.h"
+#include "payables/cadastro_bancos/banco_extrato.h"
+#include "payables/cadastro_bancos/tipo_codbar.h"
 #include "platform/db/dbwidgets.h"
 #include "platform/db/groupmodel.h"
 

@@ -3,9 +3,9 @@
 // positions and the saving of the bank before its sub-editors open.
 #include "banco_fixture.h"
 #include "forms/pesquisa.h"
-#include "payables/banco_cheque.h"
-#include "payables/banco_extrato.h"
-#include "payables/tipo_codbar.h"
+#include "payables/cadastro_bancos/banco_cheque.h"
+#include "payables/cadastro_bancos/banco_extrato.h"
+#include "payables/cadastro_bancos/tipo_codbar.h"
 #include "platform/db/dbwidgets.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 // exits of the bill pages with their focus, and which fields are editable.
 #include "codbar_teste.h"
 
-#include "payables/codbar_arrecadacao.h"
+#include "payables/codigo_barras/codbar_arrecadacao.h"
 
 #include <gtest/gtest.h>
 #include <map>

@@ -2,7 +2,7 @@
 // grid, as plain functions over a modality row in memory.
 #include "codbar_teste.h"
 
-#include "payables/codbar_boleto.h"
+#include "payables/codigo_barras/codbar_boleto.h"
 
 #include <gtest/gtest.h>
 #include <cmath>

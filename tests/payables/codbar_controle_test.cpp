@@ -4,7 +4,7 @@
 #include "codbar_teste.h"
 #include "peripherals/pty.h"
 
-#include "payables/codbar_controle.h"
+#include "payables/codigo_barras/codbar_controle.h"
 #include "platform/serial/leitor.h"
 
 #include <QSignalSpy>

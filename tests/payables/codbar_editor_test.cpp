@@ -7,10 +7,10 @@
 
 #include "host/dbroutines.h"
 #include "forms/pesquisa.h"
-#include "payables/codbar_arrecadacao.h"
-#include "payables/codbar_editor.h"
-#include "payables/titulo_pagar_aba_modalidade.h"
-#include "payables/titulo_pagar_detalhe_modalidade.h"
+#include "payables/codigo_barras/codbar_arrecadacao.h"
+#include "payables/editor_modalidade/codbar_editor.h"
+#include "payables/editor_titulo/titulo_pagar_aba_modalidade.h"
+#include "payables/editor_modalidade/titulo_pagar_detalhe_modalidade.h"
 #include "platform/serial/dialogo.h"
 #include "platform/serial/leitor.h"
 

@@ -4,7 +4,7 @@
 #include "codbar_teste.h"
 
 #include "forms/pesquisa.h"
-#include "payables/codbar_layout.h"
+#include "payables/codigo_barras/codbar_layout.h"
 
 #include <QPushButton>
 

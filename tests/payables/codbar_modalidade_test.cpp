@@ -2,8 +2,8 @@
 // read-only columns.
 #include "codbar_teste.h"
 
-#include "payables/codbar_arrecadacao.h"
-#include "payables/codbar_modalidade.h"
+#include "payables/codigo_barras/codbar_arrecadacao.h"
+#include "payables/editor_modalidade/codbar_modalidade.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The barcode pages as data: which page a row's bank shows, and where a reader's line lands.
 #include "codbar_teste.h"
 
-#include "payables/codbar_paginas.h"
+#include "payables/codigo_barras/codbar_paginas.h"
 
 #include <gtest/gtest.h>
 #include <set>

@@ -2,7 +2,7 @@
 // The barcode rules' tests: a modality row in memory and barcodes built with the check-digit routines.
 #include "banco_fixture.h"
 #include "platform/text/checkdigits.h"
-#include "payables/codbar_boleto.h"
+#include "payables/codigo_barras/codbar_boleto.h"
 
 #include <QDate>
 #include <QVariant>

@@ -3,9 +3,9 @@
 // distribution restored at every test, and the shortcuts to the tab and its dialogs.
 #include "titulo_fixture.h"
 
-#include "payables/gerar_parcelas.h"
-#include "payables/titulo_pagar_detalhe_custo.h"
-#include "payables/titulo_pagar_distribuicao.h"
+#include "payables/editor_titulo/gerar_parcelas.h"
+#include "payables/editor_titulo/titulo_pagar_detalhe_custo.h"
+#include "payables/editor_titulo/titulo_pagar_distribuicao.h"
 
 namespace korvo::test {
 

@@ -1,5 +1,5 @@
 // The rules of a title's cost distribution and of its installments, without windows or database.
-#include "payables/distribuicao_regras.h"
+#include "payables/editor_titulo/distribuicao_regras.h"
 #include "platform/db/errors.h"
 
 #include <gtest/gtest.h>

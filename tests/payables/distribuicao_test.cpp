@@ -5,7 +5,7 @@
 #include "distribuicao_fixture.h"
 
 #include "forms/detailgrid_exit.h"
-#include "payables/controles.h"
+#include "payables/comum/controles.h"
 
 #include <QLabel>
 #include <QLineEdit>

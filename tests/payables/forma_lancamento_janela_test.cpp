@@ -3,11 +3,11 @@
 // Brasil writes.
 #include "modalidade_fixture.h"
 
-#include "payables/forma_lancamento.h"
-#include "payables/forma_lancamento_janela.h"
-#include "payables/banco.h"
-#include "payables/modalidade_consultas.h"
-#include "payables/modalidade_consultas_janela.h"
+#include "payables/editor_modalidade/forma_lancamento.h"
+#include "payables/editor_modalidade/forma_lancamento_janela.h"
+#include "payables/cadastro_bancos/banco.h"
+#include "payables/editor_modalidade/modalidade_consultas.h"
+#include "payables/editor_modalidade/modalidade_consultas_janela.h"
 #include "platform/db/errors.h"
 #include "forms/detailgrid_exit.h"
 #include "forms/pesquisa.h"
@@ -18,8 +18,8 @@
 #include <QTableWidget>
 #include <QTabWidget>
 #include <QToolButton>
-#include "payables/titulo_pagar_aba_modalidade.h"
-#include "payables/titulo_pagar_detalhe_modalidade.h"
+#include "payables/editor_titulo/titulo_pagar_aba_modalidade.h"
+#include "payables/editor_modalidade/titulo_pagar_detalhe_modalidade.h"
 #include "platform/db/dbwidgets.h"
 
 namespace korvo::payables {

@@ -2,7 +2,7 @@
 // per list what a choice writes into a new and into a changed row, with what it asks of the window.
 #include "modalidade_fixture.h"
 
-#include "payables/forma_lancamento.h"
+#include "payables/editor_modalidade/forma_lancamento.h"
 
 #include <gtest/gtest.h>
 

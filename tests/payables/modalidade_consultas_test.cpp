@@ -3,8 +3,8 @@
 // and the searches and fixed-list look-ups on the demo database.
 #include "modalidade_fixture.h"
 
-#include "payables/modalidade_consultas.h"
-#include "payables/modalidade_listas.h"
+#include "payables/editor_modalidade/modalidade_consultas.h"
+#include "payables/editor_modalidade/modalidade_listas.h"
 
 #include <gtest/gtest.h>
 

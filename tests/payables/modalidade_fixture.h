@@ -4,8 +4,8 @@
 // remove (for every test title from 3900) before the title editor's fixture removes the titles.
 #include "titulo_fixture.h"
 
-#include "payables/modalidade_row.h"
-#include "payables/titulo_modalidade.h"
+#include "payables/editor_modalidade/modalidade_row.h"
+#include "payables/editor_titulo/titulo_modalidade.h"
 
 namespace korvo::test {
 

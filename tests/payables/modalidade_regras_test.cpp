@@ -1,8 +1,8 @@
 // The rules of a payment modality row without windows: the typed row, rounding, the checks every
 // saved row passes, the PIX key fields and the Banrisul save, what the editor's show clears and
 // what the tab sets when the rows are read.
-#include "payables/modalidade_regras.h"
-#include "payables/titulo_modalidade.h"
+#include "payables/editor_modalidade/modalidade_regras.h"
+#include "payables/editor_titulo/titulo_modalidade.h"
 #include "platform/text/checkdigits.h"
 
 #include <gtest/gtest.h>

@@ -3,10 +3,10 @@
 #include "titulo_fixture.h"
 
 #include "host/dbroutines.h"
-#include "payables/imprime_recibo.h"
-#include "payables/recibo_titulo_pagar.h"
-#include "payables/titulo_pagar.h"
-#include "payables/titulo_pagar_datapagamento.h"
+#include "payables/lista_titulos/imprime_recibo.h"
+#include "payables/lista_titulos/recibo_titulo_pagar.h"
+#include "payables/lista_titulos/titulo_pagar.h"
+#include "payables/lista_titulos/titulo_pagar_datapagamento.h"
 #include "report/support.h"
 
 #include <QDir>

@@ -4,9 +4,9 @@
 #include "modalidade_fixture.h"
 
 #include "forms/detailgrid_exit.h"
-#include "payables/paginas_banco_modalidade.h"
-#include "payables/titulo_pagar_aba_modalidade.h"
-#include "payables/titulo_pagar_detalhe_modalidade.h"
+#include "payables/editor_modalidade/paginas_banco_modalidade.h"
+#include "payables/editor_titulo/titulo_pagar_aba_modalidade.h"
+#include "payables/editor_modalidade/titulo_pagar_detalhe_modalidade.h"
 
 #include <QRadioButton>
 #include <QTabWidget>

@@ -1,6 +1,6 @@
 // The modality screen configurator without widgets: the bank tab of a row, the common payee steps,
 // each bank's pages, panels, captions and options, and what a consultation leaves unwritten.
-#include "payables/tela_modalidade.h"
+#include "payables/editor_modalidade/tela_modalidade.h"
 
 #include <gtest/gtest.h>
 

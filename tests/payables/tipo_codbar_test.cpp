@@ -3,8 +3,8 @@
 // rows, and the copy of a layout to another bank.
 #include "banco_fixture.h"
 #include "forms/pesquisa.h"
-#include "payables/banco_regras.h"
-#include "payables/tipo_codbar.h"
+#include "payables/cadastro_bancos/banco_regras.h"
+#include "payables/cadastro_bancos/tipo_codbar.h"
 #include "platform/db/dbwidgets.h"
 #include "platform/db/groupmodel.h"
 

@@ -1,7 +1,7 @@
 #include "titulo_browse_fake.h"
 
 #include "host/dbroutines.h"
-#include "payables/controles.h"
+#include "payables/comum/controles.h"
 
 #include <QDate>
 

@@ -2,7 +2,7 @@
 // A browse of one title for the editor's tests: the row of one title, with the stored columns the
 // editor writes back and the columns the browse's query derives, and the browse's duties toward the
 // editor answered as a test sets them.
-#include "payables/titulo_pagar_browse.h"
+#include "payables/comum/titulo_pagar_browse.h"
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
 

@@ -1,5 +1,5 @@
 // Which controls of the payable-title editor a showing opens, by the ordered pass of rules.
-#include "payables/titulo_controles.h"
+#include "payables/editor_titulo/titulo_controles.h"
 
 #include <functional>
 #include <gtest/gtest.h>

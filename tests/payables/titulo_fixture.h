@@ -4,7 +4,7 @@
 // a copy of a demo title (keys 3900 to 3999), which SetUp removes again.
 #include "banco_fixture.h"
 #include "titulo_browse_fake.h"
-#include "payables/titulo_pagar_detalhe.h"
+#include "payables/editor_titulo/titulo_pagar_detalhe.h"
 #include "platform/db/dbwidgets.h"
 
 #include <QRadioButton>

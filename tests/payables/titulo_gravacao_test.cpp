@@ -1,7 +1,7 @@
 // The defaults and save rules of a payable title as plain functions, over a table of answers.
-#include "payables/titulo_controles.h"
-#include "payables/titulo_gravacao.h"
-#include "payables/titulo_regras.h"
+#include "payables/editor_titulo/titulo_controles.h"
+#include "payables/lista_titulos/titulo_gravacao.h"
+#include "payables/editor_titulo/titulo_regras.h"
 #include "platform/db/dataset.h"
 
 #include <gtest/gtest.h>

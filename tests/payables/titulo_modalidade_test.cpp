@@ -2,8 +2,8 @@
 // statements that write it, the totals and a new row's proposal.
 #include "modalidade_fixture.h"
 
-#include "payables/modalidade_listas.h"
-#include "payables/modalidade_regras.h"
+#include "payables/editor_modalidade/modalidade_listas.h"
+#include "payables/editor_modalidade/modalidade_regras.h"
 
 #include <QRegularExpression>
 

@@ -3,9 +3,9 @@
 // its save checks and the write-back to the supplier register.
 #include "modalidade_fixture.h"
 
-#include "payables/modalidade_regras.h"
-#include "payables/titulo_pagar_aba_modalidade.h"
-#include "payables/titulo_pagar_detalhe_modalidade.h"
+#include "payables/editor_modalidade/modalidade_regras.h"
+#include "payables/editor_titulo/titulo_pagar_aba_modalidade.h"
+#include "payables/editor_modalidade/titulo_pagar_detalhe_modalidade.h"
 
 #include <QLineEdit>
 #include <QApplication>

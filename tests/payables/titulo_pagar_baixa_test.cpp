@@ -2,7 +2,7 @@
 // approval, reversed settlement and reversal, and the sum of the settlements tied to no modality.
 #include "modalidade_fixture.h"
 
-#include "payables/titulo_pagar_baixa.h"
+#include "payables/editor_titulo/titulo_pagar_baixa.h"
 
 namespace korvo::payables {
 namespace {

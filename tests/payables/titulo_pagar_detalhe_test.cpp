@@ -4,7 +4,7 @@
 
 #include "forms/detailgrid_exit.h"
 #include "forms/pesquisa.h"
-#include "payables/controles.h"
+#include "payables/comum/controles.h"
 #include "host/guard.h"
 #include "platform/db/datasource.h"
 

@@ -1,7 +1,7 @@
 // The search of the payable-title browse as plain functions: the statement of every opening, the
 // operators per field, the colours and the edit-or-view rule.
 #include "platform/text/banktext.h"
-#include "payables/titulo_pagar_pesquisa.h"
+#include "payables/lista_titulos/titulo_pagar_pesquisa.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,8 +1,8 @@
 // Pictures of the payable-title editor on demo titles, under build/screenshots.
 #include "titulo_fixture.h"
 
-#include "payables/titulo_pagar.h"
-#include "payables/titulo_pagar_datapagamento.h"
+#include "payables/lista_titulos/titulo_pagar.h"
+#include "payables/lista_titulos/titulo_pagar_datapagamento.h"
 
 #include <QCheckBox>
 

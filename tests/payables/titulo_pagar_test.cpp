@@ -3,9 +3,9 @@
 #include "titulo_fixture.h"
 
 #include "host/dbroutines.h"
-#include "payables/abre_titulo.h"
-#include "payables/titulo_pagar.h"
-#include "payables/titulo_pagar_distribuicao.h"
+#include "payables/lista_titulos/abre_titulo.h"
+#include "payables/lista_titulos/titulo_pagar.h"
+#include "payables/editor_titulo/titulo_pagar_distribuicao.h"
 #include "platform/db/transaction.h"
 #include "report/support.h"
 

@@ -1,8 +1,8 @@
 // The rules of the title editor's record tabs over plain values: occurrences, the printed
 // history's total lines, the names stored attachments are written under.
-#include "payables/titulo_ocorrencia_regras.h"
-#include "payables/titulo_pagar_anexos.h"
-#include "payables/titulo_pagar_historico.h"
+#include "payables/editor_titulo/titulo_ocorrencia_regras.h"
+#include "payables/editor_titulo/titulo_pagar_anexos.h"
+#include "payables/editor_titulo/titulo_pagar_historico.h"
 #include "platform/report/document.h"
 
 #include <gtest/gtest.h>

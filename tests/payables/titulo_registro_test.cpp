@@ -3,10 +3,10 @@
 // invoice, advance and conversion tabs.
 #include "titulo_fixture.h"
 
-#include "payables/titulo_pagar_anexos.h"
-#include "payables/titulo_pagar_historico.h"
-#include "payables/titulo_pagar_notas.h"
-#include "payables/titulo_pagar_ocorrencias.h"
+#include "payables/editor_titulo/titulo_pagar_anexos.h"
+#include "payables/editor_titulo/titulo_pagar_historico.h"
+#include "payables/editor_titulo/titulo_pagar_notas.h"
+#include "payables/editor_titulo/titulo_pagar_ocorrencias.h"
 #include "platform/db/dbwidgets.h"
 #include "platform/db/errors.h"
 #include "platform/db/gridmodel.h"

@@ -1,5 +1,5 @@
 // The document rules of a payable title that need no window.
-#include "payables/titulo_regras.h"
+#include "payables/editor_titulo/titulo_regras.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The worked cases of a title's open value, run against the editor's rule and against the
 // database's PKG_TITULO_PAGAR.VALOR_ATUALIZADO of the same title stored without payments.
-#include "payables/titulo_regras.h"
+#include "payables/editor_titulo/titulo_regras.h"
 #include "support/testdb.h"
 
 #include <libpq-fe.h>

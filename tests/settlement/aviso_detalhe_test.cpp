@@ -6,8 +6,8 @@
 #include "pagamento_fixture.h"
 
 #include "host/dbroutines.h"
-#include "settlement/aviso_adiantamento_janela.h"
-#include "settlement/detalhe_liquidacao_janela.h"
+#include "settlement/adiantamentos_creditos/aviso_adiantamento_janela.h"
+#include "settlement/janela_pagamento/detalhe_liquidacao_janela.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -9,11 +9,11 @@
 
 #include "host/dbroutines.h"
 #include "platform/text/cp1252.h"
-#include "settlement/baixa_cheques.h"
-#include "settlement/dialogo_liquidacao.h"
-#include "settlement/impressao_cheque_estacao.h"
-#include "settlement/pagamento_titulo_baixa.h"
-#include "settlement/servico.h"
+#include "settlement/dialogo_baixa/baixa_cheques.h"
+#include "settlement/servicos/dialogo_liquidacao.h"
+#include "settlement/cheques/impressao_cheque_estacao.h"
+#include "settlement/dialogo_baixa/pagamento_titulo_baixa.h"
+#include "settlement/servicos/servico.h"
 
 namespace korvo::test::pagamento {
 namespace {

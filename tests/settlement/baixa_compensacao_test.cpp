@@ -4,9 +4,9 @@
 #include "baixa_fixture.h"
 #include "pagamento_falsos.h"
 
-#include "settlement/baixa_seletores.h"
-#include "settlement/pagamento_titulo_baixa.h"
-#include "settlement/servico.h"
+#include "settlement/adiantamentos_creditos/baixa_seletores.h"
+#include "settlement/dialogo_baixa/pagamento_titulo_baixa.h"
+#include "settlement/servicos/servico.h"
 
 namespace korvo::test::pagamento {
 namespace {

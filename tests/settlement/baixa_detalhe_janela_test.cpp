@@ -4,10 +4,10 @@
 #include "baixa_janela_fixture.h"
 #include "platform/db/database.h"
 #include "platform/db/dbwidgets.h"
-#include "settlement/baixa_detalhe.h"
-#include "settlement/baixa_detalhe_janela.h"
-#include "settlement/pagamento_titulo.h"
-#include "settlement/servico.h"
+#include "settlement/editor_linha/baixa_detalhe.h"
+#include "settlement/editor_linha/baixa_detalhe_janela.h"
+#include "settlement/janela_pagamento/pagamento_titulo.h"
+#include "settlement/servicos/servico.h"
 
 #include <QComboBox>
 #include <QFrame>

@@ -6,9 +6,9 @@
 #include "pagamento_falsos.h"
 
 #include "platform/db/transaction.h"
-#include "settlement/baixa_detalhe.h"
-#include "settlement/pagamento_titulo_baixa.h"
-#include "settlement/servico.h"
+#include "settlement/editor_linha/baixa_detalhe.h"
+#include "settlement/dialogo_baixa/pagamento_titulo_baixa.h"
+#include "settlement/servicos/servico.h"
 
 #include <memory>
 

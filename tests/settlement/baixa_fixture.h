@@ -5,8 +5,8 @@
 #include "pagamento_fixture.h"
 
 #include "platform/db/errors.h"
-#include "settlement/dialogo_liquidacao.h"
-#include "settlement/pagamento_titulo_baixa.h"
+#include "settlement/servicos/dialogo_liquidacao.h"
+#include "settlement/dialogo_baixa/pagamento_titulo_baixa.h"
 
 #include <functional>
 

@@ -6,7 +6,7 @@
 #include "pagamento_falsos.h"
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
-#include "settlement/pagamento_titulo.h"
+#include "settlement/janela_pagamento/pagamento_titulo.h"
 
 #include <QDate>
 #include <QLineEdit>

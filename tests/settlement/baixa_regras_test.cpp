@@ -1,7 +1,7 @@
 // The settlement dialog's rules over plain values: the account currency table, the recompute
 // predicate and the rate's source, the panels by settlement type, the checks of "&OK", the ledger
 // functions that post and undo, the printing order of the own cheques.
-#include "settlement/baixa_regras.h"
+#include "settlement/dialogo_baixa/baixa_regras.h"
 
 #include <gtest/gtest.h>
 

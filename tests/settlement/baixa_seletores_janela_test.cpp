@@ -9,8 +9,8 @@
 #include "platform/db/database.h"
 #include "platform/db/dbwidgets.h"
 #include "platform/db/query.h"
-#include "settlement/baixa_seletores_janela.h"
-#include "settlement/identificacao_credito_janela.h"
+#include "settlement/adiantamentos_creditos/baixa_seletores_janela.h"
+#include "settlement/adiantamentos_creditos/identificacao_credito_janela.h"
 
 #include <QLineEdit>
 #include <QRegularExpression>

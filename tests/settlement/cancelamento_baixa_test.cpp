@@ -3,10 +3,10 @@
 // received-cheque roads, the cheque justification, the audit row and the tidy of the work lines.
 #include "forms/support.h"
 #include "pagamentos_postados.h"
-#include "settlement/cancelamento_baixa.h"
-#include "settlement/cheque_cancelado.h"
-#include "settlement/estorno_pagamento_janela.h"
-#include "settlement/verificacao_baixa.h"
+#include "settlement/cancelamento_estorno/cancelamento_baixa.h"
+#include "settlement/cheques/cheque_cancelado.h"
+#include "settlement/cancelamento_estorno/estorno_pagamento_janela.h"
+#include "settlement/comum/verificacao_baixa.h"
 
 #include <QPlainTextEdit>
 #include <QToolButton>

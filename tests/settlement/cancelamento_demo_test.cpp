@@ -5,9 +5,9 @@
 #include "forms/support.h"
 #include "host/dbroutines.h"
 #include "platform/db/database.h"
-#include "settlement/cheque_cancelado.h"
-#include "settlement/estorno_pagamento_janela.h"
-#include "settlement/pagamento_titulo.h"
+#include "settlement/cheques/cheque_cancelado.h"
+#include "settlement/cancelamento_estorno/estorno_pagamento_janela.h"
+#include "settlement/janela_pagamento/pagamento_titulo.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

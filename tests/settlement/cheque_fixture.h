@@ -10,7 +10,7 @@
 #include "platform/db/query.h"
 #include "platform/print/textprinter.h"
 #include "platform/report/report.h"
-#include "settlement/impressao_cheque.h"
+#include "settlement/cheques/impressao_cheque.h"
 #include "support/testdb.h"
 
 #include <libpq-fe.h>

@@ -1,6 +1,6 @@
 // What goes on the paper of a cheque, without a window: the amount in words over the face's two
 // lines, the payee, the date, the places of two cheques a row, the back and the file copy.
-#include "settlement/cheque_regras.h"
+#include "settlement/cheques/cheque_regras.h"
 
 #include <gtest/gtest.h>
 

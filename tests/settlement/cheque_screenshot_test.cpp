@@ -2,7 +2,7 @@
 // every caption and column must be readable.
 #include "cheque_fixture.h"
 
-#include "settlement/recibo_cheque.h"
+#include "settlement/cheques/recibo_cheque.h"
 
 #include "platform/print/graphicoutput.h"
 

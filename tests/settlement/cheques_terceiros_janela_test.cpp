@@ -9,10 +9,10 @@
 #include "platform/db/dbwidgets.h"
 #include "platform/db/gridmodel.h"
 #include "platform/serial/dialogo.h"
-#include "settlement/baixa_cheques_terceiros_janela.h"
-#include "settlement/cheque_pagamento_terceiro_janela.h"
-#include "settlement/pagamento_titulo.h"
-#include "settlement/pagamento_titulo_baixa_janela.h"
+#include "settlement/dialogo_baixa/baixa_cheques_terceiros_janela.h"
+#include "settlement/cheques/cheque_pagamento_terceiro_janela.h"
+#include "settlement/janela_pagamento/pagamento_titulo.h"
+#include "settlement/dialogo_baixa/pagamento_titulo_baixa_janela.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -6,10 +6,10 @@
 #include "pagamento_falsos.h"
 #include "pagamento_fixture.h"
 
-#include "settlement/cheque_pagamento_terceiro.h"
-#include "settlement/leitor_cmc7.h"
-#include "settlement/pagamento_titulo_baixa.h"
-#include "settlement/servico.h"
+#include "settlement/cheques/cheque_pagamento_terceiro.h"
+#include "settlement/cheques/leitor_cmc7.h"
+#include "settlement/dialogo_baixa/pagamento_titulo_baixa.h"
+#include "settlement/servicos/servico.h"
 
 namespace korvo::test::pagamento {
 namespace {

@@ -1,13 +1,13 @@
 // The settlement dialog of country 5860 on the demo data: the retention panel with the company's
 // number mask and the total, the picture shows it whole, "&OK" posts and prints the receipt.
 #include "baixa_janela_fixture.h"
-#include "payables/recibo_titulo_pagar.h"
+#include "payables/lista_titulos/recibo_titulo_pagar.h"
 #include "platform/db/database.h"
 #include "platform/db/dbwidgets.h"
-#include "settlement/comprovante_retencao.h"
-#include "settlement/pagamento_titulo.h"
-#include "settlement/pagamento_titulo_baixa_janela.h"
-#include "settlement/servico.h"
+#include "settlement/dialogo_baixa/comprovante_retencao.h"
+#include "settlement/janela_pagamento/pagamento_titulo.h"
+#include "settlement/dialogo_baixa/pagamento_titulo_baixa_janela.h"
+#include "settlement/servicos/servico.h"
 
 #include <QLabel>
 #include <QTest>

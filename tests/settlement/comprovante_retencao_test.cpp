@@ -5,11 +5,11 @@
 #include "pagamento_falsos.h"
 #include "report/support.h"
 
-#include "payables/recibo_titulo_pagar.h"
-#include "settlement/comprovante_retencao.h"
-#include "settlement/pagamento_titulo_baixa.h"
-#include "settlement/recibo_liquidacao.h"
-#include "settlement/servico.h"
+#include "payables/lista_titulos/recibo_titulo_pagar.h"
+#include "settlement/dialogo_baixa/comprovante_retencao.h"
+#include "settlement/dialogo_baixa/pagamento_titulo_baixa.h"
+#include "settlement/recibos/recibo_liquidacao.h"
+#include "settlement/servicos/servico.h"
 
 #include <QTemporaryDir>
 

@@ -4,7 +4,7 @@
 #include "forms/support.h"
 #include "pagamentos_postados.h"
 #include "platform/db/dbwidgets.h"
-#include "settlement/estorno_pagamento_janela.h"
+#include "settlement/cancelamento_estorno/estorno_pagamento_janela.h"
 
 #include <QLineEdit>
 #include <QToolButton>

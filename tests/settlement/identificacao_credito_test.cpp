@@ -5,7 +5,7 @@
 // accounts (defaults, descriptions, the last-level check) and a change that writes only them.
 #include "pagamento_fixture.h"
 
-#include "settlement/identificacao_credito.h"
+#include "settlement/adiantamentos_creditos/identificacao_credito.h"
 
 namespace korvo::test::pagamento {
 namespace {

@@ -4,7 +4,7 @@
 #include "baixa_fixture.h"
 #include "pagamento_falsos.h"
 
-#include "settlement/servico.h"
+#include "settlement/servicos/servico.h"
 
 #include <QDir>
 

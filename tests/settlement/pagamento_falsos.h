@@ -1,16 +1,16 @@
 #pragma once
 // Stand-ins of the windows the payment window hands its work to, recording what they were given.
-#include "payables/recibo_titulo_pagar.h"
+#include "payables/lista_titulos/recibo_titulo_pagar.h"
 #include "platform/db/dataset.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
-#include "settlement/abertura_titulo.h"
-#include "settlement/aviso_adiantamento.h"
-#include "settlement/dialogo_liquidacao.h"
-#include "settlement/editor_linha_pagamento.h"
-#include "settlement/pagamento_titulo.h"
-#include "settlement/recibo_pagamento.h"
-#include "settlement/verificacao_pagamento.h"
+#include "settlement/servicos/abertura_titulo.h"
+#include "settlement/servicos/aviso_adiantamento.h"
+#include "settlement/servicos/dialogo_liquidacao.h"
+#include "settlement/servicos/editor_linha_pagamento.h"
+#include "settlement/janela_pagamento/pagamento_titulo.h"
+#include "settlement/servicos/recibo_pagamento.h"
+#include "settlement/servicos/verificacao_pagamento.h"
 
 #include <QStringList>
 #include <functional>

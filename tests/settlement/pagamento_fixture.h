@@ -9,7 +9,7 @@
 #include "pagamento_cadastros.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
-#include "settlement/pagamento_titulo.h"
+#include "settlement/janela_pagamento/pagamento_titulo.h"
 
 #include <gtest/gtest.h>
 

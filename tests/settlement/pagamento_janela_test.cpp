@@ -4,11 +4,11 @@
 #include "host/dbroutines.h"
 #include "host/module_entry.h"
 #include "platform/text/numfmt.h"
-#include "payables/titulo_pagar_detalhe.h"
+#include "payables/editor_titulo/titulo_pagar_detalhe.h"
 #include "platform/db/database.h"
 #include "platform/db/dbwidgets.h"
 #include "platform/db/gridmodel.h"
-#include "settlement/pagamento_titulo_janela.h"
+#include "settlement/janela_pagamento/pagamento_titulo_janela.h"
 
 #include <QComboBox>
 #include <QDateEdit>

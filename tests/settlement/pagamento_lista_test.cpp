@@ -3,7 +3,7 @@
 // settlement type and the marks.
 #include "pagamento_falsos.h"
 #include "pagamento_fixture.h"
-#include "settlement/abertura_titulo.h"
+#include "settlement/servicos/abertura_titulo.h"
 
 #include <set>
 

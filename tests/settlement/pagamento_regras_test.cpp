@@ -1,6 +1,6 @@
 // The payment window's rules without widgets or database: the criteria's controls and fragments,
 // the currency a settlement is paid in, the buttons of the payments tab.
-#include "settlement/pagamento_regras.h"
+#include "settlement/janela_pagamento/pagamento_regras.h"
 
 #include <gtest/gtest.h>
 

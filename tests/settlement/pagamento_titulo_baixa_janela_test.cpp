@@ -5,12 +5,12 @@
 #include "baixa_janela_fixture.h"
 #include "host/dbroutines.h"
 #include "platform/text/numfmt.h"
-#include "payables/recibo_titulo_pagar.h"
+#include "payables/lista_titulos/recibo_titulo_pagar.h"
 #include "platform/db/database.h"
 #include "platform/db/dbwidgets.h"
 #include "platform/db/gridmodel.h"
-#include "settlement/pagamento_titulo.h"
-#include "settlement/pagamento_titulo_baixa_janela.h"
+#include "settlement/janela_pagamento/pagamento_titulo.h"
+#include "settlement/dialogo_baixa/pagamento_titulo_baixa_janela.h"
 
 #include <QApplication>
 #include <QGroupBox>

@@ -5,9 +5,9 @@
 #include "baixa_fixture.h"
 #include "pagamento_falsos.h"
 
-#include "settlement/impressao_cheque_liquidacao.h"
-#include "settlement/pagamento_titulo_baixa.h"
-#include "settlement/servico.h"
+#include "settlement/servicos/impressao_cheque_liquidacao.h"
+#include "settlement/dialogo_baixa/pagamento_titulo_baixa.h"
+#include "settlement/servicos/servico.h"
 
 namespace korvo::test::pagamento {
 namespace {

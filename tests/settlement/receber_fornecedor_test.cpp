@@ -2,7 +2,7 @@
 // entity, never the customer that merely has the supplier's code; the suppliers of one head office.
 #include "pagamento_fixture.h"
 
-#include "settlement/receber_fornecedor.h"
+#include "settlement/comum/receber_fornecedor.h"
 
 namespace korvo::test::pagamento {
 namespace {

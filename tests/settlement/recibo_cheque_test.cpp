@@ -3,7 +3,7 @@
 // the list's groups and sums.
 #include "cheque_fixture.h"
 
-#include "settlement/recibo_cheque.h"
+#include "settlement/cheques/recibo_cheque.h"
 
 #include <QFile>
 #include <QItemSelectionModel>

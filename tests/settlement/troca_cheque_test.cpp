@@ -2,9 +2,9 @@
 // checks in order, the change in one committed transaction before the print, its rollback.
 #include "forms/support.h"
 #include "pagamentos_postados.h"
-#include "settlement/cheque_cancelado.h"
-#include "settlement/impressao_cheque_liquidacao.h"
-#include "settlement/verificacao_baixa.h"
+#include "settlement/cheques/cheque_cancelado.h"
+#include "settlement/servicos/impressao_cheque_liquidacao.h"
+#include "settlement/comum/verificacao_baixa.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

@@ -1,5 +1,5 @@
 // The settlement amounts of a title and Redonda, without a window.
-#include "settlement/valores_liquidacao.h"
+#include "settlement/comum/valores_liquidacao.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,174 @@
+#pragma once
+// The barcode pages' controllers: the handlers of the boleto pages, the bill pages and the serial
+// reader, over an abstract screen (its controls by object name) and the modality row. The editor
+// implements TelaCodBar over its widgets and LinhaCodBar over its row, and routes each control's
+// event to the handler named in the page tables (codbar_paginas.h).
+#include "payables/codigo_barras/codbar_layout.h"
+#include "payables/codigo_barras/codbar_paginas.h"
+#include "platform/serial/configuracao.h"
+
+#include <QDate>
+#include <QMetaObject>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <optional>
+
+namespace korvo::serial {
+class LeitorSerial;
+}
+
+namespace korvo::payables {
+
+// What the controllers need of the editor's screen. Controls are named as in the page tables.
+class TelaCodBar {
+public:
+    virtual ~TelaCodBar() = default;
+    virtual QString texto(const char* controle) const = 0;
+    virtual void setTexto(const char* controle, const QString& texto) = 0;
+    virtual void foca(const char* controle) = 0;
+    // The chosen item of a layout-type group, and the choice made.
+    virtual TipoLayoutCodBar tipoLayout(const char* grupo) const = 0;
+    virtual void setTipoLayout(const char* grupo, TipoLayoutCodBar tipo) = 0;
+    virtual void setSomenteLeitura(const char* controle, bool sim) = 0;
+    // The one field grid, shown in a page's control grid.
+    virtual void mostraGrid(const char* grid, const GridCamposBoleto& campos) = 0;
+    virtual void mostra(const MensagemCodBar& m) { MostraMensagem(m); }
+    // Runs a supplier-bank field's own exit (which settles the row's layout and rebuilds the grid).
+    virtual void saiBancoFornecedor(const char* campo) = 0;
+};
+
+// Where the controllers read the register and the editor's context; the defaults read the database.
+struct FonteCodBar {
+    std::function<std::vector<CampoLayoutCodBar>(const QVariant&, TipoLayoutCodBar)> layout = LeLayoutCodBar;
+    std::function<std::vector<std::pair<QString, QString>>(const QVariant&, TipoLayoutCodBar)> camposGrid = CamposGridCodBar;
+    std::function<QVariant(const QVariant&, const QVariant&)> descricao = DescricaoTipoCodBar;
+    // The global search of the supplier bank's layouts: the chosen ID_TIPO_CODBAR, or null.
+    std::function<QVariant(const QVariant& codigoBancoFornecedor)> pesquisaTipo = PesquisaTipoCodBar;
+    // The modality bank's remittance layout (BANCO.LEIAUTE_PAGFOR as the editor holds it).
+    std::function<QString()> leiautePagfor = [] { return QString(); };
+    // The issue date of the title being edited.
+    std::function<QDate()> dataEmissao = [] { return QDate(); };
+};
+
+// The boleto pages: barcode field, clear button, layout-type group, barcode-type field and its
+// search, and the field grid (one for every page, as the row has one layout).
+class ControleCodBarBoleto {
+public:
+    ControleCodBarBoleto(TelaCodBar& tela, LinhaCodBar& linha, FonteCodBar fonte = {});
+
+    // The page of the row's bank, or null.
+    const PaginaBoletoCodBar* paginaDaLinha() const;
+
+    // Leaving the barcode field: false when the exit is refused (message shown, focus moved).
+    bool saiCampoCodBar(const PaginaBoletoCodBar& p);
+    // Enter in the barcode field.
+    void enterCampoCodBar(const PaginaBoletoCodBar& p);
+    void limpaCodBar(const PaginaBoletoCodBar& p);
+    // A click on the page's layout-type group.
+    void clicaGrupoTipoLayout(const PaginaBoletoCodBar& p);
+    // Leaving the barcode-type field: false when the supplier bank is missing.
+    bool saiTipoCodBar(const PaginaBoletoCodBar& p);
+    void pesquisaTipoCodBar(const PaginaBoletoCodBar& p);
+
+    // Slices the row's page's barcode text into the row (Enter; leaving in "Linha Digitável").
+    void SetarCodBarraBoleto();
+    // Rebuilds the grid for the row's layout and its page's layout type.
+    void MontaGridCamposBoleto();
+    // Writes the grid's current value (every value, with todosCampos) into the row; the message
+    // is shown and answered when a value does not fit its column.
+    std::optional<MensagemCodBar> SetaValorCampoBoleto(bool todosCampos);
+
+    // The grid's value edit and its moves between lines (Q_Grid's scroll events write the line left
+    // and the line reached).
+    void editaValorGrid(const QString& valor);
+    void saiValorGrid();
+    void moveLinhaGrid(int linha);
+    const GridCamposBoleto& grid() const { return grid_; }
+
+    // Another row is shown: its barcode text is new to the slicing.
+    void esqueceFatiamento() { ultimoFatiado_.reset(); }
+    // The editor's showing: every page's barcode field emptied, its layout type on the barcode.
+    void limpaCaptura();
+
+private:
+    TelaCodBar& tela_;
+    LinhaCodBar& linha_;
+    FonteCodBar fonte_;
+    GridCamposBoleto grid_;
+    // The text Enter sliced: leaving the field right after with the same text does not slice it again.
+    std::optional<QString> ultimoFatiado_;
+};
+
+// The bill and tax pages: barcode field, block fields, layout-type group and clear buttons.
+class ControleCodBarConta {
+public:
+    ControleCodBarConta(TelaCodBar& tela, LinhaCodBar& linha, FonteCodBar fonte = {});
+
+    const PaginaContaCodBar* paginaDaLinha() const;
+
+    bool saiCampoCodBar(const PaginaContaCodBar& p);
+    // Leaving block `bloco` (0 to 3).
+    bool saiBloco(const PaginaContaCodBar& p, int bloco);
+    // A click on the page's layout-type group, and the configurator's preparation of the page:
+    // "B" the barcode is typed, any other letter the blocks.
+    void AlternaCodBarraLinhaDigitavel(const QString& modo);
+    void clicaGrupoTipoLayout(const PaginaContaCodBar& p);
+    void limpaCodBar(const PaginaContaCodBar& p);
+    void limpaLinhaDigitavel(const PaginaContaCodBar& p);
+    // The row's page shows the row's barcode and blocks (the fields take nothing from the row
+    // themselves: a barcode reaches the row only once it checks).
+    void mostraLinha();
+    // The editor's showing: every page's layout type on the barcode.
+    void limpaCaptura();
+
+private:
+    const char* controleDe(const PaginaContaCodBar& p, CampoArrecadacao c) const;
+    bool aplica(const PaginaContaCodBar& p, const SaidaArrecadacao& s);
+
+    TelaCodBar& tela_;
+    LinhaCodBar& linha_;
+    FonteCodBar fonte_;
+};
+
+// The serial reader of the editor: configured and opened at every showing from the station's stored
+// row, adjusted by "&Leitor", each line it reads put into the field of the row's page.
+class ControleLeitorCodBar {
+public:
+    // The station's row (the default reads KORVO_PCP.PARAMETRO_BALANCA of the current company and
+    // workstation).
+    using LeParametro = std::function<std::optional<serial::ParametroLeitor>()>;
+    // The set-up dialog: the new settings, or nothing to keep them.
+    using EditaPorta = std::function<std::optional<serial::ConfiguracaoSerial>(const serial::ConfiguracaoSerial&)>;
+
+    // `temLinha` answers whether the editor has a row to read into yet.
+    ControleLeitorCodBar(TelaCodBar& tela, const LinhaCodBar& linha, serial::LeitorSerial& leitor, std::function<bool()> temLinha,
+                         FonteCodBar fonte = {});
+    ~ControleLeitorCodBar();
+    ControleLeitorCodBar(const ControleLeitorCodBar&) = delete;
+    ControleLeitorCodBar& operator=(const ControleLeitorCodBar&) = delete;
+
+    // Closes the port, applies the station's row and opens it; without a row the port stays closed
+    // and nothing is said; a failure shows the open-failure message (the window opens all the same).
+    void ConfiguraLeitorCodBar(const LeParametro& le = {});
+    // "&Leitor": the set-up dialog over the closed port, then the port opened; a port that does not
+    // open gets the open-failure message.
+    void B_LeitorClick(const EditaPorta& edita);
+    // One line from the reader.
+    void ComDataPacketLeitorPacket(const QString& Str);
+
+    // Every page's reader label, by the port's state.
+    static QStringList rotulosLeitor();
+
+private:
+    void mostraEstado(bool aberta);
+
+    TelaCodBar& tela_;
+    const LinhaCodBar& linha_;
+    serial::LeitorSerial& leitor_;
+    std::function<bool()> temLinha_;
+    FonteCodBar fonte_;
+    QMetaObject::Connection pacote_, estado_;
+};
+
+} // namespace korvo::payables
