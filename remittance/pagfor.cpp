@@ -34,22 +34,16 @@ bool ehNumero(const QString& t)
 const QStringList kModalidades = {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"), QStringLiteral("05"),
                                   QStringLiteral("07"), QStringLiteral("08"), QStringLiteral("30"), QStringLiteral("31")};
 
-class EscritorPagfor : public EscritorRemessa {
+class EscritorPagfor : public EscritorProprio {
 public:
-    explicit EscritorPagfor(qint64 limiteRegistros) : limiteRegistros_(limiteRegistros)
+    explicit EscritorPagfor(qint64 limiteRegistros)
+        : EscritorProprio(QStringLiteral("/*PRG #7326*/"), TotalAPagar::ValorTotal, limiteRegistros)
     {
-        pol_.Programa = QStringLiteral("/*PRG #7326*/");
-        pol_.ValidaCnpjCpf = true;
-        pol_.Total = TotalAPagar::ValorTotal;
-        pol_.VazioSemArquivo = true;
     }
-
-    const PoliticaRemessa& politica() const override { return pol_; }
 
     void validaItem(ContextoRemessa& c) override
     {
-        // A header, a detail per item and a trailer, numbered in one sequence.
-        c.validaRegistrosArquivo(qint64(c.F.Q_Arquivo.RecordCount()) + 2, limiteRegistros_);
+        validaRegistros(c);
         const QString mod = c.aparado(QStringLiteral("modalidade_pagamento"));
         const bool titulo = c.aparado(QStringLiteral("tipo")) == QLatin1String("D");
         const bool m31 = mod == QLatin1String("31");
@@ -100,23 +94,11 @@ public:
             c.problema(QStringLiteral("A modalidade de pagamento ") + mod + QStringLiteral(" não pode ser enviada neste arquivo!"));
             return;
         }
-        try {
+        validaDetalhe(c, [&] {
             const ItemPagfor item = monta(c, 0);
-            item.registro.monta();
-            c.validaLarguras(item.registro);
             totalValidacao_ += item.bruto;
-            if (!totalAcusado_) {
-                try {
-                    centavosCampo(totalValidacao_, 17, QStringLiteral("Total do arquivo"));
-                } catch (const ProblemaItem& e) {
-                    totalAcusado_ = true;
-                    c.problema(e.message());
-                }
-            }
-        } catch (const ProblemaItem& e) {
-            c.problema(e.message());
-        }
-        c.validaLargurasQuadro(header(c));
+            return item.registro;
+        }, [this] { centavosCampo(totalValidacao_, 17, QStringLiteral("Total do arquivo")); });
     }
 
     void gravaRegistros(ContextoRemessa& c) override
@@ -164,7 +146,7 @@ private:
         return t == QLatin1String("01") || t == QLatin1String("03");
     }
 
-    Registro header(const ContextoRemessa& c) const
+    Registro header(const ContextoRemessa& c) const override
     {
         Registro r(QStringLiteral("Pag-For header"), kTamanho, {
             Campo(1, 1, 1, '9', "0"),
@@ -213,14 +195,11 @@ private:
             documento = m31 ? centavosCampo(valorDe(c, QStringLiteral("valor_documento")), 10, QStringLiteral("Valor do documento"))
                             : centavosCampo(v.Face(), 10, QStringLiteral("Valor do documento"));
 
-        // The payee: the party the modality names, else the supplier.
-        const bool nomeado = !c.vazio(QStringLiteral("razao_social_favorecido"));
-        const QString tipoPessoa = c.aparado(nomeado ? QStringLiteral("tipo_pessoa_favorecido") : QStringLiteral("tipo_pessoa"));
-        const bool pessoaFisica = tipoPessoa == QLatin1String("F");
-        const QString inscricao = pessoaFisica
-            ? c.texto(nomeado ? QStringLiteral("cpf_favorecido") : QStringLiteral("cpf_fornecedor"))
-            : FormataDigitos15(c.texto(nomeado ? QStringLiteral("cnpj_favorecido") : QStringLiteral("cgc_fornecedor")));
-        const QString nome = MaiusculasSemAcentos(c.texto(nomeado ? QStringLiteral("razao_social_favorecido") : QStringLiteral("razao_social_fornecedor")).left(30));
+        const Favorecido favorecido = favorecidoDoItem(c);
+        const bool nomeado = favorecido.Nomeado;
+        const bool pessoaFisica = favorecido.TipoPessoa == QLatin1String("F");
+        const QString inscricao = pessoaFisica ? favorecido.Cpf : FormataDigitos15(favorecido.Cnpj);
+        const QString& nome = favorecido.Nome;
 
         const QString dataDesconto = c.aparado(QStringLiteral("data_desconto"));
         QString limiteDesconto = dataDesconto;
@@ -320,11 +299,7 @@ private:
         return QString();
     }
 
-    PoliticaRemessa pol_;
-    QDate hoje_ = QDate::currentDate();
     qint64 totalValidacao_ = 0;
-    bool totalAcusado_ = false;
-    qint64 limiteRegistros_;
 };
 
 } // namespace
@@ -338,8 +313,7 @@ namespace pagfor {
 
 void geraComLimite(host::TF_Enviar_Pagamento_Banco*& janela, host::TF_Enviar_Pagamento_Banco_Senha* senha, qint64 limiteRegistros)
 {
-    EscritorPagfor escritor(limiteRegistros);
-    executaRemessa(janela, senha, escritor);
+    geraProprio<EscritorPagfor>(janela, senha, limiteRegistros);
 }
 
 } // namespace pagfor
