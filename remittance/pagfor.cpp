@@ -104,22 +104,19 @@ public:
     void gravaRegistros(ContextoRemessa& c) override
     {
         c.grava(header(c));
-        double contador = 1;
         c.S.ValorGravado = 0;
         QtdeTitulosRemessa = 0;
         qint64 total = 0;
-        for (c.F.Q_Arquivo.First(); !c.F.Q_Arquivo.Eof(); c.F.Q_Arquivo.Next()) {
-            contador += 1;
-            const ItemPagfor item = monta(c, qint64(contador));
+        const qint64 registros = gravaDetalhes(c, [&](qint64 numero) {
+            const ItemPagfor item = monta(c, numero);
             c.gravaDoItem(item.registro, c.referenciaItem());
             c.S.ValorGravado += item.valores.Bruto;
             total += item.bruto;
             QtdeTitulosRemessa += 1;
-        }
-        contador += 1;
+        });
         Registro r(QStringLiteral("Pag-For trailer"), kTamanho, {
             Campo(1, 1, 1, '9', "9"),
-            Campo(2, 7, 6, '9', QString::number(qint64(contador))),
+            Campo(2, 7, 6, '9', QString::number(registros)),
             Campo(8, 24, 17, '9', centavosCampo(total, 17, QStringLiteral("Total do arquivo"))),
             Campo(25, 494, 470, 'X'),
             Campo(495, 500, 6, '9', QString::number(qint64(QtdeTitulosRemessa) + 2)),

@@ -179,6 +179,14 @@ void EscritorProprio::validaDetalhe(ContextoRemessa& c, const std::function<Regi
     c.validaLargurasQuadro(header(c));
 }
 
+qint64 EscritorProprio::gravaDetalhes(ContextoRemessa& c, const std::function<void(qint64)>& gravaItem)
+{
+    qint64 numero = 1;
+    for (c.F.Q_Arquivo.First(); !c.F.Q_Arquivo.Eof(); c.F.Q_Arquivo.Next())
+        gravaItem(++numero);
+    return numero + 1;
+}
+
 QDateTime dataDe(const ContextoRemessa& c, const QString& coluna)
 {
     return c.F.Q_Arquivo.FieldByName(coluna).AsDateTime();

@@ -102,6 +102,9 @@ protected:
     // problem of the item, the total's once a file. monta builds the detail and adds the item to
     // the running total; confereTotal raises ProblemaItem when the total no longer fits.
     void validaDetalhe(ContextoRemessa& c, const std::function<Registro()>& monta, const std::function<void()>& confereTotal);
+    // Writes the detail of every item (gravaItem, given the record's number, 2 for the first) and
+    // answers the trailer's number.
+    static qint64 gravaDetalhes(ContextoRemessa& c, const std::function<void(qint64 numero)>& gravaItem);
 
     PoliticaRemessa pol_;
     QDate hoje_ = QDate::currentDate();

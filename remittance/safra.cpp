@@ -76,20 +76,17 @@ public:
         c.grava(header(c));
         QtdeTitulosRemessa = 0;
         c.S.ValorGravado = 0;
-        int numero = 1;
         Somas somas;
-        for (c.F.Q_Arquivo.First(); !c.F.Q_Arquivo.Eof(); c.F.Q_Arquivo.Next()) {
-            ++numero;
-            const ItemSafra item = monta(c, numero);
+        const qint64 registros = gravaDetalhes(c, [&](qint64 numero) {
+            const ItemSafra item = monta(c, int(numero));
             c.S.ValorGravado += item.valores.Bruto;
             somas.bruto += item.bruto;
             somas.acrescimos += item.acrescimosBoleto;
             somas.reducoes += item.reducoesBoleto;
             c.gravaDoItem(item.registro, c.referenciaItem());
             QtdeTitulosRemessa += 1;
-        }
-        ++numero;
-        c.grava(trailer(somas, numero));
+        });
+        c.grava(trailer(somas, int(registros)));
     }
 
 private:

@@ -149,28 +149,25 @@ public:
     void gravaRegistros(ContextoRemessa& c) override
     {
         c.grava(header(c));
-        double contador = 1;
         c.S.ValorGravado = 0;
         c.S.ValorTotalPagar = 0;
         c.S.QtdeRegistrosDetalhe = 0;
         c.S.QtdeRegistrosComplementares = 1;
         QtdeTitulosRemessa = 1;
         qint64 total = 0;
-        for (c.F.Q_Arquivo.First(); !c.F.Q_Arquivo.Eof(); c.F.Q_Arquivo.Next()) {
-            contador += 1;
+        const qint64 registros = gravaDetalhes(c, [&](qint64 numero) {
             c.S.QtdeRegistrosDetalhe += 1;
-            const ItemUnibanco item = monta(c, qint64(contador));
+            const ItemUnibanco item = monta(c, numero);
             c.S.ValorTotalPagar += item.valores.Bruto;
             c.gravaDoItem(item.registro, c.referenciaItem());
             c.S.ValorGravado += item.valores.Bruto;
             total += item.pago;
             QtdeTitulosRemessa += 1;
-        }
-        contador += 1;
+        });
         QtdeTitulosRemessa += 1;
         c.S.QtdeRegistrosComplementares += 1;
         c.F.Q_Arquivo.First();
-        c.grava(trailer(c, total, qint64(contador)));
+        c.grava(trailer(c, total, registros));
     }
 
 private:
