@@ -16,21 +16,6 @@ namespace {
 
 constexpr int kTamanho = 500;
 
-QString parametro(const ContextoRemessa& c, const QString& coluna)
-{
-    return c.F.Q_Parametro.IsEmpty() ? QString() : c.F.Q_Parametro.FieldByName(coluna).AsString();
-}
-
-bool ehNumero(const QString& t)
-{
-    if (t.isEmpty())
-        return false;
-    for (QChar ch : t)
-        if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
-            return false;
-    return true;
-}
-
 const QStringList kModalidades = {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"), QStringLiteral("05"),
                                   QStringLiteral("07"), QStringLiteral("08"), QStringLiteral("30"), QStringLiteral("31")};
 
@@ -77,7 +62,7 @@ public:
         if (m31 && b237 && c.vazio(QStringLiteral("nosso_numero")))
             c.problema(QStringLiteral("O campo \"Nosso Número\" não pode ser zero, para títulos com modalidade pagamento 31!"));
         if (titulo && mod == QLatin1String("01") && documentoNumerado(c)
-            && !ehNumero(semHifenBarra(c.texto(QStringLiteral("numero_titulo")), 10)))
+            && !soDigitos(semHifenBarra(c.texto(QStringLiteral("numero_titulo")), 10)))
             c.problema(QStringLiteral("Para a modalidade de pagamento 01 e tipo de documento 01 ou 03, este número de título não é válido!"));
         if (m31) {
             const QString referencia = c.texto(QStringLiteral("codigo_banco_fornecedor")) == QLatin1String("237")

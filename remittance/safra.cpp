@@ -18,11 +18,6 @@ constexpr int kTamanho = 400;
 const QStringList kModalidades = {QStringLiteral("CC"), QStringLiteral("DOC"), QStringLiteral("TED"), QStringLiteral("CHQ"),
                                   QStringLiteral("CAB"), QStringLiteral("COB")};
 
-QString parametro(const ContextoRemessa& c, const QString& coluna)
-{
-    return c.F.Q_Parametro.IsEmpty() ? QString() : c.F.Q_Parametro.FieldByName(coluna).AsString();
-}
-
 // An item's shape by its modality; the tests are substring tests, as the bank's codes were listed.
 struct FormaSafra {
     bool credito = false;        // CC, DOC, TED

@@ -15,16 +15,6 @@ namespace {
 
 constexpr int kTamanho = 320;
 
-bool soDigitos(const QString& t)
-{
-    if (t.isEmpty())
-        return false;
-    for (QChar ch : t)
-        if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
-            return false;
-    return true;
-}
-
 } // namespace
 
 std::optional<QString> numeroControleUnibanco(const QString& favorecido, const QString& valor, const QString& tipoOperacao)
@@ -42,11 +32,6 @@ std::optional<QString> numeroControleUnibanco(const QString& favorecido, const Q
 }
 
 namespace {
-
-QString parametro(const ContextoRemessa& c, const QString& coluna)
-{
-    return c.F.Q_Parametro.IsEmpty() ? QString() : c.F.Q_Parametro.FieldByName(coluna).AsString();
-}
 
 QString nove(const QString& v, int n) { return zeros_esquerda(nullptr, v, n); }
 
