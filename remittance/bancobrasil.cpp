@@ -9,21 +9,13 @@ namespace korvo::remittance {
 
 namespace bancobrasil {
 
+using cnab240::em;
 using cnab240::Segmento;
 using cnab240::so_numeros;
 
 namespace {
 
 const char* const kBanco = "001";
-
-bool em(const QString& valor, std::initializer_list<const char*> lista)
-{
-    for (const char* l : lista)
-        if (valor == QLatin1String(l))
-            return true;
-    return false;
-}
-
 
 } // namespace
 
@@ -86,15 +78,7 @@ QString EscritorBancoBrasil::versaoLote(const QString&) const { return QStringLi
 
 QString EscritorBancoBrasil::codigoBarras() const
 {
-    cnab240::DadosCodigoBarras d;
-    d.Banco = item(QStringLiteral("codigo_banco_fornecedor"));
-    d.Digito = item(QStringLiteral("DIGITO_CODIGO_BARRA"));
-    d.Fator = item(QStringLiteral("fator_vencimento"));
-    d.ValorDocumento = itemValor(QStringLiteral("valor_documento"));
-    d.CampoLivre = item(QStringLiteral("campo_livre"));
-    d.Vencimento = itemData(QStringLiteral("data_vencimento_sem_formato")).date();
-    d.ValorBruto = valores_.Bruto;
-    return cnab240::codigoBarrasBoleto(d);
+    return codigoBarrasVencimento(QStringLiteral("data_vencimento_sem_formato"));
 }
 
 Campo::Conteudo EscritorBancoBrasil::numeroItem() const
@@ -211,26 +195,7 @@ Registro EscritorBancoBrasil::segmentoO() const
 
 Registro EscritorBancoBrasil::segmentoW() const
 {
-    return Registro(QStringLiteral("CNAB 240 segmento W"), 240, {
-        Campo(1, 3, 3, '9', kBanco),
-        Campo(4, 7, 4, '9', numeroLote()),
-        Campo(8, 8, 1, '9', "3"),
-        Campo(9, 13, 5, '9', sequencia()),
-        Campo(14, 14, 1, 'X', "W"),
-        Campo(15, 15, 1, '9', "1"),
-        Campo(16, 16, 1, '9', "1"),
-        Campo(17, 96, 80, 'X'),
-        Campo(97, 176, 80, 'X'),
-        Campo(177, 178, 2, '9', "01"),
-        Campo(179, 184, 6, 'X', col(QStringLiteral("codigo_receita_tributo"))).primeiros(6),
-        Campo(185, 186, 2, 'X', col(QStringLiteral("tipo_contribuinte"))).primeiros(2),
-        Campo(187, 200, 14, 'X', [this] { return cnab240::so_alfanumericos(item(QStringLiteral("id_contribuinte"))); }).primeiros(14),
-        Campo(201, 216, 16, 'X', col(QStringLiteral("id_fgts"))).primeiros(16),
-        Campo(217, 225, 9, '9', col(QStringLiteral("numero_lacre_conect_social"))).primeiros(9),
-        Campo(226, 227, 2, '9', col(QStringLiteral("digito_lacre_conect_social"))).primeiros(2),
-        Campo(228, 230, 3, 'X'),
-        Campo(231, 240, 10, 'X'),
-    });
+    return segmentoWFgts().com({Campo(1, 3, 3, '9', kBanco)});
 }
 
 Registro EscritorBancoBrasil::segmentoNComum() const
@@ -243,33 +208,21 @@ Registro EscritorBancoBrasil::segmentoNComum() const
 
 std::vector<Campo> EscritorBancoBrasil::blocoN(const QString& modalidade) const
 {
-    const Campo receita = Campo(111, 116, 6, '9', col(QStringLiteral("codigo_receita_tributo"))).primeiros(6);
-    if (em(modalidade, {"16", "17", "18"})) {
-        std::vector<Campo> bloco = EscritorCnab240::blocoN(modalidade);
-        for (Campo& c : bloco) {
-            if (c.De == 111)
-                c = receita;
-            else if (modalidade == QLatin1String("16") && c.De == 143)
-                c = Campo(143, 159, 17, '9', col(QStringLiteral("numero_referencia_tributo"))).primeiros(17);
-            else if (modalidade == QLatin1String("18") && c.De == 158)
-                // The share of the gross revenue in hundredths of a percent, halves to even.
-                c = Campo(158, 164, 7, '9', [this] {
-                    const double receitaBruta = itemValor(QStringLiteral("valor_receita_bruta_acumulada"));
-                    if (receitaBruta == 0)
-                        throw Error(QStringLiteral("DARF Simples sem o valor da receita bruta acumulada!"));
-                    return QString::number(qint64(std::nearbyint(valores_.Bruto / receitaBruta * 10000)));
-                });
-        }
+    std::vector<Campo> bloco = EscritorCnab240::blocoN(modalidade);
+    if (bloco.empty())
         return bloco;
-    }
-    const bool darj = modalidade == QLatin1String("21");
-    if (!darj && !em(modalidade, {"22", "23", "24"}))
-        return {};
-
-    std::vector<Campo> bloco{receita};
-    for (Campo& c : blocoTributoEstadual(darj))
-        bloco.push_back(std::move(c));
-    return bloco;
+    std::vector<Campo> banco{Campo(111, 116, 6, '9', col(QStringLiteral("codigo_receita_tributo"))).primeiros(6)};
+    if (modalidade == QLatin1String("16"))
+        banco.push_back(Campo(143, 159, 17, '9', col(QStringLiteral("numero_referencia_tributo"))).primeiros(17));
+    if (modalidade == QLatin1String("18"))
+        // The share of the gross revenue in hundredths of a percent, halves to even.
+        banco.push_back(Campo(158, 164, 7, '9', [this] {
+            const double receitaBruta = itemValor(QStringLiteral("valor_receita_bruta_acumulada"));
+            if (receitaBruta == 0)
+                throw Error(QStringLiteral("DARF Simples sem o valor da receita bruta acumulada!"));
+            return QString::number(qint64(std::nearbyint(valores_.Bruto / receitaBruta * 10000)));
+        }));
+    return substitui(bloco, std::move(banco));
 }
 
 } // namespace bancobrasil

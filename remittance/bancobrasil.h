@@ -1,8 +1,8 @@
 #pragma once
 // Banco do Brasil's arrangement of the CNAB 240 supplier-payment file: the agreement with the
 // product code in the headers, one batch layout version for every batch, its own clearing-chamber
-// rule in segment A, the item number as the company reference, its own segment W and the DARJ and
-// GARE-SP blocks of segment N.
+// rule in segment A, the item number as the company reference, the FGTS segment W and its revenue
+// code and DARF forms in the tax block of segment N.
 #include "remittance/cnab240.h"
 
 namespace korvo::remittance {

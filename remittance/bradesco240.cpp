@@ -7,20 +7,13 @@ namespace korvo::remittance {
 
 namespace bradesco240 {
 
+using cnab240::em;
 using cnab240::Segmento;
 using cnab240::so_numeros;
 
 namespace {
 
 const char* const kBanco = "237";
-
-bool em(const QString& valor, std::initializer_list<const char*> lista)
-{
-    for (const char* l : lista)
-        if (valor == QLatin1String(l))
-            return true;
-    return false;
-}
 
 bool pix(const QString& modalidade) { return em(modalidade, {"45", "47"}); }
 
@@ -250,43 +243,12 @@ Registro EscritorBradesco240::segmentoO() const
 
 Registro EscritorBradesco240::segmentoW() const
 {
-    return Registro(QStringLiteral("CNAB 240 segmento W"), 240, {
-        Campo(1, 3, 3, 'X', kBanco),
-        Campo(4, 7, 4, '9', numeroLote()),
-        Campo(8, 8, 1, 'X', "3"),
-        Campo(9, 13, 5, '9', sequencia()),
-        Campo(14, 14, 1, 'X', "W"),
-        Campo(15, 15, 1, 'X', "1"),
-        Campo(16, 16, 1, 'X', "1"),
-        Campo(17, 96, 80, 'X'),
-        Campo(97, 176, 80, 'X'),
-        Campo(177, 178, 2, 'X', "01"),
-        Campo(179, 184, 6, 'X', col(QStringLiteral("codigo_receita_tributo"))).primeiros(6),
-        Campo(185, 186, 2, 'X', col(QStringLiteral("tipo_contribuinte"))).primeiros(2),
-        Campo(187, 200, 14, 'X', [this] { return cnab240::so_alfanumericos(item(QStringLiteral("id_contribuinte"))); }).primeiros(14),
-        Campo(201, 216, 16, 'X', col(QStringLiteral("id_fgts"))).primeiros(16),
-        Campo(217, 225, 9, '9', col(QStringLiteral("numero_lacre_conect_social"))).primeiros(9),
-        Campo(226, 227, 2, '9', col(QStringLiteral("digito_lacre_conect_social"))).primeiros(2),
-        Campo(228, 240, 13, 'X'),
-    });
+    return segmentoWFgts().com({Campo(1, 3, 3, 'X', kBanco)});
 }
 
 Registro EscritorBradesco240::segmentoNComum() const
 {
     return EscritorCnab240::segmentoNComum().com({Campo(1, 3, 3, 'X', kBanco)});
-}
-
-std::vector<Campo> EscritorBradesco240::blocoN(const QString& modalidade) const
-{
-    const bool darj = modalidade == QLatin1String("21");
-    const bool gare = em(modalidade, {"22", "23", "24"});
-    if (!darj && !gare)
-        return EscritorCnab240::blocoN(modalidade);
-
-    std::vector<Campo> bloco{Campo(111, 116, 6, 'X', col(QStringLiteral("codigo_receita_tributo"))).primeiros(6)};
-    for (Campo& c : blocoTributoEstadual(darj))
-        bloco.push_back(std::move(c));
-    return bloco;
 }
 
 } // namespace bradesco240

@@ -1,7 +1,7 @@
 #pragma once
 // Bradesco's arrangement of the CNAB 240 supplier-payment file: bank constants in place of the
-// bank register's, PIX transfers and QR codes as segments A, B, J and J-52, its own segment W, and
-// the DARJ and GARE-SP blocks of segment N.
+// bank register's, PIX transfers and QR codes as segments A, B, J and J-52, the FGTS segment W, and
+// the generic tax block of segment N for the federal taxes, DARJ and GARE-SP.
 #include "remittance/cnab240.h"
 
 namespace korvo::remittance {
@@ -25,7 +25,6 @@ public:
     Registro segmentoO() const override;
     Registro segmentoW() const override;
     Registro segmentoNComum() const override;
-    std::vector<Campo> blocoN(const QString& modalidade) const override;
 
     // The PIX forms of the segments (modalities "45" and "47").
     Registro segmentoAPix() const;

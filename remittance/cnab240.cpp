@@ -26,6 +26,14 @@ QString so_alfanumericos(const QString& texto)
 QString centavosTexto(double valor) { return QString::number(centavos(valor)); }
 QString dataTexto(const QDateTime& data) { return FormatDateTime(QStringLiteral("ddmmyyyy"), data); }
 
+bool em(const QString& valor, std::initializer_list<const char*> lista)
+{
+    for (const char* l : lista)
+        if (valor == QLatin1String(l))
+            return true;
+    return false;
+}
+
 bool lidoComoNumero(const QString& texto)
 {
     static const QRegularExpression numero(QStringLiteral("^\\s*[+-]?(\\d+(,\\d*)?|,\\d+)([eE][+-]?\\d+)?\\s*$"));
@@ -107,18 +115,6 @@ EscritorCnab240::EscritorCnab240()
     pol_.ValidaCnpjCpf = false;
     pol_.Total = TotalAPagar::Zero;
 }
-
-namespace {
-
-bool em(const QString& valor, std::initializer_list<const char*> lista)
-{
-    for (const char* l : lista)
-        if (valor == QLatin1String(l))
-            return true;
-    return false;
-}
-
-} // namespace
 
 void EscritorCnab240::validaItem(ContextoRemessa& c)
 {
@@ -405,6 +401,26 @@ Campo::Conteudo EscritorCnab240::numeroLote() const
 Campo::Conteudo EscritorCnab240::sequencia() const
 {
     return [this] { return QString::number(sequenciaLote_); };
+}
+
+Campo::Conteudo EscritorCnab240::primeiros(const QString& coluna, int n) const
+{
+    return [this, coluna, n] { return item(coluna).left(n); };
+}
+
+Campo::Conteudo EscritorCnab240::semAcentos(const QString& coluna, int n) const
+{
+    return [this, coluna, n] { return MaiusculasSemAcentos(item(coluna).left(n)); };
+}
+
+Campo::Conteudo EscritorCnab240::digitos(const QString& coluna, int n) const
+{
+    return [this, coluna, n] { return so_numeros(item(coluna)).left(n); };
+}
+
+Campo::Conteudo EscritorCnab240::dataPagamentoCampo() const
+{
+    return [this] { return dataTexto(dataPagamento()); };
 }
 
 // ------------------------------------------------------------------ the frame

@@ -18,6 +18,7 @@
 #include <QHash>
 #include <QString>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 namespace korvo::remittance {
@@ -41,6 +42,8 @@ QString centavosTexto(double valor);
 QString dataTexto(const QDateTime& data);
 // Whether a text reads as a number with the workstation's decimal comma; an empty text does not.
 bool lidoComoNumero(const QString& texto);
+// Whether the code is one of the list, as typed (no trimming).
+bool em(const QString& valor, std::initializer_list<const char*> lista);
 
 // The amounts of an item, worked out before its first record.
 struct ValoresItem {
@@ -112,7 +115,10 @@ public:
     virtual Registro segmentoW() const;
     // Segment N: the common part, with a blank field at 111-230 that the block replaces.
     virtual Registro segmentoNComum() const;
-    // The block of positions 111-230 for a tax modality ("16", "17", "18"); empty for any other.
+    // The block of positions 111-230 of a tax modality: the federal taxes ("16" DARF, "17" GPS,
+    // "18" DARF Simples), DARJ ("21"), GARE ("22" to "24") and the vehicle taxes ("25" IPVA, "26"
+    // licensing, "27" DPVAT); empty for any other. One table for every bank: a bank replaces the
+    // fields it writes otherwise (substitui), and its routing says which of the taxes it takes.
     virtual std::vector<Campo> blocoN(const QString& modalidade) const;
     Registro segmentoN(const QString& modalidade) const { return segmentoNComum().com(blocoN(modalidade)); }
 
@@ -153,9 +159,12 @@ protected:
     // Opens the current batch's items on Q_Arquivo.
     virtual void abreItensDoLote();
 
-    // The state-tax block of segment N from position 117 on, for the banks that write DARJ ("21",
-    // darj) and GARE ("22" to "24"); each bank writes its own revenue code at 111-116.
-    std::vector<Campo> blocoTributoEstadual(bool darj) const;
+    // Segment W with the FGTS identification from position 179 on (revenue code, contributor,
+    // FGTS identifier and the social-connectivity seal), for the banks whose W carries it.
+    Registro segmentoWFgts() const;
+
+    // The boleto barcode of segment J, its due-date factor from the column given.
+    QString codigoBarrasVencimento(const QString& colunaVencimento) const;
 
     // Values for the fields, read when a record is written.
     QString item(const QString& coluna) const;
@@ -175,6 +184,12 @@ protected:
     Campo::Conteudo bancoParametro() const;
     Campo::Conteudo numeroLote() const;
     Campo::Conteudo sequencia() const;
+    Campo::Conteudo primeiros(const QString& coluna, int n) const;
+    // plain(upper(the first n characters)).
+    Campo::Conteudo semAcentos(const QString& coluna, int n) const;
+    // The first n digits of the column.
+    Campo::Conteudo digitos(const QString& coluna, int n) const;
+    Campo::Conteudo dataPagamentoCampo() const;
 
     PoliticaRemessa pol_;
 

@@ -58,26 +58,6 @@ void EscritorBanco240::validaNegativos(ContextoRemessa& c)
     }
 }
 
-Campo::Conteudo EscritorBanco240::primeiros(const QString& coluna, int n) const
-{
-    return [this, coluna, n] { return item(coluna).left(n); };
-}
-
-Campo::Conteudo EscritorBanco240::semAcentos(const QString& coluna, int n) const
-{
-    return [this, coluna, n] { return MaiusculasSemAcentos(item(coluna).left(n)); };
-}
-
-Campo::Conteudo EscritorBanco240::digitos(const QString& coluna, int n) const
-{
-    return [this, coluna, n] { return so_numeros(item(coluna)).left(n); };
-}
-
-Campo::Conteudo EscritorBanco240::dataPagamentoCampo() const
-{
-    return [this] { return dataTexto(dataPagamento()); };
-}
-
 Campo::Conteudo EscritorBanco240::percentualReceita() const
 {
     return [this] {

@@ -20,13 +20,7 @@ protected:
 
     // Field contents.
     Campo::Conteudo texto(std::function<QString()> f) const { return f; }
-    Campo::Conteudo primeiros(const QString& coluna, int n) const;
-    // plain(upper(the first n characters)).
-    Campo::Conteudo semAcentos(const QString& coluna, int n) const;
-    // The first n digits of the column.
-    Campo::Conteudo digitos(const QString& coluna, int n) const;
     Campo::Conteudo centavosDe(std::function<double()> v) const { return valor(std::move(v)); }
-    Campo::Conteudo dataPagamentoCampo() const;
     // The share of the face amount in the accumulated gross revenue, in hundredths of a percent,
     // halves to even.
     Campo::Conteudo percentualReceita() const;

@@ -8,14 +8,6 @@ namespace korvo::remittance::cnab240 {
 
 namespace {
 
-bool em(const QString& valor, std::initializer_list<const char*> lista)
-{
-    for (const char* l : lista)
-        if (valor == QLatin1String(l))
-            return true;
-    return false;
-}
-
 QString pessoa(const QString& tipo) { return tipo == QLatin1String("F") ? QStringLiteral("1") : QStringLiteral("2"); }
 
 } // namespace
@@ -33,7 +25,9 @@ std::vector<Segmento> EscritorCnab240::roteamento(const QString& modalidade) con
     return {};
 }
 
-QString EscritorCnab240::codigoBarras() const
+QString EscritorCnab240::codigoBarras() const { return codigoBarrasVencimento(QStringLiteral("DATA_VENCIMENTO_ORIGINAL")); }
+
+QString EscritorCnab240::codigoBarrasVencimento(const QString& colunaVencimento) const
 {
     DadosCodigoBarras d;
     d.Banco = item(QStringLiteral("codigo_banco_fornecedor"));
@@ -41,7 +35,7 @@ QString EscritorCnab240::codigoBarras() const
     d.Fator = item(QStringLiteral("fator_vencimento"));
     d.ValorDocumento = itemValor(QStringLiteral("valor_documento"));
     d.CampoLivre = item(QStringLiteral("campo_livre"));
-    d.Vencimento = itemData(QStringLiteral("DATA_VENCIMENTO_ORIGINAL")).date();
+    d.Vencimento = itemData(colunaVencimento).date();
     d.ValorBruto = valores_.Bruto;
     return codigoBarrasBoleto(d);
 }
@@ -222,6 +216,19 @@ Registro EscritorCnab240::segmentoW() const
     });
 }
 
+Registro EscritorCnab240::segmentoWFgts() const
+{
+    return EscritorCnab240::segmentoW().com({
+        Campo(179, 184, 6, 'X', primeiros(QStringLiteral("codigo_receita_tributo"), 6)),
+        Campo(185, 186, 2, 'X', primeiros(QStringLiteral("tipo_contribuinte"), 2)),
+        Campo(187, 200, 14, 'X', [this] { return so_alfanumericos(item(QStringLiteral("id_contribuinte"))).left(14); }),
+        Campo(201, 216, 16, 'X', primeiros(QStringLiteral("id_fgts"), 16)),
+        Campo(217, 225, 9, '9', primeiros(QStringLiteral("numero_lacre_conect_social"), 9)),
+        Campo(226, 227, 2, '9', primeiros(QStringLiteral("digito_lacre_conect_social"), 2)),
+        Campo(228, 240, 13, 'X'),
+    });
+}
+
 Registro EscritorCnab240::segmentoNComum() const
 {
     return Registro(QStringLiteral("CNAB 240 segmento N"), 240, {
@@ -242,76 +249,43 @@ Registro EscritorCnab240::segmentoNComum() const
     });
 }
 
-std::vector<Campo> EscritorCnab240::blocoTributoEstadual(bool darj) const
-{
-    auto digitos = [this](const char* coluna) { return [this, coluna] { return so_numeros(item(QString::fromLatin1(coluna))); }; };
-    auto bruto = valor([this] { return valores_.Bruto; });
-    std::vector<Campo> bloco{
-        Campo(117, 118, 2, '9', col(QStringLiteral("tipo_contribuinte"))).primeiros(2),
-        Campo(119, 132, 14, '9', digitos("id_contribuinte")).primeiros(14),
-    };
-    std::vector<Campo> resto;
-    if (darj) {
-        resto = {
-            Campo(133, 140, 8, '9', digitos("inscricao_estadual_tributo")).primeiros(8),
-            Campo(141, 156, 16, '9', digitos("numero_titulo")).primeiros(16),
-            Campo(157, 171, 15, '9', bruto),
-            Campo(172, 186, 15, '9'),
-            Campo(187, 201, 15, '9', valorCol(QStringLiteral("VALOR_MORA"))),
-            Campo(202, 216, 15, '9', valorCol(QStringLiteral("MULTA"))),
-            Campo(217, 224, 8, '9', dataCol(QStringLiteral("data_vencimento_sem_formato"))),
-            Campo(225, 230, 6, '9', col(QStringLiteral("exercicio"))).primeiros(6),
-        };
-    } else {
-        resto = {
-            Campo(133, 134, 2, '9', [this] { return modalidadeLote_; }).primeiros(2),
-            Campo(135, 142, 8, '9', dataCol(QStringLiteral("data_vencimento_sem_formato"))),
-            Campo(143, 154, 12, '9', digitos("inscricao_estadual_tributo")).primeiros(12),
-            Campo(155, 167, 13, '9', digitos("codigo_divida_ativa")).primeiros(13),
-            Campo(168, 173, 6, '9', col(QStringLiteral("exercicio"))).primeiros(6),
-            Campo(174, 186, 13, '9', digitos("numero_parcela_notificacao")).primeiros(13),
-            Campo(187, 201, 15, '9', bruto),
-            Campo(202, 215, 14, '9', [this] {
-                return QString::number(centavos(itemValor(QStringLiteral("VALOR_MORA"))) + centavos(itemValor(QStringLiteral("valor_outras_entidades"))));
-            }),
-            Campo(216, 229, 14, '9', valorCol(QStringLiteral("MULTA"))),
-            Campo(230, 230, 1, 'X'),
-        };
-    }
-    for (Campo& c : resto)
-        bloco.push_back(std::move(c));
-    return bloco;
-}
-
 std::vector<Campo> EscritorCnab240::blocoN(const QString& modalidade) const
 {
-    // Positions 111-134 are alike in the three blocks.
+    const bool darj = modalidade == QLatin1String("21");
+    const bool gare = em(modalidade, {"22", "23", "24"});
+    const bool veiculo = em(modalidade, {"25", "26", "27"});
+    if (!em(modalidade, {"16", "17", "18"}) && !darj && !gare && !veiculo)
+        return {};
     std::vector<Campo> bloco{
-        Campo(111, 116, 6, 'X', col(QStringLiteral("codigo_receita_tributo"))).primeiros(6),
-        Campo(117, 118, 2, '9', col(QStringLiteral("tipo_contribuinte"))).primeiros(2),
-        Campo(119, 132, 14, '9', [this] { return so_numeros(item(QStringLiteral("id_contribuinte"))); }).primeiros(14),
-        Campo(133, 134, 2, 'X', [this] { return modalidadeLote_; }).primeiros(2),
+        Campo(111, 116, 6, 'X', primeiros(QStringLiteral("codigo_receita_tributo"), 6)),
+        Campo(117, 118, 2, '9', primeiros(QStringLiteral("tipo_contribuinte"), 2)),
+        Campo(119, 132, 14, '9', digitos(QStringLiteral("id_contribuinte"), 14)),
     };
+    // DARJ has no modality at 133-134.
+    if (!darj)
+        bloco.push_back(Campo(133, 134, 2, 'X', [this] { return modalidadeLote_.left(2); }));
+
     auto bruto = valor([this] { return valores_.Bruto; });
     auto multa = valorCol(QStringLiteral("MULTA"));
     // Interest and charges: the two amounts in cents, added.
     auto juros = [this] {
         return QString::number(centavos(itemValor(QStringLiteral("VALOR_MORA"))) + centavos(itemValor(QStringLiteral("valor_outras_entidades"))));
     };
+    auto vencimento = dataCol(QStringLiteral("data_vencimento_sem_formato"));
     std::vector<Campo> resto;
     if (modalidade == QLatin1String("16")) {
         resto = {
-            Campo(135, 142, 8, '9', col(QStringLiteral("exercicio"))).primeiros(8),
-            Campo(143, 159, 17, 'X', col(QStringLiteral("numero_referencia_tributo"))).primeiros(17),
+            Campo(135, 142, 8, '9', primeiros(QStringLiteral("exercicio"), 8)),
+            Campo(143, 159, 17, 'X', primeiros(QStringLiteral("numero_referencia_tributo"), 17)),
             Campo(160, 174, 15, '9', bruto),
             Campo(175, 189, 15, '9', multa),
             Campo(190, 204, 15, '9', juros),
-            Campo(205, 212, 8, '9', dataCol(QStringLiteral("data_vencimento_sem_formato"))),
+            Campo(205, 212, 8, '9', vencimento),
             Campo(213, 230, 18, 'X'),
         };
     } else if (modalidade == QLatin1String("17")) {
         resto = {
-            Campo(135, 140, 6, '9', col(QStringLiteral("exercicio"))).primeiros(6),
+            Campo(135, 140, 6, '9', primeiros(QStringLiteral("exercicio"), 6)),
             Campo(141, 155, 15, '9', bruto),
             Campo(156, 170, 15, '9', valorCol(QStringLiteral("valor_outras_entidades"))),
             Campo(171, 185, 15, '9'),
@@ -319,7 +293,7 @@ std::vector<Campo> EscritorCnab240::blocoN(const QString& modalidade) const
         };
     } else if (modalidade == QLatin1String("18")) {
         resto = {
-            Campo(135, 142, 8, '9', col(QStringLiteral("exercicio"))).primeiros(8),
+            Campo(135, 142, 8, '9', primeiros(QStringLiteral("exercicio"), 8)),
             Campo(143, 157, 15, '9', valorCol(QStringLiteral("valor_receita_bruta_acumulada"))),
             // The share of the gross revenue in hundredths of a percent.
             Campo(158, 164, 7, '9', [this] {
@@ -333,8 +307,39 @@ std::vector<Campo> EscritorCnab240::blocoN(const QString& modalidade) const
             Campo(195, 209, 15, '9', juros),
             Campo(210, 230, 21, 'X'),
         };
+    } else if (darj) {
+        resto = {
+            Campo(133, 140, 8, '9', digitos(QStringLiteral("inscricao_estadual_tributo"), 8)),
+            Campo(141, 156, 16, '9', digitos(QStringLiteral("numero_titulo"), 16)),
+            Campo(157, 171, 15, '9', bruto),
+            Campo(172, 186, 15, '9'),
+            Campo(187, 201, 15, '9', valorCol(QStringLiteral("VALOR_MORA"))),
+            Campo(202, 216, 15, '9', multa),
+            Campo(217, 224, 8, '9', vencimento),
+            Campo(225, 230, 6, '9', primeiros(QStringLiteral("exercicio"), 6)),
+        };
+    } else if (gare) {
+        resto = {
+            Campo(135, 142, 8, '9', vencimento),
+            Campo(143, 154, 12, '9', digitos(QStringLiteral("inscricao_estadual_tributo"), 12)),
+            Campo(155, 167, 13, '9', digitos(QStringLiteral("codigo_divida_ativa"), 13)),
+            Campo(168, 173, 6, '9', primeiros(QStringLiteral("exercicio"), 6)),
+            Campo(174, 186, 13, '9', digitos(QStringLiteral("numero_parcela_notificacao"), 13)),
+            Campo(187, 201, 15, '9', bruto),
+            Campo(202, 215, 14, '9', juros),
+            Campo(216, 229, 14, '9', multa),
+            Campo(230, 230, 1, 'X'),
+        };
     } else {
-        return {};
+        resto = {
+            Campo(135, 138, 4, '9', primeiros(QStringLiteral("exercicio"), 4)),
+            Campo(139, 147, 9, '9', digitos(QStringLiteral("renavam"), 9)),
+            Campo(148, 149, 2, 'X', primeiros(QStringLiteral("unidade_federativa"), 2)),
+            Campo(150, 154, 5, '9', digitos(QStringLiteral("codigo_municipio"), 5)),
+            Campo(155, 161, 7, '9', digitos(QStringLiteral("placa"), 7)),
+            Campo(162, 162, 1, 'X', primeiros(QStringLiteral("numero_parcela_notificacao"), 1)),
+            Campo(163, 230, 68, 'X', modalidade == QLatin1String("26") ? QStringLiteral("1") : QString()),
+        };
     }
     for (Campo& c : resto)
         bloco.push_back(std::move(c));

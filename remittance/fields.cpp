@@ -59,6 +59,21 @@ QString Campo::formata() const
     return Picture == '9' ? zeros_esquerda(nullptr, v, Largura) : espacos_direita(nullptr, v, Largura);
 }
 
+std::vector<Campo> substitui(const std::vector<Campo>& base, std::vector<Campo> substitutos)
+{
+    std::vector<Campo> campos;
+    for (const Campo& c : base) {
+        const bool tocado = std::any_of(substitutos.begin(), substitutos.end(),
+                                        [&c](const Campo& s) { return !(c.Ate < s.De || c.De > s.Ate); });
+        if (!tocado)
+            campos.push_back(c);
+    }
+    for (Campo& s : substitutos)
+        campos.push_back(std::move(s));
+    std::stable_sort(campos.begin(), campos.end(), [](const Campo& a, const Campo& b) { return a.De < b.De; });
+    return campos;
+}
+
 Registro::Registro(QString nome, int tamanho, std::vector<Campo> campos)
     : nome_(std::move(nome)), tamanho_(tamanho), campos_(std::move(campos))
 {
@@ -72,18 +87,7 @@ Registro Registro::com(std::vector<Campo> substitutos) const
 
 Registro Registro::com(QString nome, std::vector<Campo> substitutos) const
 {
-    // A base field that a substitute touches goes entirely; one split between base and substitute
-    // leaves a gap that verifica() reports.
-    std::vector<Campo> campos;
-    for (const Campo& c : campos_) {
-        const bool tocado = std::any_of(substitutos.begin(), substitutos.end(),
-                                        [&c](const Campo& s) { return !(c.Ate < s.De || c.De > s.Ate); });
-        if (!tocado)
-            campos.push_back(c);
-    }
-    for (Campo& s : substitutos)
-        campos.push_back(std::move(s));
-    return Registro(std::move(nome), tamanho_, std::move(campos));
+    return Registro(std::move(nome), tamanho_, substitui(campos_, std::move(substitutos)));
 }
 
 void Registro::verifica() const

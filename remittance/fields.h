@@ -49,6 +49,11 @@ struct Excedente {
     QString Rotulo;
 };
 
+// The fields of base with those of substitutos in place of every base field they touch, in
+// position order. A base field split between base and substitute goes entirely, leaving a gap that
+// Registro::verifica() reports.
+std::vector<Campo> substitui(const std::vector<Campo>& base, std::vector<Campo> substitutos);
+
 // A record: fields in position order. A record built from a base record replaces the base's
 // fields in the ranges its own fields cover.
 class Registro {

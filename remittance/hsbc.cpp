@@ -6,17 +6,10 @@ namespace korvo::remittance {
 
 namespace hsbc {
 
+using cnab240::em;
 using cnab240::Segmento;
 
 namespace {
-
-bool em(const QString& valor, std::initializer_list<const char*> lista)
-{
-    for (const char* l : lista)
-        if (valor == QLatin1String(l))
-            return true;
-    return false;
-}
 
 bool boleto(const QString& modalidade) { return em(modalidade, {"30", "31"}); }
 
@@ -148,16 +141,9 @@ Registro EscritorHsbc::trailerArquivo() const
 Registro EscritorHsbc::segmentoA() const
 {
     auto mod = [this] { return item(QStringLiteral("modalidade_pagamento")).trimmed(); };
-    return Registro(QStringLiteral("HSBC segmento A"), 240, {
+    return EscritorCnab240::segmentoA().com(QStringLiteral("HSBC segmento A"), {
         Campo(1, 3, 3, '9', "399"),
-        Campo(4, 7, 4, '9', numeroLote()),
-        Campo(8, 8, 1, '9', "3"),
-        Campo(9, 13, 5, '9', sequencia()),
-        Campo(14, 14, 1, 'X', "A"),
-        Campo(15, 15, 1, '9', "0"),
-        Campo(16, 17, 2, '9', "00"),
         Campo(18, 20, 3, 'X', semAcentos(QStringLiteral("CODIGO_COMPENSACAO"), 3)),
-        Campo(21, 23, 3, '9', col(QStringLiteral("codigo_banco_fornecedor"))).rotulo(QStringLiteral("Banco do favorecido")),
         Campo(24, 28, 5, '9', [this, mod] {
             return em(mod(), {"05", "07", "34"}) ? QStringLiteral("00000") : item(QStringLiteral("codigo_agencia_fornecedor"));
         }),
@@ -179,7 +165,6 @@ Registro EscritorHsbc::segmentoA() const
             return item(QStringLiteral("digito_conta_corrente_HSBC")).left(1).trimmed();
         }),
         Campo(43, 43, 1, 'X'),
-        Campo(44, 73, 30, 'X', semAcentos(QStringLiteral("razao_social_favorecido"), 30)),
         Campo(74, 89, 16, 'X', [this] { return item(QStringLiteral("sequencial_item_pagamento")).trimmed(); }),
         Campo(90, 93, 4, 'X'),
         Campo(94, 101, 8, '9', dataCol(QStringLiteral("DATA_VENCIMENTO_SEM_FORMATO"))),
@@ -188,8 +173,6 @@ Registro EscritorHsbc::segmentoA() const
         Campo(122, 134, 13, '9', valor([this] { return valores_.Bruto; })),
         Campo(135, 135, 1, 'X', "N"),
         Campo(136, 229, 94, 'X'),
-        Campo(230, 230, 1, '9', "0"),
-        Campo(231, 240, 10, 'X'),
     });
 }
 
@@ -226,21 +209,14 @@ Registro EscritorHsbc::segmentoD() const
 
 Registro EscritorHsbc::segmentoJ() const
 {
-    return Registro(QStringLiteral("HSBC segmento J"), 240, {
+    return EscritorCnab240::segmentoJ().com(QStringLiteral("HSBC segmento J"), {
         Campo(1, 3, 3, '9', "399"),
-        Campo(4, 7, 4, '9', numeroLote()),
-        Campo(8, 8, 1, '9', "3"),
-        Campo(9, 13, 5, '9', sequencia()),
-        Campo(14, 14, 1, 'X', "J"),
-        Campo(15, 15, 1, '9', "0"),
-        Campo(16, 17, 2, '9', "00"),
         Campo(18, 20, 3, '9', col(QStringLiteral("codigo_banco_fornecedor"))).rotulo(QStringLiteral("Banco do boleto")),
         Campo(21, 21, 1, '9', "9"),
         Campo(22, 22, 1, '9', [this] { return item(QStringLiteral("DIGITO_CODIGO_BARRA")).left(1); }),
         Campo(23, 26, 4, '9', col(QStringLiteral("fator_vencimento"))).rotulo(QStringLiteral("Fator de Vencimento")),
         Campo(27, 36, 10, '9', valorCol(QStringLiteral("valor_documento"))),
         Campo(37, 61, 25, 'X', [this] { return MaiusculasSemAcentos(item(QStringLiteral("campo_livre"))); }).rotulo(QStringLiteral("Campo Livre")),
-        Campo(62, 91, 30, 'X', semAcentos(QStringLiteral("razao_social_favorecido"), 30)),
         Campo(92, 99, 8, '9', col(QStringLiteral("data_vencimento"))),
         Campo(100, 101, 2, 'X'),
         Campo(102, 114, 13, '9', valor([this] { return valores_.Face(); })),
@@ -250,7 +226,6 @@ Registro EscritorHsbc::segmentoJ() const
         Campo(132, 144, 13, '9', valor([this] {
             return valores_.Reducoes <= 0 && valores_.Acrescimos > 0 ? valores_.Acrescimos : 0.0;
         })),
-        Campo(145, 152, 8, '9', dataPagamentoCampo()),
         Campo(153, 154, 2, 'X'),
         Campo(155, 167, 13, '9', valor([this] { return valores_.Bruto; })),
         Campo(168, 169, 2, 'X'),

@@ -134,17 +134,12 @@ public:
             qtdeLotes = lotes.FieldByName(QStringLiteral("qtde_lotes")).AsInteger();
             numeroLote_ = lotes.FieldByName(QStringLiteral("numero_lote")).AsString();
             finalidade_ = lotes.FieldByName(QStringLiteral("finalidade_doc")).AsString();
-            const QString finalidade = finalidade_;
             modalidade_ = lotes.FieldByName(QStringLiteral("modalidade_pagamento")).AsString();
 
             abreLote();
 
-            c.abreItens({QStringLiteral("WHERE V.FINALIDADE_DOC = :FINALIDADE_DOC"),
-                         QStringLiteral("  AND V.MODALIDADE_PAGAMENTO = :MODALIDADE_PAGAMENTO ")},
-                        [&](db::Query& q) {
-                            q.ParamByName(QStringLiteral("FINALIDADE_DOC")).setAsString(finalidade);
-                            q.ParamByName(QStringLiteral("MODALIDADE_PAGAMENTO")).setAsString(modalidade_);
-                        });
+            // The batch's items as validated; no item without service type reaches the writing.
+            c.itensDoLote(modalidade_, finalidade_);
             const Rota rota = rotaDe(modalidade_);
             for (c.F.Q_Arquivo.First(); !c.F.Q_Arquivo.Eof(); c.F.Q_Arquivo.Next())
                 gravaItem(rota);
@@ -711,6 +706,12 @@ private:
         auto c14 = [](qint64 c) { return emCentavos(c); };
 
         std::vector<Campo> campos = {Campo(15, 17, 3, '9', "000")};
+        // The contributor of the DARF and GARE forms.
+        const std::vector<Campo> contribuinte = {
+            Campo(20, 23, 4, 'X', receita),
+            Campo(24, 24, 1, '9', tipoContribuinte),
+            Campo(25, 38, 14, '9', idContribuinte),
+        };
         if (mod == QLatin1String("17")) {
             acrescenta(campos, {
                 Campo(18, 19, 2, '9', "01"),
@@ -724,47 +725,40 @@ private:
                 Campo(100, 107, 8, '9', pagamento),
                 Campo(108, 165, 58, 'X'),
             });
-        } else if (mod == QLatin1String("16")) {
-            acrescenta(campos, {
-                Campo(18, 19, 2, '9', "02"),
-                Campo(20, 23, 4, 'X', receita),
-                Campo(24, 24, 1, '9', tipoContribuinte),
-                Campo(25, 38, 14, '9', idContribuinte),
+        } else if (mod == QLatin1String("16") || mod == QLatin1String("18")) {
+            // DARF and DARF Simples: one form, the simple one with the gross revenue and its share
+            // where the DARF has its reference, fine and interest where it has surcharges.
+            std::vector<Campo> darf = contribuinte;
+            acrescenta(darf, {
                 Campo(39, 46, 8, '9', exercicio).primeiros(8),
-                Campo(47, 63, 17, '9', texto(QStringLiteral("numero_referencia_tributo"))).primeiros(17),
                 Campo(64, 77, 14, '9', c14(i.face)),
-                Campo(78, 91, 14, '9'),
-                Campo(92, 105, 14, '9', c14(i.acrescimos)),
                 Campo(106, 119, 14, '9', c14(i.bruto)),
                 Campo(120, 127, 8, '9', vencimento),
                 Campo(128, 135, 8, '9', pagamento),
                 Campo(136, 165, 30, 'X'),
             });
-        } else if (mod == QLatin1String("18")) {
-            acrescenta(campos, {
-                Campo(18, 19, 2, '9', "03"),
-                Campo(20, 23, 4, 'X', receita),
-                Campo(24, 24, 1, '9', tipoContribuinte),
-                Campo(25, 38, 14, '9', idContribuinte),
-                Campo(39, 46, 8, '9', exercicio).primeiros(8),
-                Campo(47, 55, 9, '9', emCentavos(valor(QStringLiteral("valor_receita_bruta_acumulada"))))
-                    .rotulo(QStringLiteral("Receita Bruta Acumulada")),
-                Campo(56, 59, 4, '9', percentualSimples(i.face)).rotulo(QStringLiteral("Percentual do DARF Simples")),
-                Campo(60, 63, 4, 'X'),
-                Campo(64, 77, 14, '9', c14(i.face)),
-                Campo(78, 91, 14, '9', emCentavos(valor(QStringLiteral("MULTA")))),
-                Campo(92, 105, 14, '9', emCentavos(valor(QStringLiteral("VALOR_MORA")))),
-                Campo(106, 119, 14, '9', c14(i.bruto)),
-                Campo(120, 127, 8, '9', vencimento),
-                Campo(128, 135, 8, '9', pagamento),
-                Campo(136, 165, 30, 'X'),
-            });
+            if (mod == QLatin1String("16"))
+                darf = substitui(darf, {
+                    Campo(18, 19, 2, '9', "02"),
+                    Campo(47, 63, 17, '9', texto(QStringLiteral("numero_referencia_tributo"))).primeiros(17),
+                    Campo(78, 91, 14, '9'),
+                    Campo(92, 105, 14, '9', c14(i.acrescimos)),
+                });
+            else
+                darf = substitui(darf, {
+                    Campo(18, 19, 2, '9', "03"),
+                    Campo(47, 55, 9, '9', emCentavos(valor(QStringLiteral("valor_receita_bruta_acumulada"))))
+                        .rotulo(QStringLiteral("Receita Bruta Acumulada")),
+                    Campo(56, 59, 4, '9', percentualSimples(i.face)).rotulo(QStringLiteral("Percentual do DARF Simples")),
+                    Campo(60, 63, 4, 'X'),
+                    Campo(78, 91, 14, '9', emCentavos(valor(QStringLiteral("MULTA")))),
+                    Campo(92, 105, 14, '9', emCentavos(valor(QStringLiteral("VALOR_MORA")))),
+                });
+            acrescenta(campos, std::move(darf));
         } else if (mod == QLatin1String("22")) {
+            acrescenta(campos, {Campo(18, 19, 2, '9', "05")});
+            acrescenta(campos, contribuinte);
             acrescenta(campos, {
-                Campo(18, 19, 2, '9', "05"),
-                Campo(20, 23, 4, 'X', receita),
-                Campo(24, 24, 1, '9', tipoContribuinte),
-                Campo(25, 38, 14, '9', idContribuinte),
                 Campo(39, 50, 12, '9', digitos(QStringLiteral("inscricao_estadual_tributo"), 12)),
                 Campo(51, 63, 13, '9', digitos(QStringLiteral("codigo_divida_ativa"), 13)),
                 Campo(64, 69, 6, '9', exercicio).primeiros(6),

@@ -16,40 +16,19 @@ namespace {
 
 constexpr int kTamanho = 500;
 
-QString parametro(const ContextoRemessa& c, const QString& coluna)
-{
-    return c.F.Q_Parametro.IsEmpty() ? QString() : c.F.Q_Parametro.FieldByName(coluna).AsString();
-}
-
-bool ehNumero(const QString& t)
-{
-    if (t.isEmpty())
-        return false;
-    for (QChar ch : t)
-        if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
-            return false;
-    return true;
-}
-
 const QStringList kModalidades = {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"), QStringLiteral("05"),
                                   QStringLiteral("07"), QStringLiteral("08"), QStringLiteral("30"), QStringLiteral("31")};
 
-class EscritorPagfor : public EscritorRemessa {
+class EscritorPagfor : public EscritorProprio {
 public:
-    explicit EscritorPagfor(qint64 limiteRegistros) : limiteRegistros_(limiteRegistros)
+    explicit EscritorPagfor(qint64 limiteRegistros)
+        : EscritorProprio(QStringLiteral("/*PRG #7326*/"), TotalAPagar::ValorTotal, limiteRegistros)
     {
-        pol_.Programa = QStringLiteral("/*PRG #7326*/");
-        pol_.ValidaCnpjCpf = true;
-        pol_.Total = TotalAPagar::ValorTotal;
-        pol_.VazioSemArquivo = true;
     }
-
-    const PoliticaRemessa& politica() const override { return pol_; }
 
     void validaItem(ContextoRemessa& c) override
     {
-        // A header, a detail per item and a trailer, numbered in one sequence.
-        c.validaRegistrosArquivo(qint64(c.F.Q_Arquivo.RecordCount()) + 2, limiteRegistros_);
+        validaRegistros(c);
         const QString mod = c.aparado(QStringLiteral("modalidade_pagamento"));
         const bool titulo = c.aparado(QStringLiteral("tipo")) == QLatin1String("D");
         const bool m31 = mod == QLatin1String("31");
@@ -83,7 +62,7 @@ public:
         if (m31 && b237 && c.vazio(QStringLiteral("nosso_numero")))
             c.problema(QStringLiteral("O campo \"Nosso Número\" não pode ser zero, para títulos com modalidade pagamento 31!"));
         if (titulo && mod == QLatin1String("01") && documentoNumerado(c)
-            && !ehNumero(semHifenBarra(c.texto(QStringLiteral("numero_titulo")), 10)))
+            && !soDigitos(semHifenBarra(c.texto(QStringLiteral("numero_titulo")), 10)))
             c.problema(QStringLiteral("Para a modalidade de pagamento 01 e tipo de documento 01 ou 03, este número de título não é válido!"));
         if (m31) {
             const QString referencia = c.texto(QStringLiteral("codigo_banco_fornecedor")) == QLatin1String("237")
@@ -100,44 +79,29 @@ public:
             c.problema(QStringLiteral("A modalidade de pagamento ") + mod + QStringLiteral(" não pode ser enviada neste arquivo!"));
             return;
         }
-        try {
+        validaDetalhe(c, [&] {
             const ItemPagfor item = monta(c, 0);
-            item.registro.monta();
-            c.validaLarguras(item.registro);
             totalValidacao_ += item.bruto;
-            if (!totalAcusado_) {
-                try {
-                    centavosCampo(totalValidacao_, 17, QStringLiteral("Total do arquivo"));
-                } catch (const ProblemaItem& e) {
-                    totalAcusado_ = true;
-                    c.problema(e.message());
-                }
-            }
-        } catch (const ProblemaItem& e) {
-            c.problema(e.message());
-        }
-        c.validaLargurasQuadro(header(c));
+            return item.registro;
+        }, [this] { centavosCampo(totalValidacao_, 17, QStringLiteral("Total do arquivo")); });
     }
 
     void gravaRegistros(ContextoRemessa& c) override
     {
         c.grava(header(c));
-        double contador = 1;
         c.S.ValorGravado = 0;
         QtdeTitulosRemessa = 0;
         qint64 total = 0;
-        for (c.F.Q_Arquivo.First(); !c.F.Q_Arquivo.Eof(); c.F.Q_Arquivo.Next()) {
-            contador += 1;
-            const ItemPagfor item = monta(c, qint64(contador));
+        const qint64 registros = gravaDetalhes(c, [&](qint64 numero) {
+            const ItemPagfor item = monta(c, numero);
             c.gravaDoItem(item.registro, c.referenciaItem());
             c.S.ValorGravado += item.valores.Bruto;
             total += item.bruto;
             QtdeTitulosRemessa += 1;
-        }
-        contador += 1;
+        });
         Registro r(QStringLiteral("Pag-For trailer"), kTamanho, {
             Campo(1, 1, 1, '9', "9"),
-            Campo(2, 7, 6, '9', QString::number(qint64(contador))),
+            Campo(2, 7, 6, '9', QString::number(registros)),
             Campo(8, 24, 17, '9', centavosCampo(total, 17, QStringLiteral("Total do arquivo"))),
             Campo(25, 494, 470, 'X'),
             Campo(495, 500, 6, '9', QString::number(qint64(QtdeTitulosRemessa) + 2)),
@@ -164,7 +128,7 @@ private:
         return t == QLatin1String("01") || t == QLatin1String("03");
     }
 
-    Registro header(const ContextoRemessa& c) const
+    Registro header(const ContextoRemessa& c) const override
     {
         Registro r(QStringLiteral("Pag-For header"), kTamanho, {
             Campo(1, 1, 1, '9', "0"),
@@ -213,14 +177,11 @@ private:
             documento = m31 ? centavosCampo(valorDe(c, QStringLiteral("valor_documento")), 10, QStringLiteral("Valor do documento"))
                             : centavosCampo(v.Face(), 10, QStringLiteral("Valor do documento"));
 
-        // The payee: the party the modality names, else the supplier.
-        const bool nomeado = !c.vazio(QStringLiteral("razao_social_favorecido"));
-        const QString tipoPessoa = c.aparado(nomeado ? QStringLiteral("tipo_pessoa_favorecido") : QStringLiteral("tipo_pessoa"));
-        const bool pessoaFisica = tipoPessoa == QLatin1String("F");
-        const QString inscricao = pessoaFisica
-            ? c.texto(nomeado ? QStringLiteral("cpf_favorecido") : QStringLiteral("cpf_fornecedor"))
-            : FormataDigitos15(c.texto(nomeado ? QStringLiteral("cnpj_favorecido") : QStringLiteral("cgc_fornecedor")));
-        const QString nome = MaiusculasSemAcentos(c.texto(nomeado ? QStringLiteral("razao_social_favorecido") : QStringLiteral("razao_social_fornecedor")).left(30));
+        const Favorecido favorecido = favorecidoDoItem(c);
+        const bool nomeado = favorecido.Nomeado;
+        const bool pessoaFisica = favorecido.TipoPessoa == QLatin1String("F");
+        const QString inscricao = pessoaFisica ? favorecido.Cpf : FormataDigitos15(favorecido.Cnpj);
+        const QString& nome = favorecido.Nome;
 
         const QString dataDesconto = c.aparado(QStringLiteral("data_desconto"));
         QString limiteDesconto = dataDesconto;
@@ -320,11 +281,7 @@ private:
         return QString();
     }
 
-    PoliticaRemessa pol_;
-    QDate hoje_ = QDate::currentDate();
     qint64 totalValidacao_ = 0;
-    bool totalAcusado_ = false;
-    qint64 limiteRegistros_;
 };
 
 } // namespace
@@ -338,8 +295,7 @@ namespace pagfor {
 
 void geraComLimite(host::TF_Enviar_Pagamento_Banco*& janela, host::TF_Enviar_Pagamento_Banco_Senha* senha, qint64 limiteRegistros)
 {
-    EscritorPagfor escritor(limiteRegistros);
-    executaRemessa(janela, senha, escritor);
+    geraProprio<EscritorPagfor>(janela, senha, limiteRegistros);
 }
 
 } // namespace pagfor

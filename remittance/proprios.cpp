@@ -134,6 +134,74 @@ QString semHifenBarra(const QString& texto, int n)
     return t;
 }
 
+QString parametro(const ContextoRemessa& c, const QString& coluna)
+{
+    return c.F.Q_Parametro.IsEmpty() ? QString() : c.F.Q_Parametro.FieldByName(coluna).AsString();
+}
+
+bool soDigitos(const QString& texto)
+{
+    if (texto.isEmpty())
+        return false;
+    for (QChar ch : texto)
+        if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+Favorecido favorecidoDoItem(const ContextoRemessa& c)
+{
+    Favorecido f;
+    f.Nomeado = !c.vazio(QStringLiteral("razao_social_favorecido"));
+    f.Nome = MaiusculasSemAcentos(c.texto(f.Nomeado ? QStringLiteral("razao_social_favorecido") : QStringLiteral("razao_social_fornecedor")).left(30));
+    f.TipoPessoa = c.aparado(f.Nomeado ? QStringLiteral("tipo_pessoa_favorecido") : QStringLiteral("tipo_pessoa"));
+    f.Cpf = c.texto(f.Nomeado ? QStringLiteral("cpf_favorecido") : QStringLiteral("cpf_fornecedor"));
+    f.Cnpj = c.texto(f.Nomeado ? QStringLiteral("cnpj_favorecido") : QStringLiteral("cgc_fornecedor"));
+    return f;
+}
+
+EscritorProprio::EscritorProprio(const QString& programa, TotalAPagar total, qint64 limiteRegistros)
+    : limiteRegistros_(limiteRegistros)
+{
+    pol_.Programa = programa;
+    pol_.ValidaCnpjCpf = true;
+    pol_.Total = total;
+    pol_.VazioSemArquivo = true;
+}
+
+void EscritorProprio::validaRegistros(ContextoRemessa& c) const
+{
+    c.validaRegistrosArquivo(qint64(c.F.Q_Arquivo.RecordCount()) + 2, limiteRegistros_);
+}
+
+void EscritorProprio::validaDetalhe(ContextoRemessa& c, const std::function<Registro()>& monta, const std::function<void()>& confereTotal)
+{
+    try {
+        const Registro detalhe = monta();
+        detalhe.monta();
+        c.validaLarguras(detalhe);
+        if (!totalAcusado_) {
+            try {
+                confereTotal();
+            } catch (const ProblemaItem& e) {
+                totalAcusado_ = true;
+                c.problema(e.message());
+            }
+        }
+    } catch (const ProblemaItem& e) {
+        c.problema(e.message());
+    }
+    c.validaLargurasQuadro(header(c));
+}
+
+qint64 EscritorProprio::gravaDetalhes(ContextoRemessa& c, const std::function<void(qint64)>& gravaItem)
+{
+    qint64 numero = 1;
+    for (c.F.Q_Arquivo.First(); !c.F.Q_Arquivo.Eof(); c.F.Q_Arquivo.Next())
+        gravaItem(++numero);
+    return numero + 1;
+}
+
 QDateTime dataDe(const ContextoRemessa& c, const QString& coluna)
 {
     return c.F.Q_Arquivo.FieldByName(coluna).AsDateTime();

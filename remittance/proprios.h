@@ -1,7 +1,7 @@
 #pragma once
-// What the banks' own layouts (Safra 400, Unibanco 320, Bradesco PAGFOR 500) share: the surcharges
-// and reductions of a payable title, amounts as integer cents that must fit their field, and the
-// text rules of their fields.
+// What the banks' own layouts (Safra 400, Unibanco 320, Bradesco PAGFOR 500) share: the frame of
+// their writers, the surcharges and reductions of a payable title, the payee, amounts as integer
+// cents that must fit their field, and the text rules of their fields.
 #include "platform/text/banktext.h"
 #include "platform/db/errors.h"
 #include "remittance/run.h"
@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <functional>
 
 namespace korvo::remittance::proprios {
 
@@ -72,6 +73,59 @@ QString ddmmaa(const QDateTime& data);
 
 // The first n characters of texto less its first "-" and then its first "/".
 QString semHifenBarra(const QString& texto, int n);
+
+// The payee of an item: the party its modality names, else the supplier.
+struct Favorecido {
+    bool Nomeado = false;   // the modality names a payee
+    QString Nome;           // upper case without accents, its first 30 characters
+    QString TipoPessoa;     // "F" or "J", trimmed
+    QString Cpf;            // as stored
+    QString Cnpj;           // as stored
+};
+Favorecido favorecidoDoItem(const ContextoRemessa& c);
+
+// A writer of one of these layouts: a header, one detail per item and a trailer, numbered in one
+// sequence of limiteRegistros at the most.
+class EscritorProprio : public EscritorRemessa {
+public:
+    const PoliticaRemessa& politica() const override { return pol_; }
+
+protected:
+    EscritorProprio(const QString& programa, TotalAPagar total, qint64 limiteRegistros);
+
+    virtual Registro header(const ContextoRemessa& c) const = 0;
+
+    // Refuses a payment whose records the sequence cannot number.
+    void validaRegistros(ContextoRemessa& c) const;
+    // The item's detail built as the writing builds it, each field against its place, and the
+    // file's running total against its field: what the layout cannot carry (ProblemaItem) is a
+    // problem of the item, the total's once a file. monta builds the detail and adds the item to
+    // the running total; confereTotal raises ProblemaItem when the total no longer fits.
+    void validaDetalhe(ContextoRemessa& c, const std::function<Registro()>& monta, const std::function<void()>& confereTotal);
+    // Writes the detail of every item (gravaItem, given the record's number, 2 for the first) and
+    // answers the trailer's number.
+    static qint64 gravaDetalhes(ContextoRemessa& c, const std::function<void(qint64 numero)>& gravaItem);
+
+    PoliticaRemessa pol_;
+    QDate hoje_ = QDate::currentDate();
+
+private:
+    bool totalAcusado_ = false;
+    qint64 limiteRegistros_;
+};
+
+// One run of writer Escritor refusing a payment of more than limiteRegistros records.
+template <class Escritor>
+void geraProprio(host::TF_Enviar_Pagamento_Banco*& janela, host::TF_Enviar_Pagamento_Banco_Senha* senha, qint64 limiteRegistros)
+{
+    Escritor escritor(limiteRegistros);
+    executaRemessa(janela, senha, escritor);
+}
+
+// A column of the account's parameters; empty without them.
+QString parametro(const ContextoRemessa& c, const QString& coluna);
+// Whether the text is digits only, and not empty.
+bool soDigitos(const QString& texto);
 
 // Column helpers over the current item row.
 QDateTime dataDe(const ContextoRemessa& c, const QString& coluna);

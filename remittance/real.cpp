@@ -6,18 +6,11 @@ namespace korvo::remittance {
 
 namespace real {
 
+using cnab240::em;
 using cnab240::Segmento;
 using cnab240::so_numeros;
 
 namespace {
-
-bool em(const QString& valor, std::initializer_list<const char*> lista)
-{
-    for (const char* l : lista)
-        if (valor == QLatin1String(l))
-            return true;
-    return false;
-}
 
 bool tributoN(const QString& m) { return em(m, {"16", "17", "18", "22", "23", "24", "25", "26", "27"}); }
 // The bank's credits, orders of payment and payments with authentication.
@@ -68,15 +61,7 @@ QString EscritorReal::versaoLote(const QString& modalidade) const
 
 QString EscritorReal::codigoBarras() const
 {
-    cnab240::DadosCodigoBarras d;
-    d.Banco = item(QStringLiteral("codigo_banco_fornecedor"));
-    d.Digito = item(QStringLiteral("DIGITO_CODIGO_BARRA"));
-    d.Fator = item(QStringLiteral("fator_vencimento"));
-    d.ValorDocumento = itemValor(QStringLiteral("valor_documento"));
-    d.CampoLivre = item(QStringLiteral("campo_livre"));
-    d.Vencimento = itemData(QStringLiteral("DATA_VENCIMENTO_SEM_FORMATO")).date();
-    d.ValorBruto = valores_.Bruto;
-    return cnab240::codigoBarrasBoleto(d);
+    return codigoBarrasVencimento(QStringLiteral("DATA_VENCIMENTO_SEM_FORMATO"));
 }
 
 // ------------------------------------------------------------------ the frame
@@ -170,116 +155,49 @@ Registro EscritorReal::segmentoO() const
 
 Registro EscritorReal::segmentoW() const
 {
-    return Registro(QStringLiteral("Real segmento W"), 240, {
-        Campo(1, 3, 3, '9', "356"),
-        Campo(4, 7, 4, '9', numeroLote()),
-        Campo(8, 8, 1, '9', "3"),
-        Campo(9, 13, 5, '9', sequencia()),
-        Campo(14, 14, 1, 'X', "W"),
-        Campo(15, 15, 1, '9', "1"),
-        Campo(16, 16, 1, '9', "1"),
-        Campo(17, 96, 80, 'X'),
-        Campo(97, 176, 80, 'X'),
-        Campo(177, 178, 2, '9', "01"),
-        Campo(179, 184, 6, 'X', primeiros(QStringLiteral("codigo_receita_tributo"), 6)),
-        Campo(185, 186, 2, 'X', primeiros(QStringLiteral("tipo_contribuinte"), 2)),
-        Campo(187, 200, 14, 'X', [this] { return cnab240::so_alfanumericos(item(QStringLiteral("id_contribuinte"))).left(14); }),
-        Campo(201, 216, 16, 'X', primeiros(QStringLiteral("id_fgts"), 16)),
-        Campo(217, 225, 9, '9', primeiros(QStringLiteral("numero_lacre_conect_social"), 9)),
-        Campo(226, 227, 2, '9', primeiros(QStringLiteral("digito_lacre_conect_social"), 2)),
-        Campo(228, 240, 13, 'X'),
-    });
+    return segmentoWFgts().com(QStringLiteral("Real segmento W"), {Campo(1, 3, 3, '9', "356")});
 }
 
 Registro EscritorReal::segmentoNComum() const
 {
-    return Registro(QStringLiteral("Real segmento N"), 240, {
+    return EscritorCnab240::segmentoNComum().com(QStringLiteral("Real segmento N"), {
         Campo(1, 3, 3, '9', "356"),
-        Campo(4, 7, 4, '9', numeroLote()),
-        Campo(8, 8, 1, '9', "3"),
-        Campo(9, 13, 5, '9', sequencia()),
-        Campo(14, 14, 1, 'X', "N"),
-        Campo(15, 15, 1, '9', "0"),
-        Campo(16, 17, 2, '9', "00"),
         Campo(18, 37, 20, 'X', semAcentos(QStringLiteral("sequencial_item_pagamento"), 20)),
-        Campo(38, 57, 20, 'X'),
-        Campo(58, 87, 30, 'X', semAcentos(QStringLiteral("nome_contribuinte"), 30)),
-        Campo(88, 95, 8, '9', dataPagamentoCampo()),
-        Campo(96, 110, 15, '9', valor([this] { return valores_.Bruto; })),
-        Campo(111, 230, 120, 'X'),
-        Campo(231, 240, 10, 'X'),
     });
 }
 
+// The taxes' principal is their face amount, their interest the title's alone.
 std::vector<Campo> EscritorReal::blocoN(const QString& modalidade) const
 {
     if (!tributoN(modalidade))
         return {};
-    std::vector<Campo> bloco{
-        Campo(111, 116, 6, 'X', primeiros(QStringLiteral("codigo_receita_tributo"), 6)),
-        Campo(117, 118, 2, '9', primeiros(QStringLiteral("tipo_contribuinte"), 2)),
-        Campo(119, 132, 14, '9', digitos(QStringLiteral("id_contribuinte"), 14)),
-        Campo(133, 134, 2, 'X', [this] { return modalidadeLote_.left(2); }),
-    };
     auto face = valor([this] { return valores_.Face(); });
-    auto multa = valorCol(QStringLiteral("MULTA"));
     auto mora = valorCol(QStringLiteral("VALOR_MORA"));
-    auto vencimento = dataCol(QStringLiteral("data_vencimento_sem_formato"));
-    std::vector<Campo> resto;
+    std::vector<Campo> banco;
     if (modalidade == QLatin1String("16")) {
-        resto = {
-            Campo(135, 142, 8, '9', primeiros(QStringLiteral("exercicio"), 8)),
+        banco = {
             Campo(143, 159, 17, '9', primeiros(QStringLiteral("numero_referencia_tributo"), 17)),
             Campo(160, 174, 15, '9', face),
-            Campo(175, 189, 15, '9', multa),
             Campo(190, 204, 15, '9', mora),
-            Campo(205, 212, 8, '9', vencimento),
-            Campo(213, 230, 18, 'X'),
         };
     } else if (modalidade == QLatin1String("17")) {
-        resto = {
-            Campo(135, 140, 6, '9', primeiros(QStringLiteral("exercicio"), 6)),
+        banco = {
             Campo(141, 155, 15, '9', face),
             Campo(156, 170, 15, '9', valor([this] { return valores_.Acrescimos; })),
-            Campo(171, 185, 15, '9'),
-            Campo(186, 230, 45, 'X'),
         };
     } else if (modalidade == QLatin1String("18")) {
-        resto = {
-            Campo(135, 142, 8, '9', primeiros(QStringLiteral("exercicio"), 8)),
-            Campo(143, 157, 15, '9', valorCol(QStringLiteral("valor_receita_bruta_acumulada"))),
+        banco = {
             Campo(158, 164, 7, '9', percentualReceita()),
             Campo(165, 179, 15, '9', face),
-            Campo(180, 194, 15, '9', multa),
             Campo(195, 209, 15, '9', mora),
-            Campo(210, 230, 21, 'X'),
         };
     } else if (em(modalidade, {"22", "23", "24"})) {
-        resto = {
-            Campo(135, 142, 8, '9', vencimento),
-            Campo(143, 154, 12, '9', digitos(QStringLiteral("inscricao_estadual_tributo"), 12)),
-            Campo(155, 167, 13, '9', digitos(QStringLiteral("codigo_divida_ativa"), 13)),
-            Campo(168, 173, 6, '9', primeiros(QStringLiteral("exercicio"), 6)),
-            Campo(174, 186, 13, '9', digitos(QStringLiteral("numero_parcela_notificacao"), 13)),
+        banco = {
             Campo(187, 201, 15, '9', face),
             Campo(202, 215, 14, '9', mora),
-            Campo(216, 229, 14, '9', multa),
-            Campo(230, 230, 1, 'X'),
-        };
-    } else {
-        resto = {
-            Campo(135, 138, 4, '9', primeiros(QStringLiteral("exercicio"), 4)),
-            Campo(139, 147, 9, '9', digitos(QStringLiteral("renavam"), 9)),
-            Campo(148, 149, 2, 'X', primeiros(QStringLiteral("unidade_federativa"), 2)),
-            Campo(150, 154, 5, '9', digitos(QStringLiteral("codigo_municipio"), 5)),
-            Campo(155, 161, 7, '9', digitos(QStringLiteral("placa"), 7)),
-            Campo(162, 162, 1, 'X', primeiros(QStringLiteral("numero_parcela_notificacao"), 1)),
-            Campo(163, 230, 68, 'X', modalidade == QLatin1String("26") ? QStringLiteral("1") : QString()),
         };
     }
-    for (Campo& c : resto)
-        bloco.push_back(std::move(c));
-    return bloco;
+    return substitui(EscritorCnab240::blocoN(modalidade), std::move(banco));
 }
 
 } // namespace real

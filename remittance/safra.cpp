@@ -18,11 +18,6 @@ constexpr int kTamanho = 400;
 const QStringList kModalidades = {QStringLiteral("CC"), QStringLiteral("DOC"), QStringLiteral("TED"), QStringLiteral("CHQ"),
                                   QStringLiteral("CAB"), QStringLiteral("COB")};
 
-QString parametro(const ContextoRemessa& c, const QString& coluna)
-{
-    return c.F.Q_Parametro.IsEmpty() ? QString() : c.F.Q_Parametro.FieldByName(coluna).AsString();
-}
-
 // An item's shape by its modality; the tests are substring tests, as the bank's codes were listed.
 struct FormaSafra {
     bool credito = false;        // CC, DOC, TED
@@ -45,22 +40,16 @@ struct ItemSafra {
     Registro registro;
 };
 
-class EscritorSafra : public EscritorRemessa {
+class EscritorSafra : public EscritorProprio {
 public:
-    explicit EscritorSafra(qint64 limiteRegistros) : limiteRegistros_(limiteRegistros)
+    explicit EscritorSafra(qint64 limiteRegistros)
+        : EscritorProprio(QStringLiteral("/*PRG #7326*/"), TotalAPagar::ValorTotal, limiteRegistros)
     {
-        pol_.Programa = QStringLiteral("/*PRG #7326*/");
-        pol_.ValidaCnpjCpf = true;
-        pol_.Total = TotalAPagar::ValorTotal;
-        pol_.VazioSemArquivo = true;
     }
-
-    const PoliticaRemessa& politica() const override { return pol_; }
 
     void validaItem(ContextoRemessa& c) override
     {
-        // A header, a detail per item and a trailer, numbered in one sequence.
-        c.validaRegistrosArquivo(qint64(c.F.Q_Arquivo.RecordCount()) + 2, limiteRegistros_);
+        validaRegistros(c);
         const QString modalidade = c.aparado(QStringLiteral("modalidade_pagamento"));
         // Any code but a credit or a cheque takes the boleto's shape: an item without one, or of a
         // code of no road here, would go out as a boleto without barcode.
@@ -68,25 +57,13 @@ public:
             c.problema(QStringLiteral("Modalidade de pagamento inválida ou não preenchida!"));
         else if (!kModalidades.contains(modalidade))
             c.problema(QStringLiteral("A modalidade de pagamento ") + modalidade + QStringLiteral(" não pode ser enviada neste arquivo!"));
-        try {
+        validaDetalhe(c, [&] {
             const ItemSafra item = monta(c, 0);
-            item.registro.monta();
-            c.validaLarguras(item.registro);
             somaValidacao_.bruto += item.bruto;
             somaValidacao_.acrescimos += item.acrescimosBoleto;
             somaValidacao_.reducoes += item.reducoesBoleto;
-            if (!totalAcusado_) {
-                try {
-                    trailer(somaValidacao_, 0);
-                } catch (const ProblemaItem& e) {
-                    totalAcusado_ = true;
-                    c.problema(e.message());
-                }
-            }
-        } catch (const ProblemaItem& e) {
-            c.problema(e.message());
-        }
-        c.validaLargurasQuadro(header(c));
+            return item.registro;
+        }, [this] { trailer(somaValidacao_, 0); });
     }
 
     void gravaRegistros(ContextoRemessa& c) override
@@ -94,20 +71,17 @@ public:
         c.grava(header(c));
         QtdeTitulosRemessa = 0;
         c.S.ValorGravado = 0;
-        int numero = 1;
         Somas somas;
-        for (c.F.Q_Arquivo.First(); !c.F.Q_Arquivo.Eof(); c.F.Q_Arquivo.Next()) {
-            ++numero;
-            const ItemSafra item = monta(c, numero);
+        const qint64 registros = gravaDetalhes(c, [&](qint64 numero) {
+            const ItemSafra item = monta(c, int(numero));
             c.S.ValorGravado += item.valores.Bruto;
             somas.bruto += item.bruto;
             somas.acrescimos += item.acrescimosBoleto;
             somas.reducoes += item.reducoesBoleto;
             c.gravaDoItem(item.registro, c.referenciaItem());
             QtdeTitulosRemessa += 1;
-        }
-        ++numero;
-        c.grava(trailer(somas, numero));
+        });
+        c.grava(trailer(somas, int(registros)));
     }
 
 private:
@@ -117,7 +91,7 @@ private:
         qint64 reducoes = 0;
     };
 
-    Registro header(const ContextoRemessa& c) const
+    Registro header(const ContextoRemessa& c) const override
     {
         Registro r(QStringLiteral("Safra header"), kTamanho, {
             Campo(1, 1, 1, '9', "0"),
@@ -159,12 +133,11 @@ private:
         const QString bruto = centavosCampo(v.Bruto, 13, QStringLiteral("Valor a pagar"));
         item.bruto = bruto.toLongLong();
 
-        const bool semFavorecido = c.vazio(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO"));
-        const QString nome = MaiusculasSemAcentos(c.texto(semFavorecido ? QStringLiteral("razao_social_fornecedor")
-                                                              : QStringLiteral("razao_social_favorecido")).left(30));
+        const Favorecido favorecido = favorecidoDoItem(c);
+        const QString& nome = favorecido.Nome;
         // Tax numbers travel as digits: punctuation in a numeric field would corrupt the record.
-        const QString cpf = SomenteNumeros(c.texto(semFavorecido ? QStringLiteral("cpf_fornecedor") : QStringLiteral("cpf_favorecido")));
-        const QString tipoPessoa = c.aparado(semFavorecido ? QStringLiteral("tipo_pessoa") : QStringLiteral("tipo_pessoa_favorecido"));
+        const QString cpf = SomenteNumeros(favorecido.Cpf);
+        const QString& tipoPessoa = favorecido.TipoPessoa;
         const QString dataPagamento = ddmmaa(dataDe(c, QStringLiteral("data_pagamento_sem_formato")));
         const QString agenciaEmpresa = parametro(c, QStringLiteral("codigo_agencia"));
 
@@ -281,11 +254,7 @@ private:
         return r;
     }
 
-    PoliticaRemessa pol_;
-    QDate hoje_ = QDate::currentDate();
     Somas somaValidacao_;
-    bool totalAcusado_ = false;
-    qint64 limiteRegistros_;
 };
 
 } // namespace
@@ -299,8 +268,7 @@ namespace safra {
 
 void geraComLimite(host::TF_Enviar_Pagamento_Banco*& janela, host::TF_Enviar_Pagamento_Banco_Senha* senha, qint64 limiteRegistros)
 {
-    EscritorSafra escritor(limiteRegistros);
-    executaRemessa(janela, senha, escritor);
+    geraProprio<EscritorSafra>(janela, senha, limiteRegistros);
 }
 
 } // namespace safra

@@ -6,17 +6,10 @@ namespace korvo::remittance {
 
 namespace santander {
 
+using cnab240::em;
 using cnab240::Segmento;
 
 namespace {
-
-bool em(const QString& valor, std::initializer_list<const char*> lista)
-{
-    for (const char* l : lista)
-        if (valor == QLatin1String(l))
-            return true;
-    return false;
-}
 
 bool credito(const QString& m) { return em(m, {"01", "03", "05", "10", "20"}); }
 bool tributo(const QString& m) { return em(m, {"16", "17", "18", "22", "23", "24", "25", "26", "27"}); }
@@ -214,21 +207,11 @@ Registro EscritorSantander::segmentoI() const
 
 Registro EscritorSantander::segmentoNComum() const
 {
-    return Registro(QStringLiteral("Santander segmento N"), 240, {
+    return EscritorCnab240::segmentoNComum().com(QStringLiteral("Santander segmento N"), {
         Campo(1, 3, 3, '9', "033"),
-        Campo(4, 7, 4, '9', numeroLote()),
-        Campo(8, 8, 1, '9', "3"),
-        Campo(9, 13, 5, '9', sequencia()),
-        Campo(14, 14, 1, 'X', "N"),
-        Campo(15, 15, 1, '9', "0"),
-        Campo(16, 17, 2, '9', "00"),
         Campo(18, 37, 20, 'X', semAcentos(QStringLiteral("sequencial_item_pagamento"), 20)),
         Campo(38, 57, 20, '9', [this] { return parametro(QStringLiteral("identificacao_empresa")); }),
         Campo(58, 87, 30, 'X', primeiros(QStringLiteral("nome_contribuinte"), 30)),
-        Campo(88, 95, 8, '9', dataPagamentoCampo()),
-        Campo(96, 110, 15, '9', valor([this] { return valores_.Bruto; })),
-        Campo(111, 230, 120, 'X'),
-        Campo(231, 240, 10, 'X'),
     });
 }
 
@@ -236,78 +219,38 @@ std::vector<Campo> EscritorSantander::blocoN(const QString& modalidade) const
 {
     if (!tributo(modalidade))
         return {};
-    const bool gps = modalidade == QLatin1String("17");
-    std::vector<Campo> bloco{
-        Campo(111, 116, 6, 'X', primeiros(QStringLiteral("codigo_receita_tributo"), 6)),
-        Campo(117, 118, 2, '9', gps ? digitos(QStringLiteral("tipo_contribuinte"), 2) : primeiros(QStringLiteral("tipo_contribuinte"), 2)),
-        Campo(119, 132, 14, '9', digitos(QStringLiteral("id_contribuinte"), 14)),
-        Campo(133, 134, 2, '9', [this] { return modalidadeLote_; }),
-    };
-    auto bruto = valor([this] { return valores_.Bruto; });
-    auto multa = valorCol(QStringLiteral("MULTA"));
-    auto mora = valorCol(QStringLiteral("VALOR_MORA"));
     auto acrescimos = valor([this] { return valores_.Acrescimos; });
-    auto vencimento = dataCol(QStringLiteral("data_vencimento_sem_formato"));
-    std::vector<Campo> resto;
+    auto mora = valorCol(QStringLiteral("VALOR_MORA"));
+    std::vector<Campo> banco;
     if (modalidade == QLatin1String("16")) {
-        resto = {
+        banco = {
             Campo(135, 142, 8, '9', dataPagamentoCampo()),
             Campo(143, 159, 17, '9', primeiros(QStringLiteral("numero_referencia_tributo"), 17)),
-            Campo(160, 174, 15, '9', bruto),
             Campo(175, 189, 15, '9'),
             Campo(190, 204, 15, '9', acrescimos),
-            Campo(205, 212, 8, '9', vencimento),
-            Campo(213, 230, 18, 'X'),
         };
-    } else if (gps) {
-        resto = {
-            Campo(135, 140, 6, '9', primeiros(QStringLiteral("exercicio"), 6)),
-            Campo(141, 155, 15, '9', bruto),
+    } else if (modalidade == QLatin1String("17")) {
+        banco = {
+            Campo(117, 118, 2, '9', digitos(QStringLiteral("tipo_contribuinte"), 2)),
             Campo(156, 170, 15, '9', acrescimos),
-            Campo(171, 185, 15, '9'),
-            Campo(186, 230, 45, 'X'),
         };
     } else if (modalidade == QLatin1String("18")) {
-        resto = {
+        banco = {
             Campo(135, 142, 8, '9', dataPagamentoCampo()),
-            Campo(143, 157, 15, '9', valorCol(QStringLiteral("valor_receita_bruta_acumulada"))),
             Campo(158, 164, 7, '9', percentualReceita()),
-            Campo(165, 179, 15, '9', bruto),
-            Campo(180, 194, 15, '9', multa),
             Campo(195, 209, 15, '9', mora),
-            Campo(210, 230, 21, 'X'),
         };
     } else if (em(modalidade, {"22", "23", "24"})) {
-        resto = {
-            Campo(135, 142, 8, '9', vencimento),
-            Campo(143, 154, 12, '9', digitos(QStringLiteral("inscricao_estadual_tributo"), 12)),
-            Campo(155, 167, 13, '9', digitos(QStringLiteral("codigo_divida_ativa"), 13)),
-            Campo(168, 173, 6, '9', primeiros(QStringLiteral("exercicio"), 6)),
-            Campo(174, 186, 13, '9', digitos(QStringLiteral("numero_parcela_notificacao"), 13)),
-            Campo(187, 201, 15, '9', bruto),
-            Campo(202, 215, 14, '9', mora),
-            Campo(216, 229, 14, '9', multa),
-            Campo(230, 230, 1, 'X'),
-        };
+        banco = {Campo(202, 215, 14, '9', mora)};
     } else {
         // IPVA and licensing have no "1" at 163; they keep a blank there so the record stays at 240.
-        const Campo::Conteudo parcela = modalidade == QLatin1String("25") ? primeiros(QStringLiteral("numero_parcela_notificacao"), 1)
-                                                                          : Campo::Conteudo([] { return QStringLiteral("5"); });
-        resto = {
-            Campo(135, 138, 4, '9', primeiros(QStringLiteral("exercicio"), 4)),
-            Campo(139, 147, 9, '9', digitos(QStringLiteral("renavam"), 9)),
-            Campo(148, 149, 2, 'X', primeiros(QStringLiteral("unidade_federativa"), 2)),
-            Campo(150, 154, 5, '9', digitos(QStringLiteral("codigo_municipio"), 5)),
-            Campo(155, 161, 7, '9', digitos(QStringLiteral("placa"), 7)),
-            Campo(162, 162, 1, 'X', parcela),
-            Campo(163, 163, 1, 'X', modalidade == QLatin1String("26") ? QStringLiteral("1") : QString()),
-            Campo(164, 175, 12, '9', digitos(QStringLiteral("novo_renavam"), 12)),
-            Campo(176, 230, 55, 'X'),
-        };
+        if (modalidade != QLatin1String("25"))
+            banco.push_back(Campo(162, 162, 1, 'X', "5"));
+        banco.push_back(Campo(163, 163, 1, 'X', modalidade == QLatin1String("26") ? QStringLiteral("1") : QString()));
+        banco.push_back(Campo(164, 175, 12, '9', digitos(QStringLiteral("novo_renavam"), 12)));
+        banco.push_back(Campo(176, 230, 55, 'X'));
     }
-    for (Campo& c : resto)
-        bloco.push_back(std::move(c));
-    return bloco;
+    return substitui(EscritorCnab240::blocoN(modalidade), std::move(banco));
 }
 
 } // namespace santander

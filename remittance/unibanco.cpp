@@ -15,16 +15,6 @@ namespace {
 
 constexpr int kTamanho = 320;
 
-bool soDigitos(const QString& t)
-{
-    if (t.isEmpty())
-        return false;
-    for (QChar ch : t)
-        if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
-            return false;
-    return true;
-}
-
 } // namespace
 
 std::optional<QString> numeroControleUnibanco(const QString& favorecido, const QString& valor, const QString& tipoOperacao)
@@ -43,11 +33,6 @@ std::optional<QString> numeroControleUnibanco(const QString& favorecido, const Q
 
 namespace {
 
-QString parametro(const ContextoRemessa& c, const QString& coluna)
-{
-    return c.F.Q_Parametro.IsEmpty() ? QString() : c.F.Q_Parametro.FieldByName(coluna).AsString();
-}
-
 QString nove(const QString& v, int n) { return zeros_esquerda(nullptr, v, n); }
 
 // Half to the even neighbour, on whole numbers.
@@ -64,23 +49,17 @@ const QStringList kModalidades = {QStringLiteral("01"), QStringLiteral("02"), QS
                                   QStringLiteral("05"), QStringLiteral("06"), QStringLiteral("07"), QStringLiteral("30"),
                                   QStringLiteral("31")};
 
-class EscritorUnibanco : public EscritorRemessa {
+class EscritorUnibanco : public EscritorProprio {
 public:
-    explicit EscritorUnibanco(qint64 limiteRegistros) : limiteRegistros_(limiteRegistros)
+    explicit EscritorUnibanco(qint64 limiteRegistros)
+        : EscritorProprio(QStringLiteral("/*PRG #7968*/"), TotalAPagar::PorItem, limiteRegistros)
     {
-        pol_.Programa = QStringLiteral("/*PRG #7968*/");
-        pol_.ValidaCnpjCpf = true;
-        pol_.Total = TotalAPagar::PorItem;
-        pol_.VazioSemArquivo = true;
         pol_.NomeAntesDoVazio = true;
     }
 
-    const PoliticaRemessa& politica() const override { return pol_; }
-
     void validaItem(ContextoRemessa& c) override
     {
-        // A header, a detail per item and a trailer, numbered in one sequence.
-        c.validaRegistrosArquivo(qint64(c.F.Q_Arquivo.RecordCount()) + 2, limiteRegistros_);
+        validaRegistros(c);
         const QString mod = c.aparado(QStringLiteral("modalidade_pagamento"));
         const QString descricao = c.texto(QStringLiteral("descricao_modalidade"));
         const bool titulo = c.aparado(QStringLiteral("tipo")) == QLatin1String("D");
@@ -145,50 +124,35 @@ public:
             c.problema(QStringLiteral("Para a modalidade 05 é necessário informar a \"Receita Bruta Acumulada\" na modalidade de pagamento!"));
             return;
         }
-        try {
+        validaDetalhe(c, [&] {
             const ItemUnibanco item = monta(c, 0);
-            item.registro.monta();
-            c.validaLarguras(item.registro);
             totalValidacao_ += item.pago;
-            if (!totalAcusado_) {
-                try {
-                    centavosCampo(totalValidacao_, 13, QStringLiteral("Total do arquivo"));
-                } catch (const ProblemaItem& e) {
-                    totalAcusado_ = true;
-                    c.problema(e.message());
-                }
-            }
-        } catch (const ProblemaItem& e) {
-            c.problema(e.message());
-        }
-        c.validaLargurasQuadro(header(c));
+            return item.registro;
+        }, [this] { centavosCampo(totalValidacao_, 13, QStringLiteral("Total do arquivo")); });
     }
 
     void gravaRegistros(ContextoRemessa& c) override
     {
         c.grava(header(c));
-        double contador = 1;
         c.S.ValorGravado = 0;
         c.S.ValorTotalPagar = 0;
         c.S.QtdeRegistrosDetalhe = 0;
         c.S.QtdeRegistrosComplementares = 1;
         QtdeTitulosRemessa = 1;
         qint64 total = 0;
-        for (c.F.Q_Arquivo.First(); !c.F.Q_Arquivo.Eof(); c.F.Q_Arquivo.Next()) {
-            contador += 1;
+        const qint64 registros = gravaDetalhes(c, [&](qint64 numero) {
             c.S.QtdeRegistrosDetalhe += 1;
-            const ItemUnibanco item = monta(c, qint64(contador));
+            const ItemUnibanco item = monta(c, numero);
             c.S.ValorTotalPagar += item.valores.Bruto;
             c.gravaDoItem(item.registro, c.referenciaItem());
             c.S.ValorGravado += item.valores.Bruto;
             total += item.pago;
             QtdeTitulosRemessa += 1;
-        }
-        contador += 1;
+        });
         QtdeTitulosRemessa += 1;
         c.S.QtdeRegistrosComplementares += 1;
         c.F.Q_Arquivo.First();
-        c.grava(trailer(c, total, qint64(contador)));
+        c.grava(trailer(c, total, registros));
     }
 
 private:
@@ -199,7 +163,7 @@ private:
         Registro registro;
     };
 
-    Registro header(const ContextoRemessa& c) const
+    Registro header(const ContextoRemessa& c) const override
     {
         Registro r(QStringLiteral("Unibanco header"), kTamanho, {
             Campo(1, 1, 1, '9', "0"),
@@ -288,10 +252,7 @@ private:
         const QString cepInicio = cep.mid(0, 5);
         const QString cepFim = cep.mid(5, 3);
         const QString itemPagamento = c.aparado(QStringLiteral("sequencial_item_pagamento"));
-        // The supplier is the payee when the modality names none.
-        const QString favorecido = c.vazio(QStringLiteral("razao_social_favorecido"))
-            ? c.texto(QStringLiteral("razao_social_fornecedor")) : c.texto(QStringLiteral("razao_social_favorecido"));
-        const QString nomeFavorecido = MaiusculasSemAcentos(favorecido.left(30));
+        const QString nomeFavorecido = favorecidoDoItem(c).Nome;
         const QString tipoInscricao = c.aparado(QStringLiteral("tipo_pessoa_favorecido")) == QLatin1String("F") ? QStringLiteral("01") : QStringLiteral("02");
         const QString inscricao = SomenteNumeros(c.texto(QStringLiteral("cnpj_favorecido"))).left(14);
         const QString finalidade = c.texto(QStringLiteral("finalidade_doc")).left(1);
@@ -528,11 +489,7 @@ private:
         return item;
     }
 
-    PoliticaRemessa pol_;
-    QDate hoje_ = QDate::currentDate();
     qint64 totalValidacao_ = 0;
-    bool totalAcusado_ = false;
-    qint64 limiteRegistros_;
 };
 
 } // namespace
@@ -546,8 +503,7 @@ namespace unibanco {
 
 void geraComLimite(host::TF_Enviar_Pagamento_Banco*& janela, host::TF_Enviar_Pagamento_Banco_Senha* senha, qint64 limiteRegistros)
 {
-    EscritorUnibanco escritor(limiteRegistros);
-    executaRemessa(janela, senha, escritor);
+    geraProprio<EscritorUnibanco>(janela, senha, limiteRegistros);
 }
 
 } // namespace unibanco

@@ -121,6 +121,23 @@ TEST(Registros, DerivedRecordReplacesTheRangesItCoversAndKeepsTheRest)
     EXPECT_EQ(base.com({{1, 3, 3, '9', "12345"}}).monta().size(), 14);
 }
 
+// A table of fields takes a bank's differences as a record does: the fields touched go whole, the
+// substitutes stand in position order, and a base field covered in part leaves its gap.
+TEST(Registros, FieldTableTakesSubstitutesInPositionOrder)
+{
+    const std::vector<Campo> base{{1, 2, 2, 'X', "ab"}, {3, 6, 4, '9', "12"}, {7, 8, 2, 'X', "cd"}};
+    const std::vector<Campo> tabela = substitui(base, {{7, 8, 2, 'X', "zz"}, {3, 4, 2, '9', "1"}, {5, 6, 2, 'X', "e"}});
+    std::vector<int> inicios;
+    for (const Campo& c : tabela)
+        inicios.push_back(c.De);
+    EXPECT_EQ(inicios, (std::vector<int>{1, 3, 5, 7}));
+    const Registro r(QStringLiteral("tabela"), 8, tabela);
+    r.verifica();
+    EXPECT_EQ(r.monta(), QStringLiteral("ab01e zz"));
+    EXPECT_EQ(Registro(QStringLiteral("tabela"), 8, substitui(base, {})).monta(), QStringLiteral("ab0012cd"));
+    EXPECT_THROW(Registro(QStringLiteral("tabela"), 8, substitui(base, {{2, 3, 2, 'X'}})).verifica(), Error);
+}
+
 TEST(Registros, ExcessFieldsAreTheUncutValuesLongerThanTheirPlace)
 {
     const Registro r(QStringLiteral("r"), 12, {

@@ -355,6 +355,27 @@ TEST_F(ItauTest, FailedWritingIsNeverRecorded)
               QStringLiteral("0,0"));
 }
 
+// The file carries the items as they were validated: a change another station commits while the
+// run is between its check and its writing does not reach the batches.
+TEST_F(ItauTest, BatchesAreWrittenFromTheItemsAsValidated)
+{
+    const remittance::GanchoRemessa antes = remittance::setGanchoRemessa([this](remittance::EtapaRemessa e) {
+        if (e != remittance::EtapaRemessa::NomeLivre)
+            return;
+        exec(conn_, QStringLiteral("UPDATE korvo_fin.titulo_pagar_modalidade SET razao_social_favorecido = 'NOME TROCADO', nome_contribuinte = 'NOME TROCADO';"
+                                   "UPDATE korvo_mat.fornecedor SET razao_social = 'NOME TROCADO';"));
+    });
+    ScriptedDialogs d;
+    const bool abortou = envia(d);
+    remittance::setGanchoRemessa(antes);
+    ASSERT_FALSE(abortou);
+    const QStringList ls = linhas();
+    ASSERT_FALSE(ls.isEmpty());
+    for (const QString& l : ls)
+        EXPECT_FALSE(l.contains(QStringLiteral("NOME TROCADO"))) << l.toStdString();
+    EXPECT_EQ(registroEm(ls, QStringLiteral("L01/1")).mid(43, 30), x(QStringLiteral("ATACADAO PAULISTA LTDA"), 30));
+}
+
 TEST_F(ItauTest, KeyLongerThanItsFieldIsAProblemOfItsItemAndNoFile)
 {
     // A random key has 36 characters; the QR-code record's key field takes 32 and a key is never cut.

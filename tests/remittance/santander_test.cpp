@@ -2,7 +2,11 @@
 // field, and the items it refuses.
 #include "bancos240.h"
 
+#include "remittance/hsbc.h"
+#include "remittance/real.h"
 #include "remittance/santander.h"
+
+#include <memory>
 
 using namespace korvo;
 using namespace korvo::remittance;
@@ -99,6 +103,37 @@ TEST_F(SantanderTest, RefusedItems)
         QStringLiteral("OCT-1521|Valor negativo no segmento I (posições 113 a 127): não pode ser enviado ao banco!"),
     }));
     EXPECT_TRUE(QDir(dir_.path()).entryList(QDir::Files).isEmpty());
+}
+
+// The tax, bill and credit records of the three arrangements are the generic ones with the banks'
+// differences in place: each routed record still covers every position once.
+TEST(Bancos240Registros, EveryRoutedRecordCoversEachPositionOnce)
+{
+    struct Caso {
+        const char* banco;
+        std::function<std::unique_ptr<cnab240::EscritorCnab240>()> escritor;
+        std::vector<const char*> modalidades;
+    };
+    const Caso casos[] = {
+        {"real", [] { return std::make_unique<real::EscritorReal>(); },
+         {"01", "02", "03", "10", "20", "41", "43", "30", "31", "11", "16", "17", "18", "22", "23", "24", "25", "26", "27"}},
+        {"santander", [] { return std::make_unique<santander::EscritorSantander>(); },
+         {"01", "03", "05", "10", "20", "35", "30", "31", "11", "16", "17", "18", "22", "23", "24", "25", "26", "27"}},
+        {"hsbc", [] { return std::make_unique<hsbc::EscritorHsbc>(); }, {"01", "02", "03", "05", "07", "34", "30", "31"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.banco);
+        const auto w = c.escritor();
+        std::vector<Registro> registros{w->headerArquivo(), w->headerLote(), w->trailerLote(), w->trailerArquivo()};
+        for (const char* mod : c.modalidades) {
+            const auto segmentos = w->roteamento(QString::fromLatin1(mod));
+            EXPECT_FALSE(segmentos.empty()) << mod;
+            for (const cnab240::Segmento& s : segmentos)
+                registros.push_back(s.registro);
+        }
+        for (const Registro& r : registros)
+            EXPECT_NO_THROW(r.verifica()) << r.nome().toStdString();
+    }
 }
 
 } // namespace
