@@ -631,6 +631,17 @@ Celulas::Celulas(PGresult* result, std::vector<FieldType> types)
     blocksPerColumn_ = (size_t(fetched_) + kBlock - 1) / kBlock;
     blocks_.resize(blocksPerColumn_ * width_);
     datas_.resize(width_);
+    pendentes_ = blocks_.size();
+    if (pendentes_ == 0)
+        soltaResultado();
+}
+
+void Celulas::soltaResultado() const
+{
+    if (result_)
+        PQclear(result_);
+    result_ = nullptr;
+    datas_.clear();
 }
 
 Celulas& Celulas::operator=(Celulas&& o) noexcept
@@ -642,6 +653,7 @@ Celulas& Celulas::operator=(Celulas&& o) noexcept
     fetched_ = std::exchange(o.fetched_, 0);
     width_ = std::exchange(o.width_, 0);
     blocksPerColumn_ = std::exchange(o.blocksPerColumn_, 0);
+    pendentes_ = std::exchange(o.pendentes_, 0);
     types_ = std::move(o.types_);
     blocks_ = std::move(o.blocks_);
     datas_ = std::move(o.datas_);
@@ -661,6 +673,7 @@ void Celulas::clear()
     fetched_ = 0;
     width_ = 0;
     blocksPerColumn_ = 0;
+    pendentes_ = 0;
     types_.clear();
     blocks_.clear();
     datas_.clear();
@@ -707,6 +720,8 @@ const std::unique_ptr<QVariant[]>& Celulas::convert(int block, int col) const
         if (k == 64 && repetidos == 0)
             compara = false;
     }
+    if (--pendentes_ == 0)
+        soltaResultado();
     return out;
 }
 

@@ -79,7 +79,10 @@ public:
 private:
     static constexpr int kBits = 8, kBlock = 1 << kBits;
     const std::unique_ptr<QVariant[]>& convert(int block, int col) const;
-    pg_result* result_ = nullptr;
+    void soltaResultado() const;
+    // libpq's copy, released once every block of every column is converted.
+    mutable pg_result* result_ = nullptr;
+    mutable size_t pendentes_ = 0;   // blocks not converted yet
     int fetched_ = 0;
     size_t width_ = 0;
     size_t blocksPerColumn_ = 0;
