@@ -693,12 +693,10 @@ const std::unique_ptr<QVariant[]>& Celulas::convert(int block, int col) const
         cache = &datas_[col]->cache;
     }
     // A value as the row above wrote it is the value above (a code, a name, the batch's date):
-    // shared, not converted again. A column whose first rows never repeat stops looking.
+    // shared, not converted again.
     const QVariant* acima = nullptr;
     const char* brutoAcima = nullptr;
     int tamanhoAcima = -1;
-    bool compara = true;
-    int repetidos = 0;
     for (int k = 0; k < n; ++k) {
         QVariant& cell = out[k];
         const char* bruto = PQgetvalue(result_, first + k, col);
@@ -708,17 +706,14 @@ const std::unique_ptr<QVariant[]>& Celulas::convert(int block, int col) const
             continue;
         }
         const int tamanho = PQgetlength(result_, first + k, col);
-        if (compara && acima && tamanho == tamanhoAcima && std::memcmp(bruto, brutoAcima, size_t(tamanho)) == 0) {
+        if (acima && tamanho == tamanhoAcima && std::memcmp(bruto, brutoAcima, size_t(tamanho)) == 0) {
             cell = *acima;
-            ++repetidos;
         } else {
             cell = cache ? cache->get(bruto, tamanho, t) : convertCell(bruto, tamanho, t);
             brutoAcima = bruto;
             tamanhoAcima = tamanho;
         }
         acima = &cell;
-        if (k == 64 && repetidos == 0)
-            compara = false;
     }
     if (--pendentes_ == 0)
         soltaResultado();

@@ -77,7 +77,9 @@ public:
     void clear();
 
 private:
-    static constexpr int kBits = 8, kBlock = 1 << kBits;
+    // Small blocks: editing one row reads all its columns, and a clerk's ticks spread over a long list
+    // must not convert the whole of it.
+    static constexpr int kBits = 4, kBlock = 1 << kBits;
     const std::unique_ptr<QVariant[]>& convert(int block, int col) const;
     void soltaResultado() const;
     // libpq's copy, released once every block of every column is converted.
