@@ -62,7 +62,7 @@ public:
         if (m31 && b237 && c.vazio(QStringLiteral("nosso_numero")))
             c.problema(QStringLiteral("O campo \"Nosso Número\" não pode ser zero, para títulos com modalidade pagamento 31!"));
         if (titulo && mod == QLatin1String("01") && documentoNumerado(c)
-            && !soDigitos(semHifenBarra(c.texto(QStringLiteral("numero_titulo")), 10)))
+            && !SoDigitos(semHifenBarra(c.texto(QStringLiteral("numero_titulo")), 10)))
             c.problema(QStringLiteral("Para a modalidade de pagamento 01 e tipo de documento 01 ou 03, este número de título não é válido!"));
         if (m31) {
             const QString referencia = c.texto(QStringLiteral("codigo_banco_fornecedor")) == QLatin1String("237")

@@ -139,15 +139,6 @@ QString parametro(const ContextoRemessa& c, const QString& coluna)
     return c.F.Q_Parametro.IsEmpty() ? QString() : c.F.Q_Parametro.FieldByName(coluna).AsString();
 }
 
-bool soDigitos(const QString& texto)
-{
-    if (texto.isEmpty())
-        return false;
-    for (QChar ch : texto)
-        if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
-            return false;
-    return true;
-}
 
 Favorecido favorecidoDoItem(const ContextoRemessa& c)
 {

@@ -124,8 +124,6 @@ void geraProprio(host::TF_Enviar_Pagamento_Banco*& janela, host::TF_Enviar_Pagam
 
 // A column of the account's parameters; empty without them.
 QString parametro(const ContextoRemessa& c, const QString& coluna);
-// Whether the text is digits only, and not empty.
-bool soDigitos(const QString& texto);
 
 // Column helpers over the current item row.
 QDateTime dataDe(const ContextoRemessa& c, const QString& coluna);

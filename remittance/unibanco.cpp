@@ -19,8 +19,8 @@ constexpr int kTamanho = 320;
 
 std::optional<QString> numeroControleUnibanco(const QString& favorecido, const QString& valor, const QString& tipoOperacao)
 {
-    if (!soDigitos(favorecido) || favorecido.size() > 18 || !soDigitos(valor) || valor.size() > 13
-        || !soDigitos(tipoOperacao) || tipoOperacao.size() != 1)
+    if (!SoDigitos(favorecido) || favorecido.size() > 18 || !SoDigitos(valor) || valor.size() > 13
+        || !SoDigitos(tipoOperacao) || tipoOperacao.size() != 1)
         return std::nullopt;
     // (10^18 - 1 + 10^13 - 1) x 9 stays below 2^63: the product never needs more than 64 bits.
     const qint64 soma = favorecido.toLongLong() + valor.toLongLong();

@@ -153,22 +153,10 @@ QString campo(const QString& linha, int inicio, int tamanho)
     return Copy(linha, inicio, tamanho).trimmed();
 }
 
-namespace {
-bool soDigitos(QStringView t)
-{
-    if (t.isEmpty())
-        return false;
-    for (QChar c : t)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
-}
-} // namespace
-
 qlonglong centavos(const QString& texto)
 {
     const QString t = texto.trimmed();
-    bool ok = soDigitos(t);
+    bool ok = SoDigitos(t);
     const qlonglong v = ok ? t.toLongLong(&ok) : 0;
     if (!ok)
         throw ConvertError(QStringLiteral("'%1' não é um valor numérico válido").arg(texto));
@@ -179,7 +167,7 @@ QDate dataObrigatoria(const QString& ddmmaaaa)
 {
     const QString t = ddmmaaaa.trimmed();
     QDate d;
-    if (t.size() == 8 && soDigitos(t))
+    if (t.size() == 8 && SoDigitos(t))
         d = QDate(t.mid(4, 4).toInt(), t.mid(2, 2).toInt(), t.left(2).toInt());
     if (!d.isValid())
         throw ConvertError(QStringLiteral("'%1/%2/%3' não é uma data válida")
@@ -190,7 +178,7 @@ QDate dataObrigatoria(const QString& ddmmaaaa)
 QDate dataOpcional(const QString& ddmmaaaa)
 {
     const QString t = ddmmaaaa.trimmed();
-    if (t.size() != 8 || !soDigitos(t))
+    if (t.size() != 8 || !SoDigitos(t))
         return {};
     return QDate(t.mid(4, 4).toInt(), t.mid(2, 2).toInt(), t.left(2).toInt());
 }
@@ -200,7 +188,7 @@ bool ehInteiro(const QString& texto)
     QStringView t(texto);
     if (!t.isEmpty() && (t.front() == QLatin1Char('+') || t.front() == QLatin1Char('-')))
         t = t.mid(1);
-    return soDigitos(t);
+    return SoDigitos(t);
 }
 
 void recusaRemessa(TF_Processar_Retorno& janela)

@@ -66,6 +66,16 @@ QString formataDigitos(const QString& Texto, int largura)
 
 } // namespace
 
+bool SoDigitos(QStringView Texto)
+{
+    if (Texto.isEmpty())
+        return false;
+    for (QChar c : Texto)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
 QString SomenteNumeros(const QString& Texto)
 {
     QString r;

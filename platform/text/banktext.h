@@ -17,6 +17,8 @@ public:
 
 // The digits of Texto in their order; everything else dropped.
 QString SomenteNumeros(const QString& Texto);
+// Whether Texto is digits only, and not empty.
+bool SoDigitos(QStringView Texto);
 
 // N - Length(Texto) blanks, then Texto without its surrounding blanks.
 // The pad is counted from Texto as passed, blanks included, so a Texto with surrounding blanks comes back

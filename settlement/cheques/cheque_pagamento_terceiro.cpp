@@ -7,9 +7,9 @@
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
+#include "platform/text/banktext.h"
 #include "settlement/cheques/leitor_cmc7.h"
 
-#include <QRegularExpression>
 
 namespace korvo::settlement {
 
@@ -49,12 +49,6 @@ QString sqlBusca(const QString& coluna, const QString& condicao, bool naChave9)
                           "                                   WHERE k.chave = 9 AND k.numero IS NOT NULL)"
                           " ORDER BY c.sequencial_cheque_pre")
         .arg(coluna, condicao, naChave9 ? QStringLiteral("IN") : QStringLiteral("NOT IN"));
-}
-
-bool soDigitos(const QString& t)
-{
-    static const QRegularExpression re(QStringLiteral("^[0-9]+$"));
-    return re.match(t).hasMatch();
 }
 
 QString textoNumero(double v)
@@ -261,7 +255,7 @@ void ChequePagamentoTerceiro::Edt_ChequeExit()
     const QString conta = tela.Edt_Conta.trimmed();
     // Bank, agency and account are numbers: any other text finds nothing; a blank agency or account
     // finds the cheques without one.
-    const bool legivel = soDigitos(banco) && (agencia.isEmpty() || soDigitos(agencia)) && (conta.isEmpty() || soDigitos(conta));
+    const bool legivel = SoDigitos(banco) && (agencia.isEmpty() || SoDigitos(agencia)) && (conta.isEmpty() || SoDigitos(conta));
     QList<QVariant> achados;
     bool escolhido = false;
     if (legivel) {
