@@ -117,7 +117,7 @@ ANALYZE;
         QApplication::processEvents();
         const qint64 ms = t.elapsed();
         listados = janela.DBGrid1->model()->rowCount();
-        listagem = comValores(janela.Q_Titulo.SQL().join(QLatin1Char('\n')), janela.Q_Titulo.query().Params());
+        listagem = comValores(janela.Q_Lista.SQL().join(QLatin1Char('\n')), janela.Q_Lista.query().Params());
         std::printf("titulo_pagar: run %d: %d titles, %d listed: %lld ms\n", i + 1, titulos, listados, static_cast<long long>(ms));
         if (melhor < 0 || ms < melhor)
             melhor = ms;

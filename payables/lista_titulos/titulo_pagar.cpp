@@ -90,7 +90,7 @@ public:
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QStyledItemDelegate::paint(p, option, index);
-        db::DataSet& q = janela_.Q_Titulo;
+        db::DataSet& q = janela_.Q_Lista;
         const int col = q.FieldIndex(QStringLiteral("RETORNO"));
         const bool aguardando = col >= 0 && q.valueAt(index.row(), col).toDouble() != 0;
         p->drawImage(option.rect.topLeft() + QPoint(14, 2), aguardando ? janela_.Image2 : janela_.Image1);
@@ -133,6 +133,51 @@ QString usuarioBanco()
 bool nulo(const QVariant& v)
 {
     return v.isNull() || !v.isValid();
+}
+
+// The record's key while it holds no title: a new one is inserted into it.
+constexpr qint64 kNenhumTitulo = -1;
+
+const QString& kChave()
+{
+    static const QString c = QStringLiteral("SEQUENCIAL_TITULO_PAGAR");
+    return c;
+}
+
+// The statement of an opening on a dataset, with its values bound.
+void poeConsulta(db::DataSet& ds, const QString& sql, const std::vector<std::pair<QString, QVariant>>& valores)
+{
+    ds.query().setSQL(sql);
+    for (const auto& [nome, valor] : valores)
+        if (db::Param* prm = ds.query().FindParam(nome))
+            prm->setValue(valor);
+}
+
+// The list's statement: the record's own columns and joins switched off.
+QString semRegistro(const QString& sql)
+{
+    return AlternaMacrosTexto(sql, {QStringLiteral("REGISTRO")}, false);
+}
+
+// KORVO_RH.FUNCIONARIO.VISUALIZAR_TITULO_PAGAR of the user is set and not 0.
+bool veTitulosDeTodos(const QString& usuario)
+{
+    const QVariant ve = BuscaValor(QStringLiteral("KORVO_RH.FUNCIONARIO"), QStringLiteral("VISUALIZAR_TITULO_PAGAR"),
+                                   QStringLiteral("USERNAME"), usuario);
+    return !ve.isNull() && ve.toDouble() != 0;
+}
+
+// The keys of every row of a dataset.
+QList<qint64> chavesDe(const db::DataSet& ds)
+{
+    QList<qint64> r;
+    const int col = ds.FieldIndex(kChave());
+    if (col < 0)
+        return r;
+    for (int i = 0; i < ds.RecordCount(); ++i)
+        if (const QVariant v = ds.valueAt(i, col); !nulo(v))
+            r << v.toLongLong();
+    return r;
 }
 
 // What the save checks ask the database, answered from it.
@@ -294,12 +339,17 @@ TF_Titulo_Pagar::TF_Titulo_Pagar(QWidget* parent) : TF_EntryGrid2(parent)
     resize(1100, 600);
 
     sql_titulo_pagar = sqlTitulos();
+    Q_Lista.query().setSQL(sql_titulo_pagar);
+    Q_Lista.BeforeOpen = [this](db::DataSet&) { Q_ListaBeforeOpen(); };
+    Q_Lista.AfterOpen = [this](db::DataSet& ds) { formataCampos(ds); };
+    DS_Lista.setDataSet(&Q_Lista);
+
     Q_Titulo.query().setSQL(sql_titulo_pagar);
     gravacaoTituloPagar(UpdateSQL1);
     Q_Titulo.CachedUpdates = true;
     Q_Titulo.UpdateObject = &UpdateSQL1;
     Q_Titulo.BeforeOpen = [this](db::DataSet&) { Q_TituloPagarBeforeOpen(); };
-    Q_Titulo.AfterOpen = [this](db::DataSet&) { Q_TituloPagarAfterOpen(); };
+    Q_Titulo.AfterOpen = [this](db::DataSet& ds) { formataCampos(ds); };
     Q_Titulo.AfterInsert = [this](db::DataSet&) { Q_TituloPagarAfterInsert(); };
     Q_Titulo.BeforePost = [this](db::DataSet&) { Q_TituloPagarBeforePost(); };
     Q_Titulo.AfterPost = [this](db::DataSet&) { Q_TituloPagarAfterPost(); };
@@ -342,7 +392,7 @@ TF_Titulo_Pagar::TF_Titulo_Pagar(QWidget* parent) : TF_EntryGrid2(parent)
     auto* f9 = new QShortcut(QKeySequence(Qt::Key_F9), this);
     bind(f9, &QShortcut::activated, [this] { B_PesquisaClick(); });
 
-    MainTable = &Q_Titulo;
+    MainTable = &Q_Lista;
     Grid = DBGrid1;
 
     F_Titulo_Pagar_Detalhe = new TF_Titulo_Pagar_Detalhe(*this, this);
@@ -361,6 +411,7 @@ TF_Titulo_Pagar::~TF_Titulo_Pagar()
     F_Titulo_Pagar_Detalhe = nullptr;
     GridModel1 = nullptr;
     Q_Titulo.Close();
+    Q_Lista.Close();
 }
 
 // The tool bar's buttons side by side, the receipt after the listing, without the hidden ones' gaps.
@@ -452,7 +503,7 @@ void TF_Titulo_Pagar::criaGrade(QWidget* painel)
     DBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     DBGrid1->verticalHeader()->setDefaultSectionSize(20);
     DBGrid1->verticalHeader()->hide();
-    GridModel1 = new db::GridModel(&DS_Titulo, DBGrid1);
+    GridModel1 = new db::GridModel(&DS_Lista, DBGrid1);
     db::GridColumn pagFor = Coluna("RETORNO", QStringLiteral("PagFor"), 40);
     pagFor.alignment = Qt::AlignCenter;
     GridModel1->setColumns({
@@ -485,13 +536,13 @@ void TF_Titulo_Pagar::criaGrade(QWidget* painel)
     GridModel1->attach(DBGrid1);
     DBGrid1->setItemDelegateForColumn(kColunaPagFor, new DelegatePagFor(*this, DBGrid1));
     GridModel1->onCellStyle = [this](int row, const db::GridColumn&, db::CellStyle& style) {
-        const int venc = Q_Titulo.FieldIndex(QStringLiteral("DATA_VENCIMENTO"));
-        const int baixa = Q_Titulo.FieldIndex(QStringLiteral("DATA_BAIXA"));
+        const int venc = Q_Lista.FieldIndex(QStringLiteral("DATA_VENCIMENTO"));
+        const int baixa = Q_Lista.FieldIndex(QStringLiteral("DATA_BAIXA"));
         if (venc < 0 || baixa < 0)
             return;
         const bool selecionada = DBGrid1->hasFocus() && DBGrid1->selectionModel()
                                  && DBGrid1->selectionModel()->isRowSelected(row, QModelIndex());
-        style.foreground = corTitulo(Q_Titulo.valueAt(row, venc).toDate(), !Q_Titulo.valueAt(row, baixa).isNull(),
+        style.foreground = corTitulo(Q_Lista.valueAt(row, venc).toDate(), !Q_Lista.valueAt(row, baixa).isNull(),
                                      QDate::currentDate(), selecionada);
     };
     painel->layout()->addWidget(DBGrid1);
@@ -547,7 +598,7 @@ void TF_Titulo_Pagar::leParametrosDosControles()
     parametros.vencido = CheckBox3->isChecked();
 }
 
-void TF_Titulo_Pagar::Q_TituloPagarBeforeOpen()
+void TF_Titulo_Pagar::Q_ListaBeforeOpen()
 {
     PesquisaTitulos p;
     p.hoje = DataHoraServidor().date();
@@ -558,9 +609,7 @@ void TF_Titulo_Pagar::Q_TituloPagarBeforeOpen()
     p.liquidado = parametros.liquidado;
     p.vencido = parametros.vencido;
     p.retornoPagFor = parametros.retornoPagFor;
-    const QVariant ve = BuscaValor(QStringLiteral("KORVO_RH.FUNCIONARIO"), QStringLiteral("VISUALIZAR_TITULO_PAGAR"),
-                                   QStringLiteral("USERNAME"), p.usuario);
-    p.veTitulosDeTodos = !ve.isNull() && ve.toDouble() != 0;
+    p.veTitulosDeTodos = veTitulosDeTodos(p.usuario);
     p.campo = ComboBox1->currentIndex();
     p.operador = ComboBox2->currentText();
     p.caixa = RadioMinuscula->isChecked() ? CaixaPesquisa::Minusculas
@@ -569,41 +618,68 @@ void TF_Titulo_Pagar::Q_TituloPagarBeforeOpen()
     p.texto = Word_Search->text();
     const ConsultaTitulos c = montaConsultaTitulos(sql_titulo_pagar, p);
     semCompilacao_.reset();
-    semCompilacao_.emplace(Q_Titulo.database());
-    Q_Titulo.query().setSQL(c.sql);
-    for (const auto& [nome, valor] : c.valores)
-        if (db::Param* prm = Q_Titulo.query().FindParam(nome))
-            prm->setValue(valor);
+    semCompilacao_.emplace(Q_Lista.database());
+    poeConsulta(Q_Lista, semRegistro(c.sql), c.valores);
 }
 
-void TF_Titulo_Pagar::Q_TituloPagarAfterOpen()
+void TF_Titulo_Pagar::Q_TituloPagarBeforeOpen()
+{
+    PesquisaTitulos p;
+    p.hoje = DataHoraServidor().date();
+    p.usuario = usuarioBanco();
+    p.empresa = empresaRegistro_;
+    p.chave = chaveRegistro_ != 0 ? chaveRegistro_ : kNenhumTitulo;
+    p.aberto = p.liquidado = p.vencido = true;
+    p.veTitulosDeTodos = veTitulosDeTodos(p.usuario);
+    const ConsultaTitulos c = montaConsultaTitulos(sql_titulo_pagar, p);
+    poeConsulta(Q_Titulo, c.sql, c.valores);
+}
+
+void TF_Titulo_Pagar::formataCampos(db::DataSet& ds)
 {
     semCompilacao_.reset();
     for (const char* c : kFormatoValor)
-        if (db::DataField* f = Q_Titulo.FindField(QString::fromLatin1(c)))
+        if (db::DataField* f = ds.FindField(QString::fromLatin1(c)))
             f->DisplayFormat = QStringLiteral(",0.00");
     for (const char* c : kFormatoTaxa)
-        if (db::DataField* f = Q_Titulo.FindField(QString::fromLatin1(c)))
+        if (db::DataField* f = ds.FindField(QString::fromLatin1(c)))
             f->DisplayFormat = QStringLiteral(",0.0000");
+}
+
+void TF_Titulo_Pagar::releLista(const QList<qint64>& chaves)
+{
+    if (!Q_Lista.Active() || chaves.isEmpty())
+        return;
+    PesquisaTitulos p;
+    p.hoje = DataHoraServidor().date();
+    p.usuario = usuarioBanco();
+    p.aberto = p.liquidado = p.vencido = true;
+    p.veTitulosDeTodos = veTitulosDeTodos(p.usuario);
+    const ConsultaTitulos c = montaConsultaTitulos(sql_titulo_pagar, p);
+    db::DataSet relidos;
+    poeConsulta(relidos, AlternaMacrosTexto(semRegistro(c.sql), {QStringLiteral("RELIDOS")}, true), c.valores);
+    relidos.ParamByName(QStringLiteral("RELIDOS")).setAsArray(chaves);
+    relidos.Open();
+    Q_Lista.ReplaceRecords(kChave(), chaves, relidos, true);
 }
 
 void TF_Titulo_Pagar::B_PesquisaClick()
 {
     CursorEspera espera;
-    Q_Titulo.Close();
-    Q_Titulo.query().setSQL(sql_titulo_pagar);
+    Q_Lista.Close();
+    Q_Lista.query().setSQL(sql_titulo_pagar);
     leParametrosDosControles();
     parametros.retornoPagFor = CheckBox4->isChecked();
-    Q_Titulo.Open();
+    Q_Lista.Open();
 }
 
 void TF_Titulo_Pagar::Combo_EmpresaCloseUp()
 {
-    Q_Titulo.Close();
+    Q_Lista.Close();
     const bool retorno = parametros.retornoPagFor;
     leParametrosDosControles();
     parametros.retornoPagFor = retorno;
-    Q_Titulo.Open();
+    Q_Lista.Open();
 }
 
 void TF_Titulo_Pagar::ComboBox1Change()
@@ -630,11 +706,8 @@ void TF_Titulo_Pagar::CheckBox2Click()
 void TF_Titulo_Pagar::abreChave(const QVariant& chave, const QVariant& empresa)
 {
     Q_Titulo.Close();
-    parametros.empresa = empresa.toLongLong();
-    parametros.usuario = usuarioBanco();
-    parametros.chave = chave.toLongLong();
-    parametros.aberto = parametros.liquidado = parametros.vencido = true;
-    parametros.retornoPagFor = false;
+    chaveRegistro_ = nulo(chave) ? 0 : chave.toLongLong();
+    empresaRegistro_ = nulo(empresa) ? 0 : empresa.toLongLong();
     Q_Titulo.Open();
 }
 
@@ -650,9 +723,12 @@ bool TF_Titulo_Pagar::habilitarDataEmissao(db::DataSet& dataSet)
 QVariant TF_Titulo_Pagar::alteraTituloPagar()
 {
     Q_BloqueiaAlteracaoTitulo.Close();
+    // The title the editor shows, else the list's current one.
     QVariant empresa;
     if (Q_Titulo.Active() && !Q_Titulo.IsEmpty())
         empresa = Q_Titulo.FieldByName(QStringLiteral("CODIGO_EMPRESA")).Value();
+    else if (Q_Lista.Active() && !Q_Lista.IsEmpty())
+        empresa = Q_Lista.FieldByName(QStringLiteral("CODIGO_EMPRESA")).Value();
     Q_BloqueiaAlteracaoTitulo.ParamByName(QStringLiteral("CODIGO_EMPRESA")).setValue(empresa);
     Q_BloqueiaAlteracaoTitulo.Open();
     if (Q_BloqueiaAlteracaoTitulo.IsEmpty())
@@ -663,7 +739,7 @@ QVariant TF_Titulo_Pagar::alteraTituloPagar()
 
 void TF_Titulo_Pagar::reiniciaPesquisa()
 {
-    Q_Titulo.Close();
+    Q_Lista.Close();
     parametros.chave = 0;
     Combo_Empresa->setCurrentIndex(std::max(0, Combo_Empresa->findData(0)));
     CheckBox1->setChecked(true);
@@ -685,33 +761,70 @@ void TF_Titulo_Pagar::reabreTitulo(const QVariant& chave)
 
 // ---- new, change, delete
 
+bool TF_Titulo_Pagar::abreRegistroDaLista()
+{
+    const QVariant chave = Q_Lista.FieldByName(kChave()).Value();
+    abreChave(chave, 0);
+    if (!Q_Titulo.IsEmpty())
+        return true;
+    dialogs().information(QStringLiteral("Título não encontrado."));
+    releLista({chave.toLongLong()});
+    return false;
+}
+
+void TF_Titulo_Pagar::devolveRegistroALista()
+{
+    if (!Q_Titulo.Active() || Q_Titulo.IsEmpty())
+        return;
+    const QVariant atual = Q_Titulo.FieldByName(kChave()).Value();
+    releLista(chavesDe(Q_Titulo));
+    if (!nulo(atual) && Q_Lista.Active())
+        Q_Lista.Locate(kChave(), {atual});
+}
+
+void TF_Titulo_Pagar::comEditor(const std::function<void()>& editor)
+{
+    // What was saved before a failure goes back to the list too; the failure is the one reported.
+    try {
+        editor();
+    } catch (...) {
+        try {
+            devolveRegistroALista();
+        } catch (...) {
+        }
+        throw;
+    }
+    devolveRegistroALista();
+}
+
 void TF_Titulo_Pagar::B_NovoClick()
 {
-    if (!Q_Titulo.Active())
-        Q_Titulo.Open();
+    abreChave(kNenhumTitulo, 0);
     F_Titulo_Pagar_Detalhe->AtivaOuDesativa = true;
     F_Titulo_Pagar_Detalhe->b_parcela->setEnabled(true);
-    F_Titulo_Pagar_Detalhe->NovoRegistro(Q_Titulo);
+    comEditor([this] { F_Titulo_Pagar_Detalhe->NovoRegistro(Q_Titulo); });
 }
 
 void TF_Titulo_Pagar::B_AlteraClick()
 {
-    if (!Q_Titulo.Active() || Q_Titulo.IsEmpty())
+    if (!Q_Lista.Active() || Q_Lista.IsEmpty() || !abreRegistroDaLista())
         return;
-    const QVariant chave = Q_Titulo.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).Value();
+    const QVariant chave = Q_Titulo.FieldByName(kChave()).Value();
     const qlonglong aprovacao = Q_Titulo.FieldByName(QStringLiteral("EXISTE_APROVACAO")).AsInteger();
     const qlonglong visto = Q_Titulo.FieldByName(QStringLiteral("EXISTE_VISTO")).AsInteger();
     std::optional<QVariant> altera;
     if (aprovacao > 0 || visto > 0)
         altera = alteraTituloPagar();
-    if (alteraTituloAprovado(aprovacao, visto, altera)) {
-        F_Titulo_Pagar_Detalhe->AtivaOuDesativa = true;
+    const bool edita = alteraTituloAprovado(aprovacao, visto, altera);
+    F_Titulo_Pagar_Detalhe->AtivaOuDesativa = edita;
+    if (edita)
         F_Titulo_Pagar_Detalhe->b_parcela->setEnabled(false);
-        F_Titulo_Pagar_Detalhe->AlteraRegistro(Q_Titulo);
-    } else {
-        F_Titulo_Pagar_Detalhe->AtivaOuDesativa = false;
-        F_Titulo_Pagar_Detalhe->ConsultaRegistro(Q_Titulo);
-    }
+    comEditor([this, edita] {
+        if (edita)
+            F_Titulo_Pagar_Detalhe->AlteraRegistro(Q_Titulo);
+        else
+            F_Titulo_Pagar_Detalhe->ConsultaRegistro(Q_Titulo);
+    });
     // The advance balance of the invoice tab, once that tab gave it its statement.
     if (F_Titulo_Pagar_Detalhe->Q_Total.query().FindParam(QStringLiteral("Chave")))
         ReabreDetalhe(F_Titulo_Pagar_Detalhe->Q_Total, QStringLiteral("Chave"), chave);
@@ -719,10 +832,13 @@ void TF_Titulo_Pagar::B_AlteraClick()
 
 void TF_Titulo_Pagar::B_ExcluiClick()
 {
-    if (!Q_Titulo.Active() || Q_Titulo.IsEmpty())
+    if (!Q_Lista.Active() || Q_Lista.IsEmpty() || !abreRegistroDaLista())
         return;
+    const qint64 chave = Q_Titulo.FieldByName(kChave()).Value().toLongLong();
     F_Titulo_Pagar_Detalhe->AtivaOuDesativa = true;
     F_Titulo_Pagar_Detalhe->ExcluiRegistro(Q_Titulo);
+    // Deleted, it leaves the list; kept, the list shows it as the database holds it.
+    releLista({chave});
 }
 
 // ---- the save rules
@@ -982,10 +1098,10 @@ std::unique_ptr<report::Report> TF_Titulo_Pagar::relatorioTitulos()
 
 void TF_Titulo_Pagar::B_PrintClick()
 {
-    if (!Q_Titulo.Active())
+    if (!Q_Lista.Active())
         return;
     std::unique_ptr<report::Report> r = relatorioTitulos();
-    const std::unique_ptr<report::RowSource> linhas = linhasDoDataSet(Q_Titulo);
+    const std::unique_ptr<report::RowSource> linhas = linhasDoDataSet(Q_Lista);
     r->setDataSource(linhas.get());
     DBGrid1->setEnabled(false);
     struct Reabilita {
@@ -999,24 +1115,24 @@ void TF_Titulo_Pagar::B_PrintClick()
 
 void TF_Titulo_Pagar::B_ReciboClick()
 {
-    if (!Q_Titulo.Active() || Q_Titulo.IsEmpty())
+    if (!Q_Lista.Active() || Q_Lista.IsEmpty())
         return;
     QItemSelectionModel* sel = DBGrid1->selectionModel();
-    const int atual = Q_Titulo.currentRow();
+    const int atual = Q_Lista.currentRow();
     if (!sel || !sel->isRowSelected(atual, QModelIndex())) {
         dialogs().information(QStringLiteral("ATENÇÃO: É necessário selecionar o(s) Título(s) !"));
         DBGrid1->setFocus();
         return;
     }
-    const int col = Q_Titulo.FieldIndex(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"));
+    const int col = Q_Lista.FieldIndex(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"));
     QVariantList titulos;
     for (const QModelIndex& i : sel->selectedRows())
-        titulos << Q_Titulo.valueAt(i.row(), col);
+        titulos << Q_Lista.valueAt(i.row(), col);
     listaRecibo(titulos, {}, {});
-    const QVariant empresa = Q_Titulo.FieldByName(QStringLiteral("CODIGO_EMPRESA")).Value();
+    const QVariant empresa = Q_Lista.FieldByName(QStringLiteral("CODIGO_EMPRESA")).Value();
     const LeiauteRecibo leiaute = leiauteInstalado();
     if (leiautePorData(leiaute)) {
-        const std::optional<QDate> ultimo = ultimoPagamento(Q_Titulo.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).Value());
+        const std::optional<QDate> ultimo = ultimoPagamento(Q_Lista.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).Value());
         if (!ultimo) {
             dialogs().warning(QStringLiteral("Não existe Pagamento nesta data!"));
             return;

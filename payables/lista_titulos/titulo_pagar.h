@@ -1,10 +1,11 @@
 #pragma once
 // The payable-title browse: the titles of KORVO_FIN.TITULO_PAGAR with their computed amounts,
 // approval state, payment data and sales-order references, filtered by company, situation and one
-// searched field, coloured by due state. It holds the title row that the detail editor edits (its
-// query is the editor's MainTable, its defaults and save rules are this window's), prints the
-// title listing and the payment receipts of the chosen titles. The payment window opens it unshown
-// to show one title (abreTitulo).
+// searched field, coloured by due state. The list holds only what the grid, the listing and the row
+// actions read; the detail editor edits the title's whole record, read by key when it opens (its
+// defaults and save rules are this window's), and the list takes the saved row back by key. It
+// prints the title listing and the payment receipts of the chosen titles. The payment window opens
+// it unshown to show one title (abreTitulo).
 #include "forms/entrygrid.h"
 #include "payables/lista_titulos/titulo_gravacao.h"
 #include "payables/comum/titulo_pagar_browse.h"
@@ -15,6 +16,7 @@
 
 #include <QImage>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -40,11 +42,10 @@ public:
     explicit TF_Titulo_Pagar(QWidget* parent = nullptr);
     ~TF_Titulo_Pagar() override;
 
-    // ---- the title query: its rows are what the grid lists and what the editor edits
-    db::DataSet Q_Titulo;            // Q_TituloPagar
-    db::UpdateSQL UpdateSQL1;
-    db::DataSource DS_Titulo;        // DS_TituloPagar
-    // The parameters of the next opening (the search and the callers set them).
+    // ---- the list: what the grid shows, the listing prints and the row actions read
+    db::DataSet Q_Lista;             // Q_TituloPagar as the grid lists it
+    db::DataSource DS_Lista;
+    // The parameters of the list's next opening (the search sets them).
     struct Parametros {
         qint64 empresa = 0;          // EMPRESA, 0 every company
         QString usuario;             // USUARIO
@@ -52,6 +53,12 @@ public:
         bool aberto = true, liquidado = false, vencido = false;
         bool retornoPagFor = false;  // RETORNO_PAGFOR
     } parametros;
+
+    // ---- the record: one title whole, by key; the editor's MainTable, written back through
+    // UpdateSQL1 with the save rules of this window
+    db::DataSet Q_Titulo;            // Q_TituloPagar as the editor edits it
+    db::UpdateSQL UpdateSQL1;
+    db::DataSource DS_Titulo;        // DS_TituloPagar
 
     db::DataSet Q_Empresa;           // the company list
     db::Query Q_BloqueiaAlteracaoTitulo;
@@ -96,9 +103,13 @@ public:
     void reiniciaPesquisa() override;
     void reabreTitulo(const QVariant& chave) override;
 
-    // The query closed and opened again on one title of a company (every situation, the database
-    // user): the other windows' road to a title.
+    // The record closed and opened again on one title of a company (every company for 0; every
+    // situation; still within the user's companies, species and, without VISUALIZAR_TITULO_PAGAR, his
+    // own titles): the editor's road, and the other windows'.
     void abreChave(const QVariant& chave, const QVariant& empresa);
+    // The list's rows of these titles read again, as the database holds them now: a title the
+    // list lacks comes in after the current row, one gone (or no longer the user's) leaves it.
+    void releLista(const QList<qint64>& chaves);
 
     // ---- handlers
     void B_PesquisaClick();
@@ -121,8 +132,15 @@ protected:
     void FormShow() override;
 
 private:
+    void Q_ListaBeforeOpen();
     void Q_TituloPagarBeforeOpen();
-    void Q_TituloPagarAfterOpen();
+    void formataCampos(db::DataSet& ds);
+    // The record opened on its key, or nothing shown: the key was deleted or is no longer the user's.
+    bool abreRegistroDaLista();
+    // After the editor: the list takes back every title the record holds, the last current.
+    void devolveRegistroALista();
+    // The editor run, then its titles taken back by the list, also when it fails.
+    void comEditor(const std::function<void()>& editor);
     void Q_TituloPagarAfterInsert();
     void Q_TituloPagarBeforePost();
     void Q_TituloPagarAfterPost();
@@ -135,6 +153,9 @@ private:
     void origemDoEditorAposGravar();
     void leParametrosDosControles();
     bool emissaoTravada_ = false;
+    // The key and company of the record's next opening.
+    qint64 chaveRegistro_ = 0;
+    qint64 empresaRegistro_ = 0;
     // Held from the list's BeforeOpen to its AfterOpen; a failed open lets it go at the next one.
     std::optional<db::SemCompilacao> semCompilacao_;
 };

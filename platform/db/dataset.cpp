@@ -916,7 +916,7 @@ void DataSet::ReplaceRecord(const QVariantList& values)
     notify(DataEvent::RecordChange);
 }
 
-void DataSet::ReplaceRecords(const QString& keyField, const QList<qint64>& keys, const DataSet& fresh)
+void DataSet::ReplaceRecords(const QString& keyField, const QList<qint64>& keys, const DataSet& fresh, bool addMissing)
 {
     requireActive();
     if (editing() || UpdatesPending())
@@ -935,6 +935,15 @@ void DataSet::ReplaceRecords(const QString& keyField, const QList<qint64>& keys,
     for (size_t i = 0; i < fields_.size(); ++i)
         from[i] = fresh.FieldIndex(fields_[i]->FieldName());
     const int keep = order_.empty() ? -1 : storeRowOf(cur_);
+    const auto fill = [&](int sr, int freshRow) {
+        for (size_t i = 0; i < fields_.size(); ++i) {
+            if (from[i] < 0)
+                continue;
+            const QVariant v = fresh.valueAt(freshRow, from[i]);
+            storedRef(sr, int(i)) = fresh.FieldAt(from[i]).DataType() == fields_[i]->DataType() ? v : fields_[i]->convert(v);
+        }
+    };
+    std::vector<bool> held(found.size(), false);
     std::vector<int> kept;
     kept.reserve(order_.size());
     for (const int sr : order_) {
@@ -949,13 +958,21 @@ void DataSet::ReplaceRecords(const QString& keyField, const QList<qint64>& keys,
             store_[sr].status = UpdateStatus::Deleted;   // gone from the list, with nothing to write
             continue;
         }
-        for (size_t i = 0; i < fields_.size(); ++i) {
-            if (from[i] < 0)
-                continue;
-            const QVariant v = fresh.valueAt(it->second, from[i]);
-            storedRef(sr, int(i)) = fresh.FieldAt(from[i]).DataType() == fields_[i]->DataType() ? v : fields_[i]->convert(v);
-        }
+        held[size_t(it - found.begin())] = true;
+        fill(sr, it->second);
         kept.push_back(sr);
+    }
+    if (addMissing) {
+        const auto current = keep >= 0 ? std::find(kept.begin(), kept.end(), keep) : kept.end();
+        size_t at = current == kept.end() ? kept.size() : size_t(current - kept.begin()) + 1;
+        for (size_t f = 0; f < found.size(); ++f) {
+            if (held[f] || !std::binary_search(wanted.begin(), wanted.end(), found[f].first))
+                continue;
+            pushRow(Row{});
+            const int sr = int(store_.size()) - 1;
+            fill(sr, found[f].second);
+            kept.insert(kept.begin() + std::ptrdiff_t(at++), sr);
+        }
     }
     order_.swap(kept);
     if (keep >= 0) {

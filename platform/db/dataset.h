@@ -239,8 +239,9 @@ public:
     void ReplaceRecord(const QVariantList& values);
     // The same for the records whose key field holds one of the keys: each takes the values of the
     // record of fresh with its key (fields by name), or leaves when fresh has none. The others stay
-    // as they are; the current record stays current where it can. Needs no pending change.
-    void ReplaceRecords(const QString& keyField, const QList<qint64>& keys, const DataSet& fresh);
+    // as they are; the current record stays current where it can. Needs no pending change. With
+    // addMissing, a key of fresh that no record holds comes in as fetched, after the current record.
+    void ReplaceRecords(const QString& keyField, const QList<qint64>& keys, const DataSet& fresh, bool addMissing = false);
     // One value for a field in every record, as if fetched (a total the list repeats on each row).
     void ReplaceColumn(const QString& field, const QVariant& value);
 

@@ -280,6 +280,34 @@ TEST_F(DataSetTest, ReplaceRecordSendsNothingAndRunsNoHandler)
     EXPECT_TRUE(serverLog().isEmpty());
 }
 
+// Records read again by key: changed ones take the fresh values, gone ones leave, and only when
+// asked do keys the list lacks come in, after the current record, which stays current.
+TEST_F(DataSetTest, ReplaceRecordsByKey)
+{
+    for (const bool acrescenta : {false, true}) {
+        SCOPED_TRACE(acrescenta);
+        auto ds = openItems();
+        ds->setRecNo(1);   // ALFA
+        db::DataSet fresh;
+        fresh.Add("select id, upper(nome) as nome from ds_item where id = any(array[2, 3]) union all select 9, 'NOVO'");
+        fresh.Open();
+        ds->ReplaceRecords(QStringLiteral("ID"), {2, 3, 9}, fresh, acrescenta);
+        EXPECT_EQ(rows(*ds), acrescenta ? QStringList({"1:ALFA", "9:NOVO", "2:BETA", "3:GAMA"})
+                                        : QStringList({"1:ALFA", "2:BETA", "3:GAMA"}));
+        EXPECT_EQ(ds->FieldByName("nome").AsString(), "ALFA");
+        // Asked for and not in fresh, 1 leaves; 4, in neither, changes nothing.
+        fresh.Close();
+        fresh.query().setSQL(QStringLiteral("select 3 as id, 'GAMMA' as nome"));
+        fresh.Open();
+        ASSERT_TRUE(ds->Locate(QStringLiteral("ID"), QVariantList{2}));
+        ds->ReplaceRecords(QStringLiteral("ID"), {1, 3, 4}, fresh, acrescenta);
+        EXPECT_EQ(rows(*ds), acrescenta ? QStringList({"9:NOVO", "2:BETA", "3:GAMMA"}) : QStringList({"2:BETA", "3:GAMMA"}));
+        EXPECT_EQ(ds->FieldByName("nome").AsString(), "BETA");
+        EXPECT_FALSE(ds->UpdatesPending());
+        EXPECT_TRUE(serverLog().isEmpty());
+    }
+}
+
 TEST_F(DataSetTest, WithoutCacheAPostWritesThroughAndAFailureStaysInEdit)
 {
     auto ds = openItems(false);

@@ -243,8 +243,8 @@ TEST_F(ReciboTest, TheBrowsesRoad)
     auto seleciona = [&](std::initializer_list<int> chaves) {
         QList<int> linhas;
         for (int k : chaves) {
-            ASSERT_TRUE(b.Q_Titulo.Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), k));
-            linhas << b.Q_Titulo.currentRow();
+            ASSERT_TRUE(b.Q_Lista.Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), k));
+            linhas << b.Q_Lista.currentRow();
         }
         b.DBGrid1->clearSelection();
         for (int l : linhas)

@@ -67,7 +67,7 @@ TEST_F(TituloTest, ScreenshotOfTheBrowse)
     b.CheckBox2->setChecked(true);
     b.CheckBox3->setChecked(true);
     b.B_Pesquisa->click();
-    ASSERT_GT(b.Q_Titulo.RecordCount(), 10);
+    ASSERT_GT(b.Q_Lista.RecordCount(), 10);
     EXPECT_EQ(b.windowTitle(), QStringLiteral("Título a Pagar"));
     EXPECT_FALSE(b.B_Recibo->isHidden());   // the demo sets Recibo_Titulo_Pagar
     screenshot(b, QStringLiteral("tf_titulo_pagar.png"));

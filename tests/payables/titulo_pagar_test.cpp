@@ -44,11 +44,11 @@ public:
                            "SELECT pkg_korvo.set_empresa(1);"));
     }
 
-    // The keys the browse lists, in its order.
-    static QList<int> chaves(TF_Titulo_Pagar& b)
+    // The keys of the browse's list, in its order, or of its record.
+    static QList<int> chaves(TF_Titulo_Pagar& b) { return chaves(b.Q_Lista); }
+    static QList<int> chaves(db::DataSet& q)
     {
         QList<int> r;
-        db::DataSet& q = b.Q_Titulo;
         const int col = q.FieldIndex(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"));
         for (int i = 0; i < q.RecordCount(); ++i)
             r << q.valueAt(i, col).toInt();
@@ -91,7 +91,7 @@ TEST_F(BrowseTest, SearchesBySituationFieldAndCompany)
 {
     TF_Titulo_Pagar b;
     b.show();
-    ASSERT_TRUE(b.Q_Titulo.Active());
+    ASSERT_TRUE(b.Q_Lista.Active());
     EXPECT_EQ(b.Combo_Empresa->currentText(), QStringLiteral("<Todas>"));
     EXPECT_EQ(demo(chaves(b)), esperadas("data_baixa IS NULL AND data_vencimento >= current_date"));
 
@@ -149,7 +149,7 @@ TEST_F(BrowseTest, SearchesBySituationFieldAndCompany)
     b.ComboBox1Change();
     b.Word_Search->setText(QStringLiteral("doze"));
     b.B_Pesquisa->click();
-    EXPECT_FALSE(b.Q_Titulo.Active());
+    EXPECT_FALSE(b.Q_Lista.Active());
     ASSERT_EQ(errors.messages.size(), 1);
     EXPECT_TRUE(errors.messages.front().contains(QStringLiteral("doze")));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -165,26 +165,26 @@ TEST_F(BrowseTest, AKeyListsItsTitleStillWithinTheUsersLimits)
     TF_Titulo_Pagar b;   // never shown: the payment side's use
     EXPECT_EQ(b.v_origem, QStringLiteral("O"));
     b.abreChave(3004, 1);   // settled
-    EXPECT_EQ(chaves(b), QList<int>{3004});
+    EXPECT_EQ(chaves(b.Q_Titulo), QList<int>{3004});
     b.abreChave(3002, 1);   // overdue
-    EXPECT_EQ(chaves(b), QList<int>{3002});
+    EXPECT_EQ(chaves(b.Q_Titulo), QList<int>{3002});
     b.abreChave(3023, 1);   // of company 2
-    EXPECT_TRUE(chaves(b).isEmpty());
+    EXPECT_TRUE(chaves(b.Q_Titulo).isEmpty());
     b.abreChave(3023, 0);
-    EXPECT_EQ(chaves(b), QList<int>{3023});
+    EXPECT_EQ(chaves(b.Q_Titulo), QList<int>{3023});
     // A species not granted to the user.
     sql(QStringLiteral("DELETE FROM korvo_fin.especie_titulo_usuario WHERE usuario = upper(current_user)"
                        " AND id_especie_titulo = (SELECT sequencial_especie_titulo FROM korvo_fin.titulo_pagar"
                        "                          WHERE sequencial_titulo_pagar = 3004)"));
     b.abreChave(3004, 1);
-    EXPECT_TRUE(chaves(b).isEmpty());
+    EXPECT_TRUE(chaves(b.Q_Titulo).isEmpty());
     // A user without VISUALIZAR_TITULO_PAGAR sees only the titles created under his name.
     sql(QStringLiteral("UPDATE korvo_rh.funcionario SET visualizar_titulo_pagar = 0 WHERE username = upper(current_user)"));
     b.abreChave(3001, 1);
-    EXPECT_TRUE(chaves(b).isEmpty());
+    EXPECT_TRUE(chaves(b.Q_Titulo).isEmpty());
     copia(3001, 3901, QStringLiteral(R"({"usuario_criacao": "POSTGRES"})"));
     b.abreChave(3901, 1);
-    EXPECT_EQ(chaves(b), QList<int>{3901});
+    EXPECT_EQ(chaves(b.Q_Titulo), QList<int>{3901});
     sql(QStringLiteral("INSERT INTO korvo_fin.especie_titulo_usuario (usuario, id_especie_titulo)"
                        " SELECT upper(current_user), sequencial_especie_titulo FROM korvo_fin.titulo_pagar"
                        "  WHERE sequencial_titulo_pagar = 3004 ON CONFLICT DO NOTHING"));
@@ -202,7 +202,7 @@ TEST_F(BrowseTest, ComputedColumnsOneRowPerTitle)
         "INSERT INTO korvo_fin.item_pagamento_eletronico (sequencial_titulo_pagar) VALUES (3902);"));
     TF_Titulo_Pagar b;
     b.abreChave(3902, 1);
-    ASSERT_EQ(chaves(b), QList<int>{3902});
+    ASSERT_EQ(chaves(b.Q_Titulo), QList<int>{3902});
     db::DataSet& q = b.Q_Titulo;
     auto campo = [&q](const char* c) { return q.FieldByName(QString::fromLatin1(c)).Value(); };
     EXPECT_EQ(campo("CONTRATO_CAMBIO").toInt(), 2);
@@ -218,14 +218,21 @@ TEST_F(BrowseTest, ComputedColumnsOneRowPerTitle)
     sql(QStringLiteral("UPDATE korvo_fin.titulo_pagar SET id_contrato_cambio = (SELECT id_contrato_cambio FROM korvo_fin.contrato_cambio"
                        " WHERE sequencial_titulo_pagar = 3902 AND numero_contrato = 'C-1') WHERE sequencial_titulo_pagar = 3902"));
     b.abreChave(3902, 1);
-    ASSERT_EQ(chaves(b), QList<int>{3902});
+    ASSERT_EQ(chaves(b.Q_Titulo), QList<int>{3902});
     EXPECT_DOUBLE_EQ(campo("VALOR_CAMBIO").toDouble(), 5.1);
-    // Listed once among all titles too.
+    // Listed once among all titles too, with what the grid shows of it; the record's own columns
+    // stay out of the list.
     b.parametros = {};
     b.parametros.aberto = b.parametros.liquidado = b.parametros.vencido = true;
-    b.Q_Titulo.Close();
-    b.Q_Titulo.Open();
+    b.Q_Lista.Open();
     EXPECT_EQ(chaves(b).count(3902), 1);
+    ASSERT_TRUE(b.Q_Lista.Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), 3902));
+    EXPECT_EQ(b.Q_Lista.FieldByName(QStringLiteral("DESCRICAO_MODALIDADE_PAGAMENTO")).AsString(), QStringLiteral("DIVERSAS"));
+    EXPECT_EQ(b.Q_Lista.FieldByName(QStringLiteral("RETORNO")).AsInteger(), 1);
+    EXPECT_EQ(b.Q_Lista.FieldByName(QStringLiteral("VALOR_ATUALIZADO")).AsFloat(),
+              b.Q_Titulo.FieldByName(QStringLiteral("VALOR_ATUALIZADO")).AsFloat());
+    for (const char* c : {"VALOR_CAMBIO", "OBSERVACAO", "EXISTE_APROVACAO", "CGC_FAVORECIDO"})
+        EXPECT_EQ(b.Q_Lista.FindField(QString::fromLatin1(c)), nullptr) << c;
 }
 
 TEST_F(BrowseTest, SalesOrdersPartiesAndPaymentSummaries)
@@ -254,7 +261,7 @@ TEST_F(BrowseTest, SalesOrdersPartiesAndPaymentSummaries)
     TF_Titulo_Pagar b;
     auto campo = [&b](const char* c) { return b.Q_Titulo.FieldByName(QString::fromLatin1(c)).AsString(); };
     b.abreChave(3906, 1);
-    ASSERT_EQ(chaves(b), QList<int>{3906});
+    ASSERT_EQ(chaves(b.Q_Titulo), QList<int>{3906});
     QStringList ordens;
     for (int g = 1; g <= 30; ++g)
         ordens << QString::number(39000 + g);
@@ -269,7 +276,7 @@ TEST_F(BrowseTest, SalesOrdersPartiesAndPaymentSummaries)
     EXPECT_EQ(campo("CODIGO_CLIENTE_FORNECEDOR"), QStringLiteral("2502"));
     EXPECT_EQ(campo("FAVORECIDO"), le("SELECT razao_social FROM korvo_mat.fornecedor WHERE codigo_fornecedor = 3001"));
     b.abreChave(3909, 1);
-    ASSERT_EQ(chaves(b), QList<int>{3909});
+    ASSERT_EQ(chaves(b.Q_Titulo), QList<int>{3909});
     EXPECT_EQ(campo("DOCUMENTO_PAGAMENTO"), QStringLiteral("DIVERSOS"));
     // Searched by sales order, as the list shows it.
     b.ComboBox1->setCurrentIndex(11);
@@ -277,8 +284,7 @@ TEST_F(BrowseTest, SalesOrdersPartiesAndPaymentSummaries)
     b.Word_Search->setText(QStringLiteral("39005"));
     b.parametros = {};
     b.parametros.aberto = b.parametros.liquidado = b.parametros.vencido = true;
-    b.Q_Titulo.Close();
-    b.Q_Titulo.Open();
+    b.Q_Lista.Open();
     EXPECT_EQ(demo(chaves(b)), QList<int>({3906, 3907}));
 }
 
@@ -293,7 +299,7 @@ TEST_F(BrowseTest, EditOrViewByTheApprovalRule)
     };
     // 3008 approved in company 1 (ALTERA_TITULO_PAGAR 0), 3024 approved in company 2 (1), 3001 pending.
     for (const Caso& c : {Caso{3001, true}, Caso{3008, false}, Caso{3024, true}, Caso{3007, false}}) {
-        ASSERT_TRUE(b.Q_Titulo.Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), c.chave)) << c.chave;
+        ASSERT_TRUE(b.Q_Lista.Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), c.chave)) << c.chave;
         bool visto = false;
         test::onModal<Detalhe>(
             [&](Detalhe& d) {
@@ -307,6 +313,59 @@ TEST_F(BrowseTest, EditOrViewByTheApprovalRule)
         b.B_Altera->click();
         EXPECT_TRUE(visto) << c.chave;
     }
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(", ").toStdString();
+    b.hide();
+}
+
+// The editor works on the title's whole record, read by key; the list takes back what was saved or
+// deleted, keeps its other rows, and opens nothing for a title deleted under it.
+TEST_F(BrowseTest, TheListTakesBackWhatTheEditorSaved)
+{
+    copia(3001, 3910);
+    copia(3001, 3911);
+    dlg.respostas[QStringLiteral("Deseja excluir")] = mrYes;
+    TF_Titulo_Pagar b;
+    b.show();
+    todos(b);
+    const int listados = b.Q_Lista.RecordCount();
+    ASSERT_TRUE(b.Q_Lista.Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), 3910));
+    bool visto = false;
+    test::onModal<Detalhe>(
+        [&](Detalhe& d) {
+            EXPECT_EQ(&d.Q_TituloPagar(), &b.Q_Titulo);
+            EXPECT_EQ(chaves(b.Q_Titulo), QList<int>{3910});
+            d.Q_TituloPagar().FieldByName(QStringLiteral("NUMERO_TITULO_BANCO")).setValue(QStringLiteral("NB-3910"));
+            d.B_Grava->click();
+        },
+        &visto);
+    b.B_Altera->click();
+    ASSERT_TRUE(visto);
+    EXPECT_EQ(le("SELECT numero_titulo_banco FROM korvo_fin.titulo_pagar WHERE sequencial_titulo_pagar = 3910"),
+              QStringLiteral("NB-3910"));
+    EXPECT_EQ(b.Q_Lista.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).AsInteger(), 3910);
+    EXPECT_EQ(b.Q_Lista.FieldByName(QStringLiteral("NUMERO_TITULO_BANCO")).AsString(), QStringLiteral("NB-3910"));
+    EXPECT_EQ(b.Q_Lista.RecordCount(), listados);
+
+    b.B_Exclui->click();
+    EXPECT_EQ(le("SELECT count(*) FROM korvo_fin.titulo_pagar WHERE sequencial_titulo_pagar = 3910"), QStringLiteral("0"));
+    EXPECT_FALSE(chaves(b).contains(3910));
+    EXPECT_EQ(b.Q_Lista.RecordCount(), listados - 1);
+
+    // Another session deleted it: no editor, and it leaves the list.
+    ASSERT_TRUE(b.Q_Lista.Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), 3911));
+    sql(QStringLiteral("DELETE FROM korvo_fin.custo_titulo_pagar WHERE sequencial_titulo_pagar = 3911;"
+                       "DELETE FROM korvo_fin.titulo_pagar WHERE sequencial_titulo_pagar = 3911"));
+    dlg.shown.clear();
+    b.B_Altera->click();
+    EXPECT_EQ(mensagens(), QStringList{QStringLiteral("Título não encontrado.")});
+    EXPECT_FALSE(chaves(b).contains(3911));
+
+    // A title the list lacks comes in after the current row.
+    copia(3001, 3912);
+    b.Q_Lista.First();
+    const int primeiro = chaves(b).constFirst();
+    b.releLista({3912});
+    EXPECT_EQ(chaves(b).mid(0, 2), QList<int>({primeiro, 3912}));
     EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(", ").toStdString();
     b.hide();
 }
@@ -338,7 +397,7 @@ TEST_F(BrowseTest, WritesTheTitleBackAndKeepsTheFixedColumns)
     const QString antes = linha(3903);
     TF_Titulo_Pagar b;
     b.abreChave(3903, 1);
-    ASSERT_EQ(chaves(b), QList<int>{3903});
+    ASSERT_EQ(chaves(b.Q_Titulo), QList<int>{3903});
     db::DataSet& q = b.Q_Titulo;
     q.Edit();
     q.FieldByName(QStringLiteral("VALOR")).setValue(1750.25);
@@ -386,7 +445,7 @@ TEST_F(BrowseTest, AFailedSaveOfAnInvoicesTitleWritesNeitherTheTitleNorItsDistri
     const QString linhas = distribuicao();
     TF_Titulo_Pagar b;
     b.abreChave(3904, 1);
-    ASSERT_EQ(chaves(b), QList<int>{3904});
+    ASSERT_EQ(chaves(b.Q_Titulo), QList<int>{3904});
     db::DataSet& q = b.Q_Titulo;
     q.Edit();
     q.FieldByName(QStringLiteral("VALOR")).setValue(900.0);
@@ -413,8 +472,9 @@ TEST_F(BrowseTest, AFailedSaveInTheEditorShowsTheDistributionTheDatabaseHolds)
     const QString gravadas = le("SELECT string_agg(id_custo_titulo_pagar::text, ' ' ORDER BY id_custo_titulo_pagar)"
                                 "  FROM korvo_fin.custo_titulo_pagar WHERE sequencial_titulo_pagar = 3905");
     TF_Titulo_Pagar b;
-    b.abreChave(3905, 1);
-    ASSERT_EQ(chaves(b), QList<int>{3905});
+    b.show();
+    todos(b);
+    ASSERT_TRUE(b.Q_Lista.Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), 3905));
     bool visto = false;
     test::onModal<Detalhe>(
         [&](Detalhe& d) {
@@ -438,6 +498,7 @@ TEST_F(BrowseTest, AFailedSaveInTheEditorShowsTheDistributionTheDatabaseHolds)
     EXPECT_TRUE(visto);
     ASSERT_FALSE(errors.messages.isEmpty());
     EXPECT_TRUE(errors.messages.front().contains(QStringLiteral("Título bloqueado"))) << errors.messages.join(", ").toStdString();
+    b.hide();
     sql(QStringLiteral("DROP TRIGGER falha_titulo ON korvo_fin.titulo_pagar;"
                        "UPDATE korvo.config_korvo SET data_sistema_custo_ne = NULL"));
 }
@@ -501,13 +562,13 @@ TEST_F(BrowseTest, DeleteRules)
     TF_Titulo_Pagar b;
     b.show();
     todos(b);
-    ASSERT_TRUE(b.Q_Titulo.Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), 3904));
+    ASSERT_TRUE(b.Q_Lista.Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), 3904));
     b.B_Exclui->click();
     EXPECT_TRUE(mostrou(QStringLiteral("Atenção! Só é permitido excluir Títulos de Origem Notas de Entrada, Contratos, "
                                        "Adiantamentos e Conversão por suas respectivas Telas!")));
     EXPECT_EQ(le("SELECT count(*) FROM korvo_fin.titulo_pagar WHERE sequencial_titulo_pagar = 3904"), QStringLiteral("1"));
     // The payment rows keep their title.
-    ASSERT_TRUE(b.Q_Titulo.Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), 3905));
+    ASSERT_TRUE(b.Q_Lista.Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), 3905));
     b.B_Exclui->click();
     EXPECT_EQ(le("SELECT count(*) FROM korvo_fin.titulo_pagar WHERE sequencial_titulo_pagar = 3905"), QStringLiteral("1"));
     EXPECT_EQ(errors.messages.size(), 1) << errors.messages.join(", ").toStdString();
@@ -519,7 +580,7 @@ TEST_F(BrowseTest, ListingOfTheTitlesShown)
     TF_Titulo_Pagar b;
     b.show();
     std::unique_ptr<report::Report> r = b.relatorioTitulos();
-    const std::unique_ptr<report::RowSource> linhas = linhasDoDataSet(b.Q_Titulo);
+    const std::unique_ptr<report::RowSource> linhas = linhasDoDataSet(b.Q_Lista);
     r->setDataSource(linhas.get());
     const QString pdf = QDir(test::artifactDir(QStringLiteral("reports"))).filePath(QStringLiteral("titulos_pagar.pdf"));
     ASSERT_TRUE(r->exportPdf(pdf));
