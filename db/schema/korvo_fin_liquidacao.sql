@@ -188,9 +188,11 @@ CREATE INDEX ON korvo_fin.pagamento_tit_com_adiantamento (id_pagamento_fatura);
 -- Per-session work tables: a base table with the session key and a view of the original name
 -- that shows, changes and deletes only the current session's rows.
 
--- The settlement currency of each title being paid: one row per title.
+-- The settlement currency of each title being paid: one row per title. A session's scratch rows,
+-- which no crash leaves a session to read: unlogged, as a list's load writes one for every title.
 ALTER TABLE korvo_fin.temp_moeda_liquidacao_dados
   ADD CONSTRAINT temp_moeda_liquidacao_chave UNIQUE (sessao, chave);
+ALTER TABLE korvo_fin.temp_moeda_liquidacao_dados SET UNLOGGED;
 
 -- The work rows of a settlement in preparation, one per title; the columns of its lines.
 CREATE TABLE korvo_fin.temp_transacao_titulo_pagar_dados (

@@ -29,6 +29,29 @@ void liga(db::Query& q, const char* nome, const std::function<void(db::Param&)>&
         valor(*p);
 }
 
+// The totals under the grid, over every row listed: the open values in the national and in the
+// first foreign currency, and how many currencies the list holds.
+void refazTotais(db::DataSet& l)
+{
+    const int cv = l.FieldIndex(QStringLiteral("VALOR_ABERTO")), ci = l.FieldIndex(QStringLiteral("CODIGO_INDICE"));
+    const int ce = l.FieldIndex(QStringLiteral("MOEDA_ESTRANGEIRA1"));
+    long double nacional = 0, estrangeira = 0;
+    std::vector<double> indices;
+    for (int r = 0; r < l.RecordCount(); ++r) {
+        const QVariant v = l.valueAt(r, cv), i = l.valueAt(r, ci), e = l.valueAt(r, ce);
+        const bool naEstrangeira = !i.isNull() && i.toDouble() == (e.isNull() ? 0.0 : e.toDouble());
+        if (!v.isNull())
+            (naEstrangeira ? estrangeira : nacional) += v.toDouble();
+        if (!i.isNull())
+            indices.push_back(i.toDouble());
+    }
+    std::sort(indices.begin(), indices.end());
+    const auto distintos = std::unique(indices.begin(), indices.end()) - indices.begin();
+    l.ReplaceColumn(QStringLiteral("VALOR_TOTAL_ABERTO_NAC"), double(nacional));
+    l.ReplaceColumn(QStringLiteral("VALOR_TOTAL_ABERTO_EST1"), double(estrangeira));
+    l.ReplaceColumn(QStringLiteral("INDICES_SELECIONADOS"), qlonglong(distintos));
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- the list and its loads
@@ -51,6 +74,7 @@ void PagamentoTitulo::Q_Titulo_AbertoAfterOpen()
     for (const auto& [campo, formato] : formatos)
         if (db::DataField* f = Q_Titulo_Aberto.FindField(QLatin1String(campo)))
             f->DisplayFormat = QLatin1String(formato);
+    refazTotais(Q_Titulo_Aberto);
     atualizaTotaisMoedas();
 }
 
@@ -99,7 +123,7 @@ void PagamentoTitulo::carregaAuxiliar(bool porChave)
     Q_Titulo_AbertoBeforeOpen();
     ligaParametrosLista(Q_Auxiliar, false, porChave);
     const db::SemCompilacao semCompilacao(Q_Auxiliar.database());
-    Q_Auxiliar.ExecSQL();
+    gravaMoedas(Q_Auxiliar);
 }
 
 void PagamentoTitulo::carregaLista(bool porChave)
@@ -190,7 +214,7 @@ void PagamentoTitulo::Reativa_Sql()
     }
     {
         const db::SemCompilacao semCompilacao(Q_Titulo_Aberto.database());
-        Q_Auxiliar.ExecSQL();
+        gravaMoedas(Q_Auxiliar);
         Q_Titulo_Aberto.Close();
         Q_Titulo_Aberto.Open();
     }
@@ -209,28 +233,6 @@ void copiaParametros(db::Query& de, db::Query& para)
     for (const db::Param& p : de.Params())
         if (db::Param* n = para.FindParam(p.Name()); n && p.bound())
             *n = p;
-}
-
-// The list's totals as its statement sums them over every row listed.
-void refazTotais(db::DataSet& l)
-{
-    const int cv = l.FieldIndex(QStringLiteral("VALOR_ABERTO")), ci = l.FieldIndex(QStringLiteral("CODIGO_INDICE"));
-    const int ce = l.FieldIndex(QStringLiteral("MOEDA_ESTRANGEIRA1"));
-    long double nacional = 0, estrangeira = 0;
-    std::vector<double> indices;
-    for (int r = 0; r < l.RecordCount(); ++r) {
-        const QVariant v = l.valueAt(r, cv), i = l.valueAt(r, ci), e = l.valueAt(r, ce);
-        const bool naEstrangeira = !i.isNull() && i.toDouble() == (e.isNull() ? 0.0 : e.toDouble());
-        if (!v.isNull())
-            (naEstrangeira ? estrangeira : nacional) += v.toDouble();
-        if (!i.isNull())
-            indices.push_back(i.toDouble());
-    }
-    std::sort(indices.begin(), indices.end());
-    const auto distintos = std::unique(indices.begin(), indices.end()) - indices.begin();
-    l.ReplaceColumn(QStringLiteral("VALOR_TOTAL_ABERTO_NAC"), double(nacional));
-    l.ReplaceColumn(QStringLiteral("VALOR_TOTAL_ABERTO_EST1"), double(estrangeira));
-    l.ReplaceColumn(QStringLiteral("INDICES_SELECIONADOS"), qlonglong(distintos));
 }
 
 } // namespace
@@ -253,7 +255,7 @@ void PagamentoTitulo::releTitulos(QList<qint64> chaves)
         moedas.setSQL(AlternaMacrosTexto(Q_Auxiliar.text(), relidos, true));
         copiaParametros(Q_Auxiliar, moedas);
         moedas.ParamByName(QStringLiteral("RELIDOS")).setAsArray(chaves);
-        moedas.ExecSQL();
+        gravaMoedas(moedas);
         db::DataSet titulos;
         titulos.query().setSQL(AlternaMacrosTexto(Q_Titulo_Aberto.query().text(), relidos, true));
         copiaParametros(Q_Titulo_Aberto.query(), titulos.query());

@@ -59,13 +59,13 @@ void PagamentoTitulo::criaDatasets()
     Q_Titulo_Aberto.AfterOpen = [this](db::DataSet&) { Q_Titulo_AbertoAfterOpen(); };
 
     // One statement records the payment currency of every title of the next load, the rows one
-    // AtualizaMoeda per title would give.
+    // AtualizaMoeda per title would give (gravaMoedas runs it).
     sqlAuxiliar_ = QStringLiteral("WITH a AS (\n") + SqlPagamento("auxiliar")
                    + QStringLiteral("\n)\nINSERT INTO korvo_fin.temp_moeda_liquidacao_dados AS d (sessao, chave, moeda)"
                                     " SELECT s.k, a.sequencial_titulo_pagar, a.codigo_indice"
                                     "   FROM a CROSS JOIN (SELECT korvo.session_key() AS k) s"
-                                    " ON CONFLICT (sessao, chave) DO UPDATE SET moeda = EXCLUDED.moeda"
-                                    " WHERE d.moeda IS DISTINCT FROM EXCLUDED.moeda");
+                                    " /*ATUALIZA_MOEDA(I)*/ ON CONFLICT (sessao, chave) DO UPDATE SET moeda = EXCLUDED.moeda"
+                                    " WHERE d.moeda IS DISTINCT FROM EXCLUDED.moeda /*ATUALIZA_MOEDA(F)*/");
     Q_Auxiliar.setSQL(sqlAuxiliar_);
 
     Q_Pagamento_Titulo.query().setSQL(SqlPagamento("pagamento_titulo"));
@@ -328,6 +328,18 @@ void PagamentoTitulo::AtualizaMoeda(qint64 sequencial_titulo_pagar, const QVaria
     else
         m.setAsFloat(moeda.toDouble());
     q.ExecSQL();
+}
+
+void PagamentoTitulo::gravaMoedas(db::Query& auxiliar)
+{
+    // A session that holds no currency yet (the window empties them at show, at "&Baixar" and at a
+    // title's detail) takes the plain insert: the upsert's check of every row costs as much again
+    // as the insert itself.
+    db::Query q(auxiliar.database());
+    q.setSQL(QStringLiteral("SELECT EXISTS (SELECT 1 FROM korvo_fin.temp_moeda_liquidacao) AS ha"));
+    q.Open();
+    AlternaMacrosSQL(auxiliar, {QStringLiteral("ATUALIZA_MOEDA")}, q.FieldByName(QStringLiteral("ha")).AsBoolean());
+    auxiliar.ExecSQL();
 }
 
 void PagamentoTitulo::ExcluiMoeda()

@@ -257,6 +257,9 @@ private:
     void Q_ChequeAfterScroll();
     void ligaParametrosLista(db::Query& q, bool comIndiceUsuario, bool porChave);
     void carregaAuxiliar(bool porChave);
+    // Runs the auxiliary statement (Q_Auxiliar or a copy of its text): the currencies of its titles
+    // recorded, each title once.
+    void gravaMoedas(db::Query& auxiliar);
     void carregaLista(bool porChave);
     void umaCarga();
     void habilitaAposCarga();

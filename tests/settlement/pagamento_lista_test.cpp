@@ -164,9 +164,14 @@ TEST_F(Janela, ComputedColumnsTotalsAndTheMondayRule)
         EXPECT_EQ(p->estado.moeda_estrangeira1, 2);
         EXPECT_EQ(p->estado.cifra_estrangeira1, QStringLiteral("US$"));
     }
-    // Each load recorded the currency of every title it lists.
+    // Each load recorded the currency of every title it lists, once; a later load records a changed one.
     EXPECT_EQ(v(QStringLiteral("SELECT string_agg(moeda::text, ',' ORDER BY chave) FROM korvo_fin.temp_moeda_liquidacao")),
               QStringLiteral("1,1,1,1,2,3,1,1"));
+    sql(QStringLiteral("UPDATE korvo_fin.titulo_pagar SET codigo_indice = 2 WHERE sequencial_titulo_pagar = %1").arg(chaves[0]));
+    listaPeriodo();
+    EXPECT_EQ(v(QStringLiteral("SELECT string_agg(moeda::text, ',' ORDER BY chave) FROM korvo_fin.temp_moeda_liquidacao")),
+              QStringLiteral("2,1,1,1,2,3,1,1"));
+    sql(QStringLiteral("UPDATE korvo_fin.titulo_pagar SET codigo_indice = 1 WHERE sequencial_titulo_pagar = %1").arg(chaves[0]));
 
     // With no title in the first foreign currency its total is 0; the currency filter keeps one currency.
     p->tela.indice = QStringLiteral("3");

@@ -143,17 +143,11 @@ SELECT v.tipo_valor_aberto, v.sequencial_titulo_pagar, v.numero_titulo, v.descri
   ) v
  WHERE v.obrigatorio_aceite_pagamento = 0
     OR (v.obrigatorio_aceite_pagamento = 1 AND (v.origem IN ('T', 'A', 'D', 'C', 'P') OR v.data_aprovacao_pagto IS NOT NULL))
-),
--- The totals, computed once whatever side of a join the planner puts them on; typed as money, so
--- that the labels bound to them show "1.234,56" from their first paint.
-tot AS MATERIALIZED (
-SELECT CAST(COALESCE(sum(x.valor_aberto) FILTER (WHERE x.codigo_indice IS DISTINCT FROM COALESCE(x.moeda_estrangeira1, 0)), 0)
-            AS numeric(18, 2)) AS valor_total_aberto_nac,
-       CAST(COALESCE(sum(x.valor_aberto) FILTER (WHERE x.codigo_indice = COALESCE(x.moeda_estrangeira1, 0)), 0)
-            AS numeric(18, 2)) AS valor_total_aberto_est1,
-       count(DISTINCT x.codigo_indice) AS indices_selecionados
-  FROM w x
 )
-SELECT w.*, tot.valor_total_aberto_nac, tot.valor_total_aberto_est1, tot.indices_selecionados
-  FROM w CROSS JOIN tot
+-- The totals under the grid, summed by the window over the rows it received (no second pass over
+-- the list on the server); typed as money, so that the labels bound to them show "1.234,56" from
+-- their first paint.
+SELECT w.*, CAST(0 AS numeric(18, 2)) AS valor_total_aberto_nac, CAST(0 AS numeric(18, 2)) AS valor_total_aberto_est1,
+       CAST(0 AS bigint) AS indices_selecionados
+  FROM w
  ORDER BY w.data_vencimento, w.sequencial_titulo_pagar
