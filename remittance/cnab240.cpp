@@ -203,8 +203,14 @@ void EscritorCnab240::validaLarguras(ContextoRemessa& c)
     for (const Segmento& s : roteamento(mod))
         if (!s.quando || s.quando())
             c.validaLarguras(s.registro);
-    c.validaLargurasQuadro(headerArquivo());
-    c.validaLargurasQuadro(headerLote());
+    if (!headerArquivoValidado_) {
+        c.validaLargurasQuadro(headerArquivo());
+        headerArquivoValidado_ = true;
+    }
+    if (const QString lote = modalidadeLote_ + QLatin1Char('|') + finalidadeLote_; !lotesValidados_.contains(lote)) {
+        c.validaLargurasQuadro(headerLote());
+        lotesValidados_.insert(lote);
+    }
 }
 
 bool EscritorCnab240::temRegistro(const QString& modalidade)

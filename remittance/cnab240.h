@@ -16,6 +16,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <initializer_list>
@@ -209,6 +210,10 @@ protected:
 
 private:
     QHash<QString, bool> temRegistro_;
+    // The frame records checked: the file header once, a batch header once per modality and service
+    // type, for they read nothing else of an item.
+    bool headerArquivoValidado_ = false;
+    QSet<QString> lotesValidados_;
 };
 
 } // namespace cnab240

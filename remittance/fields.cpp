@@ -10,6 +10,10 @@ namespace korvo::remittance {
 
 QString textoAscii(const QString& texto)
 {
+    if (std::all_of(texto.cbegin(), texto.cend(), [](QChar ch) {
+            return ch.unicode() >= 0x20 && ch.unicode() <= 0x7E && ch != QLatin1Char('"') && ch != QLatin1Char('\'');
+        }))
+        return texto;
     QString r = RemoveAcentos(texto);
     for (QChar& ch : r) {
         const char16_t u = ch.unicode();
@@ -48,15 +52,29 @@ Campo::Campo(int de, int ate, int largura, char picture, const char* constante)
 Campo::Campo(int de, int ate, int largura, char picture, const QString& constante)
     : Campo(de, ate, largura, picture, Conteudo([constante] { return constante; }))
 {
+    cabeSempre = constante.size() <= largura;
 }
 
 QString Campo::formata() const
 {
+    QString r;
+    r.reserve(Largura);
+    escreve(r);
+    return r;
+}
+
+void Campo::escreve(QString& registro) const
+{
     QString v = Valor ? Valor() : QString();
     if (Primeiros > 0)
-        v = v.left(Primeiros);
+        v.truncate(Primeiros);
     v = textoAscii(v);
-    return Picture == '9' ? zeros_esquerda(nullptr, v, Largura) : espacos_direita(nullptr, v, Largura);
+    const qsizetype falta = Largura - v.size();
+    if (Picture == '9' && falta > 0)
+        registro.resize(registro.size() + falta, QLatin1Char('0'));
+    registro.append(v);
+    if (Picture != '9' && falta > 0)
+        registro.resize(registro.size() + falta, QLatin1Char(' '));
 }
 
 std::vector<Campo> substitui(const std::vector<Campo>& base, std::vector<Campo> substitutos)
@@ -77,7 +95,10 @@ std::vector<Campo> substitui(const std::vector<Campo>& base, std::vector<Campo> 
 Registro::Registro(QString nome, int tamanho, std::vector<Campo> campos)
     : nome_(std::move(nome)), tamanho_(tamanho), campos_(std::move(campos))
 {
-    std::stable_sort(campos_.begin(), campos_.end(), [](const Campo& a, const Campo& b) { return a.De < b.De; });
+    const auto antes = [](const Campo& a, const Campo& b) { return a.De < b.De; };
+    // The tables list their fields in order; every item builds its records again.
+    if (!std::is_sorted(campos_.begin(), campos_.end(), antes))
+        std::stable_sort(campos_.begin(), campos_.end(), antes);
 }
 
 Registro Registro::com(std::vector<Campo> substitutos) const
@@ -107,9 +128,15 @@ std::vector<Excedente> Registro::excedentes() const
 {
     std::vector<Excedente> r;
     for (const Campo& c : campos_) {
+        if (!c.Valor || c.cabeSempre)
+            continue;
         qsizetype tamanho = 0;
         try {
-            tamanho = c.formata().size();
+            // The written length without the writing: plain ASCII is one character for one, and
+            // the fill only reaches the width.
+            tamanho = c.Valor ? c.Valor().size() : 0;
+            if (c.Primeiros > 0)
+                tamanho = std::min<qsizetype>(tamanho, c.Primeiros);
         } catch (const DbError&) {
             throw;
         } catch (const Error&) {
@@ -126,7 +153,7 @@ QString Registro::monta() const
     QString r;
     r.reserve(tamanho_);
     for (const Campo& c : campos_)
-        r += c.formata();
+        c.escreve(r);
     return r;
 }
 

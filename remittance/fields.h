@@ -38,6 +38,10 @@ struct Campo {
     Campo& rotulo(const QString& r) { Rotulo = r; return *this; }
     // The text of this field as written, in plain ASCII.
     QString formata() const;
+    // The same, appended to a record's text.
+    void escreve(QString& registro) const;
+    // A constant that fits: no item's value can widen it.
+    bool cabeSempre = false;
 };
 
 // A field whose value is longer than its place: Tamanho characters where Largura fit.

@@ -870,8 +870,9 @@ Field Query::FieldAt(int i) const
 {
     if (i < 0 || i >= names_.size())
         throw Error(QStringLiteral("Field index out of range"));
-    const QVariant v = (active_ && row_ >= 0 && row_ < rowCount()) ? cell(row_, i) : QVariant();
-    return Field(names_[i], Value(v, types_[i]));
+    if (active_ && row_ >= 0 && row_ < rowCount())
+        return Field(names_[i], Value(cell(row_, i), types_[i]));
+    return Field(names_[i], Value(QVariant(), types_[i]));
 }
 
 Field Query::FieldByName(const QString& name) const

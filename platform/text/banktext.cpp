@@ -155,7 +155,14 @@ QString RemoveAcentos(const QString& Texto)
     const auto& tabela = tabelaAcentos();
     QString r = Texto;
     for (qsizetype i = 0; i < r.size(); ++i) {
-        auto it = tabela.constFind(r.at(i).unicode());
+        const char16_t u = r.at(i).unicode();
+        // Of plain ASCII the table holds only the two quotes: bank text is mostly ASCII.
+        if (u < 0x80) {
+            if (u == 0x22 || u == 0x27)
+                r[i] = QLatin1Char(' ');
+            continue;
+        }
+        auto it = tabela.constFind(u);
         if (it != tabela.constEnd())
             r[i] = QChar(it.value());
     }

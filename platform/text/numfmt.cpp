@@ -250,7 +250,13 @@ QString formataDataHora(const QString& Mascara, const QDate& data, const QTime& 
     static const char16_t* const diasCurtos[7] = {u"seg", u"ter", u"qua", u"qui", u"sex", u"sáb", u"dom"};
     static const char16_t* const dias[7] = {u"segunda-feira", u"terça-feira", u"quarta-feira", u"quinta-feira",
                                             u"sexta-feira",   u"sábado",      u"domingo"};
-    auto dois = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+    auto dois = [](int n) {
+        if (n >= 0 && n < 100) {
+            const QChar d[2] = {QLatin1Char(char('0' + n / 10)), QLatin1Char(char('0' + n % 10))};
+            return QString(d, 2);
+        }
+        return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+    };
 
     QString out;
     bool depoisDeHora = false;
