@@ -15,8 +15,8 @@ class TituloPagarBrowse {
 public:
     virtual ~TituloPagarBrowse() = default;
 
-    // The browse's cached-updates query of payable titles (its update object writes
-    // KORVO_FIN.TITULO_PAGAR), on the title the editor shows; the editor's MainTable.
+    // The browse's cached-updates record of the title the editor shows, read whole by its key (its
+    // update object writes KORVO_FIN.TITULO_PAGAR); the editor's MainTable.
     virtual db::DataSet& Q_TituloPagar() = 0;
     // Its data source: every data control of the editor is bound to it.
     virtual db::DataSource& DS_TituloPagar() = 0;
@@ -28,12 +28,12 @@ public:
     // ALTERA_TITULO_PAGAR of Q_BloqueiaAlteracaoTitulo for the title's company: approved titles
     // stay editable when it is not 0 (null counts 0).
     virtual QVariant alteraTituloPagar() = 0;
-    // The search as the editor leaves it after installments: the title query closed with CHAVE 0,
-    // every company, only "Abertos" ticked, the first column and operator, an empty search word,
-    // and the search run again.
+    // The search as the editor leaves it after installments: the list closed with CHAVE 0, every
+    // company, only "Abertos" ticked, the first column and operator, an empty search word, and the
+    // search run again.
     virtual void reiniciaPesquisa() = 0;
-    // The title query reopened on one key (every company, the database user, open, settled and
-    // overdue alike) and put into edit: after installments the editor shows the last one.
+    // The record reopened on one key (every company, the database user, open, settled and overdue
+    // alike) and put into edit: after installments the editor shows the last one.
     virtual void reabreTitulo(const QVariant& chave) = 0;
 };
 
