@@ -10,11 +10,10 @@ namespace korvo::remittance {
 
 QString textoAscii(const QString& texto)
 {
-    if (std::all_of(texto.cbegin(), texto.cend(), [](QChar ch) {
-            return ch.unicode() >= 0x20 && ch.unicode() <= 0x7E && ch != QLatin1Char('"') && ch != QLatin1Char('\'');
-        }))
-        return texto;
     QString r = RemoveAcentos(texto);
+    // Printable ASCII as it stands: the loop below would take a copy of its own to change nothing.
+    if (std::all_of(r.cbegin(), r.cend(), [](QChar ch) { return ch.unicode() >= 0x20 && ch.unicode() <= 0x7E; }))
+        return r;
     for (QChar& ch : r) {
         const char16_t u = ch.unicode();
         if (u >= 0x20 && u <= 0x7E)

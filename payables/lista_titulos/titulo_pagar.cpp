@@ -167,6 +167,17 @@ bool veTitulosDeTodos(const QString& usuario)
     return !ve.isNull() && ve.toDouble() != 0;
 }
 
+// What every opening of the title statement takes from the server and the user: today, the
+// database user and whether he sees other users' titles.
+PesquisaTitulos pesquisaDoUsuario()
+{
+    PesquisaTitulos p;
+    p.hoje = DataHoraServidor().date();
+    p.usuario = usuarioBanco();
+    p.veTitulosDeTodos = veTitulosDeTodos(p.usuario);
+    return p;
+}
+
 // The keys of every row of a dataset.
 QList<qint64> chavesDe(const db::DataSet& ds)
 {
@@ -600,16 +611,13 @@ void TF_Titulo_Pagar::leParametrosDosControles()
 
 void TF_Titulo_Pagar::Q_ListaBeforeOpen()
 {
-    PesquisaTitulos p;
-    p.hoje = DataHoraServidor().date();
-    p.usuario = usuarioBanco();
+    PesquisaTitulos p = pesquisaDoUsuario();
     p.empresa = parametros.empresa;
     p.chave = parametros.chave;
     p.aberto = parametros.aberto;
     p.liquidado = parametros.liquidado;
     p.vencido = parametros.vencido;
     p.retornoPagFor = parametros.retornoPagFor;
-    p.veTitulosDeTodos = veTitulosDeTodos(p.usuario);
     p.campo = ComboBox1->currentIndex();
     p.operador = ComboBox2->currentText();
     p.caixa = RadioMinuscula->isChecked() ? CaixaPesquisa::Minusculas
@@ -624,13 +632,10 @@ void TF_Titulo_Pagar::Q_ListaBeforeOpen()
 
 void TF_Titulo_Pagar::Q_TituloPagarBeforeOpen()
 {
-    PesquisaTitulos p;
-    p.hoje = DataHoraServidor().date();
-    p.usuario = usuarioBanco();
+    PesquisaTitulos p = pesquisaDoUsuario();
     p.empresa = empresaRegistro_;
     p.chave = chaveRegistro_ != 0 ? chaveRegistro_ : kNenhumTitulo;
     p.aberto = p.liquidado = p.vencido = true;
-    p.veTitulosDeTodos = veTitulosDeTodos(p.usuario);
     const ConsultaTitulos c = montaConsultaTitulos(sql_titulo_pagar, p);
     poeConsulta(Q_Titulo, c.sql, c.valores);
 }
@@ -650,11 +655,8 @@ void TF_Titulo_Pagar::releLista(const QList<qint64>& chaves)
 {
     if (!Q_Lista.Active() || chaves.isEmpty())
         return;
-    PesquisaTitulos p;
-    p.hoje = DataHoraServidor().date();
-    p.usuario = usuarioBanco();
+    PesquisaTitulos p = pesquisaDoUsuario();
     p.aberto = p.liquidado = p.vencido = true;
-    p.veTitulosDeTodos = veTitulosDeTodos(p.usuario);
     const ConsultaTitulos c = montaConsultaTitulos(sql_titulo_pagar, p);
     db::DataSet relidos;
     poeConsulta(relidos, AlternaMacrosTexto(semRegistro(c.sql), {QStringLiteral("RELIDOS")}, true), c.valores);
