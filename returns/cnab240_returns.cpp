@@ -5,6 +5,7 @@
 #include "returns/return_frame.h"
 
 #include <charconv>
+#include <cstring>
 #include <vector>
 
 namespace korvo::returns {
@@ -184,19 +185,36 @@ struct Colunas {
 
 using Bytes = QByteArrayView;
 
+template <size_t N>
+bool igual(Bytes b, const char (&t)[N])
+{
+    return b.size() == qsizetype(N - 1) && std::memcmp(b.data(), t, N - 1) == 0;
+}
 bool igual(Bytes b, const char* t) { return b == QByteArrayView(t); }
 
+// What a batch header gives its details.
+struct Lote {
+    Bytes forma, tipoServico;
+};
+
 // One handled detail of the file, as the first pass cut it: nothing of it converted yet but its
-// key, so that a value that does not convert stops the reading at its own row.
+// key, so that a value that does not convert stops the reading at its own row. Kept small: a
+// large file has a hundred thousand of them.
 struct Detalhe {
     const Segmento* s;
-    Bytes linha;
-    Bytes forma, tipoServico;   // its batch's
-    Bytes referencia;           // the reference field, trimmed (a transfer's: its number)
-    std::optional<qint64> chave;
+    const char* inicio;         // the record, in the file's bytes
+    qint64 chave;               // when temChave
+    int tamanho;
+    int lote;                   // its batch among Leitura::lotes; -1 before any
+    int id;
+    quint8 referenciaInicio;    // the reference field in the record, trimmed (a transfer's: its number)
+    quint8 referenciaTamanho;
+    bool temChave;
     bool chaveLonga;            // an integer beyond 64 bits, asked on its own
     bool transferencia;
-    int id;
+
+    Bytes linha() const { return Bytes(inicio, tamanho); }
+    Bytes referencia() const { return Bytes(inicio + referenciaInicio, referenciaTamanho); }
 };
 
 class Leitura {
@@ -223,6 +241,8 @@ private:
     Chave chave(const Segmento& s, Bytes linha, bool loteTransferencia) const;
     std::optional<qint64> numeroDaChave(const Chave& k) const;
     QString textoDaChave(const Chave& k) const;
+    void numeroPagamento(const Chave& k);
+    std::optional<Bytes> digitosDaChave(const Chave& k) const;
     bool mesmoItem(const Segmento& s, Bytes linha);
     void separa(ArquivoRetorno& arquivo, int linhas);
 
@@ -244,6 +264,7 @@ private:
     Localizador loc;
 
     db::VetorGrande<Detalhe> detalhes;
+    std::vector<Lote> lotes;
     Bytes itemAberto;           // the reference of the credit whose records are still being read
     bool temItemAberto = false;
     bool jDoItem = false;       // ... and the PIX J of it was one of them
@@ -286,8 +307,8 @@ void Leitura::executa()
     std::vector<qint64> pagamentos, transferencias;
     pagamentos.reserve(detalhes.size());
     for (const Detalhe& d : detalhes)
-        if (d.chave)
-            (d.transferencia ? transferencias : pagamentos).push_back(*d.chave);
+        if (d.temChave)
+            (d.transferencia ? transferencias : pagamentos).push_back(d.chave);
     loc.antecipaPagamentos(pagamentos);
     loc.antecipaTransferencias(transferencias);
 
@@ -304,18 +325,19 @@ void Leitura::executa()
 void Leitura::separa(ArquivoRetorno& arquivo, int linhas)
 {
     detalhes.reserve(size_t(qMax(0, linhas)));
-    Bytes forma, tipoServico;
+    Lote lote;
     bool emTransferencia = false;
     int contador = 0;
     while (!arquivo.Eof() && contador < linhas - 2) {
         const Bytes linha = arquivo.linhaBruta();
         if (igual(campoBruto(linha, 8, 1), "1")) {
-            forma = campoBruto(linha, 12, 2);
+            lote.forma = campoBruto(linha, 12, 2);
             temItemAberto = false;
             if (L.lotesTransferencia) {
-                tipoServico = campoBruto(linha, 10, 2);
-                emTransferencia = igual(tipoServico, "50");
+                lote.tipoServico = campoBruto(linha, 10, 2);
+                emTransferencia = igual(lote.tipoServico, "50");
             }
+            lotes.push_back(lote);
             continue;
         }
         const Segmento* s = detalheTratado(linha);
@@ -324,7 +346,10 @@ void Leitura::separa(ArquivoRetorno& arquivo, int linhas)
         const Chave k = chave(*s, linha, emTransferencia);
         const std::optional<qint64> numero = numeroDaChave(k);
         const bool longa = !numero && ehInteiro(textoDaChave(k));
-        detalhes.push_back(Detalhe{s, linha, forma, tipoServico, k.bruta, numero, longa, k.transferencia, contador + 1});
+        // Every reference field lies within the first 255 positions of a record.
+        const auto posicao = k.bruta.isEmpty() ? quint8(0) : quint8(k.bruta.data() - linha.data());
+        detalhes.push_back(Detalhe{s, linha.data(), numero.value_or(0), int(linha.size()), int(lotes.size()) - 1, contador + 1,
+                                   posicao, quint8(k.bruta.size()), numero.has_value(), longa, k.transferencia});
         ++contador;
     }
 }
@@ -383,17 +408,24 @@ Leitura::Chave Leitura::chave(const Segmento& s, Bytes linha, bool loteTransfere
     return {referencia, loteTransferencia};
 }
 
+// A reference of digits only as the reader shows it: kept as it stands, but where the reader shows
+// the number they make.
+std::optional<Bytes> Leitura::digitosDaChave(const Chave& k) const
+{
+    if (!digitosBrutos(k.bruta))
+        return std::nullopt;
+    Bytes d = k.bruta;
+    if (!k.transferencia && L.referencia == Referencia::ValorDigitos)
+        while (d.size() > 1 && d[0] == '0')
+            d = d.sliced(1);
+    return d;
+}
+
 // The reference as the reader shows it in NUMERO_PAGAMENTO.
 QString Leitura::textoDaChave(const Chave& k) const
 {
-    if (digitosBrutos(k.bruta)) {
-        // Digits only: kept as they stand, but where the reader shows the number they make.
-        Bytes d = k.bruta;
-        if (!k.transferencia && L.referencia == Referencia::ValorDigitos)
-            while (d.size() > 1 && d[0] == '0')
-                d = d.sliced(1);
-        return fromCp1252(d);
-    }
+    if (const std::optional<Bytes> d = digitosDaChave(k))
+        return fromCp1252(*d);
     const QString referencia = fromCp1252(k.bruta);
     if (k.transferencia)
         return referencia;
@@ -411,6 +443,15 @@ QString Leitura::textoDaChave(const Chave& k) const
         break;
     }
     return referencia;
+}
+
+// NUMERO_PAGAMENTO: a reference of digits, the common case, goes in as its bytes.
+void Leitura::numeroPagamento(const Chave& k)
+{
+    if (const std::optional<Bytes> d = digitosDaChave(k))
+        texto(c.NUMERO_PAGAMENTO, *d);
+    else
+        texto(c.NUMERO_PAGAMENTO, textoDaChave(k));
 }
 
 std::optional<qint64> Leitura::numeroDaChave(const Chave& k) const
@@ -519,7 +560,7 @@ QDate dataOpcional(Bytes t)
 void Leitura::detalhe(const Detalhe& d)
 {
     const Segmento& s = *d.s;
-    const Bytes linha = d.linha;
+    const Bytes linha = d.linha();
     Bytes ir[5];
     bool tem00 = false;
     for (int k = 0; k < 5; ++k) {
@@ -539,16 +580,16 @@ void Leitura::detalhe(const Detalhe& d)
 
     std::optional<ItemRetorno> longo;
     const ItemRetorno* item = nullptr;
-    if (d.chave) {
-        item = d.transferencia ? loc.transferencia(*d.chave) : loc.pagamento(*d.chave);
+    if (d.temChave) {
+        item = d.transferencia ? loc.transferencia(d.chave) : loc.pagamento(d.chave);
     } else if (d.chaveLonga) {
-        const QString k = textoDaChave({d.referencia, d.transferencia});
+        const QString k = textoDaChave({d.referencia(), d.transferencia});
         longo = d.transferencia ? loc.transferencia(k) : loc.pagamento(k);
         item = longo ? &*longo : nullptr;
     }
     if (!item)
         return;
-    const QString numeroTitulo = item->numeroTitulo;
+    const QVariant titulo = item->titulo;
     const QVariant modalidade = item->modalidade;
 
     Q.Insert();
@@ -562,24 +603,32 @@ void Leitura::detalhe(const Detalhe& d)
     texto(c.FORNECEDOR, le(linha, s.fornecedor));
     numero(c.BANCO, le(linha, s.banco));
     contas(s, linha);
-    texto(c.NUMERO_PAGAMENTO, textoDaChave({d.referencia, d.transferencia}));
+    numeroPagamento({d.referencia(), d.transferencia});
     Q.gravaTexto(c.TIPO, d.transferencia ? kT : kD);
     Q.gravaInteiro(c.VALOR_DOCUMENTO, valor(linha, s.documento));
     Q.gravaInteiro(c.VALOR_PAGAMENTO, valor(linha, s.pagamento));
+    static const Lote semLote;
+    const Lote& lote = d.lote < 0 ? semLote : lotes[size_t(d.lote)];
     if (L.lotesTransferencia)
-        numero(c.TIPO_DOCUMENTO, d.tipoServico);
+        numero(c.TIPO_DOCUMENTO, lote.tipoServico);
     else
         Q.gravaInteiro(c.TIPO_DOCUMENTO, 0);
-    numero(c.FORMA_PAGAMENTO, d.forma);
+    numero(c.FORMA_PAGAMENTO, lote.forma);
     for (int k = 0; k < L.ocorrencias; ++k)
         texto(c.IR[k], ir[k]);
-    texto(c.NUMERO_TITULO, numeroTitulo);
+    if (const std::optional<qint64> k = chaveInteiraDe(titulo)) {
+        char b[24];
+        const auto r = std::to_chars(b, b + sizeof b, *k);
+        texto(c.NUMERO_TITULO, Bytes(b, r.ptr - b));
+    } else {
+        texto(c.NUMERO_TITULO, item->numeroTitulo());
+    }
     if (!modalidade.isNull())
         Q.gravaInteiro(c.ID_TITULO_PAGAR_MODALIDADE,
                        modalidade.typeId() == QMetaType::LongLong ? modalidade.toLongLong() : qlonglong(modalidade.toDouble()));
     const Bytes vencimento = le(linha, s.vencimento);
     if (!igual(vencimento, "00000000"))
-        f(c.DATA_VENCIMENTO).setAsDate(dataOpcional(vencimento));
+        Q.gravaData(c.DATA_VENCIMENTO, dataOpcional(vencimento));
     classifica(s, linha, ir, tem00);
     numero(c.CODIGO_BANCO, campoBruto(linha, 1, 3));
     Q.Post();

@@ -78,47 +78,6 @@ QString ArquivoRetorno::leLinha()
     return fromCp1252(QByteArray::fromRawData(v.data(), v.size()));
 }
 
-QByteArrayView corte(QByteArrayView linha, int inicio, int tamanho)
-{
-    if (inicio < 1)
-        inicio = 1;
-    if (tamanho <= 0 || inicio > linha.size())
-        return {};
-    return linha.sliced(inicio - 1, qMin<qsizetype>(tamanho, linha.size() - (inicio - 1)));
-}
-
-namespace {
-// The bytes whose characters QChar::isSpace takes for blanks.
-bool branco(char c)
-{
-    const uchar u = uchar(c);
-    return u == 0x20 || (u >= 0x09 && u <= 0x0D) || u == 0xA0;
-}
-} // namespace
-
-QByteArrayView apara(QByteArrayView campo)
-{
-    qsizetype i = 0, f = campo.size();
-    while (i < f && branco(campo[i]))
-        ++i;
-    while (f > i && branco(campo[f - 1]))
-        --f;
-    return campo.sliced(i, f - i);
-}
-
-std::optional<qint64> digitosBrutos(QByteArrayView campo)
-{
-    if (campo.isEmpty() || campo.size() > 18)
-        return std::nullopt;
-    qint64 v = 0;
-    for (char c : campo) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        v = v * 10 + (c - '0');
-    }
-    return v;
-}
-
 std::optional<qint64> chaveInteira(QStringView t)
 {
     bool negativo = false;
@@ -271,20 +230,35 @@ QString chaveComoTexto(const QVariant& v)
 {
     if (v.isNull() || !v.isValid())
         return {};
-    if (v.typeId() == QMetaType::LongLong)
-        return QString::number(v.toLongLong());
-    const double d = v.toDouble();
-    if (d == double(qlonglong(d)))
-        return QString::number(qlonglong(d));
+    if (const std::optional<qint64> k = chaveInteiraDe(v))
+        return QString::number(*k);
     return v.toString();
 }
 
 ItemRetorno item(const db::Query& q, int linha, bool transferencia)
 {
     if (transferencia)
-        return ItemRetorno{chaveComoTexto(q.cell(linha, 1)), QVariant()};
-    return ItemRetorno{chaveComoTexto(q.cell(linha, 1)), q.cell(linha, 2)};
+        return ItemRetorno{q.cell(linha, 1), QVariant()};
+    return ItemRetorno{q.cell(linha, 1), q.cell(linha, 2)};
 }
+
+} // namespace
+
+QString ItemRetorno::numeroTitulo() const { return chaveComoTexto(titulo); }
+
+std::optional<qint64> chaveInteiraDe(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid())
+        return std::nullopt;
+    if (v.typeId() == QMetaType::LongLong)
+        return v.toLongLong();
+    const double d = v.toDouble();
+    if (d == double(qlonglong(d)))
+        return qlonglong(d);
+    return std::nullopt;
+}
+
+namespace {
 
 // Keys asked in one statement, at most; and the widest gap between two keys of a run (the rows of
 // keys not asked that a run reads through are dropped).
@@ -310,16 +284,44 @@ private:
 
 } // namespace
 
+// The records of a file mostly ask in the order of their keys: each search starts where the last
+// one ended, and only a key elsewhere costs a binary search.
+bool Localizador::Antecipadas::perguntada(qint64 chave) const
+{
+    const size_t n = perguntadas.size();
+    if (cursorPerguntada < n && perguntadas[cursorPerguntada] == chave)
+        return true;
+    if (cursorPerguntada + 1 < n && perguntadas[cursorPerguntada + 1] == chave) {
+        ++cursorPerguntada;
+        return true;
+    }
+    const auto it = std::lower_bound(perguntadas.begin(), perguntadas.end(), chave);
+    if (it == perguntadas.end() || *it != chave)
+        return false;
+    cursorPerguntada = size_t(it - perguntadas.begin());
+    return true;
+}
+
 const ItemRetorno* Localizador::Antecipadas::achada(qint64 chave) const
 {
+    const size_t n = achadas.size();
+    if (cursorAchada < n && achadas[cursorAchada].first == chave)
+        return &achadas[cursorAchada].second;
+    if (cursorAchada + 1 < n && achadas[cursorAchada + 1].first == chave)
+        return &achadas[++cursorAchada].second;
     const auto it = std::lower_bound(achadas.begin(), achadas.end(), chave, [](const auto& e, qint64 k) { return e.first < k; });
-    return it != achadas.end() && it->first == chave ? &it->second : nullptr;
+    if (it == achadas.end() || it->first != chave)
+        return nullptr;
+    cursorAchada = size_t(it - achadas.begin());
+    return &it->second;
 }
 
 void Localizador::antecipa(db::Query& q, Antecipadas& a, const std::vector<qint64>& chaves, bool transferencia)
 {
     std::vector<qint64> novas(chaves);
-    std::sort(novas.begin(), novas.end());
+    // A file's keys mostly come in order already.
+    if (!std::is_sorted(novas.begin(), novas.end()))
+        std::sort(novas.begin(), novas.end());
     novas.erase(std::unique(novas.begin(), novas.end()), novas.end());
     // Keys asked before are left out by a merge of the two sorted lists.
     if (!a.perguntadas.empty()) {

@@ -44,11 +44,45 @@ private:
 // The fields of a record over its bytes: Windows-1252 gives one byte a character, so the positions
 // are those of the decoded text, and a field is decoded only when a text of it is written.
 // corte: Copy over the bytes; apara: without what QString::trimmed drops around the text.
-QByteArrayView corte(QByteArrayView linha, int inicio, int tamanho);
-QByteArrayView apara(QByteArrayView campo);
+// Inline: a reader cuts a dozen fields of every record.
+inline QByteArrayView corte(QByteArrayView linha, int inicio, int tamanho)
+{
+    if (inicio < 1)
+        inicio = 1;
+    if (tamanho <= 0 || inicio > linha.size())
+        return {};
+    return QByteArrayView(linha.data() + (inicio - 1), qMin<qsizetype>(tamanho, linha.size() - (inicio - 1)));
+}
+// The bytes whose characters QChar::isSpace takes for blanks.
+inline bool brancoBruto(char c)
+{
+    const uchar u = uchar(c);
+    return u == 0x20 || (u >= 0x09 && u <= 0x0D) || u == 0xA0;
+}
+inline QByteArrayView apara(QByteArrayView campo)
+{
+    const char* i = campo.data();
+    const char* f = i + campo.size();
+    while (i < f && brancoBruto(*i))
+        ++i;
+    while (f > i && brancoBruto(f[-1]))
+        --f;
+    return QByteArrayView(i, f - i);
+}
 inline QByteArrayView campoBruto(QByteArrayView linha, int inicio, int tamanho) { return apara(corte(linha, inicio, tamanho)); }
 // Only the digits 0 to 9 (at most 18 of them, so that it fits), as a number.
-std::optional<qint64> digitosBrutos(QByteArrayView campo);
+inline std::optional<qint64> digitosBrutos(QByteArrayView campo)
+{
+    if (campo.isEmpty() || campo.size() > 18)
+        return std::nullopt;
+    qint64 v = 0;
+    for (char c : campo) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        v = v * 10 + (c - '0');
+    }
+    return v;
+}
 
 // Copy(texto, inicio, tamanho) with 1-based positions: a start beyond the text gives an empty text,
 // a length beyond it a short one; never an error.
@@ -80,8 +114,10 @@ bool falhaDosDados(const std::exception& e);
 
 // The item of KORVO_FIN a record answers, as the look-up found it.
 struct ItemRetorno {
-    QString numeroTitulo;        // the title's key as text, or the transfer item's key
+    QVariant titulo;             // the title's key, or the transfer item's key, as the database gave it
     QVariant modalidade;         // ID_TITULO_PAGAR_MODALIDADE; null for a transfer
+    // The key as the readers write it: a whole number plainly.
+    QString numeroTitulo() const;
 };
 
 // The two look-ups of a reading: prepared once, run once per record. Items marked "O" are never
@@ -122,8 +158,9 @@ private:
     struct Antecipadas {
         std::vector<qint64> perguntadas;
         std::vector<std::pair<qint64, ItemRetorno>> achadas;
-        bool perguntada(qint64 chave) const { return std::binary_search(perguntadas.begin(), perguntadas.end(), chave); }
+        bool perguntada(qint64 chave) const;
         const ItemRetorno* achada(qint64 chave) const;
+        mutable size_t cursorPerguntada = 0, cursorAchada = 0;
     };
     void antecipa(db::Query& q, Antecipadas& a, const std::vector<qint64>& chaves, bool transferencia);
     const ItemRetorno* busca(db::Query& q, Antecipadas& a, qint64 chave, bool transferencia);
@@ -134,6 +171,10 @@ private:
     ItemRetorno avulso_;
     qint64 nsBanco_ = 0;
 };
+
+// A key as the database gives it (a whole number, of either numeric type), as a number; nothing
+// when it is null or has a fraction.
+std::optional<qint64> chaveInteiraDe(const QVariant& v);
 
 // A key as the readers write it (an integer as text, "+5", "0042") as a number; nothing when it is
 // no integer or does not fit 64 bits.

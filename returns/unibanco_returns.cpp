@@ -168,7 +168,7 @@ private:
                 r.texto(kIr[k], campo(linha, l.ir[k], 2));
         r.texto("TIPO", QStringLiteral("D"));
         r.texto("TIPO_DOCUMENTO", QStringLiteral("00"));
-        r.texto("NUMERO_TITULO", item->numeroTitulo);
+        r.texto("NUMERO_TITULO", item->numeroTitulo());
         if (!item->modalidade.isNull())
             r.inteiro("ID_TITULO_PAGAR_MODALIDADE", chaveNumero(item->modalidade));
         r.inteiro("CODIGO_BANCO", 409);

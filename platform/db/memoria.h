@@ -2,7 +2,9 @@
 // Room for the large stores of a reading or a result (rows, cells, a file's bytes). A store of
 // megabytes touched page by page costs a fault every 4 KiB, as much as the work on it; such a store
 // lies on 2 MiB boundaries and asks the kernel for huge pages. Small ones come from the heap.
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -70,5 +72,47 @@ struct AlocadorGrande {
 
 template <class T>
 using VetorGrande = std::vector<T, AlocadorGrande<T>>;
+
+// A store of plain values that grows at its end only: room is taken in large steps and left as it
+// comes until used, so that adding n values is a copy and a counter.
+template <class T>
+class Deposito {
+    static_assert(std::is_trivially_copyable_v<T>);
+
+public:
+    size_t size() const { return n_; }
+    const T* data() const { return v_.data(); }
+    const T& operator[](size_t i) const { return v_[i]; }
+    // Room for k more at the end, counted as used; the caller writes them.
+    T* acrescenta(size_t k)
+    {
+        if (n_ + k > v_.size())
+            reserve(n_ + k);
+        T* p = v_.data() + n_;
+        n_ += k;
+        return p;
+    }
+    void acrescenta(const T* p, size_t k)
+    {
+        if (k)
+            std::memcpy(acrescenta(k), p, k * sizeof(T));
+    }
+    void reserve(size_t n)
+    {
+        if (n > v_.size())
+            v_.resize(std::max(n, v_.size() + v_.size() / 2));
+    }
+    void encolhe(size_t n) { n_ = std::min(n, n_); }
+    void clear()
+    {
+        v_.clear();
+        v_.shrink_to_fit();
+        n_ = 0;
+    }
+
+private:
+    VetorGrande<T> v_;   // its size is the room taken
+    size_t n_ = 0;
+};
 
 } // namespace korvo::db

@@ -524,11 +524,11 @@ TEST_F(ReturnReaders, KeysAskedAheadAreAnsweredByTheirRuns)
                                  " WHERE sequencial_item_pagamento IN (9001, 9002)"));
     const returns::ItemRetorno* i = loc.pagamento(qint64(9001));
     ASSERT_NE(i, nullptr);
-    EXPECT_EQ(i->numeroTitulo, QStringLiteral("501"));
+    EXPECT_EQ(i->numeroTitulo(), QStringLiteral("501"));
     EXPECT_EQ(i->modalidade.toLongLong(), 901);
     i = loc.pagamento(qint64(9005));
     ASSERT_NE(i, nullptr);
-    EXPECT_EQ(i->numeroTitulo, QStringLiteral("505"));
+    EXPECT_EQ(i->numeroTitulo(), QStringLiteral("505"));
     EXPECT_EQ(i->modalidade.toLongLong(), 905);
     for (const qint64 k : {9002, 9003, 9004, 9006, 9100})
         EXPECT_EQ(loc.pagamento(k), nullptr) << k;
@@ -540,7 +540,7 @@ TEST_F(ReturnReaders, KeysAskedAheadAreAnsweredByTheirRuns)
     for (const auto& [k, titulo] : std::vector<std::pair<qint64, const char*>>{{9000, "502"}, {9001, "501"}, {9004, "504"}, {9005, "505"}}) {
         i = loc.pagamento(k);
         ASSERT_NE(i, nullptr) << k;
-        EXPECT_EQ(i->numeroTitulo, QLatin1String(titulo)) << k;
+        EXPECT_EQ(i->numeroTitulo(), QLatin1String(titulo)) << k;
     }
     for (const qint64 k : {9002, 9003, 9006})
         EXPECT_EQ(loc.pagamento(k), nullptr) << k;

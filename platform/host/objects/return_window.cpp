@@ -3,7 +3,9 @@
 #include "platform/text/banktext.h"
 #include "platform/text/cp1252.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <limits>
 
 #include <stdexcept>
@@ -317,8 +319,8 @@ void TabelaRetorno::Cancel()
     if (inserindo_) {
         celulas_.resize(size_t(linhas_) * colunas_.size());
         nulos_.resize(size_t(linhas_) * palavras_);
-        latinos_.resize(latinosAntes_);
-        largos_.resize(largosAntes_);
+        latinos_.encolhe(latinosAntes_);
+        largos_.encolhe(largosAntes_);
     }
     inserindo_ = false;
 }
@@ -351,12 +353,6 @@ void TabelaRetorno::marcaNulo(int Coluna, bool Nulo)
     w = Nulo ? (w | bit) : (w & ~bit);
 }
 
-void TabelaRetorno::gravaInteiro(int Coluna, qlonglong Valor)
-{
-    slot(linhas_, Coluna) = Valor;
-    marcaNulo(Coluna, false);
-}
-
 void TabelaRetorno::gravaData(int Coluna, const QDate& Data)
 {
     if (!Data.isValid()) {
@@ -364,7 +360,7 @@ void TabelaRetorno::gravaData(int Coluna, const QDate& Data)
         return;
     }
     slot(linhas_, Coluna) = Data.toJulianDay();
-    marcaNulo(Coluna, false);
+    limpaNulo(Coluna);
 }
 
 void TabelaRetorno::gravaNulo(int Coluna)
@@ -400,39 +396,58 @@ const Latinos& latinos()
 }
 } // namespace
 
+void TabelaRetorno::gravaLatino(int Coluna, const char* Bytes, size_t Tamanho)
+{
+    const size_t inicio = latinos_.size();
+    latinos_.acrescenta(Bytes, Tamanho);
+    slot(linhas_, Coluna) = slotDeTexto(inicio, Tamanho, false);
+    limpaNulo(Coluna);
+}
+
 void TabelaRetorno::gravaTexto(int Coluna, QStringView Texto)
 {
     const char16_t* u = Texto.utf16();
     const size_t n = size_t(Texto.size());
-    bool latino = true;
-    for (size_t i = 0; i < n && latino; ++i)
-        latino = u[i] < 256;
-    if (latino) {
-        const size_t inicio = latinos_.size();
-        latinos_.resize(inicio + n);
-        for (size_t i = 0; i < n; ++i)
-            latinos_[inicio + i] = char(u[i]);
+    // Narrowed while checked: a text with a wide character goes to the wide store instead.
+    const size_t inicio = latinos_.size();
+    char* d = latinos_.acrescenta(n);
+    size_t i = 0;
+    for (; i < n && u[i] < 256; ++i)
+        d[i] = char(u[i]);
+    if (i == n) {
         slot(linhas_, Coluna) = slotDeTexto(inicio, n, false);
     } else {
-        const size_t inicio = largos_.size();
-        largos_.insert(largos_.end(), u, u + n);
-        slot(linhas_, Coluna) = slotDeTexto(inicio, n, true);
+        latinos_.encolhe(inicio);
+        const size_t largo = largos_.size();
+        largos_.acrescenta(u, n);
+        slot(linhas_, Coluna) = slotDeTexto(largo, n, true);
     }
-    marcaNulo(Coluna, false);
+    limpaNulo(Coluna);
 }
 
 void TabelaRetorno::gravaTextoCp1252(int Coluna, QByteArrayView Bytes)
 {
-    const Latinos& l = latinos();
-    for (char b : Bytes)
-        if (!l.b[uchar(b)]) {
-            gravaTexto(Coluna, fromCp1252(Bytes));
-            return;
-        }
-    const size_t inicio = latinos_.size(), n = size_t(Bytes.size());
-    latinos_.insert(latinos_.end(), Bytes.begin(), Bytes.end());
-    slot(linhas_, Coluna) = slotDeTexto(inicio, n, false);
-    marcaNulo(Coluna, false);
+    const char* p = Bytes.data();
+    const size_t n = size_t(Bytes.size());
+    // Plain ASCII, the bank files' own, is its Latin-1 text as it stands: checked a word at a time.
+    size_t i = 0;
+    quint64 alto = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 w;
+        std::memcpy(&w, p + i, 8);
+        alto |= w;
+    }
+    for (; i < n; ++i)
+        alto |= uchar(p[i]);
+    if (alto & 0x8080808080808080u) {
+        const Latinos& l = latinos();
+        for (char b : Bytes)
+            if (!l.b[uchar(b)]) {
+                gravaTexto(Coluna, fromCp1252(Bytes));
+                return;
+            }
+    }
+    gravaLatino(Coluna, p, n);
 }
 
 void TabelaRetorno::gravaValor(int Coluna, const QVariant& Valor)
@@ -470,10 +485,16 @@ int TabelaRetorno::acrescentaNovo(int Coluna, char16_t* Destino, int Ocupados, i
     const qint64 s = slot(linhas_, Coluna);
     switch (colunas_.at(size_t(Coluna)).Tipo) {
     case TipoColuna::Texto: {
-        const size_t inicio = size_t(s & 0xFFFFFFFF), n = size_t((s >> 32) & 0x7FFFFFFF);
-        for (size_t i = 0; i < n && Ocupados < Maximo; ++i)
-            Destino[Ocupados++] = (s & kLargo) ? largos_[inicio + i] : char16_t(uchar(latinos_[inicio + i]));
-        return Ocupados;
+        const size_t inicio = size_t(s & 0xFFFFFFFF);
+        const int n = int(qMin<qint64>((s >> 32) & 0x7FFFFFFF, qMax(0, Maximo - Ocupados)));
+        if (s & kLargo) {
+            std::copy_n(largos_.data() + inicio, n, Destino + Ocupados);
+        } else {
+            const char* l = latinos_.data() + inicio;
+            for (int i = 0; i < n; ++i)
+                Destino[Ocupados + i] = char16_t(uchar(l[i]));
+        }
+        return Ocupados + n;
     }
     case TipoColuna::Numero:
     case TipoColuna::Valor: {

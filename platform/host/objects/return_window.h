@@ -110,7 +110,11 @@ public:
     CelulaNova novaCelula(int Coluna);
     // The same without a value in between: an integer (number and amount columns), a date, a
     // text (text columns, uncut), the bytes of a Windows-1252 field as its text, or null.
-    void gravaInteiro(int Coluna, qlonglong Valor);
+    void gravaInteiro(int Coluna, qlonglong Valor)
+    {
+        slot(linhas_, Coluna) = Valor;
+        limpaNulo(Coluna);
+    }
     void gravaData(int Coluna, const QDate& Data);
     void gravaTexto(int Coluna, QStringView Texto);
     void gravaTextoCp1252(int Coluna, QByteArrayView Bytes);
@@ -138,14 +142,16 @@ private:
         return (nulos_[size_t(Linha) * palavras_ + size_t(Coluna) / 64] >> (Coluna % 64)) & 1u;
     }
     void marcaNulo(int Coluna, bool Nulo);
+    void limpaNulo(int Coluna) { nulos_[size_t(linhas_) * palavras_ + size_t(Coluna) / 64] &= ~(quint64(1) << (Coluna % 64)); }
+    void gravaLatino(int Coluna, const char* Bytes, size_t Tamanho);
     QString textoEm(qint64 Slot) const;
     std::vector<ColunaRetorno> colunas_;
     size_t palavras_ = 1;          // null-mask words a row
     // The rows one after another, the one being inserted last.
     db::VetorGrande<qint64> celulas_;
     db::VetorGrande<quint64> nulos_;
-    db::VetorGrande<char> latinos_;
-    db::VetorGrande<char16_t> largos_;
+    db::Deposito<char> latinos_;
+    db::Deposito<char16_t> largos_;
     size_t latinosAntes_ = 0, largosAntes_ = 0;   // the texts' ends when the insert began
     int linhas_ = 0;
     bool ativa_ = false;
