@@ -482,8 +482,8 @@ void PagamentoTitulo::restauraPagamentoTitulo() noexcept
     }
 }
 
-// 14. The write-off of the focused title, from its prepared row. The work rows' query gets its design text back on the
-// way out, whatever happened.
+// 14. The write-off of the focused title, from its prepared row. The work rows' query gets its
+// design text back on the way out, whatever happened.
 void PagamentoTitulo::preparaBaixaCancelamento(const QDate& base)
 {
     db::DataSet& l = Q_Titulos_Preparados;

@@ -308,8 +308,9 @@ private:
 // payment currency and rate.
 void poeValoresLiquidacao(db::DataSet& linha, const ValoresLiquidacao& v);
 
-// The amounts' inputs of the current row of the open-title list. An open value shown as 0 because
-// of an unanswered electronic-payment item is the title's real open value, never its face value.
+// The amounts' inputs of the current row of a dataset of titles' whole rows (Q_Titulos_Preparados,
+// the line editor's one title). An open value shown as 0 because of an unanswered
+// electronic-payment item is the title's real open value, never its face value.
 TituloLiquidacao tituloDaLista(const db::DataSet& l);
 
 } // namespace korvo::settlement

@@ -36,6 +36,19 @@ public:
         Janela::TearDown();
     }
 
+    // A case of a table on a clean database, after the company's switches it sets (read when the
+    // window shows).
+    void novoCaso(const QString& preparo)
+    {
+        sql(QString::fromUtf8(kLimpeza));
+        TearDown();
+        SetUp();
+        if (!preparo.isEmpty()) {
+            sql(preparo);
+            novaJanela();
+        }
+    }
+
     // The list by period, the titles ticked, the type typed, "&Baixar".
     void baixa(const QString& tipo, const QList<qint64>& marcados)
     {
@@ -245,13 +258,7 @@ TEST_F(Baixa, ChecksOfTheTitlesToSettle)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.que);
-        sql(QString::fromUtf8(kLimpeza));
-        TearDown();
-        SetUp();
-        if (!c.preparo.isEmpty()) {
-            sql(c.preparo);
-            novaJanela();   // the company's switches are read when the window shows
-        }
+        novoCaso(c.preparo);
         Titulo a = c.a;
         if (c.preparo == banco)
             a.extra = QStringLiteral("codigo_banco = 1");
@@ -296,13 +303,7 @@ TEST_F(Baixa, ATitleChangedUnderTheListIsPreparedFromItsFreshRow)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.que);
-        sql(QString::fromUtf8(kLimpeza));
-        TearDown();
-        SetUp();
-        if (!c.preparo.isEmpty()) {
-            sql(c.preparo);
-            novaJanela();
-        }
+        novoCaso(c.preparo);
         const qint64 mudado = titulo({.valor = 100});
         const qint64 outro = titulo({.valor = 40});
         listaPeriodo();

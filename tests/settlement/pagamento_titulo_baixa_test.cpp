@@ -221,7 +221,7 @@ TEST_F(DialogoBaixaTeste, ALineAddedInTheDialogIsPricedFromItsOwnTitle)
                 .arg(j.estado.seqTransacaoPag)
                 .arg(acrescentado));
         db::DataSet& w = j.Q_Pagamento_Titulo;
-        w.Close();
+        j.filtraLinhas({preparado, acrescentado});
         w.Open();
         ASSERT_EQ(w.RecordCount(), 2);
         poe(b, "NUMERO_CONTA", QStringLiteral("5555"));
