@@ -122,6 +122,17 @@ void postaValores(db::DataSet& w, const ValoresLiquidacao& v, bool comMoeda)
     w.Post();
 }
 
+// The prepared title current before a walk over the lines is current again after it, also when the
+// walk read a title in.
+auto restauraTitulo(db::DataSet& t)
+{
+    const QVariant chave = t.Active() && !t.IsEmpty() ? t.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).Value() : QVariant();
+    return qScopeGuard([&t, chave] {
+        if (!chave.isNull() && t.Active())
+            t.Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), chave);
+    });
+}
+
 } // namespace
 
 PagamentoTituloBaixa::PagamentoTituloBaixa(PagamentoTitulo& janela) : comprovante(janela), j_(janela) {}
@@ -238,9 +249,9 @@ void PagamentoTituloBaixa::FormShow(double totalLiquido)
         h.FieldByName(QStringLiteral("TC_VALOR")).setAsFloat(1);
         tela.taxaVisivel = false;
     } else {
-        const double fechamento = j_.Q_Titulo_Aberto.Active() && !j_.Q_Titulo_Aberto.IsEmpty()
-                                      ? j_.Q_Titulo_Aberto.FieldByName(QStringLiteral("VALOR_FECHAMENTO_CAMBIO")).AsFloat()
-                                      : 0;
+        const db::DataSet& t = j_.Q_Titulos_Preparados;
+        const double fechamento =
+            t.Active() && !t.IsEmpty() ? t.FieldByName(QStringLiteral("VALOR_FECHAMENTO_CAMBIO")).AsFloat() : 0;
         h.FieldByName(QStringLiteral("TC_VALOR"))
             .setAsFloat(fechamento > 0 ? fechamento
                                        : j_.ValorIndice(j_.estado.indice_conta_default,
@@ -439,7 +450,7 @@ void PagamentoTituloBaixa::recalculaLinhas(int K)
 {
     db::DataSet& h = j_.Q_TransacaoPag;
     db::DataSet& w = j_.Q_Pagamento_Titulo;
-    db::DataSet& l = j_.Q_Titulo_Aberto;
+    db::DataSet& l = j_.Q_Titulos_Preparados;
     const QDate D = j_.tela.dataBase;
     const QDate dataBaixa = h.FieldByName(QStringLiteral("DATA_BAIXA")).AsDateTime().date();
 
@@ -470,11 +481,7 @@ void PagamentoTituloBaixa::recalculaLinhas(int K)
     }
 
     double total = 0;
-    const int atualLista = l.Active() ? l.RecNo() : 0;
-    const auto restauraLista = qScopeGuard([&] {
-        if (atualLista > 0)
-            l.setRecNo(atualLista);
-    });
+    const auto restauraAtual = restauraTitulo(l);
     // One rate per currency of the titles.
     std::map<int, double> taxas;
     const auto taxa = [&](int de) {
@@ -484,8 +491,8 @@ void PagamentoTituloBaixa::recalculaLinhas(int K)
         return it->second;
     };
     for (w.First(); !w.Eof(); w.Next()) {
-        const double chave = w.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).AsFloat();
-        if (!l.Active() || !l.Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), chave))
+        const qint64 chave = w.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).AsInteger();
+        if (!j_.localizaPreparado(chave))
             throw Error(QStringLiteral("Título %1 não está na lista de títulos abertos.").arg(campo(w, "NUMERO_TITULO")));
         ConversaoLiquidacao c;
         c.indiceDestino = K;
@@ -532,18 +539,14 @@ void PagamentoTituloBaixa::dbTcValorExit()
 {
     db::DataSet& h = j_.Q_TransacaoPag;
     db::DataSet& w = j_.Q_Pagamento_Titulo;
-    db::DataSet& l = j_.Q_Titulo_Aberto;
+    db::DataSet& l = j_.Q_Titulos_Preparados;
     const double R = h.FieldByName(QStringLiteral("TC_VALOR")).AsFloat();
     const QDate D = j_.tela.dataBase;
-    const int atualLista = l.Active() ? l.RecNo() : 0;
-    const auto restauraLista = qScopeGuard([&] {
-        if (atualLista > 0)
-            l.setRecNo(atualLista);
-    });
+    const auto restauraAtual = restauraTitulo(l);
     for (w.First(); !w.Eof(); w.Next()) {
         if (linhaConvertidaPelaTaxa(moedasDaLinha(w))) {
-            const double chave = w.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).AsFloat();
-            if (!l.Active() || !l.Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), chave))
+            const qint64 chave = w.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).AsInteger();
+            if (!j_.localizaPreparado(chave))
                 throw Error(QStringLiteral("Título %1 não está na lista de títulos abertos.").arg(campo(w, "NUMERO_TITULO")));
             ConversaoLiquidacao c;
             c.indiceDestino = int(w.FieldByName(QStringLiteral("MOEDA_PAGAMENTO")).AsInteger());

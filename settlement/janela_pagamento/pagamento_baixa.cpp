@@ -13,6 +13,7 @@
 #include "settlement/janela_pagamento/relatorio_liquidacao.h"
 #include "settlement/comum/sql_pagamento.h"
 
+#include <QHash>
 #include <QScopeGuard>
 
 namespace korvo::settlement {
@@ -89,11 +90,11 @@ void PagamentoTitulo::abrePagamentoTitulo()
         Q_Pagamento_Titulo.FieldAt(i).ReadOnly = false;
 }
 
-// One work row for the current title of the list, priced by the ledger's rule into the currency
+// One work row for the current prepared title, priced by the ledger's rule into the currency
 // destino, written at once.
 void PagamentoTitulo::linhaDoTitulo(const QDate& base, bool baixaCancelamento, int destino)
 {
-    const db::DataSet& l = Q_Titulo_Aberto;
+    const db::DataSet& l = Q_Titulos_Preparados;
     const int indice = int(l.FieldByName(QStringLiteral("CODIGO_INDICE")).AsInteger());
     const int indiceAberto = int(l.FieldByName(QStringLiteral("INDICE_VLR_ABERTO")).AsInteger());
     // While the row is new it has no closed exchange rate: the rates are the server's.
@@ -251,16 +252,16 @@ void PagamentoTitulo::SpeedButton3Click()
     } else {
         titulos = {focado};
     }
+    const int colChave = l.FieldIndex(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"));
+    QList<qint64> preparados;
+    for (int r : titulos)
+        preparados << l.valueAt(r, colChave).toLongLong();
     // Every title to settle, not only the focused one, must be free of a pending write-off approval.
     {
-        const int colChave = l.FieldIndex(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"));
-        QList<qint64> chaves;
-        for (int r : titulos)
-            chaves << l.valueAt(r, colChave).toLongLong();
         db::Query q;
         q.setSQL(QStringLiteral("SELECT min(sequencial_titulo_pagar) AS titulo FROM korvo_ger.pagamento_fatura_wf"
                                 " WHERE situacao = 'P' AND sequencial_titulo_pagar = ANY (:chaves::numeric[])"));
-        q.ParamByName(QStringLiteral("chaves")).setAsArray(chaves);
+        q.ParamByName(QStringLiteral("chaves")).setAsArray(preparados);
         q.Open();
         if (!q.FieldByName(QStringLiteral("TITULO")).IsNull()) {
             l.Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), q.FieldByName(QStringLiteral("TITULO")).AsFloat());
@@ -268,18 +269,41 @@ void PagamentoTitulo::SpeedButton3Click()
         }
     }
 
-    // 9. Early payment.
     abreParametrosFinanceiro();
     const auto parametro = [&](const char* c) {
         return Q_ParametrosFinanceiro.IsEmpty() ? 0 : int(Q_ParametrosFinanceiro.FieldByName(QLatin1String(c)).AsInteger());
     };
+
+    // The titles' whole rows, read now: another session may have changed or settled a title since
+    // the list was loaded. Every check below and every work row read these rows.
+    db::DataSet& t = Q_Titulos_Preparados;
+    const auto fechaPreparados = qScopeGuard([&t] { t.Close(); });
+    leTitulosPreparados(preparados);
+    std::vector<int> linhas;   // the row of Q_Titulos_Preparados of each title to settle
+    {
+        QHash<qint64, int> linhaDe;
+        const int colPreparado = t.FieldIndex(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"));
+        for (int r = 0; r < t.RecordCount(); ++r)
+            linhaDe.insert(t.valueAt(r, colPreparado).toLongLong(), r);
+        for (size_t i = 0; i < titulos.size(); ++i) {
+            const auto it = linhaDe.constFind(preparados[int(i)]);
+            if (it == linhaDe.cend()) {
+                l.setRecNo(titulos[i] + 1);
+                para(MsgKind::Error, mensagemTituloInexistente(parametro("UTILIZA_LIBERACAO_PAGAMENTO") == 1),
+                     Campo::GradeTitulos);
+            }
+            linhas.push_back(*it);
+        }
+    }
+
+    // 9. Early payment.
     if (parametro("PERMITE_PAGAMENTO_ANTECIPADO") == 0) {
-        const int colVenc = l.FieldIndex(QStringLiteral("DATA_VENCIMENTO"));
-        const int colLib = l.FieldIndex(QStringLiteral("PAGAMENTO_ANTECIPADO_LIBERADO"));
-        const int colNum = l.FieldIndex(QStringLiteral("NUMERO_TITULO"));
-        for (int r : titulos)
-            if (pagamentoAntecipadoBloqueado(l.valueAt(r, colVenc).toDateTime().date(), base, l.valueAt(r, colLib).toInt()))
-                para(MsgKind::Error, QStringLiteral("Operação não permitida! O Título ") + l.valueAt(r, colNum).toString()
+        const int colVenc = t.FieldIndex(QStringLiteral("DATA_VENCIMENTO"));
+        const int colLib = t.FieldIndex(QStringLiteral("PAGAMENTO_ANTECIPADO_LIBERADO"));
+        const int colNum = t.FieldIndex(QStringLiteral("NUMERO_TITULO"));
+        for (int r : linhas)
+            if (pagamentoAntecipadoBloqueado(t.valueAt(r, colVenc).toDateTime().date(), base, t.valueAt(r, colLib).toInt()))
+                para(MsgKind::Error, QStringLiteral("Operação não permitida! O Título ") + t.valueAt(r, colNum).toString()
                                          + QStringLiteral(" não está liberado para pagamento antecipado ou a ocorrência de "
                                                           "liberação não está aprovada!"));
     }
@@ -287,9 +311,9 @@ void PagamentoTitulo::SpeedButton3Click()
     // 10. Financial offset: one company and one currency.
     if (parametro("UTILIZA_COMPENSACAO_FINANCEIRA") == 1 && tipo == QLatin1String("CD")) {
         const auto diferentes = [&](const char* campo) {
-            const int col = l.FieldIndex(QLatin1String(campo));
-            for (int r : titulos)
-                if (l.valueAt(r, col) != l.valueAt(titulos.front(), col))
+            const int col = t.FieldIndex(QLatin1String(campo));
+            for (int r : linhas)
+                if (t.valueAt(r, col) != t.valueAt(linhas.front(), col))
                     return true;
             return false;
         };
@@ -301,7 +325,8 @@ void PagamentoTitulo::SpeedButton3Click()
 
     if (baixaCancelamento) {
         l.setRecNo(focado + 1);
-        const qint64 chave = l.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).AsInteger();
+        t.setRecNo(linhas.front() + 1);
+        const qint64 chave = t.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).AsInteger();
         preparaBaixaCancelamento(base);
         releTitulos({chave});
         return;
@@ -350,7 +375,8 @@ void PagamentoTitulo::SpeedButton3Click()
     } preparando{preparando_};
     for (size_t i = 0; i < titulos.size(); ++i) {
         l.setRecNo(titulos[i] + 1);
-        const auto f = [&](const char* c) { return l.FieldByName(QLatin1String(c)).AsValue(); };
+        t.setRecNo(linhas[i] + 1);
+        const auto f = [&](const char* c) { return t.FieldByName(QLatin1String(c)).AsValue(); };
         const QString cgc = f("CGC_FORNECEDOR").AsString();
         cgcs << cgc;
         if (pais5860) {
@@ -456,11 +482,11 @@ void PagamentoTitulo::restauraPagamentoTitulo() noexcept
     }
 }
 
-// 14. The write-off of the focused title. The work rows' query gets its design text back on the
-// way out, whatever happened.
+// 14. The write-off of the focused title, from its prepared row. The work rows' query gets its
+// design text back on the way out, whatever happened.
 void PagamentoTitulo::preparaBaixaCancelamento(const QDate& base)
 {
-    db::DataSet& l = Q_Titulo_Aberto;
+    db::DataSet& l = Q_Titulos_Preparados;
     abrePagamentoTitulo();
     const auto restaura = qScopeGuard([this] { restauraPagamentoTitulo(); });
     if (LeConfiguracao(QStringLiteral("OBRIGATORIO_BANCO_PAGAR")).toInt() == 1) {

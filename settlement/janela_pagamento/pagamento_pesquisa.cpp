@@ -58,6 +58,8 @@ void refazTotais(db::DataSet& l)
 
 void PagamentoTitulo::Q_Titulo_AbertoBeforeOpen()
 {
+    // The list carries what it shows; the settlement reads the rest by key.
+    AlternaMacrosSQL(Q_Titulo_Aberto.query(), {QStringLiteral("REGISTRO")}, false);
     for (db::Query* q : {&Q_Titulo_Aberto.query(), &Q_Auxiliar}) {
         AlternaMacrosSQL(*q, todosFragmentos(), false);
         const QStringList on = fragmentosCriterio(tela.criterio, inteiro(tela.grupoEmpenho).value_or(0));
@@ -274,6 +276,36 @@ void PagamentoTitulo::releTitulos(QList<qint64> chaves)
         habilitaAposCarga();
     }
     mudou();
+}
+
+void PagamentoTitulo::leTitulosPreparados(const QList<qint64>& chaves)
+{
+    db::DataSet& t = Q_Titulos_Preparados;
+    t.Close();
+    // The criterion only found the titles (under "Chave" its key list is already gone): the keys
+    // name them now.
+    QString texto = AlternaMacrosTexto(Q_Titulo_Aberto.query().text(), todosFragmentos(), false);
+    texto = AlternaMacrosTexto(texto, {QStringLiteral("REGISTRO"), QStringLiteral("RELIDOS")}, true);
+    t.query().setSQL(texto);
+    ligaParametrosLista(t.query(), true, criterioPorChave(tela.criterio));
+    copiaParametros(Q_Titulo_Aberto.query(), t.query());
+    t.ParamByName(QStringLiteral("RELIDOS")).setAsArray(chaves);
+    const db::SemCompilacao semCompilacao(t.database());
+    t.Open();
+}
+
+bool PagamentoTitulo::localizaPreparado(qint64 chave)
+{
+    db::DataSet& t = Q_Titulos_Preparados;
+    const QString campo = QStringLiteral("SEQUENCIAL_TITULO_PAGAR");
+    if (t.Active() && t.Locate(campo, double(chave)))
+        return true;
+    QList<qint64> chaves{chave};
+    if (t.Active())
+        for (int r = 0, c = t.FieldIndex(campo); r < t.RecordCount(); ++r)
+            chaves << t.valueAt(r, c).toLongLong();
+    leTitulosPreparados(chaves);
+    return t.Locate(campo, double(chave));
 }
 
 void PagamentoTitulo::preencheFiltroCriterio()

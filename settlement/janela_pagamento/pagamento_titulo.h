@@ -123,6 +123,7 @@ public:
 
     // ---- datasets
     db::DataSet Q_Titulo_Aberto;       // the open titles (cached: the marks never reach the table)
+    db::DataSet Q_Titulos_Preparados;  // the whole rows of the titles "&Baixar" prepares, read by key
     db::Query Q_Auxiliar;              // the titles of the next load, recording their payment currency
     db::DataSet Q_Pagamento_Titulo;    // the work rows of the transaction in preparation
     db::UpdateSQL Upd_Pagamento_Titulo;
@@ -173,6 +174,12 @@ public:
     // After the settlement dialog: the titles it prepared (and the advances it offered) read again
     // by key, their currencies recorded again; the other rows stay as loaded, their marks cleared.
     void releTitulos(QList<qint64> chaves);
+    // The whole rows of these titles into Q_Titulos_Preparados, fresh from the database, under the
+    // list's conditions but not its criterion: a title no longer open for settlement is not there.
+    void leTitulosPreparados(const QList<qint64>& chaves);
+    // Q_Titulos_Preparados on this title's row; a title the settlement took in after "&Baixar" (a
+    // line the dialog added) is read then. False when the title is not open for settlement.
+    bool localizaPreparado(qint64 chave);
     void preencheFiltroCriterio();
     void ComboBox1Change();
     void DBLookupComboBox1CloseUp();
@@ -301,8 +308,9 @@ private:
 // payment currency and rate.
 void poeValoresLiquidacao(db::DataSet& linha, const ValoresLiquidacao& v);
 
-// The amounts' inputs of the current row of the open-title list. An open value shown as 0 because
-// of an unanswered electronic-payment item is the title's real open value, never its face value.
+// The amounts' inputs of the current row of a dataset of titles' whole rows (Q_Titulos_Preparados,
+// the line editor's one title). An open value shown as 0 because of an unanswered
+// electronic-payment item is the title's real open value, never its face value.
 TituloLiquidacao tituloDaLista(const db::DataSet& l);
 
 } // namespace korvo::settlement

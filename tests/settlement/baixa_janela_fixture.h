@@ -58,10 +58,17 @@ inline void marcaDoisDemo(PagamentoTitulo& p)
 {
     listaDemo(p);
     db::DataSet& l = p.Q_Titulo_Aberto;
+    // The supplier is none of the list's columns: the titles' rows say it.
+    QList<qint64> listados;
+    for (int r = 0; r < l.RecordCount(); ++r)
+        listados << l.valueAt(r, l.FieldIndex(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))).toLongLong();
+    p.leTitulosPreparados(listados);
+    db::DataSet& t = p.Q_Titulos_Preparados;
     int marcados = 0;
     for (l.First(); !l.Eof() && marcados < 2; l.Next()) {
+        ASSERT_TRUE(t.Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), l.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).Value()));
         if (l.FieldByName(QStringLiteral("CODIGO_INDICE")).AsInteger() != 1
-            || l.FieldByName(QStringLiteral("CODIGO_FORNECEDOR")).AsInteger() != 3001)
+            || t.FieldByName(QStringLiteral("CODIGO_FORNECEDOR")).AsInteger() != 3001)
             continue;
         l.Edit();
         l.FieldByName(QStringLiteral("SELECIONADO")).setValue(1);

@@ -36,6 +36,19 @@ public:
         Janela::TearDown();
     }
 
+    // A case of a table on a clean database, after the company's switches it sets (read when the
+    // window shows).
+    void novoCaso(const QString& preparo)
+    {
+        sql(QString::fromUtf8(kLimpeza));
+        TearDown();
+        SetUp();
+        if (!preparo.isEmpty()) {
+            sql(preparo);
+            novaJanela();
+        }
+    }
+
     // The list by period, the titles ticked, the type typed, "&Baixar".
     void baixa(const QString& tipo, const QList<qint64>& marcados)
     {
@@ -245,13 +258,7 @@ TEST_F(Baixa, ChecksOfTheTitlesToSettle)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.que);
-        sql(QString::fromUtf8(kLimpeza));
-        TearDown();
-        SetUp();
-        if (!c.preparo.isEmpty()) {
-            sql(c.preparo);
-            novaJanela();   // the company's switches are read when the window shows
-        }
+        novoCaso(c.preparo);
         Titulo a = c.a;
         if (c.preparo == banco)
             a.extra = QStringLiteral("codigo_banco = 1");
@@ -265,6 +272,65 @@ TEST_F(Baixa, ChecksOfTheTitlesToSettle)
         if (QLatin1String(c.que) == QLatin1String("adiantamento sem saldo"))
             EXPECT_EQ(v(QStringLiteral("SELECT count(*) FROM korvo_fin.temp_transacao_titulo_pagar")), QStringLiteral("1"))
                 << "refused at the last title, the other's row written";
+    }
+}
+
+// Another session changes or settles a ticked title after the list was loaded: "&Baixar" reads the
+// titles' rows again by key, prices the change and checks it, and refuses a title no longer open.
+TEST_F(Baixa, ATitleChangedUnderTheListIsPreparedFromItsFreshRow)
+{
+    struct Caso {
+        const char* que;
+        QString preparo;      // the company's switches, before the window shows
+        QString mudanca;      // by another session, after the list was loaded; %1 the title
+        QString mensagem;     // "" when the settlement goes through
+        double total;         // the dialog's total when it goes through
+        bool focaTitulo;      // the list stands on the refused title
+    };
+    const Caso casos[] = {
+        {"valor e multa mudados", {},
+         QStringLiteral("UPDATE korvo_fin.titulo_pagar SET valor = 150, multa = 2, data_vencimento = DATE '2026-12-10',"
+                        " data_vencimento_original = DATE '2026-12-10' WHERE sequencial_titulo_pagar = %1"),
+         {}, 150 + 2 + 40, false},
+        {"adiado para amanhã sem liberação", QStringLiteral("UPDATE korvo_fin.parametros SET permite_pagamento_antecipado = 0"),
+         QStringLiteral("UPDATE korvo_fin.titulo_pagar SET data_vencimento = DATE '2026-12-16', numero_titulo = 'ADIADO'"
+                        " WHERE sequencial_titulo_pagar = %1"),
+         QStringLiteral("Operação não permitida! O Título ADIADO não está liberado para pagamento antecipado ou a ocorrência de "
+                        "liberação não está aprovada!"), 0, false},
+        {"liquidado por outra sessão", {},
+         QStringLiteral("UPDATE korvo_fin.titulo_pagar SET data_baixa = DATE '2026-12-14' WHERE sequencial_titulo_pagar = %1"),
+         QStringLiteral("Título pagar inexistente nesta empresa !\r Já liquidado, ou já enviado para pagamento eletrônico!"), 0, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        novoCaso(c.preparo);
+        const qint64 mudado = titulo({.valor = 100});
+        const qint64 outro = titulo({.valor = 40});
+        listaPeriodo();
+        p->MarcaTitulos(PagamentoTitulo::MarcaTodos);
+        sql(c.mudanca.arg(mudado));
+        dialogo.chamadas = 0;
+        dialogo.posta = false;
+        dlg.shown.clear();
+        p->tela.tipoBaixa = QStringLiteral("BCO");
+        const bool passou = roda([&] { p->SpeedButton3Click(); });
+        EXPECT_EQ(mensagens(), c.mensagem.isEmpty() ? QStringList() : QStringList{c.mensagem});
+        if (c.mensagem.isEmpty()) {
+            EXPECT_TRUE(passou);
+            ASSERT_EQ(dialogo.chamadas, 1);
+            EXPECT_EQ(dialogo.titulos, (QList<qint64>{mudado, outro}));
+            EXPECT_DOUBLE_EQ(dialogo.total, c.total) << "the fresh value, fine included";
+            EXPECT_EQ(linhas(QStringLiteral("SELECT sequencial_titulo_pagar, valor_bruto::numeric(18, 2)::text,"
+                                            " acrescimo1::numeric(18, 2)::text FROM korvo_fin.temp_transacao_titulo_pagar ORDER BY 1")),
+                      (QStringList{QStringLiteral("%1|150.00|2.00").arg(mudado), QStringLiteral("%1|40.00|0.00").arg(outro)}));
+        } else {
+            EXPECT_FALSE(passou);
+            EXPECT_EQ(dialogo.chamadas, 0);
+            EXPECT_EQ(v(QStringLiteral("SELECT count(*) FROM korvo_fin.temp_transacao_titulo_pagar")), QStringLiteral("0"));
+            if (c.focaTitulo)
+                EXPECT_EQ(p->Q_Titulo_Aberto.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).AsInteger(), mudado)
+                    << "the list stands on the refused title";
+        }
     }
 }
 

@@ -139,9 +139,17 @@ TEST_F(Janela, ComputedColumnsTotalsAndTheMondayRule)
         listaPeriodo();
         db::DataSet& l = p->Q_Titulo_Aberto;
         ASSERT_EQ(l.RecordCount(), int(std::size(casos)));
+        // The titles' whole rows, as "&Baixar" reads them by key.
+        p->leTitulosPreparados(chaves);
+        db::DataSet& t = p->Q_Titulos_Preparados;
+        ASSERT_EQ(t.RecordCount(), l.RecordCount());
         const auto valor = [&](qint64 chave, const char* campo) {
             const int r = listados().indexOf(chave);
             return l.valueAt(r, l.FieldIndex(QLatin1String(campo)));
+        };
+        const auto doRegistro = [&](qint64 chave, const char* campo) {
+            EXPECT_TRUE(t.Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), chave));
+            return t.FieldByName(QLatin1String(campo)).Value();
         };
         for (size_t i = 0; i < std::size(casos); ++i) {
             const Caso& c = casos[i];
@@ -149,13 +157,35 @@ TEST_F(Janela, ComputedColumnsTotalsAndTheMondayRule)
             EXPECT_EQ(valor(chaves[i], "DIAS_ATRASO").toInt(), servidor == kBase ? c.atrasoTerca : c.atrasoSegunda);
             EXPECT_DOUBLE_EQ(valor(chaves[i], "VALOR_ABERTO").toDouble(), c.aberto);
             if (servidor == kBase)
-                EXPECT_DOUBLE_EQ(valor(chaves[i], "VALOR_MORA").toDouble(), c.mora);
+                EXPECT_DOUBLE_EQ(doRegistro(chaves[i], "VALOR_MORA").toDouble(), c.mora);
             EXPECT_EQ(valor(chaves[i], "COTACAO_DIA").toString(), QString::fromUtf8(c.cotacao));
             EXPECT_EQ(valor(chaves[i], "SELECIONADO").toInt(), 0);
         }
-        EXPECT_EQ(valor(chaves[5], "VALOR_INDICE").toDouble(), 6.24);
-        EXPECT_EQ(valor(chaves[7], "TIPO_VALOR_ABERTO").toInt(), 2);
+        EXPECT_EQ(doRegistro(chaves[5], "VALOR_INDICE").toDouble(), 6.24);
+        EXPECT_EQ(doRegistro(chaves[7], "TIPO_VALOR_ABERTO").toInt(), 2);
         EXPECT_EQ(valor(chaves[0], "DESCRICAO_ORIGEM").toString(), QStringLiteral("Outras Despesas"));
+
+        // The list holds none of the columns only the settlement reads, and every column it holds
+        // shows, title by title, what the whole row holds (the totals are the window's sums).
+        for (const char* registro : {"CGC_FORNECEDOR", "CODIGO_FORNECEDOR", "ORIGEM", "INDICE_VLR_ABERTO", "VALOR_MORA",
+                                     "VALOR_INDICE", "TIPO_VALOR_ABERTO", "MULTA", "DESCONTO", "DATA_VENCIMENTO_ORIGINAL",
+                                     "PAGAMENTO_ANTECIPADO_LIBERADO", "VALOR_FECHAMENTO_CAMBIO", "NUMERO_ORDEM_VENDA", "P_FORNECEDOR"}) {
+            EXPECT_LT(l.FieldIndex(QLatin1String(registro)), 0) << registro;
+            EXPECT_GE(t.FieldIndex(QLatin1String(registro)), 0) << registro;
+        }
+        const QStringList somas{QStringLiteral("VALOR_TOTAL_ABERTO_NAC"), QStringLiteral("VALOR_TOTAL_ABERTO_EST1"),
+                                QStringLiteral("INDICES_SELECIONADOS")};
+        for (int c = 0; c < l.FieldCount(); ++c) {
+            const QString nome = l.FieldAt(c).FieldName();
+            if (somas.contains(nome))
+                continue;
+            const int ct = t.FieldIndex(nome);
+            ASSERT_GE(ct, 0) << nome.toStdString();
+            for (qint64 chave : chaves) {
+                ASSERT_TRUE(t.Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), chave));
+                EXPECT_EQ(l.valueAt(listados().indexOf(chave), c), t.valueAt(t.RecNo() - 1, ct)) << nome.toStdString() << " " << chave;
+            }
+        }
         // The dollar title counts only in the first foreign currency's total; the euro one in the national.
         EXPECT_DOUBLE_EQ(l.FieldByName(QStringLiteral("VALOR_TOTAL_ABERTO_NAC")).AsFloat(), 100 * 4 + 50 + 180);
         EXPECT_DOUBLE_EQ(l.FieldByName(QStringLiteral("VALOR_TOTAL_ABERTO_EST1")).AsFloat(), 200);

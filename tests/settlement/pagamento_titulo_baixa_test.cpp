@@ -207,6 +207,35 @@ TEST_F(DialogoBaixaTeste, DollarAccountPricesEveryLineFromItsOwnTitleKeepingTheB
     });
 }
 
+// A line the dialog took in after "&Baixar" (as its "Adiciona" does) is priced again from its own
+// title's row, read by key then, when the account changes currency.
+TEST_F(DialogoBaixaTeste, ALineAddedInTheDialogIsPricedFromItsOwnTitle)
+{
+    const qint64 preparado = titulo({.valor = 520});
+    const qint64 acrescentado = titulo({.valor = 104});
+    baixa({preparado}, [&](PagamentoTituloBaixa& b) {
+        PagamentoTitulo& j = b.janela();
+        sql(QStringLiteral("INSERT INTO korvo_fin.temp_transacao_titulo_pagar (id_transacao_titulo_pagar, id_transacao_pagamento,"
+                           " sequencial_titulo_pagar, codigo_tipo_baixa, valor_bruto, valor_liquido, valor_aberto, data)"
+                           " VALUES (nextval('korvo_fin.sq_transacao_titulo_pagar'), %1, %2, 'BCO', 104, 104, 104, DATE '2026-12-15')")
+                .arg(j.estado.seqTransacaoPag)
+                .arg(acrescentado));
+        db::DataSet& w = j.Q_Pagamento_Titulo;
+        j.filtraLinhas({preparado, acrescentado});
+        w.Open();
+        ASSERT_EQ(w.RecordCount(), 2);
+        poe(b, "NUMERO_CONTA", QStringLiteral("5555"));
+        ASSERT_TRUE(roda([&] { b.dbNumeroContaExit(true); })) << mensagens().join(QLatin1Char('|')).toStdString();
+        ASSERT_TRUE(w.Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), double(acrescentado)));
+        EXPECT_NEAR(w.FieldByName(QStringLiteral("VALOR_BRUTO")).AsFloat(), 20, 1e-9);
+        EXPECT_EQ(w.FieldByName(QStringLiteral("MOEDA_PAGAMENTO")).AsInteger(), 2);
+        EXPECT_NEAR(b.totais.total, 100 + 20, 1e-9);
+        EXPECT_EQ(j.Q_Titulos_Preparados.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).AsInteger(), preparado)
+            << "the title prepared last is still the current one";
+        b.B_CancelaClick();
+    });
+}
+
 TEST_F(DialogoBaixaTeste, HistorySpeciesAndDocument)
 {
     const qint64 t = titulo({.valor = 100});

@@ -1,48 +1,48 @@
--- Q_Titulo_Aberto: the open payable titles that may be settled now, with the amounts their
--- settlement reads. :DATA_SERVIDOR is the server's date (the late days count up to it), :DATA_BASE
--- the base date of the payment. The fragments FORNECEDOR, VENCIMENTO, CHAVE, RETENCAO and
--- GRUPOEMPENHO are switched by the search criterion; UM_TITULO, off here, is the line editor's one title;
--- RELIDOS, off here, the titles a settlement prepared, read again by key.
+-- Q_Titulo_Aberto: the open payable titles that may be settled now. :DATA_SERVIDOR is the server's
+-- date (the late days count up to it), :DATA_BASE the base date of the payment. What the grid shows,
+-- the totals under it sum and the row actions read is always selected; the rest of a title's row,
+-- which the settlement reads for the titles it prepares, lies in the REGISTRO fragments: off, the list
+-- carries none of those columns and runs none of their joins. The fragments FORNECEDOR, VENCIMENTO,
+-- CHAVE, RETENCAO and GRUPOEMPENHO are switched by the search criterion; UM_TITULO, off here, is the
+-- line editor's one title; RELIDOS, off here, the titles a settlement prepared, read again by key.
 WITH w AS (
-SELECT v.tipo_valor_aberto, v.sequencial_titulo_pagar, v.numero_titulo, v.descricao, v.codigo_fornecedor,
-       v.cgc_fornecedor, v.codigo_empenho, v.data_vencimento, v.valor, v.codigo_empresa, v.data_baixa, v.valor_pago,
+SELECT v.sequencial_titulo_pagar, v.numero_titulo, v.descricao, v.data_vencimento, v.valor, v.codigo_empresa,
+       v.codigo_indice, v.cifra, v.codigo_especie, v.dias_atraso, v.descricao_banco,
+       v.moeda_nacional, v.moeda_estrangeira1, v.cifra_nacional, v.cifra_estrang1,
+       CASE WHEN v.codigo_indice = v.moeda_nacional OR v.codigo_indice = COALESCE(v.moeda_estrangeira1, 0) THEN NULL
+            ELSE v.cifra_nacional || ' ' || replace(to_char(v.valor_indice, 'FM9990.000'), '.', ',') END AS cotacao_dia,
+       CASE WHEN v.tipo_valor_aberto = 1 THEN v.valor_aberto_1 ELSE v.valor_aberto_2 * v.valor_indice END AS valor_aberto,
+       CASE v.origem WHEN 'M' THEN 'Notas de Entradas' WHEN 'T' THEN 'Contratos' WHEN 'A' THEN 'Adiantamento'
+                     WHEN 'D' THEN 'Outras Despesas' WHEN 'P' THEN 'Previsões' WHEN 'C' THEN 'Acadêmico'
+                     WHEN 'O' THEN 'Conversões' WHEN 'L' THEN 'Folha Pagamento' END AS descricao_origem,
+       0 AS selecionado
+       /*REGISTRO(I)*/,
+       v.tipo_valor_aberto, v.codigo_fornecedor, v.cgc_fornecedor, v.codigo_empenho, v.data_baixa, v.valor_pago,
        v.codigo_tipo_baixa, v.codigo_banco, v.multa,
        v.mora_diaria * v.valor_indice AS mora_diaria,
        v.valor_indice, v.data_fechamento_cambio, v.valor_fechamento_cambio, v.desconto, v.tipo_desconto, v.origem,
        v.data_aprovacao_pagto, v.codigo_empresa_local,
        COALESCE(v.abatimento, 0) AS abatimento, v.data_desconto,
        COALESCE(v.desconto_diario, 0) AS desconto_diario, v.data_vencimento_original, v.despesas,
-       COALESCE(v.valor_juros, 0) AS valor_juros, v.codigo_indice, v.mascara, v.cifra, v.codigo_especie,
-       v.dias_atraso, v.descricao_banco, v.valor_aberto_1, v.valor_aberto_2,
+       COALESCE(v.valor_juros, 0) AS valor_juros, v.mascara, v.valor_aberto_1, v.valor_aberto_2,
        v.codigo_multa_empresa, v.codigo_mora_diaria_empresa, v.codigo_despesa_empresa, v.codigo_desconto_empresa,
-       v.codigo_abatimento_empresa, v.moeda_nacional, v.moeda_estrangeira1, v.moeda_estrangeira2,
-       v.conta_moeda_internacional, v.cifra_nacional, v.cifra_estrang1, v.indice_vlr_aberto, v.taxa_boleto,
+       v.codigo_abatimento_empresa, v.moeda_estrangeira2, v.conta_moeda_internacional, v.indice_vlr_aberto, v.taxa_boleto,
        v.pagamento_antecipado_liberado, v.numero_ordem_venda, v.numero_referencia_frigorifico,
        v.numero_referencia_cliente,
        v.dias_atraso * v.mora_diaria * v.valor_indice AS valor_mora,
-       CASE WHEN v.codigo_indice = v.moeda_nacional OR v.codigo_indice = COALESCE(v.moeda_estrangeira1, 0) THEN NULL
-            ELSE v.cifra_nacional || ' ' || replace(to_char(v.valor_indice, 'FM9990.000'), '.', ',') END AS cotacao_dia,
-       CASE WHEN v.tipo_valor_aberto = 1 THEN v.valor_aberto_1 ELSE v.valor_aberto_2 * v.valor_indice END AS valor_aberto,
        CAST(:FORNECEDOR AS numeric) AS p_fornecedor, CAST(:VENCIMENTO AS varchar) AS p_vencimento,
        CAST(:CHAVE AS varchar) AS p_chave, CAST(:INICIAL AS timestamp) AS p_inicial, CAST(:FINAL AS timestamp) AS p_final,
-       CAST(:codigoRetencao AS varchar) AS p_retencao, CAST(:CODIGO_GRUPO_EMPENHO AS numeric) AS codigo_grupo_empenho,
-       CASE v.origem WHEN 'M' THEN 'Notas de Entradas' WHEN 'T' THEN 'Contratos' WHEN 'A' THEN 'Adiantamento'
-                     WHEN 'D' THEN 'Outras Despesas' WHEN 'P' THEN 'Previsões' WHEN 'C' THEN 'Acadêmico'
-                     WHEN 'O' THEN 'Conversões' WHEN 'L' THEN 'Folha Pagamento' END AS descricao_origem,
-       0 AS selecionado
+       CAST(:codigoRetencao AS varchar) AS p_retencao, CAST(:CODIGO_GRUPO_EMPENHO AS numeric) AS codigo_grupo_empenho
+       /*REGISTRO(F)*/
   FROM (
     SELECT /* PRG # 3739 */
            CASE WHEN COALESCE(ep.sem_retorno, false) THEN 2 ELSE 1 END AS tipo_valor_aberto,
            t.sequencial_titulo_pagar, t.numero_titulo,
            CAST(substr(COALESCE(f.razao_social, cl.razao_social, em.descricao, ''), 1, 40) AS varchar(40)) AS descricao,
-           t.codigo_fornecedor, f.cgc AS cgc_fornecedor, t.codigo_empenho, t.data_vencimento, t.valor, t.codigo_empresa,
-           t.data_baixa, t.valor_pago, t.codigo_tipo_baixa, t.codigo_banco, t.multa, t.mora_diaria,
+           t.data_vencimento, t.valor, t.codigo_empresa,
            CASE WHEN t.codigo_indice = cfg.moeda_nacional OR t.codigo_indice = COALESCE(cfg.moeda_estrangeira1, 0) THEN 1
                 ELSE korvo_fin.valor_indice(t.codigo_indice, :DATA_BASE) END AS valor_indice,
-           t.data_fechamento_cambio, t.valor_fechamento_cambio, t.desconto, t.tipo_desconto, t.origem,
-           t.data_aprovacao_pagto, t.codigo_empresa_local, t.abatimento, t.data_desconto, t.desconto_diario,
-           t.data_vencimento_original, t.despesas, t.valor_juros, t.codigo_indice, i.mascara, i.cifra,
-           es.codigo_especie,
+           t.origem, t.data_aprovacao_pagto, t.codigo_indice, i.cifra, es.codigo_especie,
            CASE WHEN t.data_vencimento_original IS NULL THEN 0
                 ELSE CAST(:DATA_SERVIDOR AS date)
                      - (CAST(t.data_vencimento_original AS date)
@@ -52,17 +52,23 @@ SELECT v.tipo_valor_aberto, v.sequencial_titulo_pagar, v.numero_titulo, v.descri
            b.nome AS descricao_banco,
            pkg_titulo_pagar.valor_aberto_titulo(t.valor, t.total_liquidado, t.data_baixa) AS valor_aberto_1,
            0 AS valor_aberto_2,
+           cfg.moeda_nacional, cfg.moeda_estrangeira1, inac.cifra AS cifra_nacional, iest.cifra AS cifra_estrang1,
+           COALESCE(cfg.obrigatorio_aceite_pagamento, 0) AS obrigatorio_aceite_pagamento
+           /*REGISTRO(I)*/,
+           t.codigo_fornecedor, f.cgc AS cgc_fornecedor, t.codigo_empenho, t.data_baixa, t.valor_pago, t.codigo_tipo_baixa,
+           t.codigo_banco, t.multa, t.mora_diaria, t.data_fechamento_cambio, t.valor_fechamento_cambio, t.desconto,
+           t.tipo_desconto, t.codigo_empresa_local, t.abatimento, t.data_desconto, t.desconto_diario,
+           t.data_vencimento_original, t.despesas, t.valor_juros, i.mascara,
            e.codigo_multa AS codigo_multa_empresa, e.codigo_mora_diaria AS codigo_mora_diaria_empresa,
            e.codigo_despesa AS codigo_despesa_empresa, e.codigo_desconto AS codigo_desconto_empresa,
            e.codigo_abatimento AS codigo_abatimento_empresa,
-           cfg.moeda_nacional, cfg.moeda_estrangeira1, cfg.moeda_estrangeira2, cfg.conta_moeda_internacional,
-           inac.cifra AS cifra_nacional, iest.cifra AS cifra_estrang1,
+           cfg.moeda_estrangeira2, cfg.conta_moeda_internacional,
            CASE WHEN t.codigo_indice = cfg.moeda_nacional OR t.codigo_indice = COALESCE(cfg.moeda_estrangeira1, 0)
                   OR cfg.conta_moeda_internacional = 1 OR t.codigo_indice <> cfg.moeda_nacional
                 THEN t.codigo_indice ELSE cfg.moeda_nacional END AS indice_vlr_aberto,
-           COALESCE(cfg.obrigatorio_aceite_pagamento, 0) AS obrigatorio_aceite_pagamento,
            t.taxa_boleto, COALESCE(t.pagamento_antecipado_liberado, 0) AS pagamento_antecipado_liberado,
            ov.numero_ordem_venda, ov.numero_referencia_frigorifico, ov.numero_referencia_cliente
+           /*REGISTRO(F)*/
       FROM korvo_fin.titulo_pagar t
      CROSS JOIN korvo.config_korvo cfg
       LEFT JOIN korvo_fin.banco b ON b.codigo_banco = t.codigo_banco
@@ -86,6 +92,7 @@ SELECT v.tipo_valor_aberto, v.sequencial_titulo_pagar, v.numero_titulo, v.descri
       LEFT JOIN korvo_mat.fornecedor f ON f.codigo_fornecedor = t.codigo_fornecedor
       LEFT JOIN korvo_fin.cliente cl ON cl.codigo_cliente = t.codigo_cliente
       LEFT JOIN korvo_ger.empenho em ON em.codigo_empenho = t.codigo_empenho
+      /*REGISTRO(I)*/
       LEFT JOIN (
         SELECT x.sequencial_titulo_pagar,
                CAST(string_agg(DISTINCT CAST(x.id_ordem_venda AS varchar), ',') AS varchar(100)) AS numero_ordem_venda,
@@ -104,6 +111,7 @@ SELECT v.tipo_valor_aberto, v.sequencial_titulo_pagar, v.numero_titulo, v.descri
                   JOIN korvo_ven.invoice inv ON inv.id_invoice = ni.id_invoice
                   JOIN korvo_ven.ordem_venda o ON o.id_ordem_venda = inv.id_ordem_venda) x
          GROUP BY x.sequencial_titulo_pagar) ov ON ov.sequencial_titulo_pagar = t.sequencial_titulo_pagar
+      /*REGISTRO(F)*/
      WHERE t.data_baixa IS NULL
        AND t.situacao_aprovacao = 'A'
        AND t.codigo_empresa IN (SELECT perm.codigo_empresa FROM korvo.empresas_permitidas perm)
