@@ -303,13 +303,15 @@ void grava_log_remessa_pagfor(TF_Enviar_Pagamento_Banco_Senha*, const QString& m
     q.ExecSQL();
 }
 
-std::optional<double> numeroDe(const db::Value& v)
+std::optional<double> numeroDe(db::ValueRef v)
 {
     if (v.IsNull())
         return std::nullopt;
     switch (v.type()) {
     case db::FieldType::Integer:
     case db::FieldType::Float:
+        if (v.variant().typeId() == QMetaType::Double)
+            return *static_cast<const double*>(v.variant().constData());
         return v.variant().toDouble();
     case db::FieldType::Boolean:
         return v.variant().toBool() ? 1.0 : 0.0;
@@ -373,7 +375,7 @@ void ContextoRemessa::itensDoLote(const QString& modalidade, const QString& fina
     std::vector<int> linhas;
     // A blank text binds as null, and null equals nothing.
     for (int r = 0; !modalidade.isEmpty() && r < q.rowCount(); ++r) {
-        const db::Value m(q.cell(r, cm), q.fieldType(cm)), f(q.cell(r, cf), q.fieldType(cf));
+        const db::ValueRef m(q.cell(r, cm), q.fieldType(cm)), f(q.cell(r, cf), q.fieldType(cf));
         if (m.IsNull() || m.AsString() != modalidade)
             continue;
         if (comFinalidade ? f.IsNull() || f.AsString() != finalidade : !f.IsNull())
@@ -383,15 +385,10 @@ void ContextoRemessa::itensDoLote(const QString& modalidade, const QString& fina
     q.selecionaLinhas(std::move(linhas));
 }
 
-QString ContextoRemessa::texto(const QString& coluna) const
-{
-    return F.Q_Arquivo.FieldByName(coluna).AsString();
-}
-
-std::optional<double> ContextoRemessa::numero(const QString& coluna) const
-{
-    return numeroDe(F.Q_Arquivo.FieldByName(coluna));
-}
+db::ValueRef ContextoRemessa::valor(const QString& coluna) const { return F.Q_Arquivo.ValueByName(coluna); }
+db::ValueRef ContextoRemessa::valor(QLatin1StringView coluna) const { return F.Q_Arquivo.ValueByName(coluna); }
+std::optional<double> ContextoRemessa::numero(const QString& coluna) const { return numeroDe(valor(coluna)); }
+std::optional<double> ContextoRemessa::numero(QLatin1StringView coluna) const { return numeroDe(valor(coluna)); }
 
 QString ContextoRemessa::referenciaItem() const
 {

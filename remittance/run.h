@@ -148,12 +148,18 @@ public:
     // those without one), as the statement would filter them, from the payment's items read once.
     void itensDoLote(const QString& modalidade, const QString& finalidade);
 
-    // Values of the current item row (column names without case).
-    QString texto(const QString& coluna) const;
+    // Values of the current item row (column names without case); an absent column throws.
+    db::ValueRef valor(const QString& coluna) const;
+    db::ValueRef valor(QLatin1StringView coluna) const;
+    QString texto(const QString& coluna) const { return valor(coluna).AsString(); }
+    QString texto(QLatin1StringView coluna) const { return valor(coluna).AsString(); }
     QString aparado(const QString& coluna) const { return texto(coluna).trimmed(); }
+    QString aparado(QLatin1StringView coluna) const { return texto(coluna).trimmed(); }
     bool vazio(const QString& coluna) const { return aparado(coluna).isEmpty(); }
+    bool vazio(QLatin1StringView coluna) const { return aparado(coluna).isEmpty(); }
     // The column as a number; nothing when it is null, blank or not a number.
     std::optional<double> numero(const QString& coluna) const;
+    std::optional<double> numero(QLatin1StringView coluna) const;
     // A switch column: on only when it holds the number 1 (null is off).
     bool ligado(const QString& coluna) const;
     // The item's number as the company's reference of a record, "T" before it for a transfer:
@@ -161,9 +167,17 @@ public:
     QString referenciaItem() const;
 
     void grava(const QString& registro) { ArquivoRemessa.grava(registro); }
-    void grava(const Registro& registro) { ArquivoRemessa.grava(registro.monta()); }
+    void grava(const Registro& registro)
+    {
+        registro.monta(texto_);
+        ArquivoRemessa.grava(texto_);
+    }
     // A record of the current item, told by seuNumero should the file check refuse its line.
-    void gravaDoItem(const Registro& registro, const QString& seuNumero) { ArquivoRemessa.grava(registro.monta(), seuNumero); }
+    void gravaDoItem(const Registro& registro, const QString& seuNumero)
+    {
+        registro.monta(texto_);
+        ArquivoRemessa.grava(texto_, seuNumero);
+    }
 
     // Before anything is written: a field of the record whose value is longer than its place
     // (only a field the layout does not cut can be) is a problem of the current item. A cut key
@@ -178,10 +192,11 @@ public:
 
 private:
     QSet<QString> quadroAcusado_;
+    QString texto_;   // the record being written, its room kept for the next
 };
 
 // Any value as a number: nothing when it is null, blank or no number (decimal comma or point).
-std::optional<double> numeroDe(const db::Value& v);
+std::optional<double> numeroDe(db::ValueRef v);
 
 class EscritorRemessa {
 public:
