@@ -19,9 +19,10 @@ namespace korvo::remittance {
 using host::TF_Enviar_Pagamento_Banco;
 using host::TF_Enviar_Pagamento_Banco_Senha;
 
-// The remittance file being written, then read back by the check. Every record is written and
-// flushed on its own and ends with CR LF, in Windows-1252; a failed write raises korvo::Error with
-// the system's reason.
+// The remittance file being written, then read back by the check. Every record ends with CR LF, in
+// Windows-1252; the records go to the file in blocks (each one by itself while a stage hook is
+// installed, so that the hook sees it on disk), and a failed write raises korvo::Error with the
+// system's reason, at the record that filled the block or at termina().
 //
 // The records go to a new file under a temporary name in the target folder, created exclusively
 // and never through a link, and locked while this run has it, so that another run's clean-up can
@@ -37,7 +38,8 @@ public:
     void grava(const QString& registro);
     // A record of an item, which the file check names by its "seu número" (the item's reference).
     void grava(const QString& registro, const QString& seuNumero);
-    // Every record on disk (fsync); the file stays open and locked until it is named or removed.
+    // Every record on disk (written out and fsync); the file stays open and locked until it is named
+    // or removed.
     void termina();
     // Gives the written file the name `destino` without replacing anything: false, with nothing
     // changed, when that name is taken; any other failure raises korvo::Error.
@@ -50,8 +52,10 @@ public:
     const QStringList& seusNumeros() const { return seusNumeros_; }
 
 private:
+    void descarrega();   // the block to the file
     QString caminho_;
     QString gravado_;
+    QByteArray bloco_;   // records not yet written
     int fd_ = -1;
     int registros_ = 0;
     QStringList seusNumeros_;
