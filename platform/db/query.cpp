@@ -865,18 +865,18 @@ bool sameName(const QString& a, const QString& b)
 }
 } // namespace
 
-// Two places for each address: two names of a loop that meet in one place would otherwise push
+// A few places for each address: names of a loop that meet in one place would otherwise push
 // each other out at every row.
 Query::Recent* Query::recent(const void* address) const
 {
     const auto a = reinterpret_cast<quintptr>(address);
-    return &recent_[size_t((a * 0x9E3779B97F4A7C15ull) >> 56) & (recent_.size() - 2)];
+    return &recent_[size_t((a * 0x9E3779B97F4A7C15ull) >> 56) & (recent_.size() - kRecentWays)];
 }
 
-int Query::remember(Recent* par, const void* address, QString name, int index) const
+int Query::remember(Recent* places, const void* address, QString name, int index) const
 {
-    par[1] = std::move(par[0]);
-    par[0] = Recent{address, std::move(name), index};
+    std::move_backward(places, places + kRecentWays - 1, places + kRecentWays);
+    places[0] = Recent{address, std::move(name), index};
     return index;
 }
 
@@ -898,7 +898,7 @@ int Query::FieldIndex(const QString& name) const
     if (slots_.empty())
         return -1;
     Recent* par = recent(name.constData());
-    for (int k = 0; k < 2; ++k) {
+    for (size_t k = 0; k < kRecentWays; ++k) {
         const Recent& r = par[k];
         if (r.address == name.constData() && r.name.size() == name.size()
             && std::memcmp(r.name.constData(), name.constData(), size_t(name.size()) * sizeof(QChar)) == 0)
@@ -913,7 +913,7 @@ int Query::FieldIndex(QLatin1StringView name) const
         return -1;
     // As for a QString: the address finds the entry, the text confirms it.
     Recent* par = recent(name.data());
-    for (int k = 0; k < 2; ++k)
+    for (size_t k = 0; k < kRecentWays; ++k)
         if (par[k].address == name.data() && par[k].name == name)
             return par[k].index;
     QString nome(name);

@@ -277,7 +277,8 @@ private:
         int index = -1;
     };
     mutable std::vector<Recent> recent_;
-    Recent* recent(const void* address) const;   // the two places of an address
+    static constexpr size_t kRecentWays = 4;
+    Recent* recent(const void* address) const;   // the places of an address
     int remember(Recent* places, const void* address, QString name, int index) const;
     int lookUp(const QString& name) const;
     Celulas cells_;
