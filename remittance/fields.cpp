@@ -59,7 +59,7 @@ Campo::Campo(int de, int ate, int largura, char picture, const QString& constant
 namespace {
 
 // textoAscii over the characters just appended to a record: each character stands for one, so
-// the record's own room serves. Printable ASCII but the quotes is left as it is.
+// the record's own room serves. Printable ASCII other than the quotes stays as it is.
 void asciiNoLugar(QString& registro, qsizetype desde, qsizetype n)
 {
     for (qsizetype i = desde, fim = desde + n; i < fim; ++i) {
