@@ -27,7 +27,7 @@ void EscritorBradesco240::validaItem(ContextoRemessa& c)
     c_ = &c;
     const QString tipo = c.aparado(QStringLiteral("TIPO"));
     const QString mod = c.aparado(QStringLiteral("modalidade_pagamento"));
-    auto vazio = [&c](const char* col) { return c.vazio(QString::fromLatin1(col)); };
+    auto vazio = [&c](const char* col) { return c.vazio(QLatin1StringView(col)); };
     const bool contaIncompleta = vazio("codigo_agencia_fornecedor") || vazio("digito_agencia_fornecedor") || vazio("conta_corrente")
         || vazio("digito_conta_corrente");
     // A blank or non-numeric supplier bank is simply not Bradesco.
@@ -225,7 +225,9 @@ Registro EscritorBradesco240::segmentoJ52() const
 Registro EscritorBradesco240::segmentoJ52Pix() const
 {
     auto soQrCode = [this](const char* coluna) {
-        return [this, coluna] { return modalidadeLote_ == QLatin1String("47") ? item(QString::fromLatin1(coluna)).trimmed() : QString(); };
+        return [this, coluna = QString::fromLatin1(coluna)] {
+            return modalidadeLote_ == QLatin1String("47") ? item(coluna).trimmed() : QString();
+        };
     };
     return segmentoJ52().com(QStringLiteral("CNAB 240 segmento J-52 PIX"), {
         Campo(16, 17, 2, 'X', "01"),

@@ -35,7 +35,7 @@ Linhas leLinhas(const QString& caminho)
         const bool comLf = fim >= 0;
         if (!comLf)
             fim = bytes.size();
-        QByteArray l = bytes.mid(inicio, fim - inicio);
+        QByteArrayView l(bytes.constData() + inicio, fim - inicio);
         const bool comCrLf = comLf && l.endsWith('\r');
         if (comCrLf)
             l.chop(1);

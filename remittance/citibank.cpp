@@ -92,7 +92,7 @@ public:
 private:
     Registro registroPay(const ContextoRemessa& c, int numero, qint64 valor) const
     {
-        auto texto = [&c](const char* coluna) { return c.texto(QString::fromLatin1(coluna)); };
+        auto texto = [&c](const char* coluna) { return c.texto(QLatin1StringView(coluna)); };
         const bool citi = texto("codigo_banco_fornecedor") == QLatin1String("745");
         const QString conta = texto("conta_corrente");
         return Registro(QStringLiteral("Citibank PAY"), kTamanhoPay, {

@@ -24,7 +24,19 @@ QString so_alfanumericos(const QString& texto)
     return r;
 }
 QString centavosTexto(double valor) { return QString::number(centavos(valor)); }
-QString dataTexto(const QDateTime& data) { return FormatDateTime(QStringLiteral("ddmmyyyy"), data); }
+QString dataTexto(const QDateTime& data)
+{
+    // FormatDateTime's "ddmmyyyy" without reading the mask: two dates go into every item.
+    const QDate d = data.isValid() ? data.date() : QDate(1899, 12, 30);
+    const int ano = d.year();
+    if (ano < 0 || ano > 9999)
+        return FormatDateTime(QStringLiteral("ddmmyyyy"), data);
+    const int dia = d.day(), mes = d.month();
+    const QChar t[8] = {QLatin1Char(char('0' + dia / 10)), QLatin1Char(char('0' + dia % 10)), QLatin1Char(char('0' + mes / 10)),
+                        QLatin1Char(char('0' + mes % 10)), QLatin1Char(char('0' + ano / 1000)), QLatin1Char(char('0' + ano / 100 % 10)),
+                        QLatin1Char(char('0' + ano / 10 % 10)), QLatin1Char(char('0' + ano % 10))};
+    return QString(t, 8);
+}
 
 bool em(const QString& valor, std::initializer_list<const char*> lista)
 {
@@ -66,8 +78,8 @@ ValoresItem calculaValores(const DadosValores& d, const QDate& pagamento, const 
 
 ValoresItem valoresDoItem(const ContextoRemessa& c, const QDate& pagamento, const QDate& hoje)
 {
-    auto num = [&c](const char* col) { return c.numero(QString::fromLatin1(col)).value_or(0); };
-    auto data = [&c](const char* col) { return c.F.Q_Arquivo.FieldByName(QString::fromLatin1(col)).AsDateTime().date(); };
+    auto num = [&c](const char* col) { return c.numero(QLatin1StringView(col)).value_or(0); };
+    auto data = [&c](const char* col) { return c.valor(QLatin1StringView(col)).AsDateTime().date(); };
     DadosValores d;
     d.ValorBruto = num("VALOR_BRUTO");
     d.Titulo = c.aparado(QStringLiteral("TIPO")) == QLatin1String("D");
@@ -127,7 +139,7 @@ void EscritorCnab240::validaPadrao(ContextoRemessa& c)
 {
     const QString tipo = c.aparado(QStringLiteral("TIPO"));
     const QString mod = c.aparado(QStringLiteral("modalidade_pagamento"));
-    auto vazio = [&c](const char* col) { return c.vazio(QString::fromLatin1(col)); };
+    auto vazio = [&c](const char* col) { return c.vazio(QLatin1StringView(col)); };
 
     if (mod.isEmpty())
         c.problema(QStringLiteral("Modalidade de pagamento inválida ou não preenchida!"));
@@ -200,7 +212,7 @@ void EscritorCnab240::validaLarguras(ContextoRemessa& c)
     if (mod.isEmpty() || !temRegistro(mod))
         return;
     preparaValidacao(c);
-    for (const Segmento& s : roteamento(mod))
+    for (const Segmento& s : segmentosDe(mod))
         if (!s.quando || s.quando())
             c.validaLarguras(s.registro);
     if (!headerArquivoValidado_) {
@@ -213,12 +225,12 @@ void EscritorCnab240::validaLarguras(ContextoRemessa& c)
     }
 }
 
-bool EscritorCnab240::temRegistro(const QString& modalidade)
+const std::vector<Segmento>& EscritorCnab240::segmentosDe(const QString& modalidade)
 {
-    auto it = temRegistro_.find(modalidade);
-    if (it == temRegistro_.end())
-        it = temRegistro_.insert(modalidade, !roteamento(modalidade).empty());
-    return *it;
+    auto it = segmentos_.find(modalidade);
+    if (it == segmentos_.end())
+        it = segmentos_.emplace(modalidade, roteamento(modalidade)).first;
+    return it->second;
 }
 
 void EscritorCnab240::abreItensDoLote()
@@ -271,7 +283,7 @@ void EscritorCnab240::gravaRegistros(ContextoRemessa& c)
         qtdeLotes_ = lotes.FieldByName(QStringLiteral("qtde_lotes")).AsString();
         if (versaoLote(modalidadeLote_).isEmpty())
             throw Error(QStringLiteral("O lote da modalidade %1 não tem versão de leiaute.").arg(modalidadeLote_));
-        const std::vector<Segmento> segmentos = roteamento(modalidadeLote_);
+        const std::vector<Segmento>& segmentos = segmentosDe(modalidadeLote_);
         for (const Segmento& s : segmentos)
             s.registro.verifica();
 
@@ -355,18 +367,18 @@ ValoresItem EscritorCnab240::valoresItem() const { return valoresDoItem(*c_, dat
 
 QString EscritorCnab240::item(const QString& coluna) const { return c_->texto(coluna); }
 double EscritorCnab240::itemValor(const QString& coluna) const { return c_->numero(coluna).value_or(0); }
-QDateTime EscritorCnab240::itemData(const QString& coluna) const { return c_->F.Q_Arquivo.FieldByName(coluna).AsDateTime(); }
+QDateTime EscritorCnab240::itemData(const QString& coluna) const { return c_->valor(coluna).AsDateTime(); }
 
 QString EscritorCnab240::parametro(const QString& coluna) const
 {
-    return c_->F.Q_Parametro.IsEmpty() ? QString() : c_->F.Q_Parametro.FieldByName(coluna).AsString();
+    return c_->F.Q_Parametro.IsEmpty() ? QString() : c_->F.Q_Parametro.ValueByName(coluna).AsString();
 }
 
-QString EscritorCnab240::pagamento(const QString& coluna) const { return c_->F.Q_Pagamento.FieldByName(coluna).AsString(); }
+QString EscritorCnab240::pagamento(const QString& coluna) const { return c_->F.Q_Pagamento.ValueByName(coluna).AsString(); }
 
 QDateTime EscritorCnab240::dataPagamento() const
 {
-    return c_->F.Q_Pagamento.FieldByName(QStringLiteral("data_pagamento")).AsDateTime();
+    return c_->F.Q_Pagamento.ValueByName(QStringLiteral("data_pagamento")).AsDateTime();
 }
 
 QString EscritorCnab240::referenciaEmpresa() const

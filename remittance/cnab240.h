@@ -20,6 +20,7 @@
 #include <QString>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <vector>
 
 namespace korvo::remittance {
@@ -149,8 +150,11 @@ protected:
     // Simples without accumulated gross revenue.
     void validaRoteamento(ContextoRemessa& c);
 
-    // Whether the routing gives the modality any record (asked once per modality).
-    bool temRegistro(const QString& modalidade);
+    // Whether the routing gives the modality any record.
+    bool temRegistro(const QString& modalidade) { return !segmentosDe(modalidade).empty(); }
+    // The routing of a modality, built at its first item and kept for the run: the fields read the
+    // state when they are written, not when they are built.
+    const std::vector<Segmento>& segmentosDe(const QString& modalidade);
 
     // Sets the state the item's records read, so that the validation can build them.
     void preparaValidacao(ContextoRemessa& c);
@@ -209,7 +213,7 @@ protected:
     ValoresItem valores_;     // the current item's amounts
 
 private:
-    QHash<QString, bool> temRegistro_;
+    std::map<QString, std::vector<Segmento>> segmentos_;
     // The frame records checked: the file header once, a batch header once per modality and service
     // type, for they read nothing else of an item.
     bool headerArquivoValidado_ = false;

@@ -36,7 +36,7 @@ void EscritorBanco240::validaNegativos(ContextoRemessa& c)
     const QString mod = c.aparado(QStringLiteral("modalidade_pagamento"));
     if (mod.isEmpty() || !temRegistro(mod))
         return;
-    for (const Segmento& s : roteamento(mod)) {
+    for (const Segmento& s : segmentosDe(mod)) {
         if (s.quando && !s.quando())
             continue;
         for (const Campo& f : s.registro.campos()) {

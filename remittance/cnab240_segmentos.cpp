@@ -147,10 +147,10 @@ Registro EscritorCnab240::segmentoJ() const
 Registro EscritorCnab240::segmentoJ52() const
 {
     auto nome = [this](const char* c) {
-        return [this, c] { return MaiusculasAZ(RemoveAcentos(item(QString::fromLatin1(c))).left(40)); };
+        return [this, c = QString::fromLatin1(c)] { return MaiusculasAZ(RemoveAcentos(item(c)).left(40)); };
     };
-    auto numeros = [this](const char* c) { return [this, c] { return so_numeros(item(QString::fromLatin1(c))); }; };
-    auto tipo = [this](const char* c) { return [this, c] { return pessoa(item(QString::fromLatin1(c))); }; };
+    auto numeros = [this](const char* c) { return [this, c = QString::fromLatin1(c)] { return so_numeros(item(c)); }; };
+    auto tipo = [this](const char* c) { return [this, c = QString::fromLatin1(c)] { return pessoa(item(c)); }; };
     return Registro(QStringLiteral("CNAB 240 segmento J-52"), 240, {
         Campo(1, 3, 3, '9', bancoParametro()),
         Campo(4, 7, 4, '9', numeroLote()),

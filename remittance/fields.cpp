@@ -52,7 +52,25 @@ Campo::Campo(int de, int ate, int largura, char picture, const QString& constant
     : Campo(de, ate, largura, picture, Conteudo([constante] { return constante; }))
 {
     cabeSempre = constante.size() <= largura;
+    constante_ = textoAscii(constante);
+    ehConstante_ = true;
 }
+
+namespace {
+
+// textoAscii over the characters just appended to a record: each character stands for one, so
+// the record's own room serves. Printable ASCII other than the quotes stays as it is.
+void asciiNoLugar(QString& registro, qsizetype desde, qsizetype n)
+{
+    for (qsizetype i = desde, fim = desde + n; i < fim; ++i) {
+        const char16_t u = registro.at(i).unicode();
+        if (u >= 0x20 && u <= 0x7E && u != u'"' && u != u'\'')
+            continue;
+        registro[i] = textoAscii(QString(QChar(u))).at(0);
+    }
+}
+
+} // namespace
 
 QString Campo::formata() const
 {
@@ -64,16 +82,28 @@ QString Campo::formata() const
 
 void Campo::escreve(QString& registro) const
 {
-    QString v = Valor ? Valor() : QString();
+    QString valor;
+    QStringView v;
+    if (ehConstante_) {
+        v = constante_;
+    } else if (Valor) {
+        valor = Valor();
+        v = valor;
+    }
     if (Primeiros > 0)
-        v.truncate(Primeiros);
-    v = textoAscii(v);
-    const qsizetype falta = Largura - v.size();
-    if (Picture == '9' && falta > 0)
-        registro.resize(registro.size() + falta, QLatin1Char('0'));
-    registro.append(v);
-    if (Picture != '9' && falta > 0)
-        registro.resize(registro.size() + falta, QLatin1Char(' '));
+        v.truncate(std::min<qsizetype>(v.size(), Primeiros));
+    // Zeros on the left or blanks on the right up to the width, written straight into the record.
+    const qsizetype falta = std::max<qsizetype>(Largura - v.size(), 0), antes = registro.size();
+    registro.resize(antes + falta + v.size());
+    QChar* p = registro.data() + antes;
+    const qsizetype desde = antes + (Picture == '9' ? falta : 0);
+    if (Picture == '9')
+        p = std::fill_n(p, falta, QLatin1Char('0'));
+    p = std::copy(v.begin(), v.end(), p);
+    if (Picture != '9')
+        std::fill_n(p, falta, QLatin1Char(' '));
+    if (!ehConstante_)
+        asciiNoLugar(registro, desde, v.size());
 }
 
 std::vector<Campo> substitui(const std::vector<Campo>& base, std::vector<Campo> substitutos)
@@ -95,7 +125,7 @@ Registro::Registro(QString nome, int tamanho, std::vector<Campo> campos)
     : nome_(std::move(nome)), tamanho_(tamanho), campos_(std::move(campos))
 {
     const auto antes = [](const Campo& a, const Campo& b) { return a.De < b.De; };
-    // The tables list their fields in order; every item builds its records again.
+    // The tables list their fields in order: sorting is for the records a writer puts together.
     if (!std::is_sorted(campos_.begin(), campos_.end(), antes))
         std::stable_sort(campos_.begin(), campos_.end(), antes);
 }
@@ -150,10 +180,16 @@ std::vector<Excedente> Registro::excedentes() const
 QString Registro::monta() const
 {
     QString r;
-    r.reserve(tamanho_);
-    for (const Campo& c : campos_)
-        c.escreve(r);
+    monta(r);
     return r;
+}
+
+void Registro::monta(QString& texto) const
+{
+    texto.resize(0);
+    texto.reserve(tamanho_);
+    for (const Campo& c : campos_)
+        c.escreve(texto);
 }
 
 } // namespace korvo::remittance

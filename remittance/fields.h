@@ -42,6 +42,11 @@ struct Campo {
     void escreve(QString& registro) const;
     // A constant that fits: no item's value can widen it.
     bool cabeSempre = false;
+
+private:
+    // A constant's text in plain ASCII, worked out once: a record is written once for every item.
+    QString constante_;
+    bool ehConstante_ = false;
 };
 
 // A field whose value is longer than its place: Tamanho characters where Largura fit.
@@ -74,6 +79,8 @@ public:
 
     // The record's text, fields in order (its length is tamanho unless a value widened it).
     QString monta() const;
+    // The same into texto, whose room is kept from record to record.
+    void monta(QString& texto) const;
     // The fields that would widen the record, in position order. A field whose value cannot be
     // worked out (it raises korvo::Error) is left to the check that refuses it.
     std::vector<Excedente> excedentes() const;

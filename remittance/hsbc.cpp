@@ -34,7 +34,7 @@ void EscritorHsbc::validaItem(ContextoRemessa& c)
 {
     preparaValidacao(c);
     const QString mod = c.aparado(QStringLiteral("modalidade_pagamento"));
-    auto vazio = [&c](const char* col) { return c.vazio(QString::fromLatin1(col)); };
+    auto vazio = [&c](const char* col) { return c.vazio(QLatin1StringView(col)); };
     const bool hsbc = c.numero(QStringLiteral("codigo_banco_fornecedor")) == std::optional<double>(399);
     const QString contaIncompleta = QStringLiteral("Verifique a Agencia, dígito da Agência, Conta corrente e dígito da Conta_Corrente!");
 

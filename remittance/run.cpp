@@ -147,6 +147,7 @@ void TArquivoRemessa::assign(const QString& caminho)
 void TArquivoRemessa::rewrite()
 {
     close();
+    bloco_.clear();
     registros_ = 0;
     seusNumeros_.clear();
     fd_ = criaTemporario(pastaDe(caminho_), gravado_);
@@ -162,25 +163,42 @@ void TArquivoRemessa::grava(const QString& registro)
 {
     if (!aberto())
         throw Error(QStringLiteral("O arquivo de remessa não está aberto para gravação."));
-    QByteArray bytes = toCp1252(registro);
-    bytes.append("\r\n", 2);
-    gravaTudo(fd_, bytes.constData(), bytes.size(), caminho_);
+    // One write a block rather than one a record: a run writes tens of thousands of records.
+    constexpr qsizetype kBloco = qsizetype(1) << 16;
+    if (bloco_.capacity() < kBloco)
+        bloco_.reserve(kBloco + 1024);
+    appendCp1252(bloco_, registro);
+    bloco_.append("\r\n", 2);
     ++registros_;
     seusNumeros_.append(QString());
+    if (bloco_.size() >= kBloco || gancho())
+        descarrega();
     etapa(EtapaRemessa::RegistroGravado);
+}
+
+void TArquivoRemessa::descarrega()
+{
+    try {
+        gravaTudo(fd_, bloco_.constData(), bloco_.size(), caminho_);
+    } catch (...) {
+        bloco_.clear();   // a failed write ends the run: nothing of the block counts as written
+        throw;
+    }
+    bloco_.resize(0);
 }
 
 void TArquivoRemessa::termina()
 {
     if (!aberto())
         throw Error(QStringLiteral("O arquivo de remessa não está aberto para gravação."));
+    descarrega();
     if (::fsync(fd_) != 0)
         throw Error(QStringLiteral("Erro de gravação no arquivo %1: %2").arg(caminho_, motivo(errno)));
 }
 
 bool TArquivoRemessa::nomeia(const QString& destino)
 {
-    if (!aberto() || gravado_.isEmpty())
+    if (!aberto() || gravado_.isEmpty() || !bloco_.isEmpty())
         throw Error(QStringLiteral("O arquivo de remessa não foi gravado."));
     if (pastaDe(destino) != pastaDe(gravado_)) {
         // Another folder: the records are copied into a temporary file there first.
@@ -222,6 +240,7 @@ bool TArquivoRemessa::nomeia(const QString& destino)
 
 void TArquivoRemessa::close()
 {
+    bloco_.clear();
     if (fd_ >= 0) {
         ::close(fd_);
         fd_ = -1;
@@ -303,13 +322,15 @@ void grava_log_remessa_pagfor(TF_Enviar_Pagamento_Banco_Senha*, const QString& m
     q.ExecSQL();
 }
 
-std::optional<double> numeroDe(const db::Value& v)
+std::optional<double> numeroDe(db::ValueRef v)
 {
     if (v.IsNull())
         return std::nullopt;
     switch (v.type()) {
     case db::FieldType::Integer:
     case db::FieldType::Float:
+        if (v.variant().typeId() == QMetaType::Double)
+            return *static_cast<const double*>(v.variant().constData());
         return v.variant().toDouble();
     case db::FieldType::Boolean:
         return v.variant().toBool() ? 1.0 : 0.0;
@@ -373,7 +394,7 @@ void ContextoRemessa::itensDoLote(const QString& modalidade, const QString& fina
     std::vector<int> linhas;
     // A blank text binds as null, and null equals nothing.
     for (int r = 0; !modalidade.isEmpty() && r < q.rowCount(); ++r) {
-        const db::Value m(q.cell(r, cm), q.fieldType(cm)), f(q.cell(r, cf), q.fieldType(cf));
+        const db::ValueRef m(q.cell(r, cm), q.fieldType(cm)), f(q.cell(r, cf), q.fieldType(cf));
         if (m.IsNull() || m.AsString() != modalidade)
             continue;
         if (comFinalidade ? f.IsNull() || f.AsString() != finalidade : !f.IsNull())
@@ -383,15 +404,10 @@ void ContextoRemessa::itensDoLote(const QString& modalidade, const QString& fina
     q.selecionaLinhas(std::move(linhas));
 }
 
-QString ContextoRemessa::texto(const QString& coluna) const
-{
-    return F.Q_Arquivo.FieldByName(coluna).AsString();
-}
-
-std::optional<double> ContextoRemessa::numero(const QString& coluna) const
-{
-    return numeroDe(F.Q_Arquivo.FieldByName(coluna));
-}
+db::ValueRef ContextoRemessa::valor(const QString& coluna) const { return F.Q_Arquivo.ValueByName(coluna); }
+db::ValueRef ContextoRemessa::valor(QLatin1StringView coluna) const { return F.Q_Arquivo.ValueByName(coluna); }
+std::optional<double> ContextoRemessa::numero(const QString& coluna) const { return numeroDe(valor(coluna)); }
+std::optional<double> ContextoRemessa::numero(QLatin1StringView coluna) const { return numeroDe(valor(coluna)); }
 
 QString ContextoRemessa::referenciaItem() const
 {

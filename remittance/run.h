@@ -19,9 +19,10 @@ namespace korvo::remittance {
 using host::TF_Enviar_Pagamento_Banco;
 using host::TF_Enviar_Pagamento_Banco_Senha;
 
-// The remittance file being written, then read back by the check. Every record is written and
-// flushed on its own and ends with CR LF, in Windows-1252; a failed write raises korvo::Error with
-// the system's reason.
+// The remittance file being written, then read back by the check. Every record ends with CR LF, in
+// Windows-1252; the records go to the file in blocks (each one by itself while a stage hook is
+// installed, so that the hook sees it on disk), and a failed write raises korvo::Error with the
+// system's reason, at the record that filled the block or at termina().
 //
 // The records go to a new file under a temporary name in the target folder, created exclusively
 // and never through a link, and locked while this run has it, so that another run's clean-up can
@@ -37,7 +38,8 @@ public:
     void grava(const QString& registro);
     // A record of an item, which the file check names by its "seu número" (the item's reference).
     void grava(const QString& registro, const QString& seuNumero);
-    // Every record on disk (fsync); the file stays open and locked until it is named or removed.
+    // Every record on disk (written out and fsync); the file stays open and locked until it is named
+    // or removed.
     void termina();
     // Gives the written file the name `destino` without replacing anything: false, with nothing
     // changed, when that name is taken; any other failure raises korvo::Error.
@@ -50,8 +52,10 @@ public:
     const QStringList& seusNumeros() const { return seusNumeros_; }
 
 private:
+    void descarrega();   // the block to the file
     QString caminho_;
     QString gravado_;
+    QByteArray bloco_;   // records not yet written
     int fd_ = -1;
     int registros_ = 0;
     QStringList seusNumeros_;
@@ -148,12 +152,18 @@ public:
     // those without one), as the statement would filter them, from the payment's items read once.
     void itensDoLote(const QString& modalidade, const QString& finalidade);
 
-    // Values of the current item row (column names without case).
-    QString texto(const QString& coluna) const;
+    // Values of the current item row (column names without case); an absent column throws.
+    db::ValueRef valor(const QString& coluna) const;
+    db::ValueRef valor(QLatin1StringView coluna) const;
+    QString texto(const QString& coluna) const { return valor(coluna).AsString(); }
+    QString texto(QLatin1StringView coluna) const { return valor(coluna).AsString(); }
     QString aparado(const QString& coluna) const { return texto(coluna).trimmed(); }
+    QString aparado(QLatin1StringView coluna) const { return texto(coluna).trimmed(); }
     bool vazio(const QString& coluna) const { return aparado(coluna).isEmpty(); }
+    bool vazio(QLatin1StringView coluna) const { return aparado(coluna).isEmpty(); }
     // The column as a number; nothing when it is null, blank or not a number.
     std::optional<double> numero(const QString& coluna) const;
+    std::optional<double> numero(QLatin1StringView coluna) const;
     // A switch column: on only when it holds the number 1 (null is off).
     bool ligado(const QString& coluna) const;
     // The item's number as the company's reference of a record, "T" before it for a transfer:
@@ -161,9 +171,17 @@ public:
     QString referenciaItem() const;
 
     void grava(const QString& registro) { ArquivoRemessa.grava(registro); }
-    void grava(const Registro& registro) { ArquivoRemessa.grava(registro.monta()); }
+    void grava(const Registro& registro)
+    {
+        registro.monta(texto_);
+        ArquivoRemessa.grava(texto_);
+    }
     // A record of the current item, told by seuNumero should the file check refuse its line.
-    void gravaDoItem(const Registro& registro, const QString& seuNumero) { ArquivoRemessa.grava(registro.monta(), seuNumero); }
+    void gravaDoItem(const Registro& registro, const QString& seuNumero)
+    {
+        registro.monta(texto_);
+        ArquivoRemessa.grava(texto_, seuNumero);
+    }
 
     // Before anything is written: a field of the record whose value is longer than its place
     // (only a field the layout does not cut can be) is a problem of the current item. A cut key
@@ -178,10 +196,11 @@ public:
 
 private:
     QSet<QString> quadroAcusado_;
+    QString texto_;   // the record being written, its room kept for the next
 };
 
 // Any value as a number: nothing when it is null, blank or no number (decimal comma or point).
-std::optional<double> numeroDe(const db::Value& v);
+std::optional<double> numeroDe(db::ValueRef v);
 
 class EscritorRemessa {
 public:

@@ -60,6 +60,22 @@ ParsedSql parseParameters(const QString& in)
 // ---------------------------------------------------------------- values
 
 namespace {
+// QString::number(v) for base 10, without its general conversion: codes and keys are read as text.
+QString inteiroTexto(qlonglong v)
+{
+    char16_t buf[24];
+    char16_t* fim = buf + 24;
+    char16_t* p = fim;
+    qulonglong u = v < 0 ? 0 - qulonglong(v) : qulonglong(v);
+    do {
+        *--p = char16_t(u'0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    if (v < 0)
+        *--p = u'-';
+    return QString(reinterpret_cast<const QChar*>(p), fim - p);
+}
+
 QString shortestDouble(double v)
 {
     char buf[64];
@@ -96,121 +112,127 @@ QDateTime parseDateTime(const QString& text)
 }
 } // namespace
 
-QString Value::AsString() const
+QString ValueRef::AsString() const
 {
     if (IsNull())
         return {};
     switch (type_) {
     case FieldType::Float: {
-        if (v_.typeId() == QMetaType::LongLong)
-            return QString::number(v_.toLongLong());
-        QString t = v_.typeId() == QMetaType::QString ? v_.toString() : shortestDouble(v_.toDouble());
+        if (v_->typeId() == QMetaType::LongLong)
+            return inteiroTexto(v_->toLongLong());
+        if (v_->typeId() == QMetaType::Double) {
+            // Codes and keys are whole numbers: their shortest text is their digits.
+            const double d = *static_cast<const double*>(v_->constData());
+            if (std::trunc(d) == d && std::fabs(d) < 9007199254740992.0 && !(d == 0 && std::signbit(d)))
+                return inteiroTexto(qlonglong(d));
+        }
+        QString t = v_->typeId() == QMetaType::QString ? v_->toString() : shortestDouble(v_->toDouble());
         t.replace(QLatin1Char('.'), QLatin1Char(','));
         return t;
     }
     case FieldType::Integer:
-        return QString::number(v_.toLongLong());
+        return inteiroTexto(v_->toLongLong());
     case FieldType::DateTime:
     case FieldType::Date: {
-        const QDateTime d = v_.toDateTime();
+        const QDateTime d = v_->toDateTime();
         if (d.time() == QTime(0, 0))
             return d.date().toString(QStringLiteral("dd/MM/yyyy"));
         return d.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     }
     case FieldType::Boolean:
-        return v_.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+        return v_->toBool() ? QStringLiteral("True") : QStringLiteral("False");
     default:
-        if (v_.metaType() == QMetaType::fromType<QString>())
-            return *static_cast<const QString*>(v_.constData());
-        if (v_.typeId() == QMetaType::Double) {
-            QString t = shortestDouble(v_.toDouble());
+        if (v_->metaType() == QMetaType::fromType<QString>())
+            return *static_cast<const QString*>(v_->constData());
+        if (v_->typeId() == QMetaType::Double) {
+            QString t = shortestDouble(v_->toDouble());
             t.replace(QLatin1Char('.'), QLatin1Char(','));
             return t;
         }
-        return v_.toString();
+        return v_->toString();
     }
 }
 
-qlonglong Value::AsInteger() const
+qlonglong ValueRef::AsInteger() const
 {
     if (IsNull())
         return 0;
     switch (type_) {
     case FieldType::Integer:
-        return v_.toLongLong();
+        return v_->toLongLong();
     case FieldType::Float:
-        if (v_.typeId() == QMetaType::LongLong)
-            return v_.toLongLong();
-        return qlonglong(std::trunc(v_.toDouble()));
+        if (v_->typeId() == QMetaType::LongLong)
+            return v_->toLongLong();
+        return qlonglong(std::trunc(v_->toDouble()));
     case FieldType::Boolean:
-        return v_.toBool() ? 1 : 0;
+        return v_->toBool() ? 1 : 0;
     default: {
         bool ok = false;
-        const qlonglong r = v_.toString().trimmed().toLongLong(&ok);
+        const qlonglong r = v_->toString().trimmed().toLongLong(&ok);
         if (!ok)
-            throw Error(QStringLiteral("'%1' is not a valid integer value").arg(v_.toString()));
+            throw Error(QStringLiteral("'%1' is not a valid integer value").arg(v_->toString()));
         return r;
     }
     }
 }
 
-double Value::AsFloat() const
+double ValueRef::AsFloat() const
 {
     if (IsNull())
         return 0;
     switch (type_) {
     case FieldType::Integer:
-        return double(v_.toLongLong());
+        return double(v_->toLongLong());
     case FieldType::Float:
-        return v_.toDouble();
+        return v_->toDouble();
     case FieldType::DateTime:
     case FieldType::Date:
-        return kDelphiEpoch.msecsTo(v_.toDateTime()) / 86400000.0;
+        return kDelphiEpoch.msecsTo(v_->toDateTime()) / 86400000.0;
     case FieldType::Boolean:
-        return v_.toBool() ? 1 : 0;
+        return v_->toBool() ? 1 : 0;
     default: {
         bool ok = false;
-        const double r = parseNumber(v_.toString(), &ok);
+        const double r = parseNumber(v_->toString(), &ok);
         if (!ok)
-            throw Error(QStringLiteral("'%1' is not a valid floating point value").arg(v_.toString()));
+            throw Error(QStringLiteral("'%1' is not a valid floating point value").arg(v_->toString()));
         return r;
     }
     }
 }
 
-QDateTime Value::AsDateTime() const
+QDateTime ValueRef::AsDateTime() const
 {
     if (IsNull())
         return {};
     if (type_ == FieldType::DateTime || type_ == FieldType::Date)
-        return v_.toDateTime();
+        return v_->toDateTime();
     if (type_ == FieldType::Float || type_ == FieldType::Integer)
-        return kDelphiEpoch.addMSecs(qint64(std::llround(v_.toDouble() * 86400000.0)));
-    const QDateTime d = parseDateTime(v_.toString());
+        return kDelphiEpoch.addMSecs(qint64(std::llround(v_->toDouble() * 86400000.0)));
+    const QDateTime d = parseDateTime(v_->toString());
     if (!d.isValid())
-        throw Error(QStringLiteral("'%1' is not a valid date").arg(v_.toString()));
+        throw Error(QStringLiteral("'%1' is not a valid date").arg(v_->toString()));
     return d;
 }
 
-bool Value::AsBoolean() const
+bool ValueRef::AsBoolean() const
 {
     if (IsNull())
         return false;
     if (type_ == FieldType::Boolean)
-        return v_.toBool();
+        return v_->toBool();
     if (type_ == FieldType::Integer || type_ == FieldType::Float)
-        return v_.toDouble() != 0;
-    const QString t = v_.toString().trimmed().toLower();
+        return v_->toDouble() != 0;
+    const QString t = v_->toString().trimmed().toLower();
     return t == QLatin1String("true") || t == QLatin1String("t") || t == QLatin1String("1") || t == QLatin1String("s");
 }
 
-QByteArray Value::AsBlob() const
+QByteArray ValueRef::AsBlob() const
 {
     if (IsNull())
         return {};
-    if (v_.typeId() == QMetaType::QByteArray)
-        return v_.toByteArray();
-    return v_.toString().toUtf8();
+    if (v_->typeId() == QMetaType::QByteArray)
+        return v_->toByteArray();
+    return v_->toString().toUtf8();
 }
 
 // ---------------------------------------------------------------- params
@@ -843,15 +865,23 @@ bool sameName(const QString& a, const QString& b)
 }
 } // namespace
 
-int Query::FieldIndex(const QString& name) const
+// A few places for each address: names of a loop that meet in one place would otherwise push
+// each other out at every row.
+Query::Recent* Query::recent(const void* address) const
 {
-    if (slots_.empty())
-        return -1;
-    const auto addr = reinterpret_cast<quintptr>(name.constData());
-    Recent& r = recent_[size_t((addr * 0x9E3779B97F4A7C15ull) >> 56) & (recent_.size() - 1)];
-    if (r.address == name.constData() && r.name.size() == name.size()
-        && std::memcmp(r.name.constData(), name.constData(), size_t(name.size()) * sizeof(QChar)) == 0)
-        return r.index;
+    const auto a = reinterpret_cast<quintptr>(address);
+    return &recent_[size_t((a * 0x9E3779B97F4A7C15ull) >> 56) & (recent_.size() - kRecentWays)];
+}
+
+int Query::remember(Recent* places, const void* address, QString name, int index) const
+{
+    std::move_backward(places, places + kRecentWays - 1, places + kRecentWays);
+    places[0] = Recent{address, std::move(name), index};
+    return index;
+}
+
+int Query::lookUp(const QString& name) const
+{
     const size_t h = foldedHash(name), mask = slots_.size() - 1;
     // The first of equal names wins, as a scan from the left would find it.
     int found = -1;
@@ -860,10 +890,35 @@ int Query::FieldIndex(const QString& name) const
         if (hashes_[i] == h && (found < 0 || i < found) && sameName(names_[i], name))
             found = i;
     }
-    r.address = name.constData();
-    r.name = QString(name.constData(), name.size());
-    r.index = found;
     return found;
+}
+
+int Query::FieldIndex(const QString& name) const
+{
+    if (slots_.empty())
+        return -1;
+    Recent* par = recent(name.constData());
+    for (size_t k = 0; k < kRecentWays; ++k) {
+        const Recent& r = par[k];
+        if (r.address == name.constData() && r.name.size() == name.size()
+            && std::memcmp(r.name.constData(), name.constData(), size_t(name.size()) * sizeof(QChar)) == 0)
+            return r.index;
+    }
+    return remember(par, name.constData(), QString(name.constData(), name.size()), lookUp(name));
+}
+
+int Query::FieldIndex(QLatin1StringView name) const
+{
+    if (slots_.empty())
+        return -1;
+    // As for a QString: the address finds the entry, the text confirms it.
+    Recent* par = recent(name.data());
+    for (size_t k = 0; k < kRecentWays; ++k)
+        if (par[k].address == name.data() && par[k].name == name)
+            return par[k].index;
+    QString nome(name);
+    const int i = lookUp(nome);
+    return remember(par, name.data(), std::move(nome), i);
 }
 
 Field Query::FieldAt(int i) const
@@ -873,6 +928,38 @@ Field Query::FieldAt(int i) const
     if (active_ && row_ >= 0 && row_ < rowCount())
         return Field(names_[i], Value(cell(row_, i), types_[i]));
     return Field(names_[i], Value(QVariant(), types_[i]));
+}
+
+ValueRef Query::ValueAt(int i) const
+{
+    static const QVariant nulo;
+    if (active_ && row_ >= 0 && row_ < rowCount())
+        return ValueRef(cell(row_, i), types_[size_t(i)]);
+    return ValueRef(nulo, types_[size_t(i)]);
+}
+
+namespace {
+template <typename Name>
+[[noreturn]] void semCampo(const Name& name)
+{
+    throw Error(QStringLiteral("Field '%1' not found").arg(name));
+}
+} // namespace
+
+ValueRef Query::ValueByName(const QString& name) const
+{
+    const int i = FieldIndex(name);
+    if (i < 0)
+        semCampo(name);
+    return ValueAt(i);
+}
+
+ValueRef Query::ValueByName(QLatin1StringView name) const
+{
+    const int i = FieldIndex(name);
+    if (i < 0)
+        semCampo(name);
+    return ValueAt(i);
 }
 
 Field Query::FieldByName(const QString& name) const

@@ -17,12 +17,12 @@ namespace korvo::db {
 
 enum class FieldType { Unknown, String, Integer, Float, DateTime, Date, Boolean, Blob };
 
-// One value with the conversions the Parts read it by.
-class Value {
+// A value read where it lies (a cell of a result, a Value) with Value's conversions; it lives no
+// longer than what it reads.
+class ValueRef {
 public:
-    Value() = default;
-    Value(QVariant v, FieldType t) : v_(std::move(v)), type_(t) {}
-    bool IsNull() const { return v_.isNull() || !v_.isValid(); }
+    ValueRef(const QVariant& v, FieldType t) : v_(&v), type_(t) {}
+    bool IsNull() const { return v_->isNull() || !v_->isValid(); }
     // Text as a Brazilian workstation shows it: decimal comma, dd/mm/yyyy[ hh:nn:ss], null empty.
     QString AsString() const;
     qlonglong AsInteger() const;   // null 0; a text that is no number throws
@@ -30,6 +30,28 @@ public:
     QDateTime AsDateTime() const;  // null gives an invalid date-time
     bool AsBoolean() const;
     QByteArray AsBlob() const;
+    const QVariant& variant() const { return *v_; }
+    FieldType type() const { return type_; }
+
+private:
+    const QVariant* v_;
+    FieldType type_;
+};
+
+// One value with the conversions the Parts read it by.
+class Value {
+public:
+    Value() = default;
+    Value(QVariant v, FieldType t) : v_(std::move(v)), type_(t) {}
+    operator ValueRef() const { return ValueRef(v_, type_); }
+    bool IsNull() const { return v_.isNull() || !v_.isValid(); }
+    // Text as a Brazilian workstation shows it: decimal comma, dd/mm/yyyy[ hh:nn:ss], null empty.
+    QString AsString() const { return ValueRef(*this).AsString(); }
+    qlonglong AsInteger() const { return ValueRef(*this).AsInteger(); }     // null 0; a text that is no number throws
+    double AsFloat() const { return ValueRef(*this).AsFloat(); }            // null 0; a text that is no number throws
+    QDateTime AsDateTime() const { return ValueRef(*this).AsDateTime(); }   // null gives an invalid date-time
+    bool AsBoolean() const { return ValueRef(*this).AsBoolean(); }
+    QByteArray AsBlob() const { return ValueRef(*this).AsBlob(); }
     const QVariant& variant() const { return v_; }
     FieldType type() const { return type_; }
 
@@ -179,9 +201,15 @@ public:
     QString FieldName(int i) const { return names_.at(i); }
     FieldType fieldType(int i) const { return types_.at(i); }
     int FieldIndex(const QString& name) const;        // -1 when absent, case ignored
+    int FieldIndex(QLatin1StringView name) const;
     Field FieldByName(const QString& name) const;     // throws when absent
     Field FindField(const QString& name) const;       // null field when absent
     Field FieldAt(int i) const;
+    // The current row's value of column i (0 <= i < FieldCount()) where it lies, null past the rows:
+    // for a reader of many cells, without a Field's copies of its name and value.
+    ValueRef ValueAt(int i) const;
+    ValueRef ValueByName(const QString& name) const;      // throws when absent
+    ValueRef ValueByName(QLatin1StringView name) const;
     bool HasField(const QString& name) const { return FieldIndex(name) >= 0; }
 
     // Navigation and cells over some of the fetched rows only, in the order given (a batch of a
@@ -249,6 +277,10 @@ private:
         int index = -1;
     };
     mutable std::vector<Recent> recent_;
+    static constexpr size_t kRecentWays = 4;
+    Recent* recent(const void* address) const;   // the places of an address
+    int remember(Recent* places, const void* address, QString name, int index) const;
+    int lookUp(const QString& name) const;
     Celulas cells_;
     int rowCount_ = 0;
     std::vector<int> selecao_;

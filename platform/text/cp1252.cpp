@@ -30,14 +30,22 @@ const QHash<char16_t, char>& tabelaAlta()
     return t;
 }
 
-} // namespace
-
-QByteArray toCp1252(const QString& Texto)
+void codifica(char* d, QStringView Texto)
 {
-    QByteArray r(Texto.size(), Qt::Uninitialized);
-    char* d = r.data();
-    const char16_t* s = reinterpret_cast<const char16_t*>(Texto.constData());
-    for (qsizetype i = 0, n = Texto.size(); i < n; ++i) {
+    const char16_t* s = Texto.utf16();
+    const qsizetype n = Texto.size();
+    qsizetype i = 0;
+    // Plain ASCII, the whole of a bank record, eight units at a time.
+    for (; i + 8 <= n; i += 8) {
+        char16_t todos = 0;
+        for (int k = 0; k < 8; ++k)
+            todos |= s[i + k];
+        if (todos >= 0x80)
+            break;
+        for (int k = 0; k < 8; ++k)
+            d[i + k] = char(s[i + k]);
+    }
+    for (; i < n; ++i) {
         const char16_t u = s[i];
         if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
             d[i] = char(u);
@@ -47,7 +55,22 @@ QByteArray toCp1252(const QString& Texto)
             d[i] = it != alta.constEnd() ? it.value() : '?';
         }
     }
+}
+
+} // namespace
+
+QByteArray toCp1252(const QString& Texto)
+{
+    QByteArray r(Texto.size(), Qt::Uninitialized);
+    codifica(r.data(), Texto);
     return r;
+}
+
+void appendCp1252(QByteArray& Destino, QStringView Texto)
+{
+    const qsizetype antes = Destino.size();
+    Destino.resize(antes + Texto.size());
+    codifica(Destino.data() + antes, Texto);
 }
 
 namespace {

@@ -12,6 +12,8 @@ namespace korvo {
 // too). The five bytes the code page leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) stand for the
 // control characters U+0081 and so on, both ways, so that any byte read is written back unchanged.
 QByteArray toCp1252(const QString& Texto);
+// The same bytes appended to Destino.
+void appendCp1252(QByteArray& Destino, QStringView Texto);
 QString fromCp1252(QByteArrayView Bytes);
 inline QString fromCp1252(const QByteArray& Bytes) { return fromCp1252(QByteArrayView(Bytes)); }
 // The UTF-16 unit of one byte.

@@ -205,11 +205,23 @@ qint64 centavos(double Valor)
 {
     if (!std::isfinite(Valor) || std::fabs(Valor) >= 9.2e16)
         throw Error(QStringLiteral("Valor fora do intervalo: %1").arg(formatoGeral(Valor)));
-    const Decimal d = arredonda(Valor, 2);
+    // arredonda(Valor, 2) read straight into a number: every amount of a bank file comes this way.
+    char buf[512];
+    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(Valor), std::chars_format::fixed);
+    const char* p = buf;
     qint64 c = 0;
-    for (char ch : d.inteiro + d.fracao)
-        c = c * 10 + (ch - '0');
-    return d.negativo ? -c : c;
+    for (; p < res.ptr && *p != '.'; ++p)
+        c = c * 10 + (*p - '0');
+    if (p < res.ptr)
+        ++p;
+    int casas = 0;
+    for (; casas < 2 && p < res.ptr; ++casas, ++p)
+        c = c * 10 + (*p - '0');
+    for (; casas < 2; ++casas)
+        c *= 10;
+    if (p < res.ptr && *p >= '5')
+        ++c;
+    return std::signbit(Valor) ? -c : c;
 }
 
 QString FormatFloat(const QString& Mascara, double Valor)
@@ -257,8 +269,22 @@ QString formataDataHora(const QString& Mascara, const QDate& data, const QTime& 
         }
         return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
     };
+    auto quatro = [](int n) {
+        if (n >= 0 && n < 10000) {
+            const QChar d[4] = {QLatin1Char(char('0' + n / 1000)), QLatin1Char(char('0' + n / 100 % 10)),
+                                QLatin1Char(char('0' + n / 10 % 10)), QLatin1Char(char('0' + n % 10))};
+            return QString(d, 4);
+        }
+        return QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0'));
+    };
+    // The mask's letters are ASCII; any other character is copied as it stands.
+    auto minuscula = [](QChar c) {
+        const char16_t u = c.unicode();
+        return u < 0x80 ? QChar(u >= 'A' && u <= 'Z' ? char16_t(u + 32) : u) : c.toLower();
+    };
 
     QString out;
+    out.reserve(Mascara.size() + 8);
     bool depoisDeHora = false;
     const qsizetype n = Mascara.size();
     for (qsizetype i = 0; i < n;) {
@@ -271,9 +297,9 @@ QString formataDataHora(const QString& Mascara, const QDate& data, const QTime& 
             i = fim + 1;
             continue;
         }
-        const QChar l = c.toLower();
+        const QChar l = minuscula(c);
         qsizetype j = i;
-        while (j < n && Mascara.at(j).toLower() == l)
+        while (j < n && minuscula(Mascara.at(j)) == l)
             ++j;
         const int run = int(j - i);
         if (l == QLatin1Char('d')) {
@@ -286,8 +312,7 @@ QString formataDataHora(const QString& Mascara, const QDate& data, const QTime& 
             else if (run == 4)
                 out += QString::fromUtf16(dias[data.dayOfWeek() - 1]);
             else
-                out += dois(data.day()) + QLatin1Char('/') + dois(data.month()) + QLatin1Char('/')
-                    + QStringLiteral("%1").arg(data.year(), 4, 10, QLatin1Char('0'));
+                out += dois(data.day()) + QLatin1Char('/') + dois(data.month()) + QLatin1Char('/') + quatro(data.year());
             depoisDeHora = false;
         } else if (l == QLatin1Char('m')) {
             if (depoisDeHora && run <= 2)
@@ -302,7 +327,7 @@ QString formataDataHora(const QString& Mascara, const QDate& data, const QTime& 
                 out += QString::fromUtf16(meses[data.month() - 1]);
             depoisDeHora = false;
         } else if (l == QLatin1Char('y')) {
-            out += run <= 2 ? dois(data.year() % 100) : QStringLiteral("%1").arg(data.year(), 4, 10, QLatin1Char('0'));
+            out += run <= 2 ? dois(data.year() % 100) : quatro(data.year());
             depoisDeHora = false;
         } else if (l == QLatin1Char('h')) {
             out += run == 1 ? QString::number(hora.hour()) : dois(hora.hour());

@@ -45,6 +45,12 @@ TEST_F(Conversions, EachColumnTypeThroughTheServersText)
         {"1234.56::numeric(15,2)", FieldType::Float, 1234.56, "1234,56"},
         {"-0.10::numeric(15,2)", FieldType::Float, -0.1, "-0,1"},
         {"170301::numeric", FieldType::Float, 170301.0, "170301"},
+        // Whole numbers as their digits, also where the shortest text of the double would be 1e+15.
+        {"-341::numeric", FieldType::Float, -341.0, "-341"},
+        {"1e15::double precision", FieldType::Float, 1e15, "1000000000000000"},
+        {"9007199254740991::numeric", FieldType::Float, 9007199254740991.0, "9007199254740991"},
+        {"'-0'::double precision", FieldType::Float, -0.0, "-0"},
+        {"0::numeric", FieldType::Float, 0.0, "0"},
         // A whole number a double cannot hold stays whole, as a key must.
         {"9007199254740993::numeric", FieldType::Float, alem53, "9007199254740993"},
         {"123456789012345678901234567890::numeric", FieldType::Float, QStringLiteral("123456789012345678901234567890"),
@@ -147,9 +153,43 @@ TEST_F(Conversions, FieldNamesWhateverTheirCase)
     EXPECT_EQ(q.FieldIndex(QStringLiteral("valor titulo")), -1);
     EXPECT_EQ(q.FieldIndex(QString()), -1);
     EXPECT_EQ(q.FieldByName(QStringLiteral("valor_TITULO")).AsInteger(), 1);
+    // By a Latin-1 name and by value, the same places; an absent name throws as FieldByName does.
+    EXPECT_EQ(q.FieldIndex(QLatin1StringView("Valor_Titulo")), 0);
+    EXPECT_EQ(q.FieldIndex(QLatin1StringView("X")), 2);
+    EXPECT_EQ(q.FieldIndex(QLatin1StringView("valor titulo")), -1);
+    EXPECT_EQ(q.ValueByName(QLatin1StringView("VALORTITULO")).AsInteger(), 5);
+    EXPECT_EQ(q.ValueByName(QStringLiteral("valor_titulo")).AsString(), QStringLiteral("1"));
+    EXPECT_THROW(q.ValueByName(QLatin1StringView("nenhum")), Error);
+    EXPECT_THROW(q.ValueByName(QStringLiteral("nenhum")), Error);
     q.Close();
     EXPECT_EQ(q.FieldIndex(QStringLiteral("x")), -1);
     EXPECT_EQ(foldedHash(u"Valor_Título"), foldedHash(u"VALOR_TÍTULO"));
+}
+
+// More names than the memory of recent names has places, asked row after row by the same strings
+// and by new ones, forwards and backwards: each finds its own column every time.
+TEST_F(Conversions, NamesAskedRowAfterRowFindTheirOwnColumn)
+{
+    const int n = 300;
+    QStringList colunas, nomes;
+    std::vector<QByteArray> latinos;
+    for (int i = 0; i < n; ++i) {
+        colunas << QStringLiteral("g * 1000 + %1 as c%1").arg(i);
+        nomes << QStringLiteral("C%1").arg(i);
+        latinos.push_back(QByteArray("c") + QByteArray::number(i));
+    }
+    Query q;
+    q.setSQL(QStringLiteral("select ") + colunas.join(QStringLiteral(", ")) + QStringLiteral(" from generate_series(1, 4) g order by g"));
+    q.Open();
+    for (int g = 1; !q.Eof(); q.Next(), ++g) {
+        for (int k = 0; k < 2 * n; ++k) {
+            const int i = k < n ? k : 2 * n - 1 - k;
+            const qlonglong esperado = g * 1000 + i;
+            ASSERT_EQ(q.ValueByName(nomes[i]).AsInteger(), esperado) << i;
+            ASSERT_EQ(q.ValueByName(QLatin1StringView(latinos[size_t(i)])).AsInteger(), esperado) << i;
+            ASSERT_EQ(q.FieldIndex(QStringLiteral("c%1").arg(i)), i);
+        }
+    }
 }
 
 // A decimal the server writes is the double the general parser makes of it, to the last bit,

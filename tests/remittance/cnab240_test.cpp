@@ -4,6 +4,7 @@
 
 #include "platform/text/checkdigits.h"
 #include "platform/text/cp1252.h"
+#include "platform/text/numfmt.h"
 #include "remittance/cnab240.h"
 
 #include <QRegularExpression>
@@ -588,6 +589,16 @@ TEST(Cnab240Texto, UpperCasingTouchesOnlyPlainLettersAndNumbersReadWithTheComma)
         EXPECT_TRUE(cnab240::lidoComoNumero(QString::fromLatin1(t))) << t;
     for (const char* t : {"", "NF1", "12.5", "1-2", "A"})
         EXPECT_FALSE(cnab240::lidoComoNumero(QString::fromLatin1(t))) << t;
+}
+
+// The date of the fields is the "ddmmyyyy" of the general formatter, null and far years too.
+TEST(Cnab240Texto, DatesAsTheGeneralMaskWritesThem)
+{
+    for (const QDateTime& d : {QDateTime(), QDateTime(QDate(2024, 3, 9), QTime(23, 59)), QDateTime(QDate(1, 12, 31), QTime(0, 0)),
+                               QDateTime(QDate(999, 1, 2), QTime(0, 0)), QDateTime(QDate(9999, 12, 31), QTime(0, 0)),
+                               QDateTime(QDate(12345, 6, 7), QTime(0, 0)), QDateTime(QDate(-44, 3, 15), QTime(0, 0))})
+        EXPECT_EQ(cnab240::dataTexto(d), FormatDateTime(QStringLiteral("ddmmyyyy"), d)) << d.toString().toStdString();
+    EXPECT_EQ(cnab240::dataTexto(QDateTime(QDate(999, 1, 2), QTime(0, 0))), QStringLiteral("02010999"));
 }
 
 } // namespace

@@ -19,12 +19,20 @@ struct CampoCaso {
 
 class Formatacao : public ::testing::TestWithParam<CampoCaso> {};
 
+// A constant and a value worked out at the writing go out alike, alone and inside a record.
 TEST_P(Formatacao, AlignsFillsAndCutsOnlyWhenTold)
 {
     const CampoCaso& c = GetParam();
-    Campo f(1, c.largura, c.largura, c.picture, QString::fromUtf16(c.valor));
-    f.primeiros(c.primeiros);
-    EXPECT_EQ(f.formata(), QString::fromUtf16(c.escrito));
+    const QString valor = QString::fromUtf16(c.valor), escrito = QString::fromUtf16(c.escrito);
+    Campo constante(1, c.largura, c.largura, c.picture, valor);
+    Campo calculado(1, c.largura, c.largura, c.picture, [valor] { return valor; });
+    for (Campo* f : {&constante, &calculado}) {
+        f->primeiros(c.primeiros);
+        EXPECT_EQ(f->formata(), escrito);
+        QString registro = QStringLiteral("<");
+        f->escreve(registro);
+        EXPECT_EQ(registro, QLatin1Char('<') + escrito);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, Formatacao,
@@ -44,6 +52,8 @@ INSTANTIATE_TEST_SUITE_P(Casos, Formatacao,
                                            CampoCaso{7, 'X', u"a\tb\r\nc", 0, u"a b  c "},
                                            CampoCaso{6, 'X', u"Müller", 0, u"Muller"},
                                            CampoCaso{5, 'X', u"1–2 €", 0, u"1-2  "},
+                                           CampoCaso{8, 'X', u"d'Ávila\"", 0, u"d Avila "},   // quotes as blanks
+                                           CampoCaso{4, 'X', u"çãõé", 2, u"ca  "},
                                            CampoCaso{4, '9', u"\u00B21", 0, u"0021"}));
 
 TEST(Preenchimento, ZerosAndBlanksNeverCut)
@@ -119,6 +129,13 @@ TEST(Registros, DerivedRecordReplacesTheRangesItCoversAndKeepsTheRest)
     EXPECT_THROW(base.com({{4, 5, 2, 'X'}}).verifica(), Error);
     // A widening value makes the record longer (the check rejects it).
     EXPECT_EQ(base.com({{1, 3, 3, '9', "12345"}}).monta().size(), 14);
+
+    // Written into the text of a longer record before it, a record is itself and no more.
+    QString texto = QString(40, QLatin1Char('#'));
+    derivado.monta(texto);
+    EXPECT_EQ(texto, QStringLiteral("001AZ 03fim "));
+    base.monta(texto);
+    EXPECT_EQ(texto, QStringLiteral("001Abase0007"));
 }
 
 // A table of fields takes a bank's differences as a record does: the fields touched go whole, the

@@ -64,6 +64,7 @@ public:
     remittance::PoliticaRemessa pol;
     int falhaAposRegistros = -1;   // throws after writing this many records
     bool detalheCurto = false;     // writes a detail one character short
+    int copias = 1;                // how many times each detail is written
     std::vector<QString> vistos;   // the items validated, by their company reference
     std::function<void()> aoGravar; // runs after each record, as a writer's own queries would
 
@@ -115,8 +116,10 @@ public:
             QString r = detalhe.monta();
             if (detalheCurto)
                 r.chop(1);
-            c.grava(r);
-            conta(false);
+            for (int k = 0; k < copias; ++k) {
+                c.grava(r);
+                conta(false);
+            }
         }
         c.grava(trailerLote);
         conta(true);

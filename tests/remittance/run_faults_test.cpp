@@ -17,7 +17,7 @@ namespace {
 
 // A run of EscritorMinimo as another workstation would make it: its own windows, dialogs and
 // connection; reports what it showed, or "abortada" first when it ended silently.
-QString remessaNoFilho(double pagamento, const std::vector<std::optional<QString>>& respostas = {})
+QString remessaNoFilho(double pagamento, const std::vector<std::optional<QString>>& respostas = {}, int copias = 1)
 {
     host::TF_Enviar_Pagamento_Banco janela;
     janela.abrePagamento(pagamento, QStringLiteral("ex_gera_pagamento_eletronico_brasil"));
@@ -26,6 +26,7 @@ QString remessaNoFilho(double pagamento, const std::vector<std::optional<QString
     d.textAnswers = respostas;
     ScopedDialogs escopo(&d);
     EscritorMinimo w;
+    w.copias = copias;
     remittance::QtdeTitulosRemessa = 0;
     host::TF_Enviar_Pagamento_Banco* p = &janela;
     QString fim;
@@ -163,6 +164,24 @@ TEST_F(FalhasRemessa, FullFolderIsReportedWithItsCauseAndNothingIsKept)
         const rlimit limite{3 * 242 + 100, 3 * 242 + 100};
         setrlimit(RLIMIT_FSIZE, &limite);
         return remessaNoFilho(1);
+    });
+    ASSERT_EQ(filho.espera(), 0);
+    const QString arq = caminho(nomeProposto(0) + QStringLiteral(".REM"));
+    EXPECT_EQ(filho.relato, QStringLiteral("abortada|Erro ao gravar o arquivo ") + arq + QStringLiteral(":\nErro de gravação no arquivo ") + arq
+                                + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(EFBIG)) + QStringLiteral("\nO arquivo não foi gerado."));
+    EXPECT_TRUE(todos().isEmpty()) << todos().join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(registro(), QStringLiteral("-|-|4,7"));
+}
+
+// The records go to the file in blocks: a full disk met by a later block, while the details are
+// still being written, is told just the same, and nothing is left of the file.
+TEST_F(FalhasRemessa, FullFolderPastTheFirstBlockIsReportedWithItsCauseAndNothingIsKept)
+{
+    ProcessoFilho filho([] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limite{100000, 100000};
+        setrlimit(RLIMIT_FSIZE, &limite);
+        return remessaNoFilho(1, {}, 1000);
     });
     ASSERT_EQ(filho.espera(), 0);
     const QString arq = caminho(nomeProposto(0) + QStringLiteral(".REM"));

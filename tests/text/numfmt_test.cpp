@@ -124,6 +124,14 @@ TEST(FormatDateTime, Masks)
         EXPECT_EQ(FormatDateTime(QString::fromUtf8(c.mascara), t), QString::fromUtf8(c.texto)) << c.mascara;
 }
 
+TEST(FormatDateTime, YearsOfFewerOrMoreThanFourDigits)
+{
+    EXPECT_EQ(FormatDateTime(QStringLiteral("ddmmyyyy"), QDate(999, 1, 2)), QStringLiteral("02010999"));
+    EXPECT_EQ(FormatDateTime(QStringLiteral("yyyy"), QDate(7, 1, 1)), QStringLiteral("0007"));
+    EXPECT_EQ(FormatDateTime(QStringLiteral("ddddd"), QDate(12345, 6, 7)), QStringLiteral("07/06/12345"));
+    EXPECT_EQ(FormatDateTime(QStringLiteral("YYYY"), QDate(-44, 3, 15)), QStringLiteral("-044"));
+}
+
 TEST(FormatDateTime, NullDateIsTheZeroDate)
 {
     EXPECT_EQ(FormatDateTime(QStringLiteral("DDMMYYYY"), QDateTime()), QStringLiteral("30121899"));
