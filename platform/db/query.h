@@ -38,7 +38,7 @@ private:
     FieldType type_;
 };
 
-// One value with the conversions the Parts read it by.
+// One value with the conversions the windows and writers read it by.
 class Value {
 public:
     Value() = default;
