@@ -24,19 +24,7 @@ QString so_alfanumericos(const QString& texto)
     return r;
 }
 QString centavosTexto(double valor) { return QString::number(centavos(valor)); }
-QString dataTexto(const QDateTime& data)
-{
-    // FormatDateTime's "ddmmyyyy" without reading the mask: two dates go into every item.
-    const QDate d = data.isValid() ? data.date() : QDate(1899, 12, 30);
-    const int ano = d.year();
-    if (ano < 0 || ano > 9999)
-        return FormatDateTime(QStringLiteral("ddmmyyyy"), data);
-    const int dia = d.day(), mes = d.month();
-    const QChar t[8] = {QLatin1Char(char('0' + dia / 10)), QLatin1Char(char('0' + dia % 10)), QLatin1Char(char('0' + mes / 10)),
-                        QLatin1Char(char('0' + mes % 10)), QLatin1Char(char('0' + ano / 1000)), QLatin1Char(char('0' + ano / 100 % 10)),
-                        QLatin1Char(char('0' + ano / 10 % 10)), QLatin1Char(char('0' + ano % 10))};
-    return QString(t, 8);
-}
+QString dataTexto(const QDateTime& data) { return FormatDateTime(QStringLiteral("ddmmyyyy"), data); }
 
 bool em(const QString& valor, std::initializer_list<const char*> lista)
 {

@@ -56,22 +56,6 @@ Campo::Campo(int de, int ate, int largura, char picture, const QString& constant
     ehConstante_ = true;
 }
 
-namespace {
-
-// textoAscii over the characters just appended to a record: each character stands for one, so
-// the record's own room serves. Printable ASCII other than the quotes stays as it is.
-void asciiNoLugar(QString& registro, qsizetype desde, qsizetype n)
-{
-    for (qsizetype i = desde, fim = desde + n; i < fim; ++i) {
-        const char16_t u = registro.at(i).unicode();
-        if (u >= 0x20 && u <= 0x7E && u != u'"' && u != u'\'')
-            continue;
-        registro[i] = textoAscii(QString(QChar(u))).at(0);
-    }
-}
-
-} // namespace
-
 QString Campo::formata() const
 {
     QString r;
@@ -87,7 +71,8 @@ void Campo::escreve(QString& registro) const
     if (ehConstante_) {
         v = constante_;
     } else if (Valor) {
-        valor = Valor();
+        // One character for one: the cut below may come after it.
+        valor = textoAscii(Valor());
         v = valor;
     }
     if (Primeiros > 0)
@@ -96,14 +81,11 @@ void Campo::escreve(QString& registro) const
     const qsizetype falta = std::max<qsizetype>(Largura - v.size(), 0), antes = registro.size();
     registro.resize(antes + falta + v.size());
     QChar* p = registro.data() + antes;
-    const qsizetype desde = antes + (Picture == '9' ? falta : 0);
     if (Picture == '9')
         p = std::fill_n(p, falta, QLatin1Char('0'));
     p = std::copy(v.begin(), v.end(), p);
     if (Picture != '9')
         std::fill_n(p, falta, QLatin1Char(' '));
-    if (!ehConstante_)
-        asciiNoLugar(registro, desde, v.size());
 }
 
 std::vector<Campo> substitui(const std::vector<Campo>& base, std::vector<Campo> substitutos)

@@ -406,8 +406,6 @@ void ContextoRemessa::itensDoLote(const QString& modalidade, const QString& fina
 
 db::ValueRef ContextoRemessa::valor(const QString& coluna) const { return F.Q_Arquivo.ValueByName(coluna); }
 db::ValueRef ContextoRemessa::valor(QLatin1StringView coluna) const { return F.Q_Arquivo.ValueByName(coluna); }
-std::optional<double> ContextoRemessa::numero(const QString& coluna) const { return numeroDe(valor(coluna)); }
-std::optional<double> ContextoRemessa::numero(QLatin1StringView coluna) const { return numeroDe(valor(coluna)); }
 
 QString ContextoRemessa::referenciaItem() const
 {

@@ -127,6 +127,9 @@ struct PoliticaRemessa {
     bool NomeAntesDoVazio = false;                 // ... but only after the file name was chosen
 };
 
+// Any value as a number: nothing when it is null, blank or no number (decimal comma or point).
+std::optional<double> numeroDe(db::ValueRef v);
+
 // What a writer sees during its run.
 class ContextoRemessa {
 public:
@@ -155,15 +158,16 @@ public:
     // Values of the current item row (column names without case); an absent column throws.
     db::ValueRef valor(const QString& coluna) const;
     db::ValueRef valor(QLatin1StringView coluna) const;
-    QString texto(const QString& coluna) const { return valor(coluna).AsString(); }
-    QString texto(QLatin1StringView coluna) const { return valor(coluna).AsString(); }
-    QString aparado(const QString& coluna) const { return texto(coluna).trimmed(); }
-    QString aparado(QLatin1StringView coluna) const { return texto(coluna).trimmed(); }
-    bool vazio(const QString& coluna) const { return aparado(coluna).isEmpty(); }
-    bool vazio(QLatin1StringView coluna) const { return aparado(coluna).isEmpty(); }
+    // The same by either kind of name.
+    template <class Nome>
+    QString texto(const Nome& coluna) const { return valor(coluna).AsString(); }
+    template <class Nome>
+    QString aparado(const Nome& coluna) const { return texto(coluna).trimmed(); }
+    template <class Nome>
+    bool vazio(const Nome& coluna) const { return aparado(coluna).isEmpty(); }
     // The column as a number; nothing when it is null, blank or not a number.
-    std::optional<double> numero(const QString& coluna) const;
-    std::optional<double> numero(QLatin1StringView coluna) const;
+    template <class Nome>
+    std::optional<double> numero(const Nome& coluna) const { return numeroDe(valor(coluna)); }
     // A switch column: on only when it holds the number 1 (null is off).
     bool ligado(const QString& coluna) const;
     // The item's number as the company's reference of a record, "T" before it for a transfer:
@@ -199,8 +203,6 @@ private:
     QString texto_;   // the record being written, its room kept for the next
 };
 
-// Any value as a number: nothing when it is null, blank or no number (decimal comma or point).
-std::optional<double> numeroDe(db::ValueRef v);
 
 class EscritorRemessa {
 public:

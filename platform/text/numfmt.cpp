@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <string_view>
 
 namespace korvo {
 
@@ -24,29 +25,40 @@ struct Decimal {
     }
 };
 
+// |v| in its shortest fixed text, read to `casas` decimals: the digits before the point, those
+// after it up to `casas` (fewer when the text has fewer), and whether the first digit beyond
+// rounds up. The views lie in buf.
+struct Corte {
+    std::string_view inteiro, fracao;
+    bool sobe = false;
+};
+
+Corte corta(double v, int casas, char (&buf)[512])
+{
+    // Shortest text that reads back as the same double, in fixed notation.
+    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::fixed);
+    const std::string_view texto(buf, size_t(res.ptr - buf));
+    Corte c;
+    const size_t ponto = texto.find('.');
+    c.inteiro = texto.substr(0, ponto);
+    if (ponto != std::string_view::npos) {
+        const std::string_view fracao = texto.substr(ponto + 1);
+        c.fracao = fracao.substr(0, size_t(casas));
+        c.sobe = fracao.size() > size_t(casas) && fracao[size_t(casas)] >= '5';
+    }
+    return c;
+}
+
 Decimal arredonda(double v, int casas)
 {
     Decimal d;
     d.negativo = std::signbit(v);
     char buf[512];
-    // Shortest text that reads back as the same double, in fixed notation.
-    auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::fixed);
-    std::string texto(buf, res.ptr);
-    std::string inteiro = texto;
-    std::string fracao;
-    if (auto ponto = texto.find('.'); ponto != std::string::npos) {
-        inteiro = texto.substr(0, ponto);
-        fracao = texto.substr(ponto + 1);
-    }
-    bool sobe = false;
-    if (int(fracao.size()) > casas) {
-        sobe = fracao[casas] >= '5';
-        fracao.resize(casas);
-    } else {
-        fracao.append(casas - fracao.size(), '0');
-    }
-    std::string digitos = inteiro + fracao;
-    if (sobe) {
+    const Corte c = corta(v, casas, buf);
+    std::string fracao(c.fracao);
+    fracao.append(size_t(casas) - fracao.size(), '0');
+    std::string digitos = std::string(c.inteiro) + fracao;
+    if (c.sobe) {
         int i = int(digitos.size()) - 1;
         while (i >= 0 && digitos[i] == '9')
             digitos[i--] = '0';
@@ -207,19 +219,15 @@ qint64 centavos(double Valor)
         throw Error(QStringLiteral("Valor fora do intervalo: %1").arg(formatoGeral(Valor)));
     // arredonda(Valor, 2) read straight into a number: every amount of a bank file comes this way.
     char buf[512];
-    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(Valor), std::chars_format::fixed);
-    const char* p = buf;
+    const Corte corte = corta(Valor, 2, buf);
     qint64 c = 0;
-    for (; p < res.ptr && *p != '.'; ++p)
-        c = c * 10 + (*p - '0');
-    if (p < res.ptr)
-        ++p;
-    int casas = 0;
-    for (; casas < 2 && p < res.ptr; ++casas, ++p)
-        c = c * 10 + (*p - '0');
-    for (; casas < 2; ++casas)
+    for (char ch : corte.inteiro)
+        c = c * 10 + (ch - '0');
+    for (char ch : corte.fracao)
+        c = c * 10 + (ch - '0');
+    for (size_t k = corte.fracao.size(); k < 2; ++k)
         c *= 10;
-    if (p < res.ptr && *p >= '5')
+    if (corte.sobe)
         ++c;
     return std::signbit(Valor) ? -c : c;
 }
@@ -262,20 +270,25 @@ QString formataDataHora(const QString& Mascara, const QDate& data, const QTime& 
     static const char16_t* const diasCurtos[7] = {u"seg", u"ter", u"qua", u"qui", u"sex", u"sáb", u"dom"};
     static const char16_t* const dias[7] = {u"segunda-feira", u"terça-feira", u"quarta-feira", u"quinta-feira",
                                             u"sexta-feira",   u"sábado",      u"domingo"};
-    auto dois = [](int n) {
+    QString out;
+    out.reserve(Mascara.size() + 8);
+    // Two and four digits appended where they go: every date of a bank record comes this way.
+    auto dois = [&out](int n) {
         if (n >= 0 && n < 100) {
-            const QChar d[2] = {QLatin1Char(char('0' + n / 10)), QLatin1Char(char('0' + n % 10))};
-            return QString(d, 2);
+            out += QLatin1Char(char('0' + n / 10));
+            out += QLatin1Char(char('0' + n % 10));
+        } else {
+            out += QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
         }
-        return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
     };
-    auto quatro = [](int n) {
+    auto quatro = [&out](int n) {
         if (n >= 0 && n < 10000) {
             const QChar d[4] = {QLatin1Char(char('0' + n / 1000)), QLatin1Char(char('0' + n / 100 % 10)),
                                 QLatin1Char(char('0' + n / 10 % 10)), QLatin1Char(char('0' + n % 10))};
-            return QString(d, 4);
+            out.append(d, 4);
+        } else {
+            out += QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0'));
         }
-        return QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0'));
     };
     // The mask's letters are ASCII; any other character is copied as it stands.
     auto minuscula = [](QChar c) {
@@ -283,8 +296,6 @@ QString formataDataHora(const QString& Mascara, const QDate& data, const QTime& 
         return u < 0x80 ? QChar(u >= 'A' && u <= 'Z' ? char16_t(u + 32) : u) : c.toLower();
     };
 
-    QString out;
-    out.reserve(Mascara.size() + 8);
     bool depoisDeHora = false;
     const qsizetype n = Mascara.size();
     for (qsizetype i = 0; i < n;) {
@@ -306,37 +317,56 @@ QString formataDataHora(const QString& Mascara, const QDate& data, const QTime& 
             if (run == 1)
                 out += QString::number(data.day());
             else if (run == 2)
-                out += dois(data.day());
+                dois(data.day());
             else if (run == 3)
                 out += QString::fromUtf16(diasCurtos[data.dayOfWeek() - 1]);
             else if (run == 4)
                 out += QString::fromUtf16(dias[data.dayOfWeek() - 1]);
-            else
-                out += dois(data.day()) + QLatin1Char('/') + dois(data.month()) + QLatin1Char('/') + quatro(data.year());
+            else {
+                dois(data.day());
+                out += QLatin1Char('/');
+                dois(data.month());
+                out += QLatin1Char('/');
+                quatro(data.year());
+            }
             depoisDeHora = false;
         } else if (l == QLatin1Char('m')) {
-            if (depoisDeHora && run <= 2)
-                out += run == 1 ? QString::number(hora.minute()) : dois(hora.minute());
+            if (depoisDeHora && run == 1)
+                out += QString::number(hora.minute());
+            else if (depoisDeHora && run == 2)
+                dois(hora.minute());
             else if (run == 1)
                 out += QString::number(data.month());
             else if (run == 2)
-                out += dois(data.month());
+                dois(data.month());
             else if (run == 3)
                 out += QLatin1String(mesesCurtos[data.month() - 1]);
             else
                 out += QString::fromUtf16(meses[data.month() - 1]);
             depoisDeHora = false;
         } else if (l == QLatin1Char('y')) {
-            out += run <= 2 ? dois(data.year() % 100) : quatro(data.year());
+            if (run <= 2)
+                dois(data.year() % 100);
+            else
+                quatro(data.year());
             depoisDeHora = false;
         } else if (l == QLatin1Char('h')) {
-            out += run == 1 ? QString::number(hora.hour()) : dois(hora.hour());
+            if (run == 1)
+                out += QString::number(hora.hour());
+            else
+                dois(hora.hour());
             depoisDeHora = true;
         } else if (l == QLatin1Char('n')) {
-            out += run == 1 ? QString::number(hora.minute()) : dois(hora.minute());
+            if (run == 1)
+                out += QString::number(hora.minute());
+            else
+                dois(hora.minute());
             depoisDeHora = false;
         } else if (l == QLatin1Char('s')) {
-            out += run == 1 ? QString::number(hora.second()) : dois(hora.second());
+            if (run == 1)
+                out += QString::number(hora.second());
+            else
+                dois(hora.second());
             depoisDeHora = false;
         } else if (l == QLatin1Char('z')) {
             out += run < 3 ? QString::number(hora.msec()) : QStringLiteral("%1").arg(hora.msec(), 3, 10, QLatin1Char('0'));

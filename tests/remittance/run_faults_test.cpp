@@ -156,39 +156,30 @@ TEST_F(FalhasRemessa, ConnectionLostWhileWritingIsToldAsTheDatabasesFault)
     EXPECT_EQ(registro(), QStringLiteral("-|-|4,7"));
 }
 
+// A full disk, met by a small file's fourth record or, the records going out in blocks, by a large
+// file's later block while its details are still being written: told with its cause, nothing kept.
 TEST_F(FalhasRemessa, FullFolderIsReportedWithItsCauseAndNothingIsKept)
 {
-    // The limit lets three records through; the fourth meets a full disk.
-    ProcessoFilho filho([] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limite{3 * 242 + 100, 3 * 242 + 100};
-        setrlimit(RLIMIT_FSIZE, &limite);
-        return remessaNoFilho(1);
-    });
-    ASSERT_EQ(filho.espera(), 0);
-    const QString arq = caminho(nomeProposto(0) + QStringLiteral(".REM"));
-    EXPECT_EQ(filho.relato, QStringLiteral("abortada|Erro ao gravar o arquivo ") + arq + QStringLiteral(":\nErro de gravação no arquivo ") + arq
-                                + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(EFBIG)) + QStringLiteral("\nO arquivo não foi gerado."));
-    EXPECT_TRUE(todos().isEmpty()) << todos().join(QLatin1Char(' ')).toStdString();
-    EXPECT_EQ(registro(), QStringLiteral("-|-|4,7"));
-}
-
-// The records go to the file in blocks: a full disk met by a later block, while the details are
-// still being written, is told just the same, and nothing is left of the file.
-TEST_F(FalhasRemessa, FullFolderPastTheFirstBlockIsReportedWithItsCauseAndNothingIsKept)
-{
-    ProcessoFilho filho([] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limite{100000, 100000};
-        setrlimit(RLIMIT_FSIZE, &limite);
-        return remessaNoFilho(1, {}, 1000);
-    });
-    ASSERT_EQ(filho.espera(), 0);
-    const QString arq = caminho(nomeProposto(0) + QStringLiteral(".REM"));
-    EXPECT_EQ(filho.relato, QStringLiteral("abortada|Erro ao gravar o arquivo ") + arq + QStringLiteral(":\nErro de gravação no arquivo ") + arq
-                                + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(EFBIG)) + QStringLiteral("\nO arquivo não foi gerado."));
-    EXPECT_TRUE(todos().isEmpty()) << todos().join(QLatin1Char(' ')).toStdString();
-    EXPECT_EQ(registro(), QStringLiteral("-|-|4,7"));
+    struct Caso {
+        const char* nome;
+        rlim_t limite;
+        int copias;
+    };
+    for (const Caso& k : {Caso{"three records through", 3 * 242 + 100, 1}, Caso{"past the first block", 100000, 1000}}) {
+        SCOPED_TRACE(k.nome);
+        ProcessoFilho filho([k] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limite{k.limite, k.limite};
+            setrlimit(RLIMIT_FSIZE, &limite);
+            return remessaNoFilho(1, {}, k.copias);
+        });
+        ASSERT_EQ(filho.espera(), 0);
+        const QString arq = caminho(nomeProposto(0) + QStringLiteral(".REM"));
+        EXPECT_EQ(filho.relato, QStringLiteral("abortada|Erro ao gravar o arquivo ") + arq + QStringLiteral(":\nErro de gravação no arquivo ") + arq
+                                    + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(EFBIG)) + QStringLiteral("\nO arquivo não foi gerado."));
+        EXPECT_TRUE(todos().isEmpty()) << todos().join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(registro(), QStringLiteral("-|-|4,7"));
+    }
 }
 
 TEST_F(FalhasRemessa, CrashWhileWritingLeavesOnlyATemporaryThatTheNextRunCleans)
