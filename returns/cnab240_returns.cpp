@@ -278,7 +278,7 @@ void Leitura::executa()
         J.ConfirmacaoAgendamento = 1;
     esvaziaRetorno(Q);
 
-    ArquivoRetorno arquivo(J.Edit2.Text);
+    ArquivoRetorno arquivo(J.Edit2.Text, kFormatoCnab240);
     const int linhas = arquivo.contaLinhas();
     J.Repaint();
     arquivo.reabre();

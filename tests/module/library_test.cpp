@@ -22,6 +22,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <map>
+#include <sys/stat.h>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -348,6 +349,23 @@ TEST(HostStandIn, ReturnListingEscapesControlCharacters)
     ASSERT_EQ(campos.size(), cabecalhos.size()) << l[1].toStdString();
     EXPECT_EQ(campos[cabecalhos.indexOf(QStringLiteral("FORNECEDOR"))], QStringLiteral("ANA\\tBEL\\0X!"));
     EXPECT_EQ(campos[cabecalhos.indexOf(QStringLiteral("NUMERO_PAGAMENTO"))], QStringLiteral("2101"));
+}
+
+// What is no regular file is refused at once: /dev/zero would be read until memory ran out, and a
+// FIFO with no writer would hold the reader for ever.
+TEST(HostStandIn, ReturnCommandRefusesWhatIsNoFileAtOnce)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("retorno.fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& caminho : {QStringLiteral("/dev/zero"), fifo}) {
+        SCOPED_TRACE(caminho.toStdString());
+        const HostRun r = runHost({QStringLiteral("--db"), korvo::test::conninfo(), QStringLiteral("ex_processar_retorno_itau"),
+                                   QStringLiteral("--file"), caminho});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(r.err.contains(QStringLiteral("\"%1\" não é um arquivo comum").arg(caminho))) << r.err.toStdString();
+        EXPECT_TRUE(r.out.endsWith(QStringLiteral("b_processa\tdesabilitado\n"))) << r.out.toStdString();
+    }
 }
 
 TEST(HostStandIn, ReportsUnknownCommandsAndAMissingDatabase)

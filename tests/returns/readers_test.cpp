@@ -410,10 +410,10 @@ TEST_F(ReturnReaders, LoopBoundAndRereading)
     le(returns::processar_retorno_cnab240, QStringLiteral("duas.ret"), duas);
     EXPECT_EQ(linhas({"ID", "NUMERO_TITULO"}), QStringList({"1|501", "2|501"}));
 
-    // Details without batch records: the bound of line count less 2 stops the third one.
+    // Details without header or batch records: the bound of line count less 2 stops the third one.
     le(returns::processar_retorno_cnab240, QStringLiteral("sem_lote.ret"),
        {segA(det(QStringLiteral("101"))), segA(det(QStringLiteral("123"))), segA(det(QStringLiteral("7"))),
-        segA(det(QStringLiteral("101")))});
+        trailerArquivo()});
     EXPECT_EQ(linhas({"ID", "NUMERO_TITULO", "FORMA_PAGAMENTO"}), QStringList({"1|501|", "2|504|"}));
 
     // An empty file: no rows, a payment file ready to process.
@@ -546,4 +546,33 @@ TEST_F(ReturnReaders, KeysAskedAheadAreAnsweredByTheirRuns)
         EXPECT_EQ(loc.pagamento(k), nullptr) << k;
     test::exec(c, QStringLiteral("DELETE FROM korvo_fin.item_pagamento_eletronico WHERE sequencial_item_pagamento BETWEEN 9000 AND 9005"));
     PQfinish(c);
+}
+
+// A damaged answer of any CNAB 240 bank is refused whole, before a record is read.
+TEST_F(ReturnReaders, ADamagedFileIsRefusedWhole)
+{
+    const struct {
+        const char* nome;
+        Leitor leitor;
+        const char* banco;
+    } leitores[] = {
+        {"cnab240", returns::processar_retorno_cnab240, "001"},
+        {"brasil", returns::processar_retorno_brasil, "001"},
+        {"bradescocnab240", returns::processar_retorno_bradescocnab240, "237"},
+        {"real", returns::processar_retorno_real, "356"},
+        {"santander", returns::processar_retorno_santander, "033"},
+        {"itau", returns::processar_retorno_itau, "341"},
+        {"hsbc", returns::processar_retorno_hsbc, "399"},
+    };
+    for (const auto& l : leitores) {
+        SCOPED_TRACE(l.nome);
+        const QString banco = QString::fromLatin1(l.banco);
+        Detalhe d = det(QStringLiteral("101"));
+        d.banco1a3 = banco;
+        Detalhe outro = det(QStringLiteral("123"));
+        outro.banco1a3 = banco;
+        const QStringList bom{cabecalhoArquivo(banco), cabecalhoLote(QStringLiteral("01"), QStringLiteral("20"), banco),
+                              segA(d), segA(outro), trailerLote(banco), trailerArquivo(banco)};
+        confereRecusas(l.leitor, janela, QStringLiteral("danificado_%1.ret").arg(QLatin1String(l.nome)), bom, 3, 50);
+    }
 }
