@@ -130,12 +130,12 @@ inline QString segI_Santander(const Detalhe& d)
         .alf(33, 40, d.nome).num(113, 15, d.pago).em(128, d.pagamento).alf(136, 20, d.ref)
         .alf(231, 10, d.ocorrencias);
 }
-// Itaú segment O: barcode 18, name 66, due date 96, amount asked 107, amount paid 122, payment
-// date 137, reference 175.
-inline QString segO_Itau(const Detalhe& d, const QString& codigoBarras)
+// Itaú segment O: barcode 18, name 66, due date 96, the amount 122, payment date 137, reference
+// 175. What 107-121 hold is no amount of the answer: nines unless given, so a read there shows.
+inline QString segO_Itau(const Detalhe& d, const QString& codigoBarras, const QString& de107 = QString(15, QLatin1Char('9')))
 {
     return comum(d.banco1a3, '3', 'O')
-        .alf(18, 44, codigoBarras).alf(66, 30, d.nome).em(96, d.vencimento).num(107, 15, d.pedido).num(122, 15, d.pago)
+        .alf(18, 44, codigoBarras).alf(66, 30, d.nome).em(96, d.vencimento).alf(107, 15, de107).num(122, 15, d.pago)
         .em(137, d.pagamento).alf(175, 20, d.ref).alf(231, 10, d.ocorrencias);
 }
 // Itaú segment N as that bank's remittance lays it out: the tax kind at 18-19 places the amount
