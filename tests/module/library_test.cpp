@@ -368,6 +368,35 @@ TEST(HostStandIn, ReturnCommandRefusesWhatIsNoFileAtOnce)
     }
 }
 
+// A NUL in a field the bank wrote does not cut the message that names it.
+TEST(HostStandIn, ReturnCommandShowsAMessageWhole)
+{
+    const QString info = korvo::test::freshDatabase();
+    PGconn* c = korvo::test::connect(info);
+    korvo::test::exec(c, QStringLiteral(
+        "INSERT INTO korvo_fin.titulo_pagar (sequencial_titulo_pagar) VALUES (501);"
+        "INSERT INTO korvo_fin.item_pagamento_eletronico (sequencial_item_pagamento, sequencial_titulo_pagar) VALUES (101, 501);"));
+    PQfinish(c);
+
+    // A CNAB 240 answer whose segment A for item 101 holds a NUL in its amount paid (163-177).
+    auto registro = [](const char* inicio) { return QByteArray(inicio).leftJustified(240, ' '); };
+    QByteArray detalhe = registro("00100013     A");
+    detalhe.replace(73, 3, "101").replace(93, 8, "10032024").replace(154, 8, "11032024");
+    QByteArray valor("000000000012345");
+    valor[5] = '\0';
+    detalhe.replace(162, 15, valor).replace(230, 2, "00");
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("nul.ret")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(registro("00100000") + "\r\n" + detalhe + "\r\n" + registro("00199999") + "\r\n");
+    f.close();
+
+    const HostRun r = runHost({QStringLiteral("--db"), info, QStringLiteral("ex_processar_retorno_cnab240"), QStringLiteral("--file"), f.fileName()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("'00000") + QStringLiteral("\\0") + QStringLiteral("000012345' não é um valor numérico válido")))
+        << r.err.toStdString();
+}
+
 TEST(HostStandIn, ReportsUnknownCommandsAndAMissingDatabase)
 {
     EXPECT_EQ(runHost({QStringLiteral("--db"), korvo::test::conninfo(), QStringLiteral("nada")}).status, 2);
