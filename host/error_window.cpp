@@ -5,6 +5,7 @@
 #include "host/module_entry.h"
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
+#include "platform/text/terminal.h"
 
 #include <QAction>
 #include <QApplication>
@@ -141,9 +142,7 @@ void TF_Erro::Copiarinformaestcnicas1Click()
 
 QString TF_Erro::messageOf(const std::exception& E)
 {
-    if (const auto* e = dynamic_cast<const Error*>(&E))
-        return e->message();
-    return QString::fromLocal8Bit(E.what());
+    return textoDaExcecao(E);
 }
 
 QString TF_Erro::localTranslation(const QString& message)
@@ -180,8 +179,11 @@ QString TF_Erro::translated(const QString& message)
 
 void TF_Erro::showTranslated(const QString& message)
 {
-    sMensagemTecnica = message;
-    Memo1->setPlainText(translated(message));
+    // A control character of the text (a field of a bank's file, say) is shown as its escape: a
+    // NUL would end the text at the database and hide the rest.
+    const QString inteira = escapaControles(message, true);
+    sMensagemTecnica = inteira;
+    Memo1->setPlainText(translated(inteira));
     if (QScreen* s = screen())
         move(s->availableGeometry().center() - rect().center());
     dialogs().showWindow(*this, Memo1->toPlainText());
@@ -210,7 +212,7 @@ void TF_Erro::Translate(const std::exception& E) noexcept
                     if (listaInconsistencias())
                         listed = listaInconsistencias()(Application());
                 } catch (const std::exception& e) {
-                    std::fprintf(stderr, "korvo: inconsistency list failed: %s\n", e.what());
+                    std::fprintf(stderr, "korvo: inconsistency list failed: %s\n", excecaoNoTerminal(e).constData());
                 } catch (...) {
                 }
             }
@@ -220,7 +222,7 @@ void TF_Erro::Translate(const std::exception& E) noexcept
         if (listed == 0)
             showTranslated(message);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "korvo: %s\n", e.what());
+        std::fprintf(stderr, "korvo: %s\n", excecaoNoTerminal(e).constData());
     } catch (...) {
         std::fprintf(stderr, "korvo: error window failed\n");
     }
@@ -231,7 +233,7 @@ void ErrorWindowHandler(const std::exception& E) noexcept
     if (auto* w = qobject_cast<TF_Erro*>(F_Erro))
         w->Translate(E);
     else
-        std::fprintf(stderr, "korvo: %s\n", E.what());
+        std::fprintf(stderr, "korvo: %s\n", excecaoNoTerminal(E).constData());
 }
 
 } // namespace korvo

@@ -3,6 +3,7 @@
 #include "host/dialogs.h"
 #include "platform/db/dataset.h"
 #include "platform/db/errors.h"
+#include "platform/text/terminal.h"
 
 #include <cstdio>
 
@@ -30,9 +31,9 @@ void reportException(std::exception_ptr e) noexcept
             if (handler())
                 handler()(ex);
             else
-                std::fprintf(stderr, "korvo: %s\n", ex.what());
+                std::fprintf(stderr, "korvo: %s\n", excecaoNoTerminal(ex).constData());
         } catch (...) {
-            std::fprintf(stderr, "korvo: error handler failed on: %s\n", ex.what());
+            std::fprintf(stderr, "korvo: error handler failed on: %s\n", excecaoNoTerminal(ex).constData());
         }
     } catch (...) {
         std::fprintf(stderr, "korvo: unknown exception\n");
@@ -47,7 +48,7 @@ void reportControlException(std::exception_ptr e) noexcept
         try {
             dialogs().warning(c.message());
         } catch (...) {
-            std::fprintf(stderr, "korvo: %s\n", c.what());
+            std::fprintf(stderr, "korvo: %s\n", excecaoNoTerminal(c).constData());
         }
         return;
     } catch (...) {

@@ -71,7 +71,7 @@ int processa(HostContext& ctx, const char* exportacao)
     } catch (const Abort&) {
         status = 3;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "korvo-host: %s: %s\n", exportacao, qPrintable(escapaControles(QString::fromUtf8(e.what()), true)));
+        std::fprintf(stderr, "korvo-host: %s: %s\n", exportacao, excecaoNoTerminal(e).constData());
         status = 1;
     } catch (...) {
         std::fprintf(stderr, "korvo-host: %s: erro\n", exportacao);

@@ -42,7 +42,7 @@ public:
     void executa()
     {
         esvaziaRetorno(J.Q_Retorno);
-        ArquivoRetorno arquivo(J.Edit2.Text);
+        ArquivoRetorno arquivo(J.Edit2.Text, kFormatoBradesco500);
         const int linhas = arquivo.contaLinhas();
         J.Repaint();
         arquivo.reabre();

@@ -112,7 +112,7 @@ const Segmento kJ_Santander{'J', {183, 20}, {62, 30}, {1, 3}, Contas::Nome, {{10
 const Segmento kO_Santander{'O', {123, 20}, {62, 30}, {1, 3}, Contas::Nome, {{108, 15}}, {{108, 15}}, {92, 8}, {100, 8}};
 
 const Segmento kJ_Itau{'J', {183, 20}, {62, 30}, {18, 3}, Contas::Nome, {{100, 15}}, {{153, 15}}, {92, 8}, {145, 8}};
-const Segmento kO_Itau{'O', {175, 20}, {66, 30}, {18, 3}, Contas::DoCodigo, {{107, 15}}, {{122, 15}}, {96, 8}, {137, 8}};
+const Segmento kO_Itau{'O', {175, 20}, {66, 30}, {18, 3}, Contas::DoCodigo, {{122, 15}}, {{122, 15}}, {96, 8}, {137, 8}};
 const Segmento kN_Itau{'N', {196, 20}, {166, 30}, {1, 3}, Contas::Vazias, {{44, 15}}, {{86, 15}}, {100, 8}, {100, 8}};
 
 constexpr Segmento nItau(Pos documento, Pos pagamento, Pos vencimento, Pos dataPagamento)
@@ -278,7 +278,7 @@ void Leitura::executa()
         J.ConfirmacaoAgendamento = 1;
     esvaziaRetorno(Q);
 
-    ArquivoRetorno arquivo(J.Edit2.Text);
+    ArquivoRetorno arquivo(J.Edit2.Text, kFormatoCnab240);
     const int linhas = arquivo.contaLinhas();
     J.Repaint();
     arquivo.reabre();
@@ -749,7 +749,14 @@ void Leitura::classifica(const Segmento& s, Bytes linha, const Bytes (&ir)[5], b
         else
             rejeitado(false);
         break;
-    case Classificacao::Santander:   // an accepted scheduling is as good an answer as a payment
+    case Classificacao::Santander:
+        // Only a "00" is a payment: a scheduling ("BD") is no payment yet, and, unlike a refusal
+        // of the bank, leaves a scheduling file nothing to process.
+        if (tem00)
+            ok();
+        else
+            rejeitado(!algumBD());
+        break;
     case Classificacao::Itau:
         if (tem00 || algumBD())
             ok();
@@ -780,8 +787,6 @@ void Leitura::termina()
     case Fim::PorPagamento:
         J.ConfirmacaoAgendamento = teve00 ? 0 : 1;
         J.b_processa.Enabled = teve00 || rejeitados > 0;
-        // The caption follows the flag the file ends with, not its last record.
-        J.Label8.Caption = teve00 ? kPagamentos : kAgendamento;
         break;
     case Fim::PorConsistencia:
         J.b_processa.Enabled = !(J.ConfirmacaoAgendamento == 1 && rejeitados == 0);

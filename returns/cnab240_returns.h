@@ -1,9 +1,10 @@
 #pragma once
 // The readers of the FEBRABAN CNAB 240 payment return files: the generic layout and the banks'
 // variants of it. Each fills the host's return window from the file named in its Edit2 and
-// writes nothing to the database. A file that cannot be read, or a value of it that does not
-// convert, raises korvo::Error and leaves b_processa disabled; a remittance offered to a reader
-// that recognises one is refused with a warning and korvo::Abort.
+// writes nothing to the database. A file that cannot be read or is damaged (a record not of 240
+// characters, no trailer at its end), or a value of it that does not convert, raises korvo::Error
+// and leaves b_processa disabled; a remittance offered to a reader that recognises one is refused
+// with a warning and korvo::Abort.
 #include "platform/host/objects/return_window.h"
 
 namespace korvo::returns {

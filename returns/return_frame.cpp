@@ -7,23 +7,70 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace korvo::returns {
 
-ArquivoRetorno::ArquivoRetorno(const QString& caminho)
+namespace {
+
+// What a path names when it is no regular file, for the message that refuses it.
+QString tipoEspecial(mode_t modo)
 {
-    QFile f(caminho);
-    if (caminho.isEmpty() || !f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw Error(QStringLiteral("Erro de E/S: não foi possível abrir o arquivo \"%1\" (%2)")
-                        .arg(caminho, f.errorString()));
-    // Read whole into room of its own: as much as the file holds, and whatever a stream (or a file
-    // that grows while read) gives beyond it.
+    if (S_ISDIR(modo))
+        return QStringLiteral("uma pasta");
+    if (S_ISFIFO(modo))
+        return QStringLiteral("um pipe (FIFO)");
+    if (S_ISCHR(modo) || S_ISBLK(modo))
+        return QStringLiteral("um dispositivo");
+    if (S_ISSOCK(modo))
+        return QStringLiteral("um socket");
+    return QStringLiteral("um arquivo especial");
+}
+
+} // namespace
+
+ArquivoRetorno::ArquivoRetorno(const QString& caminho, const FormatoRetorno& formato)
+{
+    auto falhaAbrir = [&](const QString& causa) {
+        return Error(QStringLiteral("Erro de E/S: não foi possível abrir o arquivo \"%1\" (%2)").arg(caminho, causa));
+    };
+    if (caminho.isEmpty())
+        throw falhaAbrir(QStringLiteral("nome de arquivo vazio"));
+    // Opened without waiting, then asked what it is: a FIFO with no writer would hold the open for
+    // ever, and a device such as /dev/zero never ends.
+    const QByteArray nome = QFile::encodeName(caminho);
+    const int fd = ::open(nome.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int erro = errno;
+        throw falhaAbrir(QString::fromLocal8Bit(std::strerror(erro)));
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int erro = errno;
+        ::close(fd);
+        throw falhaAbrir(QString::fromLocal8Bit(std::strerror(erro)));
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw Error(QStringLiteral("O caminho \"%1\" não é um arquivo comum, é %2: informe o arquivo de retorno do banco.")
+                        .arg(caminho, tipoEspecial(st.st_mode)));
+    }
+    QFile f;
+    if (!f.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw falhaAbrir(f.errorString());
+    }
+    // Read whole into room of its own: as much as the file holds, and whatever a file that grows
+    // while read gives beyond it.
     size_t lidos = 0;
-    dados_.resize(size_t(qMax<qint64>(0, f.size())) + 65536);
+    dados_.resize(size_t(qMax<qint64>(0, st.st_size)) + 65536);
     for (;;) {
         if (lidos == dados_.size())
             dados_.resize(dados_.size() + dados_.size() / 2);
@@ -32,10 +79,35 @@ ArquivoRetorno::ArquivoRetorno(const QString& caminho)
             break;
         lidos += size_t(n);
     }
-    dados_.resize(lidos);
     if (f.error() != QFileDevice::NoError)
         throw Error(QStringLiteral("Erro de E/S: não foi possível ler o arquivo \"%1\" (%2)")
                         .arg(caminho, f.errorString()));
+    // Line ends after the last record close it; they hold no record.
+    while (lidos > 0 && (dados_[lidos - 1] == '\n' || dados_[lidos - 1] == '\r'))
+        --lidos;
+    dados_.resize(lidos);
+    confere(caminho, formato);
+}
+
+void ArquivoRetorno::confere(const QString& caminho, const FormatoRetorno& formato)
+{
+    reabre();
+    int linha = 0;
+    QByteArrayView ultima;
+    while (!Eof()) {
+        ultima = proxima();
+        ++linha;
+        if (ultima.size() != formato.tamanho)
+            throw Error(QStringLiteral("O arquivo de retorno está danificado: a linha %1 tem %2 caracteres, e os registros "
+                                       "deste banco têm %3. Nenhum registro foi lido.\n%4")
+                            .arg(linha).arg(ultima.size()).arg(formato.tamanho).arg(caminho));
+    }
+    if (linha > 0 && ultima.at(formato.posicaoTipo - 1) != '9')
+        throw Error(QStringLiteral("O arquivo de retorno está incompleto: termina na linha %1 sem o registro final (trailer) "
+                                   "do arquivo. Nenhum registro foi lido.\n%2")
+                        .arg(linha).arg(caminho));
+    linhas_ = linha;
+    reabre();
 }
 
 QByteArrayView ArquivoRetorno::proxima()
@@ -61,13 +133,8 @@ QByteArrayView ArquivoRetorno::proxima()
 
 int ArquivoRetorno::contaLinhas()
 {
-    reabre();
-    int n = 0;
-    while (!Eof()) {
-        proxima();
-        ++n;
-    }
-    return n;
+    pos_ = qsizetype(dados_.size());
+    return linhas_;
 }
 
 void ArquivoRetorno::reabre() { pos_ = 0; }

@@ -21,13 +21,27 @@ namespace korvo::returns {
 
 using host::TF_Processar_Retorno;
 
-// A return file, read whole at once: Windows-1252 records ended by CR LF, LF or CR.
-// A file that cannot be opened or read raises korvo::Error.
+// How a layout's file is made: records of one length, the last of them the file trailer, whose
+// kind (at posicaoTipo) is "9".
+struct FormatoRetorno {
+    int tamanho;
+    int posicaoTipo;
+};
+inline constexpr FormatoRetorno kFormatoCnab240{240, 8};
+inline constexpr FormatoRetorno kFormatoBradesco500{500, 1};
+inline constexpr FormatoRetorno kFormatoUnibanco{500, 1};
+inline constexpr FormatoRetorno kFormatoSafra{400, 1};
+
+// A return file, read whole at once: Windows-1252 records ended by CR LF, LF or CR; line ends at
+// the end of the file are no records. Read at shifted positions a damaged record would turn a
+// payment into a refusal or a false amount, so a file is refused whole, before any record is read,
+// when it is no regular file, when a record is not of the layout's length, or when it ends before
+// its trailer. That, and a file that cannot be opened or read, raises korvo::Error.
 class ArquivoRetorno {
 public:
-    explicit ArquivoRetorno(const QString& caminho);
+    ArquivoRetorno(const QString& caminho, const FormatoRetorno& formato);
 
-    int contaLinhas();          // first pass; leaves the file at its end
+    int contaLinhas();          // the records, as the first pass counts them; leaves the file at its end
     void reabre();              // back to the first line
     bool Eof() const { return pos_ >= qsizetype(dados_.size()); }
     QString leLinha();          // the next record, decoded; empty at the end
@@ -37,8 +51,10 @@ public:
 
 private:
     QByteArrayView proxima();
+    void confere(const QString& caminho, const FormatoRetorno& formato);
     db::VetorGrande<char> dados_;
     qsizetype pos_ = 0;
+    int linhas_ = 0;
 };
 
 // The fields of a record over its bytes: Windows-1252 gives one byte a character, so the positions

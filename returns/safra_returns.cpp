@@ -92,7 +92,7 @@ public:
     void executa()
     {
         esvaziaRetorno(J.Q_Retorno);
-        ArquivoRetorno arquivo(J.Edit2.Text);
+        ArquivoRetorno arquivo(J.Edit2.Text, kFormatoSafra);
         const int linhas = arquivo.contaLinhas();
         J.Repaint();
         arquivo.reabre();

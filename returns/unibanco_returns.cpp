@@ -73,7 +73,7 @@ public:
     void executa()
     {
         esvaziaRetorno(J.Q_Retorno);
-        ArquivoRetorno arquivo(J.Edit2.Text);
+        ArquivoRetorno arquivo(J.Edit2.Text, kFormatoUnibanco);
         arquivo.contaLinhas();
         J.Repaint();
         arquivo.reabre();

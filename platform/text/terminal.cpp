@@ -1,5 +1,7 @@
 #include "platform/text/terminal.h"
 
+#include "platform/db/errors.h"
+
 namespace korvo {
 
 QString escapaControles(const QString& texto, bool quebras)
@@ -28,6 +30,18 @@ QString escapaControles(const QString& texto, bool quebras)
         }
     }
     return r;
+}
+
+QString textoDaExcecao(const std::exception& e)
+{
+    if (const auto* erro = dynamic_cast<const Error*>(&e))
+        return erro->message();
+    return QString::fromUtf8(e.what());
+}
+
+QByteArray excecaoNoTerminal(const std::exception& e)
+{
+    return escapaControles(textoDaExcecao(e), true).toLocal8Bit();
 }
 
 } // namespace korvo

@@ -88,6 +88,19 @@ TEST_F(ErrorWindow, ShowsTheUsersTextThatTheDatabaseGives)
     }
 }
 
+// A field of a bank's file may hold any byte: a NUL must not end the text, nor a TAB hide in it.
+TEST_F(ErrorWindow, ShowsAControlCharacterAsItsEscape)
+{
+    QString message = QStringLiteral("'18/12/202_4' não é uma data válida\nlinha\t3");
+    message[10] = QChar(0);
+    erro.Translate(Error(message));
+    const QString shown = QStringLiteral("'18/12/202\\04' não é uma data válida\nlinha\\t3");
+    ASSERT_EQ(script.shown.size(), 1u);
+    EXPECT_EQ(script.shown[0].text, shown);
+    EXPECT_EQ(erro.Memo1->toPlainText(), shown);
+    EXPECT_EQ(erro.sMensagemTecnica, shown);
+}
+
 TEST_F(ErrorWindow, CopiesTheShownAndTheTechnicalText)
 {
     const QString raw = QStringLiteral("ERROR:  null value in column \"nome\" violates not-null constraint");

@@ -22,6 +22,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <map>
+#include <sys/stat.h>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -348,6 +349,52 @@ TEST(HostStandIn, ReturnListingEscapesControlCharacters)
     ASSERT_EQ(campos.size(), cabecalhos.size()) << l[1].toStdString();
     EXPECT_EQ(campos[cabecalhos.indexOf(QStringLiteral("FORNECEDOR"))], QStringLiteral("ANA\\tBEL\\0X!"));
     EXPECT_EQ(campos[cabecalhos.indexOf(QStringLiteral("NUMERO_PAGAMENTO"))], QStringLiteral("2101"));
+}
+
+// What is no regular file is refused at once: /dev/zero would be read until memory ran out, and a
+// FIFO with no writer would hold the reader for ever.
+TEST(HostStandIn, ReturnCommandRefusesWhatIsNoFileAtOnce)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("retorno.fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& caminho : {QStringLiteral("/dev/zero"), fifo}) {
+        SCOPED_TRACE(caminho.toStdString());
+        const HostRun r = runHost({QStringLiteral("--db"), korvo::test::conninfo(), QStringLiteral("ex_processar_retorno_itau"),
+                                   QStringLiteral("--file"), caminho});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(r.err.contains(QStringLiteral("\"%1\" não é um arquivo comum").arg(caminho))) << r.err.toStdString();
+        EXPECT_TRUE(r.out.endsWith(QStringLiteral("b_processa\tdesabilitado\n"))) << r.out.toStdString();
+    }
+}
+
+// A NUL in a field the bank wrote does not cut the message that names it.
+TEST(HostStandIn, ReturnCommandShowsAMessageWhole)
+{
+    const QString info = korvo::test::freshDatabase();
+    PGconn* c = korvo::test::connect(info);
+    korvo::test::exec(c, QStringLiteral(
+        "INSERT INTO korvo_fin.titulo_pagar (sequencial_titulo_pagar) VALUES (501);"
+        "INSERT INTO korvo_fin.item_pagamento_eletronico (sequencial_item_pagamento, sequencial_titulo_pagar) VALUES (101, 501);"));
+    PQfinish(c);
+
+    // A CNAB 240 answer whose segment A for item 101 holds a NUL in its amount paid (163-177).
+    auto registro = [](const char* inicio) { return QByteArray(inicio).leftJustified(240, ' '); };
+    QByteArray detalhe = registro("00100013     A");
+    detalhe.replace(73, 3, "101").replace(93, 8, "10032024").replace(154, 8, "11032024");
+    QByteArray valor("000000000012345");
+    valor[5] = '\0';
+    detalhe.replace(162, 15, valor).replace(230, 2, "00");
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("nul.ret")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(registro("00100000") + "\r\n" + detalhe + "\r\n" + registro("00199999") + "\r\n");
+    f.close();
+
+    const HostRun r = runHost({QStringLiteral("--db"), info, QStringLiteral("ex_processar_retorno_cnab240"), QStringLiteral("--file"), f.fileName()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("'00000") + QStringLiteral("\\0") + QStringLiteral("000012345' não é um valor numérico válido")))
+        << r.err.toStdString();
 }
 
 TEST(HostStandIn, ReportsUnknownCommandsAndAMissingDatabase)

@@ -114,11 +114,6 @@ TEST_F(Bradesco500, EveryRouteAndClassification)
          {P, 0, false},
          {"1|OK|1101|D|NF-1/2024|9101|11/03/2024|BD|", "2|REJEITADO|1104|D|NF-1/2024|9104||BW|"},
          {A, 1, true}},
-        {"the loop stops two lines short of the count: without a trailer the last record is not read",
-         {cabecalho('0'), detalhe(pg(QStringLiteral("D1101"))), detalhe(pg(QStringLiteral("D1104")))},
-         {P, 0, true},
-         {"1|OK|1101|D|NF-1/2024|9101|11/03/2024|BW|"},
-         {P, 0, true}},
         {"a remittance is refused: nothing to process, nothing else changes",
          {cabecalho('1', '0'), detalhe(pg(QStringLiteral("D1101"))), trailer()},
          {X, 1, true}, {}, {X, 1, false}, true},
@@ -146,6 +141,14 @@ TEST_F(Bradesco500, EveryRouteAndClassification)
         EXPECT_EQ(janela.b_processa.Enabled, c.depois.botao);
         EXPECT_EQ(janela.Q_Retorno.RecNo(), 1);
     }
+}
+
+// A damaged file, one cut before its trailer among them, is refused whole: without its trailer
+// the loop's bound would drop the last record unseen.
+TEST_F(Bradesco500, ADamagedFileIsRefusedWhole)
+{
+    confereRecusas(returns::processar_retorno_bradesco, janela, QStringLiteral("bradesco500_danificado.ret"),
+                   {cabecalho('0'), detalhe(pg(QStringLiteral("D1101"))), detalhe(pg(QStringLiteral("D1104"))), trailer()}, 2, 20);
 }
 
 TEST_F(Bradesco500, EveryColumnOfARow)

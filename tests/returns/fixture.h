@@ -8,7 +8,9 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <gtest/gtest.h>
 #include <stdexcept>
+#include <vector>
 
 namespace korvo::test::ret {
 
@@ -128,12 +130,12 @@ inline QString segI_Santander(const Detalhe& d)
         .alf(33, 40, d.nome).num(113, 15, d.pago).em(128, d.pagamento).alf(136, 20, d.ref)
         .alf(231, 10, d.ocorrencias);
 }
-// Itaú segment O: barcode 18, name 66, due date 96, amount asked 107, amount paid 122, payment
-// date 137, reference 175.
-inline QString segO_Itau(const Detalhe& d, const QString& codigoBarras)
+// Itaú segment O: barcode 18, name 66, due date 96, the amount 122, payment date 137, reference
+// 175. What 107-121 hold is no amount of the answer: nines unless given, so a read there shows.
+inline QString segO_Itau(const Detalhe& d, const QString& codigoBarras, const QString& de107 = QString(15, QLatin1Char('9')))
 {
     return comum(d.banco1a3, '3', 'O')
-        .alf(18, 44, codigoBarras).alf(66, 30, d.nome).em(96, d.vencimento).num(107, 15, d.pedido).num(122, 15, d.pago)
+        .alf(18, 44, codigoBarras).alf(66, 30, d.nome).em(96, d.vencimento).alf(107, 15, de107).num(122, 15, d.pago)
         .em(137, d.pagamento).alf(175, 20, d.ref).alf(231, 10, d.ocorrencias);
 }
 // Itaú segment N as that bank's remittance lays it out: the tax kind at 18-19 places the amount
@@ -160,21 +162,88 @@ inline QString segN_Itau(const Detalhe& d, const QString& tipo)
     return r.alf(166, 30, d.nome).alf(196, 20, d.ref).alf(231, 10, d.ocorrencias);
 }
 
-// The records as a file of the artifact folder, in Windows-1252 with CR LF.
 // The warning on a remittance offered as a return, naming the file the window holds.
 inline QStringList avisoRemessa(const host::TF_Processar_Retorno& janela)
 {
     return {QStringLiteral("Atenção! Não pode ser processado no Retorno um arquivo de Remessa!\n") + janela.Edit2.Text};
 }
 
-inline QString gravaArquivo(const QString& nome, const QStringList& registros)
+// Bytes as a file of the artifact folder.
+inline QString gravaBytes(const QString& nome, const QByteArray& bytes)
 {
     const QString caminho = QDir(artifactDir(QStringLiteral("returns"))).filePath(nome);
     QFile f(caminho);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw std::runtime_error("cannot write " + caminho.toStdString());
-    f.write(cp1252Records(registros));
+    f.write(bytes);
     return caminho;
+}
+
+// The records as a file of the artifact folder, in Windows-1252 with CR LF.
+inline QString gravaArquivo(const QString& nome, const QStringList& registros)
+{
+    return gravaBytes(nome, cp1252Records(registros));
+}
+
+// A good file damaged as a transfer or an editor damages one: its record at index detalhe (its
+// line detalhe + 1) a character short or long, or with a character of two bytes at position
+// posicao; or the file ending before its trailer. Each comes with what the refusal must say.
+struct Dano {
+    const char* nome;
+    QByteArray bytes;
+    QString mensagem;
+};
+inline std::vector<Dano> danos(const QStringList& registros, int detalhe, int posicao)
+{
+    auto arquivo = [&](int k, const QByteArray& registro) {
+        QByteArray b;
+        for (int i = 0; i < registros.size(); ++i)
+            if (i != k || !registro.isNull())
+                b += (i == k ? registro : toCp1252(registros[i])) + "\r\n";
+        return b;
+    };
+    const QByteArray r = toCp1252(registros[detalhe]);
+    const int tamanho = int(r.size());
+    auto linha = [&](int n) {
+        return QStringLiteral("a linha %1 tem %2 caracteres, e os registros deste banco têm %3").arg(detalhe + 1).arg(n).arg(tamanho);
+    };
+    QByteArray doisBytes = r;
+    doisBytes.replace(posicao - 1, 1, QStringLiteral("É").toUtf8());
+    return {
+        {"a character short", arquivo(detalhe, r.chopped(1)), linha(tamanho - 1)},
+        {"a character long", arquivo(detalhe, r + ' '), linha(tamanho + 1)},
+        {"a character of two bytes", arquivo(detalhe, doisBytes), linha(tamanho + 1)},
+        {"cut before its trailer", arquivo(int(registros.size()) - 1, QByteArray()),
+         QStringLiteral("termina na linha %1 sem o registro final").arg(registros.size() - 1)},
+    };
+}
+
+// Each damage of a good file refused by the reader: the message names the line, the table is
+// left empty of the good file's rows, nothing is to be processed.
+inline void confereRecusas(void (*leitor)(host::TF_Processar_Retorno*&), host::TF_Processar_Retorno& janela,
+                           const QString& nome, const QStringList& registros, int detalhe, int posicao)
+{
+    janela.Edit2.Text = gravaArquivo(nome, registros);
+    host::TF_Processar_Retorno* p = &janela;
+    leitor(p);
+    ASSERT_FALSE(janela.Q_Retorno.IsEmpty()) << "the good file gives rows";
+    for (const Dano& d : danos(registros, detalhe, posicao)) {
+        SCOPED_TRACE(d.nome);
+        janela.Edit2.Text = gravaBytes(nome, d.bytes);
+        janela.b_processa.Enabled = true;
+        QString mensagem;
+        try {
+            leitor(p);
+            ADD_FAILURE() << "read as if whole";
+        } catch (const Abort&) {
+            ADD_FAILURE() << "refused silently";
+        } catch (const Error& e) {
+            mensagem = e.message();
+        }
+        EXPECT_TRUE(mensagem.contains(d.mensagem)) << mensagem.toStdString();
+        EXPECT_TRUE(janela.Q_Retorno.IsEmpty());
+        EXPECT_FALSE(janela.b_processa.Enabled);
+    }
 }
 
 // The chosen columns of every row, "|"-joined, in the table's order.

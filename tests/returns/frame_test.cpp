@@ -2,7 +2,9 @@
 #include "platform/text/banktext.h"
 #include "returns/return_frame.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace korvo;
 using namespace korvo::returns;
@@ -42,24 +44,37 @@ TEST(ReturnFields, DatesAreStrict)
         EXPECT_FALSE(dataOpcional(QString::fromLatin1(vazia)).isValid()) << vazia;
 }
 
+namespace {
+// Records of three characters, the trailer's kind "9" at the first.
+constexpr FormatoRetorno kTres{3, 1};
+
+QString gravaBytes(const QByteArray& bytes) { return test::ret::gravaBytes(QStringLiteral("linhas.txt"), bytes); }
+
+QString mensagem(const QString& caminho, const FormatoRetorno& formato)
+{
+    try {
+        ArquivoRetorno a(caminho, formato);
+    } catch (const Error& e) {
+        return e.message();
+    }
+    return {};
+}
+} // namespace
+
 TEST(ReturnFile, LinesEndAtCrLfLfOrCrAndAreDecodedFromWindows1252)
 {
-    const QString caminho = QDir(test::artifactDir(QStringLiteral("returns"))).filePath(QStringLiteral("linhas.txt"));
     struct Case { QByteArray bytes; QStringList linhas; } cases[] = {
         {"", {}},
-        {"A\r\nB\r\n", {"A", "B"}},
-        {"A\r\nB", {"A", "B"}},
-        {"A\nB\n\r\nC", {"A", "B", "", "C"}},
-        {"A\rB\r\n", {"A", "B"}},
-        {"JOS\xC9 \x80", {QStringLiteral("JOSÉ €")}},
+        {"\r\n", {}},
+        {"ABC\r\n9ZZ\r\n", {"ABC", "9ZZ"}},
+        {"ABC\r\n9ZZ", {"ABC", "9ZZ"}},
+        {"ABC\nDEF\r9ZZ\n\r\n\n", {"ABC", "DEF", "9ZZ"}},   // line ends after the trailer are no records
+        {"J\xC9\x80\r\n9ZZ", {QStringLiteral("JÉ€"), "9ZZ"}},
     };
     for (const auto& c : cases) {
-        QFile f(caminho);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(c.bytes);
-        f.close();
-        ArquivoRetorno a(caminho);
+        ArquivoRetorno a(gravaBytes(c.bytes), kTres);
         EXPECT_EQ(a.contaLinhas(), c.linhas.size()) << c.bytes.toStdString();
+        EXPECT_TRUE(a.Eof());
         a.reabre();
         QStringList lidas;
         while (!a.Eof())
@@ -67,8 +82,48 @@ TEST(ReturnFile, LinesEndAtCrLfLfOrCrAndAreDecodedFromWindows1252)
         EXPECT_EQ(lidas, c.linhas) << c.bytes.toStdString();
         EXPECT_EQ(a.leLinha(), QString());   // reading past the end gives an empty line
     }
-    EXPECT_THROW(ArquivoRetorno(caminho + QStringLiteral(".nao-existe")), Error);
-    EXPECT_THROW(ArquivoRetorno{QString()}, Error);
+    const QString caminho = gravaBytes("");
+    EXPECT_THROW(ArquivoRetorno(caminho + QStringLiteral(".nao-existe"), kTres), Error);
+    EXPECT_THROW(ArquivoRetorno(QString(), kTres), Error);
+}
+
+// A record read at shifted positions turns a payment into a refusal or a false amount: a file with
+// one record of another length, or cut before its trailer, is refused whole.
+TEST(ReturnFile, ADamagedFileIsRefusedNamingTheLine)
+{
+    struct Case { QByteArray bytes; const char* mensagem; } cases[] = {
+        {"ABC\r\nAB\r\n9ZZ\r\n", "a linha 2 tem 2 caracteres, e os registros deste banco têm 3"},
+        {"ABC\r\nABCD\r\n9ZZ\r\n", "a linha 2 tem 4 caracteres, e os registros deste banco têm 3"},
+        {"ABC\r\n\r\n9ZZ\r\n", "a linha 2 tem 0 caracteres"},
+        {"AB\xC3\x89\r\n9ZZ\r\n", "a linha 1 tem 4 caracteres"},   // "ABÉ" written in UTF-8
+        {"ABC\r\n9Z\tZ", "a linha 2 tem 4 caracteres"},
+        {"ABC\r\n9ZZ\r\nABC", "está incompleto: termina na linha 3 sem o registro final"},
+        {"ABC\r\nDEF", "está incompleto: termina na linha 2 sem o registro final"},
+    };
+    for (const auto& c : cases) {
+        const QString caminho = gravaBytes(c.bytes);
+        const QString m = mensagem(caminho, kTres);
+        EXPECT_TRUE(m.contains(QString::fromUtf8(c.mensagem))) << c.bytes.toStdString() << ": " << m.toStdString();
+        EXPECT_TRUE(m.endsWith(QStringLiteral("Nenhum registro foi lido.\n") + caminho)) << m.toStdString();
+    }
+}
+
+// A path that names no regular file is refused before anything is read: a device never ends, and
+// a FIFO with no writer would hold the reading for ever.
+TEST(ReturnFile, WhatIsNoRegularFileIsRefusedAtOnce)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("retorno.fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const struct { QString caminho; const char* tipo; } cases[] = {
+        {QStringLiteral("/dev/zero"), "um dispositivo"},
+        {fifo, "um pipe (FIFO)"},
+        {dir.path(), "uma pasta"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(mensagem(c.caminho, kFormatoCnab240),
+                  QStringLiteral("O caminho \"%1\" não é um arquivo comum, é %2: informe o arquivo de retorno do banco.")
+                      .arg(c.caminho, QString::fromUtf8(c.tipo)));
 }
 
 TEST(ResultTable, ColumnsConvertByTypeAndCutTexts)

@@ -191,7 +191,8 @@ std::vector<CasoLeitor> casos()
          {"1|OK|101|501|200|200|11/03/2024||BD|", "2|OK|123|504|123,45|123,45|11/03/2024||00|",
           "5|REJEITADO|0101|501|123,45|123,45|||XX|"},
          {P, 0, true}},
-        {"santander: scheduling only: accepted as OK, flag 1, nothing to process",
+        // A scheduling is no payment: refused, its day empty, the caption the host's.
+        {"santander: scheduling alone",
          returns::processar_retorno_santander,
          [=] {
              Detalhe i = com(det(QStringLiteral("NR 123"), QStringLiteral("BD")), s033);
@@ -199,21 +200,31 @@ std::vector<CasoLeitor> casos()
                                 segA(com(pedidoDiferente(QStringLiteral("101"), QStringLiteral("BD")), s033)),
                                 segI_Santander(i), trailerLote(s033), trailerArquivo(s033)};
          },
-         {P, 0, true},
-         {"1|OK|101|501|200|150|11/03/2024||BD|", "2|OK|123|504|123,45|123,45|11/03/2024||BD|"},
-         {A, 1, false}},
-        {"santander: one payment among schedulings and a refusal",
+         {X, 0, true},
+         {"1|REJEITADO|101|501|200|150|||BD|", "2|REJEITADO|123|504|123,45|123,45|||BD|"},
+         {X, 1, false}},
+        {"santander: a payment alone",
+         returns::processar_retorno_santander,
+         [=] {
+             return QStringList{cabecalhoArquivo(s033), lote(s033),
+                                segA(com(pedidoDiferente(QStringLiteral("101"), QStringLiteral("00")), s033)),
+                                trailerLote(s033), trailerArquivo(s033)};
+         },
+         {A, 1, false},
+         {"1|OK|101|501|200|150|11/03/2024||00|"},
+         {P, 0, true}},
+        {"santander: scheduling, payment, scheduling: only the payment is paid",
          returns::processar_retorno_santander,
          [=] {
              return QStringList{cabecalhoArquivo(s033), lote(s033),
                                 segA(com(det(QStringLiteral("101"), QStringLiteral("BD")), s033)),
                                 segJ(com(det(QStringLiteral("123"), QStringLiteral("AB00")), s033)),
-                                segA(com(det(QStringLiteral("7"), QStringLiteral("AB")), s033)),
+                                segA(com(det(QStringLiteral("7"), QStringLiteral("BD")), s033)),
                                 trailerLote(s033), trailerArquivo(s033)};
          },
-         {A, 1, false},
-         {"1|OK|101|501|123,45|123,45|11/03/2024||BD|", "2|OK|123|504|123,45|123,45|11/03/2024||AB|00",
-          "3|REJEITADO|7|505|123,45|123,45|||AB|"},
+         {X, 1, false},
+         {"1|REJEITADO|101|501|123,45|123,45|||BD|", "2|OK|123|504|123,45|123,45|11/03/2024||AB|00",
+          "3|REJEITADO|7|505|123,45|123,45|||BD|"},
          {P, 0, true}},
         {"santander: a refusal in a scheduling file leaves something to process",
          returns::processar_retorno_santander,
@@ -224,8 +235,8 @@ std::vector<CasoLeitor> casos()
                                 trailerLote(s033), trailerArquivo(s033)};
          },
          {P, 0, false},
-         {"1|OK|101|501|123,45|123,45|11/03/2024||BD|", "2|REJEITADO|123|504|123,45|123,45|||ZZ|"},
-         {A, 1, true}},
+         {"1|REJEITADO|101|501|123,45|123,45|||BD|", "2|REJEITADO|123|504|123,45|123,45|||ZZ|"},
+         {P, 1, true}},
         {"santander: a remittance is refused, nothing to process, nothing changes but the flag",
          returns::processar_retorno_santander,
          [=] {
@@ -261,7 +272,7 @@ std::vector<CasoLeitor> casos()
          {P, 0, false},
          {"1|OK|101|501|123,45|123,45|11/03/2024||BD|", "2|REJEITADO|123|504|123,45|123,45|||AB|"},
          {A, 1, true}},
-        {"itau: a payment before a last scheduling: the caption follows the final flag",
+        {"itau: a payment before a last scheduling: the caption follows the last record, the flag the file",
          returns::processar_retorno_itau,
          [=] {
              return QStringList{cabecalhoArquivo(s341), lote(s341),
@@ -274,6 +285,22 @@ std::vector<CasoLeitor> casos()
          {A, 1, false},
          {"1|OK|101|501|123,45|123,45|11/03/2024||00|", "2|OK|123|504|123,45|123,45|11/03/2024||BD|",
           "4|OK|7|505|123,45|123,45|11/03/2024||BD|"},
+         {A, 0, true}},
+        {"itau: a segment O's amount is at 122-136, whatever 107-121 hold",
+         returns::processar_retorno_itau,
+         [=] {
+             Detalhe o = com(det(QStringLiteral("101")), s341);
+             o.pago = 25000;
+             return QStringList{cabecalhoArquivo(s341), lote(s341),
+                                segO_Itau(o, QString(44, QLatin1Char('8')), QString(15, QLatin1Char('0'))),
+                                segO_Itau(o, QString(44, QLatin1Char('8')), QString(15, QLatin1Char(' '))),
+                                segO_Itau(o, QString(44, QLatin1Char('8'))),
+                                segA(com(det(QStringLiteral("123")), s341)),
+                                trailerLote(s341), trailerArquivo(s341)};
+         },
+         {P, 0, false},
+         {"1|OK|101|501|250|250|11/03/2024||00|", "2|OK|101|501|250|250|11/03/2024||00|",
+          "3|OK|101|501|250|250|11/03/2024||00|", "4|OK|123|504|123,45|123,45|11/03/2024||00|"},
          {P, 0, true}},
         {"hsbc: a consistency file of schedulings only; no day paid yet: the scheduled day",
          returns::processar_retorno_hsbc,
@@ -410,10 +437,10 @@ TEST_F(ReturnReaders, LoopBoundAndRereading)
     le(returns::processar_retorno_cnab240, QStringLiteral("duas.ret"), duas);
     EXPECT_EQ(linhas({"ID", "NUMERO_TITULO"}), QStringList({"1|501", "2|501"}));
 
-    // Details without batch records: the bound of line count less 2 stops the third one.
+    // Details without header or batch records: the bound of line count less 2 stops the third one.
     le(returns::processar_retorno_cnab240, QStringLiteral("sem_lote.ret"),
        {segA(det(QStringLiteral("101"))), segA(det(QStringLiteral("123"))), segA(det(QStringLiteral("7"))),
-        segA(det(QStringLiteral("101")))});
+        trailerArquivo()});
     EXPECT_EQ(linhas({"ID", "NUMERO_TITULO", "FORMA_PAGAMENTO"}), QStringList({"1|501|", "2|504|"}));
 
     // An empty file: no rows, a payment file ready to process.
@@ -546,4 +573,33 @@ TEST_F(ReturnReaders, KeysAskedAheadAreAnsweredByTheirRuns)
         EXPECT_EQ(loc.pagamento(k), nullptr) << k;
     test::exec(c, QStringLiteral("DELETE FROM korvo_fin.item_pagamento_eletronico WHERE sequencial_item_pagamento BETWEEN 9000 AND 9005"));
     PQfinish(c);
+}
+
+// A damaged answer of any CNAB 240 bank is refused whole, before a record is read.
+TEST_F(ReturnReaders, ADamagedFileIsRefusedWhole)
+{
+    const struct {
+        const char* nome;
+        Leitor leitor;
+        const char* banco;
+    } leitores[] = {
+        {"cnab240", returns::processar_retorno_cnab240, "001"},
+        {"brasil", returns::processar_retorno_brasil, "001"},
+        {"bradescocnab240", returns::processar_retorno_bradescocnab240, "237"},
+        {"real", returns::processar_retorno_real, "356"},
+        {"santander", returns::processar_retorno_santander, "033"},
+        {"itau", returns::processar_retorno_itau, "341"},
+        {"hsbc", returns::processar_retorno_hsbc, "399"},
+    };
+    for (const auto& l : leitores) {
+        SCOPED_TRACE(l.nome);
+        const QString banco = QString::fromLatin1(l.banco);
+        Detalhe d = det(QStringLiteral("101"));
+        d.banco1a3 = banco;
+        Detalhe outro = det(QStringLiteral("123"));
+        outro.banco1a3 = banco;
+        const QStringList bom{cabecalhoArquivo(banco), cabecalhoLote(QStringLiteral("01"), QStringLiteral("20"), banco),
+                              segA(d), segA(outro), trailerLote(banco), trailerArquivo(banco)};
+        confereRecusas(l.leitor, janela, QStringLiteral("danificado_%1.ret").arg(QLatin1String(l.nome)), bom, 3, 50);
+    }
 }

@@ -89,7 +89,8 @@ struct Leiaute {
     int flag;                         // ConfirmacaoAgendamento at the end
     const char* legenda;              // Label8
     // The rows in the file's order, "title|VALOR_DOCUMENTO|VALOR_PAGAMENTO", a transfer "TRANSF|...";
-    // "!" marks the refused item, "~" the scheduled one, "A:" a credit (paid the day after).
+    // "!" marks the refused item, "~" the scheduled one ("~!" when the reader takes a scheduling for
+    // no payment), "A:" a credit (paid the day after).
     std::vector<const char*> itens;
 };
 
@@ -146,7 +147,7 @@ const std::vector<Leiaute>& leiautes()
           "GARE-1512|720|720", "DPVAT-1513|105,65|105,65"}},
         {"santander", gera_pagamento_eletronico_santander, 9, "ex_gera_pagamento_eletronico_santander",
          processar_retorno_santander, resposta("00", 5, 1, 1, 1), false, 0, kPagamentos,
-         {"~A:NF-901|1520,4|1520,4", "A:RPA-902|850|850", "DP-1522|410|410", "DP-903|2310,75|2310,75", "!OCT-1521|2000|2000",
+         {"~!A:NF-901|1520,4|1520,4", "A:RPA-902|850|850", "DP-1522|410|410", "DP-903|2310,75|2310,75", "!OCT-1521|2000|2000",
           "CONTA-904|389,12|389,12", "DARF-905|1234,56|1234,56", "GPS-906|987,65|987,65", "DAS-1525|1500|1500",
           "GARE-1524|720|720", "DPVAT-1523|105,65|105,65"}},
         // The payment's credits, boletos and bill; its tax batches follow.
@@ -219,8 +220,11 @@ TEST_P(RoundTrip240, DemoFileAnsweredReadsBackItemByItem)
     QStringList esperadas;
     for (const char* item : t.itens) {
         QString s = QString::fromUtf8(item);
-        const bool recusado = s.startsWith(QLatin1Char('!')), agendado = s.startsWith(QLatin1Char('~'));
-        if (recusado || agendado)
+        const bool agendado = s.startsWith(QLatin1Char('~'));
+        if (agendado)
+            s.remove(0, 1);
+        const bool recusado = s.startsWith(QLatin1Char('!'));
+        if (recusado)
             s.remove(0, 1);
         const bool credito = s.startsWith(QLatin1String("A:"));
         if (credito)

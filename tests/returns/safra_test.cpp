@@ -154,10 +154,10 @@ TEST_F(Safra, EndRulesRefusalAndErrors)
     EXPECT_TRUE(janela.Q_Retorno.IsEmpty());
     EXPECT_FALSE(janela.b_processa.Enabled);
 
-    // Without a trailer the last record is not read.
-    le(returns::processar_retorno_safra, QStringLiteral("safra_sem_trailer.ret"),
-       {cabecalho(), detalhe(sf('L', QStringLiteral("1101"))), detalhe(sf('L', QStringLiteral("1104")))});
-    EXPECT_EQ(linhas({"ID", "NUMERO_PAGAMENTO"}), QStringList{QStringLiteral("1|1101")});
+    // A damaged file, one cut before its trailer among them, is refused whole.
+    confereRecusas(returns::processar_retorno_safra, janela, QStringLiteral("safra_danificado.ret"),
+                   {cabecalho(), detalhe(sf('L', QStringLiteral("1101"))), detalhe(sf('L', QStringLiteral("1104"))), trailer()},
+                   2, 300);
 
     // An accepted payment without a date stops the reading; what was read stays, not to be processed.
     Sf branca = sf('L', QStringLiteral("1104"));

@@ -108,9 +108,10 @@ TEST_F(Unibanco, EveryKindAndSubKind)
         tipo2('8', semData),
         tipo2('7', vencimentoRuim),
         tipo2('2', un(QStringLiteral("1101"), QString(), QStringLiteral("53"))),
-        trailer(),
-        tipo2('4', un(QStringLiteral("1101"))),                           // read to the end of the file
-        tipo2('3', un(QStringLiteral("ABC")))});
+        trailer(), cabecalho(),                                           // passed over: read to the end of the file
+        tipo2('4', un(QStringLiteral("1101"))),
+        tipo2('3', un(QStringLiteral("ABC"))),
+        trailer()});
 
     EXPECT_EQ(linhas({"ID", "SITUACAO", "NUMERO_PAGAMENTO", "NUMERO_TITULO", "ID_TITULO_PAGAR_MODALIDADE", "FORNECEDOR",
                       "BANCO", "AGENCIA", "DIGITO_AGENCIA", "CONTA_CORRENTE", "DIGITO_CONTA_CORRENTE", "CAMPO_TOTAL",
@@ -139,6 +140,14 @@ TEST_F(Unibanco, EveryKindAndSubKind)
     // A tax payment by DARF.
     le(returns::processar_retorno_unibanco, QStringLiteral("unibanco_darf.ret"), {cabecalho(), tipo2('6', un(QStringLiteral("1101"))), trailer()});
     EXPECT_EQ(linhas({"CAMPO_TOTAL"}), QStringList{QStringLiteral("409/DARF/RECEITA FEDERAL DO BRASIL")});
+}
+
+TEST_F(Unibanco, ADamagedFileIsRefusedWhole)
+{
+    confereRecusas(returns::processar_retorno_unibanco, janela, QStringLiteral("unibanco_danificado.ret"),
+                   {cabecalho(), tipo2('0', un(QStringLiteral("1101"))), tipo1(un(QStringLiteral("1104"), QString(), QStringLiteral("17"))),
+                    trailer()},
+                   2, 170);
 }
 
 TEST_F(Unibanco, WhatDoesNotConvertStopsTheReading)
