@@ -25,11 +25,6 @@ namespace {
 using Boleto = void (*)(db::Query*&, TRDprint*&);
 using Duplicata = void (*)(TF_Nota_Faturada*&);
 
-struct ConexaoDoHost {
-    explicit ConexaoDoHost(HostContext& ctx) { db::Database::dataBase().adopt(ctx.conn); }
-    ~ConexaoDoHost() { db::Database::dataBase().close(); }
-};
-
 // The keys given as "--NAME 1,2,3", or those the default query returns.
 QList<qlonglong> chaves(HostContext& ctx, const QString& opcao, const QString& padrao)
 {

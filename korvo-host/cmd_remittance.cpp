@@ -48,12 +48,6 @@ QString exportacaoPara(int banco, const QString& leiaute)
     }
 }
 
-// The host's own database component on its connection, for the life of one command.
-struct ConexaoDoHost {
-    explicit ConexaoDoHost(HostContext& ctx) { db::Database::dataBase().adopt(ctx.conn); }
-    ~ConexaoDoHost() { db::Database::dataBase().close(); }
-};
-
 struct Resultado {
     int status = 0;
     QString arquivo;     // the file recorded for the payment, when the run recorded one
