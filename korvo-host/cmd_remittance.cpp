@@ -1,7 +1,7 @@
 // The remittance exports on the command line: the host positions its payment window on a payment,
 // gives the export a fresh password window, and reports what was written. "demo" sends every
 // unsent payment, each through the writer of its bank and layout.
-#include "host/module/exports.h"
+#include "exports/exports.h"
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
 #include "korvo-host/commands.h"

@@ -1,7 +1,7 @@
 // The return-reader exports on the command line: the host names the file in its return window,
 // calls the export and lists the rows it was left with, tab-separated under a header line, then
 // the caption, the scheduling flag and the process button.
-#include "host/module/exports.h"
+#include "exports/exports.h"
 #include "platform/text/terminal.h"
 #include "platform/db/errors.h"
 #include "korvo-host/commands.h"

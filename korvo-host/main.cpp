@@ -2,7 +2,7 @@
 // hand-over rows in KORVO.KORVO_SESSION, loads libkorvofin.so, binds it with DBSync, calls one
 // export (or, with --gui, those chosen from a menu), shuts the module down with LibExit and
 // unloads it.
-#include "host/module/exports.h"
+#include "exports/exports.h"
 #include "platform/text/idioma.h"
 #include "platform/db/errors.h"
 #include "korvo-host/commands.h"
