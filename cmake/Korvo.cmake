@@ -29,16 +29,28 @@ function(korvo_library name dir)
   endif()
 endfunction()
 
-# tests/<dir>/*.cpp becomes one test program, run by CTest as one test.
+# tests/<dir>/*.cpp becomes one test program, run by CTest as one test; with SHARDS n (right after
+# the folder) as n tests, each running its share of the program's tests (GoogleTest's sharding), so
+# that a long program runs on several cores and CTest reports its parts as they end.
 function(korvo_test name dir)
+  cmake_parse_arguments(PARSE_ARGV 2 opt "" "SHARDS" "")
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
   if(NOT srcs)
     return()
   endif()
   add_executable(test_${name} ${srcs})
-  target_link_libraries(test_${name} PRIVATE korvo_testsupport ${ARGN} GTest::gtest GTest::gmock)
-  add_test(NAME ${name} COMMAND test_${name})
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KORVO_SOURCE_DIR=${CMAKE_SOURCE_DIR};KORVO_BUILD_DIR=${CMAKE_BINARY_DIR}"
-    TIMEOUT 600)
+  target_link_libraries(test_${name} PRIVATE korvo_testsupport ${opt_UNPARSED_ARGUMENTS} GTest::gtest GTest::gmock)
+  set(env "QT_QPA_PLATFORM=offscreen;KORVO_SOURCE_DIR=${CMAKE_SOURCE_DIR};KORVO_BUILD_DIR=${CMAKE_BINARY_DIR}")
+  if(NOT opt_SHARDS OR opt_SHARDS LESS 2)
+    add_test(NAME ${name} COMMAND test_${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
+    return()
+  endif()
+  math(EXPR last "${opt_SHARDS} - 1")
+  foreach(i RANGE ${last})
+    math(EXPR n "${i} + 1")
+    add_test(NAME ${name}-${n} COMMAND test_${name})
+    set_tests_properties(${name}-${n} PROPERTIES
+      ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${opt_SHARDS};GTEST_SHARD_INDEX=${i}" TIMEOUT 600)
+  endforeach()
 endfunction()

@@ -97,6 +97,8 @@ public:
         for (int b : buttons)
             set |= toQt(b);
         box.setStandardButtons(set ? set : QMessageBox::Ok);
+        if (!buttons.empty() && buttons.front() == mrNo)
+            box.setDefaultButton(QMessageBox::No);
         return fromQt(box.exec());
     }
     std::optional<QString> input(const QString& caption, const QString& prompt, const QString& deflt) override
@@ -250,6 +252,10 @@ int TerminalDialogs::message(MsgKind kind, const QString& caption, const QString
     const bool asks = std::find(buttons.begin(), buttons.end(), mrYes) != buttons.end();
     if (!asks)
         return buttons.empty() ? mrOk : buttons.front();
+    if (assumeYes && buttons.front() == mrNo) {
+        std::fprintf(stderr, "  -> Não (--yes não responde esta pergunta)\n");
+        return mrNo;
+    }
     if (assumeYes) {
         std::fprintf(stderr, "  -> Sim (--yes)\n");
         return mrYes;

@@ -47,6 +47,12 @@ public:
     {
         return message(MsgKind::Confirmation, QStringLiteral(".:: Confirmação ::."), text, {mrYes, mrNo}) == mrYes;
     }
+    // A confirmation whose safe answer is No: No comes first (the default button, and the answer of
+    // a script that gives none), and a standing yes (the terminal's --yes) does not answer it.
+    bool confirmNoDefault(const QString& text)
+    {
+        return message(MsgKind::Confirmation, QStringLiteral(".:: Confirmação ::."), text, {mrNo, mrYes}) == mrYes;
+    }
 };
 
 // The service in force (Qt boxes unless the host or a test set another).
@@ -88,7 +94,8 @@ private:
     size_t nextButton_ = 0, nextText_ = 0;
 };
 
-// Terminal answers for the headless host: messages printed, confirmations answered by a switch.
+// Terminal answers for the headless host: messages printed, confirmations answered by a switch
+// (except those whose safe answer is No, which the switch answers No).
 class TerminalDialogs : public DialogService {
 public:
     bool assumeYes = false;

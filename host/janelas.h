@@ -1,7 +1,7 @@
 #pragma once
 // The module's windows that the host stand-in can open by name, outside the host's export table:
 // the windows that only other windows open in the ERP (the bank register, the title browse ...).
-// A window registers itself with one line in a file of host/module:
+// A window registers itself with one line in a file of exports/:
 //
 //     KORVO_JANELA("banco", korvo::payables::TF_Banco);
 //

@@ -1,6 +1,6 @@
 // korvo-host janela NOME [--modeless]: a window of the module that no export opens, by the name it
 // is registered under. A window needs --gui; without it the name is only checked.
-#include "host/module/exports.h"
+#include "exports/exports.h"
 #include "platform/db/errors.h"
 #include "korvo-host/commands.h"
 #include "korvo-host/host_window.h"

@@ -1,5 +1,5 @@
 // Commands for the module's own windows and for the binding itself.
-#include "host/module/exports.h"
+#include "exports/exports.h"
 #include "platform/db/errors.h"
 #include "korvo-host/commands.h"
 

@@ -1,7 +1,7 @@
 // The boleto and duplicata exports on the command line. The host lists the titles (or invoices) to
 // print in KORVO.CLAUSULA_IN, hands the export its dataset and printer (or its invoicing window) and
 // has the pages written to a PDF file or the printer's bytes to a device file.
-#include "host/module/exports.h"
+#include "exports/exports.h"
 #include "platform/text/cp1252.h"
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
@@ -24,11 +24,6 @@ namespace {
 
 using Boleto = void (*)(db::Query*&, TRDprint*&);
 using Duplicata = void (*)(TF_Nota_Faturada*&);
-
-struct ConexaoDoHost {
-    explicit ConexaoDoHost(HostContext& ctx) { db::Database::dataBase().adopt(ctx.conn); }
-    ~ConexaoDoHost() { db::Database::dataBase().close(); }
-};
 
 // The keys given as "--NAME 1,2,3", or those the default query returns.
 QList<qlonglong> chaves(HostContext& ctx, const QString& opcao, const QString& padrao)

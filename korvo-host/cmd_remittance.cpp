@@ -1,7 +1,7 @@
 // The remittance exports on the command line: the host positions its payment window on a payment,
 // gives the export a fresh password window, and reports what was written. "demo" sends every
 // unsent payment, each through the writer of its bank and layout.
-#include "host/module/exports.h"
+#include "exports/exports.h"
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
 #include "korvo-host/commands.h"
@@ -48,15 +48,10 @@ QString exportacaoPara(int banco, const QString& leiaute)
     }
 }
 
-// The host's own database component on its connection, for the life of one command.
-struct ConexaoDoHost {
-    explicit ConexaoDoHost(HostContext& ctx) { db::Database::dataBase().adopt(ctx.conn); }
-    ~ConexaoDoHost() { db::Database::dataBase().close(); }
-};
-
 struct Resultado {
     int status = 0;
-    QString arquivo;   // the file recorded for the payment, when the run recorded one
+    QString arquivo;     // the file recorded for the payment, when the run recorded one
+    QString relatorio;   // the problem report the run left beside its files, when it refused the payment
 };
 
 Resultado envia(HostContext& ctx, double pagamento, const QString& exportacao)
@@ -99,6 +94,9 @@ Resultado envia(HostContext& ctx, double pagamento, const QString& exportacao)
     } else if (r.status == 0) {
         r.status = 4;   // the run ended without recording a file (its check failed)
     }
+    const QString relatorio = QDir(dirUsado).filePath(QStringLiteral("Inconsistencias_Pagamento_%1.pdf").arg(pagamento));
+    if (r.status == 3 && !dirUsado.isEmpty() && QFileInfo::exists(relatorio))
+        r.relatorio = relatorio;
     return r;
 }
 
@@ -141,7 +139,7 @@ int demo(HostContext& ctx)
                                          q.FieldByName(QStringLiteral("leiaute_pagfor")).AsString()),
                           q.FieldByName(QStringLiteral("observacao")).AsString()});
     q.Close();
-    int escritos = 0, indisponiveis = 0, falhas = 0;
+    int escritos = 0, indisponiveis = 0, recusadas = 0, falhas = 0;
     for (const Linha& l : linhas) {
         std::printf("== pagamento %g (%s): %s\n", l.pagamento, qPrintable(l.descricao), qPrintable(l.exportacao));
         std::fflush(stdout);
@@ -151,14 +149,18 @@ int demo(HostContext& ctx)
             ++escritos;
         } else if (r.status == 1) {
             ++indisponiveis;
+        } else if (!r.relatorio.isEmpty()) {
+            std::printf("   recusado pelas suas inconsistências: %s\n", qPrintable(r.relatorio));
+            ++recusadas;
         } else {
             std::printf("   nenhum arquivo registrado\n");
             ++falhas;
         }
         std::fflush(stdout);
     }
-    std::printf("demo: %d arquivo(s) gravado(s), %d remessa(s) sem arquivo, %d leiaute(s) não disponíveis nesta versão\n",
-                escritos, falhas, indisponiveis);
+    std::printf("demo: %d arquivo(s) gravado(s), %d pagamento(s) recusado(s) pelas suas inconsistências, %d remessa(s) sem "
+                "arquivo, %d leiaute(s) não disponíveis nesta versão\n",
+                escritos, recusadas, falhas, indisponiveis);
     return 0;
 }
 

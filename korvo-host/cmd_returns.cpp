@@ -1,7 +1,7 @@
 // The return-reader exports on the command line: the host names the file in its return window,
 // calls the export and lists the rows it was left with, tab-separated under a header line, then
 // the caption, the scheduling flag and the process button.
-#include "host/module/exports.h"
+#include "exports/exports.h"
 #include "platform/text/terminal.h"
 #include "platform/db/errors.h"
 #include "korvo-host/commands.h"
@@ -59,6 +59,7 @@ int processa(HostContext& ctx, const char* exportacao)
     if (arquivo.isEmpty())
         throw Error(QStringLiteral("%1: informe --file ARQUIVO").arg(QLatin1String(exportacao)));
     auto fn = reinterpret_cast<Retorno>(ctx.symbol(exportacao));
+    ConexaoDoHost conexao(ctx);   // the window's Q_LocalizaPagamento is the host's query
     TF_Processar_Retorno janela;
     janela.Edit2.Text = QFileInfo(arquivo).absoluteFilePath();
     // The Unibanco and Safra readers leave the flag as they find it (Safra's end rule reads it):

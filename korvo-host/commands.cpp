@@ -1,6 +1,7 @@
 #include "korvo-host/commands.h"
 
 #include "platform/text/terminal.h"
+#include "platform/db/database.h"
 #include "platform/db/errors.h"
 
 #include <cstdio>
@@ -73,6 +74,16 @@ int runCommand(HostContext& ctx, const QString& name, QString* message)
     return status;
 }
 
+
+ConexaoDoHost::ConexaoDoHost(HostContext& ctx)
+{
+    db::Database::dataBase().adopt(ctx.conn);
+}
+
+ConexaoDoHost::~ConexaoDoHost()
+{
+    db::Database::dataBase().close();
+}
 
 void* HostContext::symbol(const char* name) const
 {

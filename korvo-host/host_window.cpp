@@ -1,6 +1,6 @@
 #include "korvo-host/host_window.h"
 
-#include "host/module/exports.h"
+#include "exports/exports.h"
 
 #include <QAction>
 #include <QApplication>

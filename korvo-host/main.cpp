@@ -2,7 +2,7 @@
 // hand-over rows in KORVO.KORVO_SESSION, loads libkorvofin.so, binds it with DBSync, calls one
 // export (or, with --gui, those chosen from a menu), shuts the module down with LibExit and
 // unloads it.
-#include "host/module/exports.h"
+#include "exports/exports.h"
 #include "platform/text/idioma.h"
 #include "platform/db/errors.h"
 #include "korvo-host/commands.h"
@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cstdio>
 #include <dlfcn.h>
 #include <exception>
@@ -35,7 +36,7 @@ const char* usageText =
     "  --gui             uma janela com um item de menu por exportação (precisa de uma tela)\n"
     "  --list            cada exportação do módulo com o seu ordinal\n"
     "  --out DIR         pasta de saída dos comandos que gravam arquivos\n"
-    "o módulo: KORVO_MODULE, ou libkorvofin.so ao lado deste programa\n";
+    "o módulo: KORVO_MODULE, ou libkorvofin.so ao lado deste programa, ou o da instalação\n";
 
 struct Options {
     QString db, language = QStringLiteral("1"), company = QStringLiteral("1"), user, out, command;
@@ -71,12 +72,17 @@ bool parse(const QStringList& argv, Options& o, QString& error)
     return true;
 }
 
+// Beside the program in a build folder; in the library folder of an installation.
 QString modulePath()
 {
     const QString env = qEnvironmentVariable("KORVO_MODULE");
     if (!env.isEmpty())
         return env;
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libkorvofin.so"));
+    const QDir aqui(QCoreApplication::applicationDirPath());
+    const QString aoLado = aqui.filePath(QStringLiteral("libkorvofin.so"));
+    if (QFileInfo::exists(aoLado))
+        return aoLado;
+    return QDir::cleanPath(aqui.filePath(QStringLiteral(KORVO_MODULO_INSTALADO)));
 }
 
 void* loadModule()

@@ -705,13 +705,15 @@ private:
 };
 
 // Two runs of one payment at once would write two files with the same items: the second is
-// refused at once, the payment named.
+// refused at once, the payment named. A payment already sent (read under the lock, not from the
+// window, which may have been opened before another clerk sent it) is sent again only on the
+// clerk's own yes: the bank would pay every item twice.
 void travaPagamento(ContextoRemessa& c)
 {
     const db::Field chave = c.F.Q_Pagamento.FieldByName(QStringLiteral("sequencial_pagamento"));
     db::Query q;
     q.Add(c.politica.Programa);
-    q.Add(QStringLiteral("SELECT SEQUENCIAL_PAGAMENTO FROM KORVO_FIN.PAGAMENTO_ELETRONICO"));
+    q.Add(QStringLiteral("SELECT SEQUENCIAL_PAGAMENTO, SITUACAO, NOME_ARQUIVO FROM KORVO_FIN.PAGAMENTO_ELETRONICO"));
     q.Add(QStringLiteral(" WHERE SEQUENCIAL_PAGAMENTO = :sequencial_pagamento FOR UPDATE NOWAIT"));
     q.ParamByName(QStringLiteral("sequencial_pagamento")).setAsFloat(chave.AsFloat());
     try {
@@ -724,6 +726,15 @@ void travaPagamento(ContextoRemessa& c)
                             .arg(chave.AsString()));
         throw Abort();
     }
+    if (q.IsEmpty() || q.FieldByName(QStringLiteral("SITUACAO")).AsString().trimmed() != QLatin1String("E"))
+        return;
+    const QString arquivo = q.FieldByName(QStringLiteral("NOME_ARQUIVO")).AsString().trimmed();
+    const QString enviado = arquivo.isEmpty()
+        ? QStringLiteral("O pagamento eletrônico %1 já consta como enviado ao banco.").arg(chave.AsString())
+        : QStringLiteral("O pagamento eletrônico %1 já foi enviado ao banco no arquivo %2.").arg(chave.AsString(), arquivo);
+    if (!dialogs().confirmNoDefault(enviado + QStringLiteral("\nEnviá-lo de novo faz o banco pagar cada item outra vez.\n"
+                                                             "Deseja gerar um novo arquivo de remessa deste pagamento?")))
+        throw Abort();
 }
 
 QString motivoDe(const std::exception& e)

@@ -645,7 +645,7 @@ void copiaRecibo(Band* b, const DadosRecibo& d)
     b->height = y + 14;
 }
 
-void layoutA(Band* b, const DadosRecibo& d)
+void layoutA(Band* b, const DadosRecibo&)
 {
     const double w = b->report().bandWidth();
     Desenho g{b};

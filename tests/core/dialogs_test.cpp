@@ -155,5 +155,43 @@ TEST(NewFileNameDialog, TheTerminalReadsTheNameAndRefusesATakenOne)
     }
 }
 
+// A question whose safe answer is No: the terminal's --yes answers it No, only a typed yes says yes,
+// and the box for people has No as its default button. A plain confirmation still takes --yes.
+TEST(ConfirmNoDefault, OnlyAPersonsYesSaysYes)
+{
+    struct Case { const char* typed; bool yes; bool noDefault; bool answer; };
+    const Case cases[] = {
+        {"s\n", false, true, true},   {"sim\n", false, true, true}, {"\n", false, true, false},
+        {"", false, true, false},     {"s\n", true, true, false},   {"", true, false, true},
+    };
+    for (const Case& c : cases) {
+        std::istringstream in(c.typed);
+        std::streambuf* old = std::cin.rdbuf(in.rdbuf());
+        TerminalDialogs t;
+        t.assumeYes = c.yes;
+        const bool got = c.noDefault ? t.confirmNoDefault(QStringLiteral("Enviar de novo?")) : t.confirm(QStringLiteral("Continuar?"));
+        std::cin.rdbuf(old);
+        std::cin.clear();
+        EXPECT_EQ(got, c.answer) << c.typed << " yes=" << c.yes << " noDefault=" << c.noDefault;
+    }
+
+    ScriptedDialogs script;
+    EXPECT_FALSE(script.confirmNoDefault(QStringLiteral("Enviar de novo?")));
+
+    QMessageBox::StandardButton standing = QMessageBox::NoButton;
+    Driver d;
+    d.steps = {[&] {
+        QMessageBox* box = shownWindow<QMessageBox>();
+        if (!box)
+            return false;
+        standing = box->standardButton(box->defaultButton());
+        QTest::keyClick(box, Qt::Key_Return);
+        return true;
+    }};
+    EXPECT_FALSE(windowDialogs().confirmNoDefault(QStringLiteral("Enviar de novo?")));
+    EXPECT_TRUE(d.finished());
+    EXPECT_EQ(standing, QMessageBox::No);
+}
+
 } // namespace
 } // namespace korvo

@@ -94,7 +94,12 @@ protected:
 TEST_F(DemoOutput, EveryPaymentButTheProblemOneIsWrittenAndRecorded)
 {
     ASSERT_EQ(status(), 0) << saida().toStdString();
-    EXPECT_TRUE(saida().contains(QStringLiteral("demo: 13 arquivo(s) gravado(s), 1 remessa(s) sem arquivo"))) << saida().toStdString();
+    EXPECT_TRUE(saida().contains(QStringLiteral("demo: 13 arquivo(s) gravado(s), 1 pagamento(s) recusado(s) pelas suas inconsistências,"
+                                                " 0 remessa(s) sem arquivo")))
+        << saida().toStdString();
+    EXPECT_TRUE(saida().contains(QStringLiteral("   recusado pelas suas inconsistências: ")
+                                 + QDir(dir()->path()).filePath(QStringLiteral("Inconsistencias_Pagamento_12.pdf"))))
+        << saida().toStdString();
     // The problem payment shows both of its problems, the item of no road among them.
     EXPECT_TRUE(saida().contains(QStringLiteral("Título já está liquidado!"))) << saida().toStdString();
     EXPECT_TRUE(saida().contains(QStringLiteral("A modalidade de pagamento 45 não pode ser enviada neste arquivo!"))) << saida().toStdString();
@@ -263,6 +268,32 @@ TEST_F(DemoOutput, Cnab240LayoutsPayWhatTheCompanySettles)
         }
         EXPECT_GE(lotes, 1);
     }
+}
+
+// A payment the demo sent is not sent again by a second call with --yes: the question is put, --yes
+// answers it No, and no file is written nor anything recorded.
+TEST_F(DemoOutput, ASentPaymentIsNotSentAgainWithYes)
+{
+    ASSERT_EQ(status(), 0) << saida().toStdString();
+    const QString antes = valor(QStringLiteral("SELECT nome_arquivo || situacao FROM korvo_fin.pagamento_eletronico WHERE sequencial_pagamento = 11"));
+    ASSERT_TRUE(antes.endsWith(QLatin1Char('E'))) << antes.toStdString();
+    const QStringList arquivosAntes = arquivos();
+
+    QProcess p;
+    const QString build = qEnvironmentVariable("KORVO_BUILD_DIR");
+    p.setProgram(QDir(build.isEmpty() ? test::artifactDir(QStringLiteral(".")) : build).filePath(QStringLiteral("korvo-host")));
+    p.setArguments({QStringLiteral("--db"), info(), QStringLiteral("ex_gera_pagamento_eletronico_cnab240"), QStringLiteral("--pagamento"),
+                    QStringLiteral("11"), QStringLiteral("--out"), dir()->path(), QStringLiteral("--yes")});
+    p.start();
+    p.closeWriteChannel();
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString mensagens = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_EQ(p.exitCode(), 3) << mensagens.toStdString();
+    EXPECT_TRUE(mensagens.contains(QStringLiteral("O pagamento eletrônico 11 já foi enviado ao banco no arquivo ") + antes.chopped(1)))
+        << mensagens.toStdString();
+    EXPECT_TRUE(mensagens.contains(QStringLiteral("-> Não (--yes não responde esta pergunta)"))) << mensagens.toStdString();
+    EXPECT_EQ(arquivos(), arquivosAntes);
+    EXPECT_EQ(valor(QStringLiteral("SELECT nome_arquivo || situacao FROM korvo_fin.pagamento_eletronico WHERE sequencial_pagamento = 11")), antes);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The real libkorvofin.so, loaded as the host loads it: its entry points and ordinals, the
 // adoption of the host's connection and the hand-over rows, and the host stand-in.
-#include "host/module/exports.h"
+#include "exports/exports.h"
 #include "platform/text/idioma.h"
 #include "support/testdb.h"
 

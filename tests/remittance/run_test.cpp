@@ -28,11 +28,57 @@ TEST_F(RemessaTest, CleanRunWritesChecksAndRecordsOnce)
     // The count grows on the payment's own account only (10), not on account 11.
     EXPECT_EQ(registro(), nome + QStringLiteral("|E|5,7"));
 
-    // A second run of the same date takes the next number.
+    // Sent again on the clerk's yes, it takes the date's next number.
     janela_->abrePagamento(1, QStringLiteral("ex_gera_pagamento_eletronico_brasil"));
     ScriptedDialogs d2;
+    d2.buttonAnswers = {mrYes};
     EXPECT_FALSE(executa(w, d2));
     EXPECT_EQ(registro(), nomeProposto(1) + QStringLiteral("|E|6,7"));
+}
+
+// A window opened before another clerk sent the payment still offers it: the run reads the
+// payment's situation itself, asks, and on No (the default) leaves files, records and log alone.
+TEST_F(RemessaTest, APaymentAlreadySentIsSentAgainOnlyOnTheClerksYes)
+{
+    {
+        // Another clerk's window sends it while this one, opened before, stays open.
+        host::TF_Enviar_Pagamento_Banco outra;
+        outra.abrePagamento(1, QStringLiteral("ex_gera_pagamento_eletronico_brasil"));
+        host::TF_Enviar_Pagamento_Banco* p = &outra;
+        host::TF_Enviar_Pagamento_Banco_Senha senha;
+        ScriptedDialogs d;
+        ScopedDialogs escopo(&d);
+        EscritorMinimo w;
+        remittance::executaRemessa(p, &senha, w);
+    }
+    const QString enviado = nomeProposto(0);
+    ASSERT_EQ(registro(), enviado + QStringLiteral("|E|5,7"));
+
+    const QString pergunta = QStringLiteral("O pagamento eletrônico 1 já foi enviado ao banco no arquivo ") + enviado
+        + QStringLiteral(".\nEnviá-lo de novo faz o banco pagar cada item outra vez.\n"
+                         "Deseja gerar um novo arquivo de remessa deste pagamento?");
+    for (const std::vector<int>& respostas : {std::vector<int>{}, std::vector<int>{mrNo}}) {
+        ScriptedDialogs d;
+        d.buttonAnswers = respostas;
+        EscritorMinimo w;
+        EXPECT_TRUE(executa(w, d));
+        ASSERT_EQ(d.shown.size(), 1u);
+        EXPECT_EQ(d.shown[0].text, pergunta);
+        EXPECT_EQ(d.shown[0].buttons, (std::vector<int>{mrNo, mrYes}));
+        EXPECT_TRUE(w.vistos.empty());
+        EXPECT_EQ(arquivos(), QStringList{enviado + QStringLiteral(".REM")});
+        EXPECT_EQ(registro(), enviado + QStringLiteral("|E|5,7"));
+        EXPECT_EQ(valor(QStringLiteral("SELECT count(*) FROM korvo_fin.log_remessa_pagfor")), QStringLiteral("0"));
+    }
+
+    // A payment marked sent without a file name is asked about all the same.
+    exec(conn_, QStringLiteral("UPDATE korvo_fin.pagamento_eletronico SET nome_arquivo = NULL WHERE sequencial_pagamento = 1"));
+    ScriptedDialogs semNome;
+    EscritorMinimo w;
+    EXPECT_TRUE(executa(w, semNome));
+    ASSERT_EQ(semNome.shown.size(), 1u);
+    EXPECT_TRUE(semNome.shown[0].text.startsWith(QStringLiteral("O pagamento eletrônico 1 já consta como enviado ao banco.\n")))
+        << semNome.shown[0].text.toStdString();
 }
 
 TEST_F(RemessaTest, LoggedProblemCancelsWithTheReportOfThisRunOnly)

@@ -221,7 +221,7 @@ TEST_F(UnibancoTest, NullSwitchMeansNoTaxNumberCheck)
     sql(QStringLiteral("UPDATE korvo.config_korvo SET validar_cnpj_cpf = 1;"));
     problemas_.clear();
     QFile::remove(nomeProposto());
-    sql(QStringLiteral("UPDATE korvo_fin.pagamento_eletronico SET nome_arquivo = NULL"));
+    sql(QStringLiteral("UPDATE korvo_fin.pagamento_eletronico SET nome_arquivo = NULL, situacao = NULL"));
     EXPECT_FALSE(executa());
     EXPECT_EQ(problemas_.size(), 5);   // the five titles of that supplier
 }
@@ -233,7 +233,7 @@ TEST_F(UnibancoTest, Modality05ControlNumberIsItsOwn)
     const QString primeiro = linhas(nomeProposto())[5];
     QFile::remove(nomeProposto());
     sql(QStringLiteral("DELETE FROM korvo_fin.item_pagamento_eletronico WHERE sequencial_item_pagamento <> 170205 AND sequencial_pagamento = 1702;"
-                       "UPDATE korvo_fin.pagamento_eletronico SET nome_arquivo = NULL"));
+                       "UPDATE korvo_fin.pagamento_eletronico SET nome_arquivo = NULL, situacao = NULL"));
     ASSERT_TRUE(executa());
     const QStringList so05 = linhas(nomeProposto());
     ASSERT_EQ(so05.size(), 3);

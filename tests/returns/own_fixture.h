@@ -105,6 +105,7 @@ protected:
                 problemas << l.join(QLatin1Char('|'));
         });
         ScriptedDialogs d;
+        d.buttonAnswers = {mrYes};   // a payment an earlier case sent is sent again: the clerk's yes
         {
             ScopedDialogs s(&d);
             try {

@@ -3,8 +3,11 @@
 // same time, or a run under limits this program must not take itself (a file-size limit, a kill).
 // The child gets a connection of its own to the test database as "Data_Base", runs its body,
 // sends back the text the body returns and ends without running this program's exit handlers.
+// Its end is waited for as a clerk's second try would come: after its server session has gone too.
 #include "platform/db/database.h"
 #include "testdb.h"
+
+#include <libpq-fe.h>
 
 #include <QByteArray>
 #include <QString>
@@ -20,6 +23,7 @@ class ProcessoFilho {
 public:
     // With aguarda, the child waits for libera() before it starts its body.
     explicit ProcessoFilho(std::function<QString()> corpo, bool aguarda = false, const QString& info = conninfo())
+        : info_(info)
     {
         int ida[2], volta[2];
         if (::pipe(ida) != 0 || ::pipe(volta) != 0)
@@ -37,7 +41,7 @@ public:
             try {
                 // The parent's connection object is left alone: this one takes the shared name.
                 auto* base = new db::Database(QStringLiteral("Data_Base"));
-                base->setConnInfo(info);
+                base->setConnInfo(info + QStringLiteral(" application_name=") + nomeDaSessao(::getpid()));
                 base->open();
                 relato = corpo();
             } catch (const std::exception& e) {
@@ -80,15 +84,39 @@ public:
             b.append(buf, n);
         ::close(de_);
         int st = 0;
+        const pid_t filho = pid_;
         ::waitpid(pid_, &st, 0);
         pid_ = 0;
         status_ = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
         relato = QString::fromUtf8(b);
+        esperaFimDaSessao(filho);
         return status_;
     }
     QString relato;
 
 private:
+    static QString nomeDaSessao(pid_t pid) { return QStringLiteral("korvo-filho-%1").arg(pid); }
+
+    // A killed child's session lives on until the server notices the closed socket, holding the
+    // child's locks meanwhile.
+    void esperaFimDaSessao(pid_t filho)
+    {
+        PGconn* c = PQconnectdb(info_.toUtf8().constData());
+        const QByteArray nome = nomeDaSessao(filho).toUtf8();
+        const char* valores[] = {nome.constData()};
+        for (int tentativa = 0; PQstatus(c) == CONNECTION_OK && tentativa < 600; ++tentativa) {
+            PGresult* r = PQexecParams(c, "SELECT count(*) FROM pg_stat_activity WHERE application_name = $1", 1, nullptr,
+                                       valores, nullptr, nullptr, 0);
+            const bool foi = PQresultStatus(r) != PGRES_TUPLES_OK || QByteArray(PQgetvalue(r, 0, 0)) == "0";
+            PQclear(r);
+            if (foi)
+                break;
+            ::usleep(50 * 1000);
+        }
+        PQfinish(c);
+    }
+
+    QString info_;
     pid_t pid_ = 0;
     int para_ = -1, de_ = -1;
     int status_ = -1;

@@ -29,7 +29,7 @@ QTableWidget* novaGrade(QWidget* parent, const QStringList& titulos)
 QTableWidgetItem* celula(const QString& texto, bool direita = false)
 {
     auto* i = new QTableWidgetItem(texto);
-    i->setTextAlignment(int((direita ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
+    i->setTextAlignment((direita ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     return i;
 }
 

@@ -1,4 +1,4 @@
-#include "host/module/exports.h"
+#include "exports/exports.h"
 #include "forms/inconsistencia_contabil.h"
 #include "forms/pesquisa.h"
 #include "forms/pesquisa_multi.h"

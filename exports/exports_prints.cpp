@@ -1,5 +1,5 @@
 // The boleto and duplicata prints.
-#include "host/module/exports.h"
+#include "exports/exports.h"
 #include "platform/host/objects/nota_faturada.h"
 #include "returns/boleto_prints.h"
 #include "returns/duplicata_prints.h"

@@ -1,5 +1,5 @@
 // The generic CNAB 240 writer in place of its weak stand-in.
-#include "host/module/exports.h"
+#include "exports/exports.h"
 #include "remittance/cnab240.h"
 
 extern "C" KORVO_EXPORT void ex_gera_pagamento_eletronico_cnab240(KORVO_REMESSA_ARGS)

@@ -1,5 +1,5 @@
 // The payment return readers behind their entry points.
-#include "host/module/exports.h"
+#include "exports/exports.h"
 #include "returns/bradesco500_returns.h"
 #include "returns/cnab240_returns.h"
 #include "returns/safra_returns.h"

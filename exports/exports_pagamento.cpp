@@ -1,5 +1,5 @@
 // The payment window.
-#include "host/module/exports.h"
+#include "exports/exports.h"
 #include "settlement/janela_pagamento/pagamento_titulo_janela.h"
 
 extern "C" {

@@ -5,7 +5,7 @@
 //
 // An entry point whose routine is not part of the build is a weak definition that raises
 // "não disponível nesta versão". To bring the routine in, define the entry point again
-// (KORVO_EXPORT, same signature) in a file of host/module: that definition takes the weak one's
+// (KORVO_EXPORT, same signature) in a file of exports/: that definition takes the weak one's
 // place at link time. It must be there and not in a static piece, whose members the linker
 // never pulls in for a name already defined.
 typedef struct pg_conn PGconn;

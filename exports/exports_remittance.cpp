@@ -1,5 +1,5 @@
 // The remittance writers behind their entry points.
-#include "host/module/exports.h"
+#include "exports/exports.h"
 #include "remittance/bancobrasil.h"
 #include "remittance/bradesco240.h"
 #include "remittance/citibank.h"

@@ -1,5 +1,5 @@
 // The cheque printing window.
-#include "host/module/exports.h"
+#include "exports/exports.h"
 #include "host/module_entry.h"
 #include "settlement/cheques/impressao_cheque.h"
 
