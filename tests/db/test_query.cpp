@@ -109,9 +109,7 @@ TEST_F(DbTest, UnboundParameterIsAnError)
 TEST_F(DbTest, FailureInsideTransactionLeavesItUsable)
 {
     auto& db = Database::dataBase();
-    Query ddl;
-    ddl.Add("create table if not exists public.tx_probe (id int primary key)");
-    ddl.ExecSQL();
+    test::execSuperuser(QStringLiteral("create table if not exists public.tx_probe (id int primary key)"));
     Query del;
     del.Add("delete from public.tx_probe");
     del.ExecSQL();
@@ -141,9 +139,7 @@ TEST_F(DbTest, FailureInsideTransactionLeavesItUsable)
 TEST_F(DbTest, RollbackUndoesTheTransaction)
 {
     auto& db = Database::dataBase();
-    Query ddl;
-    ddl.Add("create table if not exists public.tx_probe2 (id int)");
-    ddl.ExecSQL();
+    test::execSuperuser(QStringLiteral("create table if not exists public.tx_probe2 (id int)"));
     db.StartTransaction();
     Query ins;
     ins.Add("insert into public.tx_probe2 values (7)");

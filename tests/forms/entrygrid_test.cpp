@@ -102,8 +102,8 @@ protected:
     void SetUp() override
     {
         test::bindSharedDatabase();
-        execSql(QStringLiteral("drop table if exists eg_item"));
-        execSql(QStringLiteral("create table eg_item (codigo integer primary key, nome varchar(30), valor numeric(12,2))"));
+        test::execSuperuser(QStringLiteral("drop table if exists eg_item"));
+        test::execSuperuser(QStringLiteral("create table eg_item (codigo integer primary key, nome varchar(30), valor numeric(12,2))"));
         execSql(QStringLiteral("insert into eg_item values (1, 'BETA', 10), (2, 'ALFA', 30), (3, 'GAMA', 20)"));
         execSql(QStringLiteral("delete from korvo.usuario_restricao where lower(usuario) = lower(current_user)"));
     }

@@ -234,13 +234,34 @@ TEST(ModuleLibrary, LaterBindingReplacesParametersAndAFailedOneKeepsThem)
     ASSERT_EQ(m.language(), 3);
 
     // The hand-over table cannot be read: the error returns to the host, nothing else changes.
-    exec(host, QStringLiteral("ALTER VIEW korvo.korvo_session RENAME TO korvo_session_fora"));
+    korvo::test::execSuperuser(QStringLiteral("ALTER VIEW korvo.korvo_session RENAME TO korvo_session_fora"), db);
     EXPECT_THROW(m.dbSync(host), std::exception);
     EXPECT_EQ(m.params(), QStringList{QStringLiteral("LANGUAGE=3")});
     EXPECT_EQ(m.language(), 3);
     EXPECT_EQ(m.connection(), host);
     EXPECT_TRUE(m.unload());
     EXPECT_EQ(scalar(host, "SELECT 1"), QStringLiteral("1"));
+    PQfinish(host);
+}
+
+// The connection the module adopts is an ERP clerk's login: no superuser, no role or database
+// creation, a member of the module's role, owner of no schema.
+TEST(ModuleLibrary, TheAdoptedConnectionIsAClerksLogin)
+{
+    PGconn* host = connect();
+    {
+        Module m;
+        ASSERT_TRUE(m.loaded());
+        m.dbSync(host);
+        PGconn* c = m.connection();
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(scalar(c, "SELECT current_setting('is_superuser') || '|' || r.rolsuper || '|' || r.rolcreaterole || '|'"
+                            " || r.rolcreatedb || '|' || r.rolbypassrls || '|' || pg_has_role(r.oid, 'korvo_user', 'USAGE')"
+                            "  FROM pg_roles r WHERE r.rolname = session_user"),
+                  QStringLiteral("off|false|false|false|false|true"));
+        EXPECT_EQ(scalar(c, "SELECT count(*) FROM pg_namespace n JOIN pg_roles r ON r.oid = n.nspowner WHERE r.rolname = session_user"),
+                  QStringLiteral("0"));
+    }
     PQfinish(host);
 }
 

@@ -101,11 +101,13 @@ public:
     void SetUp() override
     {
         Janela::SetUp();
-        sql(QStringLiteral("TRUNCATE korvo_fin.cheque_pre CASCADE; SET korvo.log_chamadas = on; DELETE FROM korvo_fin.log_chamada_pacote"));
+        superuser(QStringLiteral("TRUNCATE korvo_fin.cheque_pre CASCADE"));
+        sql(QStringLiteral("SET korvo.log_chamadas = on; DELETE FROM korvo_fin.log_chamada_pacote"));
     }
     void TearDown() override
     {
-        sql(QStringLiteral("SET korvo.log_chamadas = off; DROP TRIGGER IF EXISTS falha_cheque ON korvo_fin.recebimento_cheque_fatura"));
+        sql(QStringLiteral("SET korvo.log_chamadas = off"));
+        superuser(QStringLiteral("DROP TRIGGER IF EXISTS falha_cheque ON korvo_fin.recebimento_cheque_fatura"));
         Janela::TearDown();
     }
 
@@ -553,7 +555,7 @@ TEST_F(BaixaCheques, AFailingLiquidationLeavesNoRowOfTheSettlement)
     const qint64 t = titulo({.valor = 80});
     const qint64 a = cheque({.valor = 80, .numero = QStringLiteral("001001")});
     dialogo.marcar = {a};
-    sql(QStringLiteral("CREATE OR REPLACE FUNCTION pg_temp.falha_cheque() RETURNS trigger LANGUAGE plpgsql AS"
+    superuser(QStringLiteral("CREATE OR REPLACE FUNCTION pg_temp.falha_cheque() RETURNS trigger LANGUAGE plpgsql AS"
                        " $$ BEGIN RAISE EXCEPTION 'Cheque devolvido pelo banco'; END $$;"
                        " CREATE TRIGGER falha_cheque BEFORE INSERT ON korvo_fin.recebimento_cheque_fatura"
                        " FOR EACH ROW EXECUTE FUNCTION pg_temp.falha_cheque()"));
