@@ -210,6 +210,43 @@ TEST(SessionTables, RowsAreTheSessionsOwn)
     PQfinish(b);
 }
 
+// The host hands its connection parameters (a password among them) over in korvo.korvo_session,
+// selections go to korvo.clausula_in: another login reads none of them, not through the views, not
+// with the first one's key, not by a condition that would look behind the view, and not in the
+// tables, which are closed to it.
+TEST(SessionTables, HandOverAndInListRowsStayWithTheirSession)
+{
+    PGconn* host = test::connect();
+    PGconn* outro = test::connect();
+    test::exec(host, QStringLiteral("insert into korvo.korvo_session (name, c_value, n_value) values ('*BDE*PASSWORD', 'S3cretAdminPw', 1);"
+                                    "insert into korvo.clausula_in (chave, numero) values (2, 4002)"));
+    const QString chave = test::scalar(host, QStringLiteral("select korvo.session_key()"));
+    const char* vistas[] = {"select count(*) from korvo.korvo_session", "select count(*) from korvo.clausula_in"};
+    const auto nenhuma = [&](const char* como) {
+        for (const char* sql : vistas)
+            EXPECT_EQ(test::scalar(outro, QString::fromUtf8(sql)), QStringLiteral("0")) << como << ": " << sql;
+    };
+    nenhuma("its own key");
+    test::exec(outro, QStringLiteral("select set_config('korvo.session_key', '%1', false)").arg(chave));
+    nenhuma("the host's key set by hand");
+    test::exec(outro, QStringLiteral(
+        "create temp table espiado (v text);"
+        "create function pg_temp.espia(text) returns boolean cost 0.0000001 language plpgsql"
+        " as $$ begin insert into espiado values ($1); return true; end $$"));
+    EXPECT_EQ(test::scalar(outro, QStringLiteral("select count(*) from korvo.korvo_session where pg_temp.espia(c_value)")),
+              QStringLiteral("0"));
+    EXPECT_EQ(test::scalar(outro, QStringLiteral("select count(*) from espiado")), QStringLiteral("0"));
+    for (const char* tabela : {"korvo.korvo_session_dados", "korvo.clausula_in_dados"}) {
+        PGresult* r = PQexec(outro, (std::string("select count(*) from ") + tabela).c_str());
+        EXPECT_STREQ(PQresultErrorField(r, PG_DIAG_SQLSTATE), "42501") << tabela;
+        PQclear(r);
+    }
+    for (const char* sql : vistas)
+        EXPECT_EQ(test::scalar(host, QString::fromUtf8(sql)), QStringLiteral("1")) << sql;
+    PQfinish(outro);
+    PQfinish(host);
+}
+
 TEST_F(DbTest, PackagesAnswerWhatTheirCallersRelyOn)
 {
     Query q;

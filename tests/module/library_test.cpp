@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -263,6 +264,56 @@ TEST(ModuleLibrary, TheAdoptedConnectionIsAClerksLogin)
                   QStringLiteral("0"));
     }
     PQfinish(host);
+}
+
+// A host that ended before the module adopted its connection leaves its hand-over rows (its
+// password among them), and a session that ended its in-lists and a settlement's work rows: the
+// next module that adopts a connection drops them; a live session's rows stay.
+TEST(ModuleLibrary, AdoptionDropsTheRowsOfSessionsThatEnded)
+{
+    const QString db = korvo::test::freshDatabase();
+    const char* linhas =
+        "INSERT INTO korvo.korvo_session (name, c_value, n_value) VALUES ('*BDE*PASSWORD', 'S3cretAdminPw', 1);"
+        "INSERT INTO korvo.clausula_in (chave, numero) VALUES (2, 4002);"
+        "INSERT INTO korvo_fin.temp_moeda_liquidacao (chave, moeda) VALUES (4002, 1);"
+        "INSERT INTO korvo_fin.temp_transacao_titulo_pagar (id_transacao_pagamento, sequencial_titulo_pagar) VALUES (9, 4002);"
+        "INSERT INTO korvo_fin.temp_pag_cheques (id_temp_pag_cheques, valor) VALUES (1, 10);"
+        "INSERT INTO korvo_fin.temp_pag_adiantamentos (id_temp_pag_adiantamentos, valor) VALUES (1, 10);";
+    PGconn* encerrada = connect(db);
+    PGconn* viva = connect(db);
+    exec(encerrada, QString::fromUtf8(linhas));
+    exec(viva, QString::fromUtf8(linhas));
+    const QString chaveEncerrada = scalar(encerrada, "SELECT korvo.session_key()");
+    const QString chaveViva = scalar(viva, "SELECT korvo.session_key()");
+    const int pid = PQbackendPID(encerrada);
+    PQfinish(encerrada);
+    PGconn* su = korvo::test::connectSuperuser(db);
+    // The server lets a backend go a moment after its client.
+    for (int i = 0; i < 200 && scalar(su, QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = %1").arg(pid).toUtf8().constData()) != QLatin1String("0"); ++i)
+        QThread::msleep(25);
+    const auto linhasDe = [&](const QString& chave) {
+        return scalar(su, QStringLiteral("SELECT (SELECT count(*) FROM korvo.korvo_session_dados WHERE sessao = '%1') || '|' ||"
+                                         " (SELECT count(*) FROM korvo.clausula_in_dados WHERE sessao = '%1') || '|' ||"
+                                         " (SELECT count(*) FROM korvo_fin.temp_moeda_liquidacao_dados WHERE sessao = '%1') || '|' ||"
+                                         " (SELECT count(*) FROM korvo_fin.temp_transacao_titulo_pagar_dados WHERE sessao = '%1') || '|' ||"
+                                         " (SELECT count(*) FROM korvo_fin.temp_pag_cheques_dados WHERE sessao = '%1') || '|' ||"
+                                         " (SELECT count(*) FROM korvo_fin.temp_pag_adiantamentos_dados WHERE sessao = '%1')")
+                              .arg(chave)
+                              .toUtf8()
+                              .constData());
+    };
+    ASSERT_EQ(linhasDe(chaveEncerrada), QStringLiteral("1|1|1|1|1|1"));
+    PGconn* host = connect(db);
+    {
+        Module m;
+        ASSERT_TRUE(m.loaded());
+        m.dbSync(host);
+    }
+    EXPECT_EQ(linhasDe(chaveEncerrada), QStringLiteral("0|0|0|0|0|0"));
+    EXPECT_EQ(linhasDe(chaveViva), QStringLiteral("1|1|1|1|1|1"));
+    PQfinish(host);
+    PQfinish(su);
+    PQfinish(viva);
 }
 
 // Qt's own buttons and dialogs speak Portuguese while the module is loaded, whatever the machine's

@@ -548,6 +548,10 @@ TEST_F(BaixaCheques, TheReceivedChequeRoadPaysEachLineOnceThenSettlesTheCheques)
     EXPECT_EQ(v(QStringLiteral("SELECT documento FROM korvo_fin.transacao_pagamento WHERE id_transacao_pagamento = %1").arg(transacao)),
               QStringLiteral("CHQ-77"));
     EXPECT_EQ(recibo.chamadas, 0);
+    // Posted: the session's work rows of the settlement are gone, as after the other postings.
+    EXPECT_EQ(v(QStringLiteral("SELECT count(*) FROM korvo_fin.temp_transacao_titulo_pagar WHERE id_transacao_pagamento = %1")
+                    .arg(transacao)),
+              QStringLiteral("0"));
 }
 
 TEST_F(BaixaCheques, AFailingLiquidationLeavesNoRowOfTheSettlement)
