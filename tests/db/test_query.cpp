@@ -1,6 +1,7 @@
 #include "platform/db/database.h"
 #include "platform/db/dataset.h"
 #include "platform/db/query.h"
+#include "platform/db/somente_leitura.h"
 #include "support/testdb.h"
 
 #include <libpq-fe.h>
@@ -208,6 +209,64 @@ TEST(SessionTables, RowsAreTheSessionsOwn)
     }
     PQfinish(a);
     PQfinish(b);
+}
+
+// A query that holds what a user typed may only read, in a transaction of its own or under a
+// savepoint of the open one; either way what it set in the session is undone and an open
+// transaction goes on as it was.
+TEST_F(DbTest, ReadOnlyQueryRefusesWritesAndLeavesTheSessionAsItWas)
+{
+    auto& db = Database::dataBase();
+    const auto valor = [](const char* sql) {
+        Query q;
+        q.Add(sql);
+        q.Open();
+        return q.FieldAt(0).AsString();
+    };
+    const char* marcados = "select count(*) from korvo.log_korvo where observacao = 'somente leitura'";
+    const QString antes = valor(marcados);
+    const char* escritas[] = {
+        "with i as (insert into korvo.log_korvo (observacao) values ('somente leitura') returning 1) select * from i",
+        "select nextval('korvo.sq_log_korvo')",
+        "select pg_read_file('postgresql.conf')",
+    };
+    for (const bool aberta : {false, true}) {
+        SCOPED_TRACE(aberta ? "inside an open transaction" : "on its own");
+        if (aberta) {
+            db.StartTransaction();
+            Query i;
+            i.Add("insert into korvo.log_korvo (observacao) values ('antes')");
+            i.ExecSQL();
+        }
+        for (const char* sql : escritas) {
+            SCOPED_TRACE(sql);
+            Query q;
+            q.setSomenteLeitura(true);
+            q.Add(sql);
+            try {
+                q.Open();
+                ADD_FAILURE() << "the server ran it";
+            } catch (const DbError& e) {
+                EXPECT_TRUE(recusaDeLeitura(e)) << e.sqlstate().toStdString() << " " << e.message().toStdString();
+            }
+            EXPECT_EQ(db.InTransaction(), aberta);
+        }
+        Query ajuste;
+        ajuste.setSomenteLeitura(true);
+        ajuste.Add("select set_config('korvo.teste_leitura', 'sim', false)");
+        ajuste.Open();
+        EXPECT_EQ(ajuste.FieldAt(0).AsString(), QStringLiteral("sim"));
+        EXPECT_EQ(valor("select coalesce(current_setting('korvo.teste_leitura', true), '')"), QString());
+        EXPECT_EQ(db.InTransaction(), aberta);
+        if (aberta) {
+            Query i;
+            i.Add("insert into korvo.log_korvo (observacao) values ('depois')");
+            i.ExecSQL();
+            EXPECT_EQ(valor("select count(*) from korvo.log_korvo where observacao in ('antes', 'depois')"), QStringLiteral("2"));
+            db.Rollback();
+        }
+    }
+    EXPECT_EQ(valor(marcados), antes);
 }
 
 // The host hands its connection parameters (a password among them) over in korvo.korvo_session,
