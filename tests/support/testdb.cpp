@@ -146,7 +146,14 @@ PGconn* connectSuperuser(const QString& info)
 void execSuperuser(const QString& sql, const QString& info)
 {
     // One connection per database, kept for the program's life: fixtures run this before every test.
-    static std::map<QString, PGconn*> conexoes;
+    struct Conexoes : std::map<QString, PGconn*> {
+        ~Conexoes()
+        {
+            for (auto& conexao : *this)
+                PQfinish(conexao.second);
+        }
+    };
+    static Conexoes conexoes;
     PGconn*& c = conexoes[info];
     if (c && PQstatus(c) != CONNECTION_OK) {
         PQfinish(c);
