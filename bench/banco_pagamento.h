@@ -16,9 +16,10 @@ inline void abreBancoPagamento(const QString& dados)
     test::exec(c, QString::fromUtf8(test::ledger::kCadastros));
     test::exec(c, QString::fromUtf8(test::pagamento::kCadastrosJanela));
     test::exec(c, dados);
-    // As a register that has been in use: its rows' visibility settled, its statistics taken.
-    test::exec(c, QStringLiteral("VACUUM ANALYZE"));
     PQfinish(c);
+    // As a register that has been in use: its rows' visibility settled, its statistics taken (by
+    // the tables' owner).
+    test::execSuperuser(QStringLiteral("VACUUM ANALYZE"), info);
     test::bindSharedDatabase(info);
     db::Database::dataBase().execRaw(QStringLiteral("SELECT pkg_korvo.set_empresa(1)"));
 }

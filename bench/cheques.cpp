@@ -45,10 +45,11 @@ INSERT INTO korvo_fin.movimento_bancario (sequencial_movimento_bancario, sequenc
          CASE WHEN g <= %2 OR g % 3 = 0 THEN 'CHE' ELSE 'DEB' END, 'FORNECEDOR ' || g % 997, 10 + g % 5000,
          CASE WHEN g <= %2 THEN '-' ELSE (g + 100000)::text END
     FROM generate_series(1, %1) g;
-ANALYZE;
 )SQL")
                      .arg(movimentos)
                      .arg(cheques));
+    // Statistics are taken by the tables' owner.
+    test::execSuperuser(QStringLiteral("ANALYZE"));
     test::bindSharedDatabase();
 
     qint64 melhor = -1;

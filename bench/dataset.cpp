@@ -40,7 +40,7 @@ int main(int argc, char** argv)
 
     test::bindSharedDatabase();
     auto& db = db::Database::dataBase();
-    db.execRaw(QStringLiteral(
+    test::execSuperuser(QStringLiteral(
         "DROP TABLE IF EXISTS bench_item;"
         "CREATE TABLE bench_item AS SELECT g AS id, 'FORNECEDOR ' || g AS nome, (g * 1.37)::numeric(15,2) AS valor,"
         "  date '2026-01-01' + (g % 365) AS vencimento, CASE WHEN g % 3 = 0 THEN NULL ELSE 'obs ' || g END AS obs"
@@ -92,6 +92,6 @@ int main(int argc, char** argv)
     if (scroll)
         std::printf("scroll: %d pages of %d rows in %lld ms = %.0f rows/s painted\n", pages, page, (long long)scrolled,
                     scrolled > 0 ? rows * 1000.0 / scrolled : 0.0);
-    db.execRaw(QStringLiteral("DROP TABLE bench_item"));
+    test::execSuperuser(QStringLiteral("DROP TABLE bench_item"));
     return first.isNull() ? 1 : 0;
 }

@@ -52,9 +52,10 @@ INSERT INTO korvo_fin.pagamento_eletronico (sequencial_pagamento, codigo_empresa
   VALUES (1, 1, 1, current_date + 1, 1);
 INSERT INTO korvo_fin.item_pagamento_eletronico (sequencial_item_pagamento, sequencial_pagamento, sequencial_titulo_pagar, id_titulo_pagar_modalidade, valor)
   SELECT g, 1, g, g, 10 + g / 100.0 FROM generate_series(1, %2) g;
-ANALYZE;
 )SQL").arg(dir.path()).arg(itens));
     PQfinish(c);
+    // Statistics are taken by the tables' owner.
+    test::execSuperuser(QStringLiteral("ANALYZE"), info);
     test::bindSharedDatabase(info);
 
     ScriptedDialogs d;

@@ -45,9 +45,10 @@ int main(int argc, char** argv)
         test::exec(c, QStringLiteral(
             "INSERT INTO korvo_fin.titulo_pagar (sequencial_titulo_pagar) SELECT n FROM generate_series(1, %1) n;"
             "INSERT INTO korvo_fin.item_pagamento_eletronico (sequencial_item_pagamento, sequencial_titulo_pagar) "
-            "  SELECT n, n FROM generate_series(1, %1) n;"
-            "ANALYZE korvo_fin.item_pagamento_eletronico;").arg(detalhes));
+            "  SELECT n, n FROM generate_series(1, %1) n;").arg(detalhes));
         PQfinish(c);
+        // Statistics are taken by the table's owner.
+        test::execSuperuser(QStringLiteral("ANALYZE korvo_fin.item_pagamento_eletronico"));
 
         // One detail record as the fixture writes it, its reference and amount set per detail.
         const QByteArray modelo = toCp1252(segA(Detalhe()));

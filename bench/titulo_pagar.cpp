@@ -101,9 +101,10 @@ INSERT INTO korvo_fin.titulo_pagar_aprovacao (sequencial_titulo_pagar, tipo, usu
   SELECT g, 'A', 'APROVADOR', now() FROM generate_series(7, %1, 7) g;
 INSERT INTO korvo_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, valor, modalidade_pagamento, descricao_modalidade)
   SELECT g, 100, '01', 'CREDITO EM CONTA' FROM generate_series(5, %1, 5) g;
-ANALYZE;
 )SQL")
                      .arg(titulos));
+    // Statistics are taken by the tables' owner.
+    test::execSuperuser(QStringLiteral("ANALYZE"));
     test::bindSharedDatabase();
 
     qint64 melhor = -1;

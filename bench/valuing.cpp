@@ -34,8 +34,9 @@ INSERT INTO korvo_fin.pagamento_titulo (sequencial_movimento_bancario, sequencia
     FROM generate_series(1, 150000) g;
 INSERT INTO korvo_fin.pagamento_fatura (sequencial_titulo_pagar, data, valor_bruto, valor_liquido)
   SELECT 1 + (g * 13) % 100000, current_date - g % 30, 5 + g % 20, 5 + g % 20 FROM generate_series(1, 50000) g;
-ANALYZE;
 )SQL"));
+    // Statistics are taken by the tables' owner.
+    test::execSuperuser(QStringLiteral("ANALYZE"));
 
     const char* sql =
         "SELECT t.sequencial_titulo_pagar,"

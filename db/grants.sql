@@ -10,3 +10,6 @@ BEGIN
     EXECUTE format('GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA %I TO korvo_user', s);
   END LOOP;
 END $$;
+-- The hand-over and in-list rows are reached through their views only, which show a session its own
+-- rows (db/schema/korvo.sql).
+REVOKE ALL ON korvo.korvo_session_dados, korvo.clausula_in_dados FROM korvo_user;

@@ -3,12 +3,16 @@
 #include "forms/filtro.h"
 #include "forms/filtro_sql.h"
 #include "host/dbroutines.h"
+#include "host/dialogs.h"
+#include "platform/db/somente_leitura.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
 #include <QTableView>
 #include <QToolButton>
+
+#include <functional>
 
 namespace korvo {
 
@@ -46,26 +50,32 @@ std::vector<ListColumn> colunasDaGrade(QTableView* view, db::GridModel& model)
     return out;
 }
 
-void ordena(db::DataSet& ds, const QString& campo, bool comDirecao)
+// Opens the dataset on the SQL that `poe` writes for `novo`. When the server refuses it, the grid
+// keeps the rows it had (the SQL of `anterior` again) and the error goes on.
+void abreOuVolta(db::DataSet& ds, const std::function<void(bool novo)>& poe)
 {
-    WaitCursor wait;
-    db::Query& q = ds.query();
-    const QString anterior = q.text();
-    const QString novo = SQLOrdenadoPorColuna(anterior, ds.FieldNames(), campo, comDirecao);
     ds.Close();
-    q.setSQL(novo);
+    poe(true);
     try {
         ds.Open();
     } catch (...) {
-        // The grid keeps the rows it had: the sort that the server refused is dropped.
         ds.Close();
-        q.setSQL(anterior);
+        poe(false);
         try {
             ds.Open();
         } catch (...) {
         }
         throw;
     }
+}
+
+void ordena(db::DataSet& ds, const QString& campo, bool comDirecao)
+{
+    WaitCursor wait;
+    db::Query& q = ds.query();
+    const QString anterior = q.text();
+    const QString novo = SQLOrdenadoPorColuna(anterior, ds.FieldNames(), campo, comDirecao);
+    abreOuVolta(ds, [&](bool n) { q.setSQL(n ? novo : anterior); });
 }
 
 TF_EntryGrid2* janelaDe(const QObject* o)
@@ -296,17 +306,29 @@ void TF_EntryGrid2::filtra(bool oculto, const QString& condicao)
     // Compared with case: a criterion that differs only in the case of a value is another one.
     if (novo == atual)
         return;
+    WaitCursor wait;
+    db::Query& sql = q.query();
+    const bool leitura = sql.somenteLeitura();
+    try {
+        abreOuVolta(q, [&](bool n) {
+            sql.setSQL(n ? novo : atual);
+            for (const ParametroFiltro& p : parametros)
+                if (db::Param* alvo = sql.FindParam(p.name))
+                    atribuiParametro(*alvo, p);
+            // The probe's false condition spared the criterion's calls; the list's own query meets
+            // them, at this and at every later opening, and may only read.
+            sql.setSomenteLeitura(leitura || (n && !criterio.trimmed().isEmpty()));
+        });
+    } catch (const DbError& e) {
+        if (!db::recusaDeLeitura(e))
+            throw;
+        dialogs().error(filtro::mensagemSomenteLeitura(criterio));
+        throw Abort();
+    }
     ULTIMO_CRITERIO_Filtro = criterio;
     ULTIMO_ORDER_BY_Filtro = ordem;
     if (oculto)
         ULTIMA_CONDICAO_EXTRA = condicao;
-    WaitCursor wait;
-    q.Close();
-    q.query().setSQL(novo);
-    for (const ParametroFiltro& p : parametros)
-        if (db::Param* alvo = q.query().FindParam(p.name))
-            atribuiParametro(*alvo, p);
-    q.Open();
 }
 
 void TF_EntryGrid2::B_FiltroClick()

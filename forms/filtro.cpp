@@ -3,6 +3,7 @@
 #include "forms/filtro_sql.h"
 #include "host/dialogs.h"
 #include "platform/db/errors.h"
+#include "platform/db/somente_leitura.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -70,6 +71,8 @@ TF_FiltroGlobal::TF_FiltroGlobal(QWidget* parent) : FormBase(parent)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(477, 348);
     buildToolBarPanel();
+    // The probe holds the user's criterion.
+    Query1.setSomenteLeitura(true);
 
     B_OK = newSpeedButton(this, QStringLiteral("B_OK"), QStringLiteral("&OK"), QString(), QSize(67, 26));
     B_Cancela = newSpeedButton(this, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"), QString(), QSize(67, 26));
@@ -389,6 +392,13 @@ void TF_FiltroGlobal::B_OKClick()
         Query1.Close();
     } catch (const Abort&) {
         throw;
+    } catch (const DbError& e) {
+        Query1.Close();
+        if (db::recusaDeLeitura(e)) {
+            dialogs().error(filtro::mensagemSomenteLeitura(texto));
+            throw Abort();
+        }
+        recusa(e.message());
     } catch (const Error& e) {
         Query1.Close();
         recusa(e.message());

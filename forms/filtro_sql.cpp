@@ -116,6 +116,13 @@ QString verificaCriterio(const QString& s)
     return {};
 }
 
+QString mensagemSomenteLeitura(const QString& criterio)
+{
+    return QStringLiteral("Erro no filtro!\nO CRITÉRIO DE SELEÇÃO só pode consultar os dados: não pode gravar nada nem ler "
+                          "arquivos do servidor.\nCritério recusado: ")
+           + criterio.trimmed();
+}
+
 QString montaCriterio(const QString& criterio, const QString& condicaoExtra)
 {
     const bool temCriterio = !criterio.trimmed().isEmpty();

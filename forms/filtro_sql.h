@@ -37,6 +37,10 @@ ClasseCampo classeDe(db::FieldType tipo);
 // reason, for the user.
 QString verificaCriterio(const QString& criterio);
 
+// A criterion that the server refused because it does more than read (writes, or reads a file of
+// the server): the message that names it.
+QString mensagemSomenteLeitura(const QString& criterio);
+
 // The criterion of the where clause: the user's and the window's extra condition, each in
 // parentheses, joined by AND; empty when both are.
 QString montaCriterio(const QString& criterio, const QString& condicaoExtra);

@@ -193,6 +193,7 @@ void ColumnSearch::wrap(db::DataSet& query, const QString& callerSql, const QStr
     columns_.clear();
     {
         db::Query probe(query.database());
+        probe.setSomenteLeitura(true);
         probe.SQL() << QStringLiteral("SELECT * FROM (") << callerSql << QStringLiteral(") T") << QStringLiteral("LIMIT 0");
         probe.Open();
         for (int i = 0; i < probe.FieldCount(); ++i)
@@ -291,6 +292,8 @@ TF_PesquisaCore::TF_PesquisaCore(QSize client, QWidget* parent) : FormBase(paren
     setWindowTitle(QStringLiteral("Pesquisa "));
     resize(client);
     buildToolBarPanel();
+    // A search only shows: whatever its SQL holds, it may only read.
+    Query.query().setSomenteLeitura(true);
 
     B_OK = newSpeedButton(this, QStringLiteral("B_OK"), QStringLiteral("&OK"), {}, QSize(65, 26));
     B_Cancela = newSpeedButton(this, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"), {}, QSize(65, 26));

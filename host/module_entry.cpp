@@ -144,6 +144,17 @@ QStringList CarregaParametrosSessao()
     return lines;
 }
 
+namespace {
+// What sessions that have ended left in the per-session tables: hand-over rows that no module
+// adopted, in-lists, a settlement's work rows.
+void DescartaSessoesEncerradas()
+{
+    db::Query q(db::Database::dataBase());
+    q.setSQL(QStringLiteral("SELECT korvo.descarta_sessoes_encerradas()"));
+    q.ExecSQL();
+}
+} // namespace
+
 void DBSync(PGconn* Handle)
 {
     if (!DataModule_Library)
@@ -157,6 +168,7 @@ void DBSync(PGconn* Handle)
     db.close();
     db.adopt(Handle);
     const QStringList params = CarregaParametrosSessao();
+    DescartaSessoesEncerradas();
     db.close();
     db.params() = params;
     db.adopt(Handle);

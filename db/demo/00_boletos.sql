@@ -97,6 +97,12 @@ RETURNS numeric LANGUAGE sql IMMUTABLE AS $$
          + CASE WHEN pagamento > vencimento THEN multa + mora_diaria * (pagamento - vencimento) ELSE 0 END
 $$;
 
+-- The demo's own user, whose rights the demo grants: the login the host connects with
+-- (korvo.usuario_demo, set by scripts/load-db), else the one loading the demo.
+CREATE OR REPLACE FUNCTION demo.usuario() RETURNS text LANGUAGE sql STABLE AS $$
+  SELECT upper(COALESCE(NULLIF(current_setting('korvo.usuario_demo', true), ''), current_user))
+$$;
+
 -- Fills the barcode, typed line, general digit and factor of a payment modality's boleto from its
 -- bank, its title's due date, its face amount and its free field.
 CREATE OR REPLACE FUNCTION demo.monta_boleto(chave numeric) RETURNS void LANGUAGE sql AS $$

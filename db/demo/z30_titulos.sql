@@ -23,14 +23,14 @@ INSERT INTO korvo_fin.indice_valor (codigo_indice, data, valor)
 -- right, ANALISTA with none, APROVADOR who may change approved distributions only.
 INSERT INTO korvo_rh.funcionario (codigo_funcionario, nome, username, alterar_distribuicao, permite_excluir_distrib_fin,
                                   permite_excluir_ocorrencia, visualizar_titulo_pagar) VALUES
-  (3001, 'Operador da demonstração', upper(current_user), 1, 1, 1, 1),
+  (3001, 'Operador da demonstração', demo.usuario(), 1, 1, 1, 1),
   (3002, 'Fernanda Financeiro', 'FINANCEIRO', 1, 1, 1, 1),
   (3003, 'André Analista', 'ANALISTA', 0, 0, 0, 0),
   (3004, 'Paulo Aprovador', 'APROVADOR', 1, 0, 0, 1)
 ON CONFLICT (username) DO NOTHING;
 
 INSERT INTO korvo.usuario_empresa (usuario, codigo_empresa)
-  SELECT u, e FROM unnest(ARRAY[upper(current_user), 'FINANCEIRO', 'APROVADOR']) u, unnest(ARRAY[1, 2]) e
+  SELECT u, e FROM unnest(ARRAY[demo.usuario(), 'FINANCEIRO', 'APROVADOR']) u, unnest(ARRAY[1, 2]) e
   UNION ALL SELECT 'ANALISTA', 1
 ON CONFLICT DO NOTHING;
 
@@ -46,7 +46,7 @@ INSERT INTO korvo_fin.ocorrencia_pagar (id_ocorrencia_pagar, descricao, tipo_com
   (3005, 'Compensação de adiantamento', 'C', 1, 'G', 0),
   (3006, 'Protesto', 'C', 1, 'G', 0);
 INSERT INTO korvo_fin.ocorrencia_pagar_usuario (id_ocorrencia_pagar, usuario) VALUES
-  (3006, upper(current_user)), (3006, 'FINANCEIRO');
+  (3006, demo.usuario()), (3006, 'FINANCEIRO');
 
 INSERT INTO korvo_fin.parametros (id_parametro, codigo_empresa, altera_titulo_pagar, dias_minimo_vencimento, qtde_aprovacao_financeira,
                                   ocorrencia_adiantamento, codigo_empresa_local_tit_pagar, dias_vencimento_futuro_pagar) VALUES
@@ -65,7 +65,7 @@ INSERT INTO korvo_fin.especie_titulo (sequencial_especie_titulo, codigo_especie,
   (3006, 'ADT', 'Adiantamento', 0),
   (3007, 'CTR', 'Contrato', 0);
 INSERT INTO korvo_fin.especie_titulo_usuario (id_especie_titulo, usuario)
-  SELECT s, u FROM generate_series(3001, 3007) s, unnest(ARRAY[upper(current_user), 'FINANCEIRO', 'APROVADOR']) u
+  SELECT s, u FROM generate_series(3001, 3007) s, unnest(ARRAY[demo.usuario(), 'FINANCEIRO', 'APROVADOR']) u
   UNION ALL SELECT 3001, 'ANALISTA'
 ON CONFLICT DO NOTHING;
 

@@ -26,10 +26,10 @@ UPDATE korvo.config_korvo
 
 -- The bank and write-off types are the demo user's and the finance clerk's.
 INSERT INTO korvo_fin.tipo_baixa_usuario (codigo_tipo_baixa, usuario)
-  SELECT t, u FROM unnest(ARRAY['BCO', 'DES']) t, unnest(ARRAY[upper(current_user), 'FINANCEIRO']) u
+  SELECT t, u FROM unnest(ARRAY['BCO', 'DES']) t, unnest(ARRAY[demo.usuario(), 'FINANCEIRO']) u
 ON CONFLICT DO NOTHING;
 
-UPDATE korvo_rh.funcionario SET cancelar_liquidacao = 1 WHERE username IN (upper(current_user), 'FINANCEIRO');
+UPDATE korvo_rh.funcionario SET cancelar_liquidacao = 1 WHERE username IN (demo.usuario(), 'FINANCEIRO');
 
 INSERT INTO korvo_fin.titulo_pagar (sequencial_titulo_pagar, codigo_empresa, codigo_empresa_local, codigo_fornecedor,
    sequencial_especie_titulo, numero_titulo, origem, valor, codigo_indice, data_emissao, data_vencimento,

@@ -4,5 +4,5 @@
 UPDATE korvo_fin.parametros SET liquida_varios_cheques = 1 WHERE codigo_empresa = 1;
 
 INSERT INTO korvo_fin.tipo_baixa_usuario (codigo_tipo_baixa, usuario)
-  SELECT 'CHE', u FROM unnest(ARRAY[upper(current_user), 'FINANCEIRO']) u
+  SELECT 'CHE', u FROM unnest(ARRAY[demo.usuario(), 'FINANCEIRO']) u
 ON CONFLICT DO NOTHING;

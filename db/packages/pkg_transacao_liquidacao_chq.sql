@@ -64,7 +64,8 @@ END $$;
 -- LIQUIDACAO_CHEQUES(liquidation): settles the cheques under key 2 for their whole open value at
 -- the liquidation's base date: a RECEBIMENTO_CHEQUE_FATURA row each (the settlement-type row's type),
 -- its TRANSACAO_BAIXAEFETUADA_CHEQUE row, its TRANSACAO_PAGAR_CHEQUES row for the payment
--- transaction, and the cheque's VALOR_BAIXADO and DATA_BAIXA. Refuses a liquidation without its
+-- transaction, and the cheque's VALOR_BAIXADO and DATA_BAIXA; then empties the session's work rows
+-- of the payment transaction. Refuses a liquidation without its
 -- settlement-type row, no cheque, a cheque already settled or outside the liquidation's local
 -- company, and cheques whose open values add up to other than the settlement-type row's amount
 -- (by half a cent or more).
@@ -121,6 +122,9 @@ BEGIN
     RAISE EXCEPTION 'O valor total dos cheques R$ % não confere com o valor da liquidação R$ %!',
       korvo_fin.formata_valor(total), korvo_fin.formata_valor(tb.valor);
   END IF;
+  -- Posted: the session's work rows of the payment transaction go, as the other postings' do.
+  DELETE FROM korvo_fin.temp_transacao_titulo_pagar_dados w
+   WHERE w.sessao = korvo.session_key() AND w.id_transacao_pagamento = liq.id_transacao_pagamento;
 END $$;
 
 -- CANCEL_TRANSACAOLIQUIDACAO_CHQ(liquidation): undoes a cheque liquidation: the cheques get back

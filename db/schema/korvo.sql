@@ -31,7 +31,10 @@ CREATE TABLE korvo.usuario_restricao (
 
 -- Per-session tables: a base table with the session key and a view of the original name that
 -- shows, changes and deletes only the current session's rows. On a shared server "delete every
--- row" must not reach another user's rows.
+-- row" must not reach another user's rows. The hand-over rows carry the host's connection
+-- parameters (a password among them), so their table and the in-list's are kept from the module's
+-- role (db/grants.sql): it reaches them only through the views, which a condition of the caller's
+-- cannot look behind (security_barrier).
 CREATE TABLE korvo.korvo_session_dados (
   sessao   text NOT NULL DEFAULT korvo.session_key(),
   name     varchar(100),
@@ -39,7 +42,7 @@ CREATE TABLE korvo.korvo_session_dados (
   n_value  numeric
 );
 CREATE INDEX ON korvo.korvo_session_dados (sessao);
-CREATE VIEW korvo.korvo_session AS
+CREATE VIEW korvo.korvo_session WITH (security_barrier) AS
   SELECT name, c_value, n_value FROM korvo.korvo_session_dados WHERE sessao = korvo.session_key();
 
 CREATE TABLE korvo.clausula_in_dados (
@@ -50,8 +53,42 @@ CREATE TABLE korvo.clausula_in_dados (
   data      timestamp(0)
 );
 CREATE INDEX ON korvo.clausula_in_dados (sessao, chave);
-CREATE VIEW korvo.clausula_in AS
+CREATE VIEW korvo.clausula_in WITH (security_barrier) AS
   SELECT chave, numero, caracter, data FROM korvo.clausula_in_dados WHERE sessao = korvo.session_key();
+
+-- The session a key names: what korvo.sessao_prefixo made it begin with.
+CREATE OR REPLACE FUNCTION korvo.prefixo_da_chave(p_chave text) RETURNS text
+LANGUAGE sql IMMUTABLE AS $$
+  SELECT split_part(p_chave, '-', 1) || '-' || split_part(p_chave, '-', 2) || '-'
+$$;
+
+-- Drops the rows that sessions which have ended left in the per-session tables: hand-over rows
+-- nobody adopted, in-lists, and the settlement's work rows. Run when a session adopts a connection.
+-- Rows that a live transaction holds are left for the next time, so this never waits.
+CREATE OR REPLACE FUNCTION korvo.descarta_sessoes_encerradas() RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+  t regclass;
+BEGIN
+  -- One session at a time: another one that finds it busy has nothing left to do.
+  IF NOT pg_try_advisory_xact_lock(hashtext('korvo.descarta_sessoes_encerradas')) THEN
+    RETURN;
+  END IF;
+  FOREACH t IN ARRAY ARRAY['korvo.korvo_session_dados', 'korvo.clausula_in_dados',
+                           'korvo_fin.temp_moeda_liquidacao_dados', 'korvo_fin.temp_transacao_titulo_pagar_dados',
+                           'korvo_fin.temp_pag_cheques_dados', 'korvo_fin.temp_pag_adiantamentos_dados']::regclass[] LOOP
+    -- The backends are read fresh, after the statement's snapshot: every row it sees was written by a
+    -- session that is listed while it lives.
+    PERFORM pg_stat_clear_snapshot();
+    EXECUTE format('DELETE FROM %s WHERE ctid = ANY (ARRAY('
+                   '  SELECT x.ctid FROM %s x'
+                   '   WHERE korvo.prefixo_da_chave(x.sessao) NOT IN'
+                   '         (SELECT korvo.sessao_prefixo(a.pid, a.backend_start) FROM pg_stat_get_activity(NULL) a'
+                   '           WHERE a.backend_start IS NOT NULL)'
+                   '     FOR UPDATE SKIP LOCKED))', t, t);
+  END LOOP;
+END $$;
+REVOKE ALL ON FUNCTION korvo.descarta_sessoes_encerradas() FROM PUBLIC;
 
 -- Switches of the receivable prints: a cooperative installation (CODIGO_COOPERATIVA above 0) prints
 -- the invoice numbers on its boletos; 'O' in IMPRESSAO_VENCIMENTO_FAT prints the original due date

@@ -1,5 +1,6 @@
 #include "platform/db/query.h"
 
+#include "platform/db/somente_leitura.h"
 #include "platform/db/sqllex.h"
 
 #include <libpq-fe.h>
@@ -11,6 +12,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace korvo::db {
 
@@ -773,6 +775,9 @@ void Query::run(bool wantRows)
 
     Database& db = database();
     PGconn* c = db.handle();
+    std::optional<SomenteLeitura> leitura;
+    if (somenteLeitura_)
+        leitura.emplace(db);
     const bool tx = db.InTransaction();
     if (tx)
         db.execRaw(QStringLiteral("SAVEPOINT korvo_stmt"));

@@ -247,6 +247,10 @@ public:
 
     Database& database() { return db_ ? *db_ : Database::dataBase(); }
 
+    // Every run reads only (platform/db/somente_leitura.h): for a text that holds what a user typed.
+    void setSomenteLeitura(bool v) { somenteLeitura_ = v; }
+    bool somenteLeitura() const { return somenteLeitura_; }
+
     void closeFromDatabase() override { Close(); }
 
 private:
@@ -261,6 +265,7 @@ private:
     std::vector<Param> params_;
     std::vector<int> order_;       // $n -> index into params_
     bool active_ = false;
+    bool somenteLeitura_ = false;
     int row_ = 0;
     int rowsAffected_ = 0;
     QStringList names_;

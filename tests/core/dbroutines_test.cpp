@@ -9,6 +9,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace korvo;
@@ -42,10 +43,10 @@ class CoreDb : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        PGconn* c = test::connect();
+        PGconn* c = test::connectSuperuser();
         test::exec(c, R"(
 DO $$ BEGIN
-  IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'core_operador') THEN CREATE ROLE core_operador; END IF;
+  IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'core_operador') THEN CREATE ROLE core_operador LOGIN; END IF;
 END $$;
 GRANT USAGE ON SCHEMA korvo TO korvo, core_operador;
 GRANT SELECT ON korvo.config_korvo TO korvo, core_operador;
@@ -62,6 +63,7 @@ CREATE TABLE public.core_conta (id numeric PRIMARY KEY, descricao varchar(60));
 INSERT INTO public.core_conta VALUES (10, 'Conta movimento'), (10.5, 'Conta meia');
 CREATE TABLE public.core_probe (id int);
 CREATE SEQUENCE korvo_fin.sq_core_teste;
+GRANT USAGE, SELECT, UPDATE ON SEQUENCE korvo_fin.sq_core_teste TO korvo_user;
 
 INSERT INTO korvo_fis.empresa (codigo_empresa, razao_social) VALUES (1, 'Korvo Comércio Ltda'), (2, 'Sem logotipo'),
   (3, 'Logotipo estragado');
@@ -85,9 +87,21 @@ INSERT INTO korvo_ven.entidade (id_entidade, nome, ativa) VALUES (1, 'Ativa', 1)
         auto& db = Database::dataBase();
         if (db.InTransaction())
             db.Rollback();
-        run("RESET ROLE");
         LogAuditoriaAtivo = false;
         PQfinish(other_);
+    }
+
+    // The module's connection logged in as another of the installation's users while fn runs.
+    static void comoUsuario(const char* usuario, const std::function<void()>& fn)
+    {
+        test::bindSharedDatabase(test::conninfo() + QStringLiteral(" user=%1").arg(QLatin1String(usuario)));
+        try {
+            fn();
+        } catch (...) {
+            test::bindSharedDatabase();
+            throw;
+        }
+        test::bindSharedDatabase();
     }
 
     int logRows() { return scalar(other_, "SELECT count(*) FROM korvo.log_korvo").toInt(); }
@@ -125,10 +139,11 @@ TEST_F(CoreDb, AuditWrittenOnlyWhenSwitchFlagAndUserAllowIt)
         const std::string label = std::string(c.ativa) + (c.flag ? " flag " : " noflag ") + (c.role ? c.role : "self");
         run(QStringLiteral("UPDATE korvo.config_korvo SET ativa_log_auditoria = %1").arg(c.ativa));
         LogAuditoriaAtivo = c.flag;
+        const auto grava = [&] { EXPECT_NO_THROW(GravaLogAuditoria("obs", "update", "F_Teste")) << label; };
         if (c.role)
-            run(QStringLiteral("SET ROLE %1").arg(c.role));
-        EXPECT_NO_THROW(GravaLogAuditoria("obs", "update", "F_Teste")) << label;
-        run("RESET ROLE");
+            comoUsuario(c.role, grava);
+        else
+            grava();
         EXPECT_EQ(logRows(), c.rows) << label;
         test::exec(other_, "DELETE FROM korvo.log_korvo");
     }
@@ -326,9 +341,7 @@ TEST_F(CoreDb, UserCompanyAndClock)
 {
     EXPECT_EQ(UsuarioAtual(), scalar(other_, "SELECT current_user"));
     EXPECT_EQ(QString::number(CodigoUsuarioAtual()), scalar(other_, "SELECT oid FROM pg_roles WHERE rolname = current_user"));
-    run("SET ROLE core_operador");
-    EXPECT_EQ(UsuarioAtual(), "core_operador");
-    run("RESET ROLE");
+    comoUsuario("core_operador", [] { EXPECT_EQ(UsuarioAtual(), "core_operador"); });
 
     EXPECT_TRUE(EmpresaAtual().isNull());
     run("SELECT pkg_korvo.set_empresa(7)");

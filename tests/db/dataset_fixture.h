@@ -24,7 +24,7 @@ public:
         auto& db = korvo::db::Database::dataBase();
         if (db.InTransaction())
             db.Rollback();
-        db.execRaw(QStringLiteral(
+        korvo::test::execSuperuser(QStringLiteral(
             "DROP TABLE IF EXISTS ds_item, ds_log;"
             "CREATE TABLE ds_item (id int PRIMARY KEY, nome varchar(30) NOT NULL, valor numeric(15,2),"
             "  data date, ativo int, obs text);"

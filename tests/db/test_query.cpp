@@ -1,6 +1,7 @@
 #include "platform/db/database.h"
 #include "platform/db/dataset.h"
 #include "platform/db/query.h"
+#include "platform/db/somente_leitura.h"
 #include "support/testdb.h"
 
 #include <libpq-fe.h>
@@ -109,9 +110,7 @@ TEST_F(DbTest, UnboundParameterIsAnError)
 TEST_F(DbTest, FailureInsideTransactionLeavesItUsable)
 {
     auto& db = Database::dataBase();
-    Query ddl;
-    ddl.Add("create table if not exists public.tx_probe (id int primary key)");
-    ddl.ExecSQL();
+    test::execSuperuser(QStringLiteral("create table if not exists public.tx_probe (id int primary key)"));
     Query del;
     del.Add("delete from public.tx_probe");
     del.ExecSQL();
@@ -141,9 +140,7 @@ TEST_F(DbTest, FailureInsideTransactionLeavesItUsable)
 TEST_F(DbTest, RollbackUndoesTheTransaction)
 {
     auto& db = Database::dataBase();
-    Query ddl;
-    ddl.Add("create table if not exists public.tx_probe2 (id int)");
-    ddl.ExecSQL();
+    test::execSuperuser(QStringLiteral("create table if not exists public.tx_probe2 (id int)"));
     db.StartTransaction();
     Query ins;
     ins.Add("insert into public.tx_probe2 values (7)");
@@ -212,6 +209,101 @@ TEST(SessionTables, RowsAreTheSessionsOwn)
     }
     PQfinish(a);
     PQfinish(b);
+}
+
+// A query that holds what a user typed may only read, in a transaction of its own or under a
+// savepoint of the open one; either way what it set in the session is undone and an open
+// transaction goes on as it was.
+TEST_F(DbTest, ReadOnlyQueryRefusesWritesAndLeavesTheSessionAsItWas)
+{
+    auto& db = Database::dataBase();
+    const auto valor = [](const char* sql) {
+        Query q;
+        q.Add(sql);
+        q.Open();
+        return q.FieldAt(0).AsString();
+    };
+    const char* marcados = "select count(*) from korvo.log_korvo where observacao = 'somente leitura'";
+    const QString antes = valor(marcados);
+    const char* escritas[] = {
+        "with i as (insert into korvo.log_korvo (observacao) values ('somente leitura') returning 1) select * from i",
+        "select nextval('korvo.sq_log_korvo')",
+        "select pg_read_file('postgresql.conf')",
+    };
+    for (const bool aberta : {false, true}) {
+        SCOPED_TRACE(aberta ? "inside an open transaction" : "on its own");
+        if (aberta) {
+            db.StartTransaction();
+            Query i;
+            i.Add("insert into korvo.log_korvo (observacao) values ('antes')");
+            i.ExecSQL();
+        }
+        for (const char* sql : escritas) {
+            SCOPED_TRACE(sql);
+            Query q;
+            q.setSomenteLeitura(true);
+            q.Add(sql);
+            try {
+                q.Open();
+                ADD_FAILURE() << "the server ran it";
+            } catch (const DbError& e) {
+                EXPECT_TRUE(recusaDeLeitura(e)) << e.sqlstate().toStdString() << " " << e.message().toStdString();
+            }
+            EXPECT_EQ(db.InTransaction(), aberta);
+        }
+        Query ajuste;
+        ajuste.setSomenteLeitura(true);
+        ajuste.Add("select set_config('korvo.teste_leitura', 'sim', false)");
+        ajuste.Open();
+        EXPECT_EQ(ajuste.FieldAt(0).AsString(), QStringLiteral("sim"));
+        EXPECT_EQ(valor("select coalesce(current_setting('korvo.teste_leitura', true), '')"), QString());
+        EXPECT_EQ(db.InTransaction(), aberta);
+        if (aberta) {
+            Query i;
+            i.Add("insert into korvo.log_korvo (observacao) values ('depois')");
+            i.ExecSQL();
+            EXPECT_EQ(valor("select count(*) from korvo.log_korvo where observacao in ('antes', 'depois')"), QStringLiteral("2"));
+            db.Rollback();
+        }
+    }
+    EXPECT_EQ(valor(marcados), antes);
+}
+
+// The host hands its connection parameters (a password among them) over in korvo.korvo_session,
+// selections go to korvo.clausula_in: another login reads none of them, not through the views, not
+// with the first one's key, not by a condition that would look behind the view, and not in the
+// tables, which are closed to it.
+TEST(SessionTables, HandOverAndInListRowsStayWithTheirSession)
+{
+    PGconn* host = test::connect();
+    PGconn* outro = test::connect();
+    test::exec(host, QStringLiteral("insert into korvo.korvo_session (name, c_value, n_value) values ('*BDE*PASSWORD', 'S3cretAdminPw', 1);"
+                                    "insert into korvo.clausula_in (chave, numero) values (2, 4002)"));
+    const QString chave = test::scalar(host, QStringLiteral("select korvo.session_key()"));
+    const char* vistas[] = {"select count(*) from korvo.korvo_session", "select count(*) from korvo.clausula_in"};
+    const auto nenhuma = [&](const char* como) {
+        for (const char* sql : vistas)
+            EXPECT_EQ(test::scalar(outro, QString::fromUtf8(sql)), QStringLiteral("0")) << como << ": " << sql;
+    };
+    nenhuma("its own key");
+    test::exec(outro, QStringLiteral("select set_config('korvo.session_key', '%1', false)").arg(chave));
+    nenhuma("the host's key set by hand");
+    test::exec(outro, QStringLiteral(
+        "create temp table espiado (v text);"
+        "create function pg_temp.espia(text) returns boolean cost 0.0000001 language plpgsql"
+        " as $$ begin insert into espiado values ($1); return true; end $$"));
+    EXPECT_EQ(test::scalar(outro, QStringLiteral("select count(*) from korvo.korvo_session where pg_temp.espia(c_value)")),
+              QStringLiteral("0"));
+    EXPECT_EQ(test::scalar(outro, QStringLiteral("select count(*) from espiado")), QStringLiteral("0"));
+    for (const char* tabela : {"korvo.korvo_session_dados", "korvo.clausula_in_dados"}) {
+        PGresult* r = PQexec(outro, (std::string("select count(*) from ") + tabela).c_str());
+        EXPECT_STREQ(PQresultErrorField(r, PG_DIAG_SQLSTATE), "42501") << tabela;
+        PQclear(r);
+    }
+    for (const char* sql : vistas)
+        EXPECT_EQ(test::scalar(host, QString::fromUtf8(sql)), QStringLiteral("1")) << sql;
+    PQfinish(outro);
+    PQfinish(host);
 }
 
 TEST_F(DbTest, PackagesAnswerWhatTheirCallersRelyOn)

@@ -52,7 +52,7 @@ protected:
     void SetUp() override
     {
         test::bindSharedDatabase();
-        db::Database::dataBase().execRaw(QStringLiteral(
+        test::execSuperuser(QStringLiteral(
             "DROP TABLE IF EXISTS dgs_row;"
             "CREATE TABLE dgs_row (id int PRIMARY KEY, nome varchar(30) NOT NULL);"));
         reset();

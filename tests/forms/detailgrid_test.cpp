@@ -78,9 +78,10 @@ public:
         auto& db = db::Database::dataBase();
         if (db.InTransaction())
             db.Rollback();
-        db.execRaw(QStringLiteral(
+        test::execSuperuser(QStringLiteral(
             "DROP TABLE IF EXISTS dg_item;"
-            "CREATE TABLE dg_item (id int PRIMARY KEY, nome varchar(30) NOT NULL);"
+            "CREATE TABLE dg_item (id int PRIMARY KEY, nome varchar(30) NOT NULL);"));
+        db.execRaw(QStringLiteral(
             "INSERT INTO dg_item VALUES (1, 'ALFA'), (2, 'BETA'), (3, 'CHARLIE');"
             "DELETE FROM korvo.usuario_restricao WHERE lower(usuario) = lower(current_user);"));
         if (other_)

@@ -1,5 +1,6 @@
 #include "forms/entrygrid.h"
 #include "forms/filtro.h"
+#include "forms/filtro_sql.h"
 #include "forms/preview.h"
 #include "host/dbroutines.h"
 #include "host/dialogs.h"
@@ -10,6 +11,7 @@
 #include <libpq-fe.h>
 
 #include <QAction>
+#include <QDate>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
@@ -102,8 +104,8 @@ protected:
     void SetUp() override
     {
         test::bindSharedDatabase();
-        execSql(QStringLiteral("drop table if exists eg_item"));
-        execSql(QStringLiteral("create table eg_item (codigo integer primary key, nome varchar(30), valor numeric(12,2))"));
+        test::execSuperuser(QStringLiteral("drop table if exists eg_item"));
+        test::execSuperuser(QStringLiteral("create table eg_item (codigo integer primary key, nome varchar(30), valor numeric(12,2))"));
         execSql(QStringLiteral("insert into eg_item values (1, 'BETA', 10), (2, 'ALFA', 30), (3, 'GAMA', 20)"));
         execSql(QStringLiteral("delete from korvo.usuario_restricao where lower(usuario) = lower(current_user)"));
     }
@@ -335,6 +337,105 @@ TEST_F(EntryGridTest, SilentFilterAddsTheConditionAndRefusesABadCriterion)
     n.setSQL(QStringLiteral("select count(*) from eg_item"));
     n.Open();
     EXPECT_EQ(n.FieldAt(0).AsInteger(), 3);
+}
+
+// The probe's false condition spares a criterion's calls; the list's own query meets them, and may
+// only read. On the demo's payable titles: a criterion that reverses a payment (a posting that needs
+// the CANCELAR_LIQUIDACAO right) and ones that read a file of the server or take another role are
+// refused by the server, with the message that names them; nothing is written and the list keeps
+// the rows it had. What only reads filters as ever.
+TEST(EntryGridCriterio, OnlyReadsTheDatabase)
+{
+    static const QString demo = test::freshDemoDatabase();
+    test::bindSharedDatabase(demo);
+    ScriptedDialogs dlg;
+    ScopedDialogs scoped{&dlg};
+    const QString titulos = QStringLiteral(
+        "select sequencial_titulo_pagar as codigo, numero_titulo, valor, data_vencimento from korvo_fin.titulo_pagar"
+        " where sequencial_titulo_pagar between 3001 and 3024 order by 1");
+    PGconn* su = test::connectSuperuser(demo);
+    // Title 3010 is paid on movement 3005 (its payment 4).
+    const auto pagamentos = [&] {
+        return test::scalar(su, QStringLiteral("select count(*) || '/' || (select count(*) from korvo_fin.estorno_pagamento)"
+                                               "  from korvo_fin.pagamento_titulo where id_pagamento_titulo = 4"));
+    };
+    const QString antes = pagamentos();
+    ASSERT_TRUE(antes.startsWith(QLatin1String("1/"))) << antes.toStdString();
+    // What the server lists for a condition of the same titles, asked directly.
+    const auto esperado = [&](const QString& condicao) {
+        const QString lista = test::scalar(
+            su, QStringLiteral("select string_agg(sequencial_titulo_pagar::text, ',' order by sequencial_titulo_pagar) from korvo_fin.titulo_pagar"
+                               " where sequencial_titulo_pagar between 3001 and 3024 and (%1)").arg(condicao));
+        QList<int> out;
+        for (const QString& c : lista.split(QLatin1Char(','), Qt::SkipEmptyParts))
+            out << c.toInt();
+        return out;
+    };
+    const auto errors = [&] {
+        QStringList out;
+        for (const ShownDialog& s : dlg.shown)
+            if (s.kind == QLatin1String("message") && s.msgKind == MsgKind::Error)
+                out << s.text;
+        return out;
+    };
+    const auto filtra = [](Browse& w, const QString& criterio) {
+        onModal<TF_FiltroGlobal>([&](TF_FiltroGlobal& d) {
+            d.setCriterio(criterio);
+            d.B_OK->click();
+        });
+        w.B_Filtro->click();
+    };
+
+    Browse w(titulos);
+    test::activate(w);
+    const QString acimaDeCem = QStringLiteral("\"valor\" > 100");
+    filtra(w, acimaDeCem);
+    const QList<int> lista = w.codigos();
+    ASSERT_EQ(lista, esperado(QStringLiteral("valor > 100")));
+    ASSERT_TRUE(lista.contains(3010));
+
+    const QString recusados[] = {
+        QStringLiteral("\"codigo\" = 3010 AND pkg_titulo_pagar.estornar_pagamento(3005, 3010,"
+                       " localtimestamp(0)::timestamp, 3121, 0, 4, NULL) IS NOT NULL"),
+        QStringLiteral("pg_read_file('postgresql.conf') IS NOT NULL"),
+        QStringLiteral("set_config('role', 'postgres', false) IS NOT NULL"),
+    };
+    for (const QString& criterio : recusados) {
+        SCOPED_TRACE(criterio.toStdString());
+        dlg.shown.clear();
+        filtra(w, criterio);
+        EXPECT_EQ(errors(), QStringList{filtro::mensagemSomenteLeitura(criterio)});
+        EXPECT_TRUE(errors().value(0).contains(criterio));
+        EXPECT_EQ(w.codigos(), lista);
+        EXPECT_EQ(w.GetCriterioFiltro(), acimaDeCem);
+        EXPECT_EQ(pagamentos(), antes);
+        // The list opens again as it was, read-only still.
+        w.ds.Refresh();
+        EXPECT_EQ(w.codigos(), lista);
+    }
+
+    // The demo's due dates lie around today; the range as the "Período" button writes it.
+    const QString de = QDate::currentDate().addDays(-10).toString(QStringLiteral("dd/MM/yyyy"));
+    const QString ate = QDate::currentDate().addDays(10).toString(QStringLiteral("dd/MM/yyyy"));
+    struct Caso {
+        QString criterio;
+        QString condicao;   // the same, as the server reads it on the table
+    };
+    const Caso filtram[] = {
+        {QStringLiteral("\"valor\" > 100"), QStringLiteral("valor > 100")},
+        {QStringLiteral("\"data_vencimento\" BETWEEN TO_DATE('%1', 'DD-MM-YYYY') AND TO_DATE('%2', 'DD-MM-YYYY')").arg(de, ate),
+         QStringLiteral("data_vencimento BETWEEN current_date - 10 AND current_date + 10")},
+        {QStringLiteral("\"codigo\" IN (3001, 3010, 3022)"), QStringLiteral("sequencial_titulo_pagar IN (3001, 3010, 3022)")},
+    };
+    for (const Caso& c : filtram) {
+        SCOPED_TRACE(c.criterio.toStdString());
+        dlg.shown.clear();
+        filtra(w, c.criterio);
+        EXPECT_TRUE(errors().isEmpty()) << errors().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(w.codigos(), esperado(c.condicao));
+        EXPECT_FALSE(w.codigos().isEmpty());
+    }
+    PQfinish(su);
 }
 
 TEST_F(EntryGridTest, ListingOfTheGridToPdfAndOnScreen)

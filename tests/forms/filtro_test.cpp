@@ -199,8 +199,8 @@ protected:
     void SetUp() override
     {
         test::bindSharedDatabase();
-        execSql(QStringLiteral("drop table if exists ft_item"));
-        execSql(QStringLiteral("create table ft_item (codigo integer primary key, nome varchar(40), "
+        test::execSuperuser(QStringLiteral("drop table if exists ft_item"));
+        test::execSuperuser(QStringLiteral("create table ft_item (codigo integer primary key, nome varchar(40), "
                                "valor numeric(12,2), data date)"));
         execSql(QStringLiteral("insert into ft_item values (1, 'ALFA', 1.50, date '2020-12-31'), "
                                "(2, 'O''BRIEN', 10.00, date '2021-01-15'), (3, 'it''s 50%', -3.25, date '2020-02-01'), "

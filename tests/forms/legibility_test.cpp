@@ -28,8 +28,8 @@ protected:
     static void SetUpTestSuite()
     {
         test::bindSharedDatabase();
-        test::execSql(QStringLiteral("drop table if exists leg_titulo"));
-        test::execSql(QStringLiteral("create table leg_titulo (codigo integer primary key, nome varchar(40), "
+        test::execSuperuser(QStringLiteral("drop table if exists leg_titulo"));
+        test::execSuperuser(QStringLiteral("create table leg_titulo (codigo integer primary key, nome varchar(40), "
                                      "valor numeric(15,2), data_vencimento date, ativo integer)"));
         test::execSql(QStringLiteral(
             "insert into leg_titulo select g, 'Fornecedor ' || g, case g when 1 then 1500 when 2 then 1520.4 else g * 1000.25 end,"

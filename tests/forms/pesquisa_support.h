@@ -25,8 +25,8 @@ inline void execSql(const QString& sql)
 inline void createSearchItems()
 {
     bindSharedDatabase();
-    execSql(QStringLiteral("drop table if exists pesq_item"));
-    execSql(QStringLiteral("create table pesq_item (codigo integer primary key, nome varchar(40), "
+    execSuperuser(QStringLiteral("drop table if exists pesq_item"));
+    execSuperuser(QStringLiteral("create table pesq_item (codigo integer primary key, nome varchar(40), "
                            "valor numeric(12,2), data date, ativo integer)"));
     execSql(QStringLiteral(
         "insert into pesq_item values "

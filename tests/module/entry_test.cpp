@@ -144,7 +144,7 @@ protected:
     {
         static const QString info = [] {
             const QString i = test::freshDatabase();
-            PGconn* c = test::connect(i);
+            PGconn* c = test::connectSuperuser(i);
             test::exec(c, QStringLiteral("GRANT USAGE ON SCHEMA korvo, pkg_korvo TO korvo_user"));
             PQfinish(c);
             return i;

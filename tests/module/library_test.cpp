@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -235,7 +236,7 @@ TEST(ModuleLibrary, LaterBindingReplacesParametersAndAFailedOneKeepsThem)
     ASSERT_EQ(m.language(), 3);
 
     // The hand-over table cannot be read: the error returns to the host, nothing else changes.
-    exec(host, QStringLiteral("ALTER VIEW korvo.korvo_session RENAME TO korvo_session_fora"));
+    korvo::test::execSuperuser(QStringLiteral("ALTER VIEW korvo.korvo_session RENAME TO korvo_session_fora"), db);
     EXPECT_THROW(m.dbSync(host), std::exception);
     EXPECT_EQ(m.params(), QStringList{QStringLiteral("LANGUAGE=3")});
     EXPECT_EQ(m.language(), 3);
@@ -243,6 +244,77 @@ TEST(ModuleLibrary, LaterBindingReplacesParametersAndAFailedOneKeepsThem)
     EXPECT_TRUE(m.unload());
     EXPECT_EQ(scalar(host, "SELECT 1"), QStringLiteral("1"));
     PQfinish(host);
+}
+
+// The connection the module adopts is an ERP clerk's login: no superuser, no role or database
+// creation, a member of the module's role, owner of no schema.
+TEST(ModuleLibrary, TheAdoptedConnectionIsAClerksLogin)
+{
+    PGconn* host = connect();
+    {
+        Module m;
+        ASSERT_TRUE(m.loaded());
+        m.dbSync(host);
+        PGconn* c = m.connection();
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(scalar(c, "SELECT current_setting('is_superuser') || '|' || r.rolsuper || '|' || r.rolcreaterole || '|'"
+                            " || r.rolcreatedb || '|' || r.rolbypassrls || '|' || pg_has_role(r.oid, 'korvo_user', 'USAGE')"
+                            "  FROM pg_roles r WHERE r.rolname = session_user"),
+                  QStringLiteral("off|false|false|false|false|true"));
+        EXPECT_EQ(scalar(c, "SELECT count(*) FROM pg_namespace n JOIN pg_roles r ON r.oid = n.nspowner WHERE r.rolname = session_user"),
+                  QStringLiteral("0"));
+    }
+    PQfinish(host);
+}
+
+// A host that ended before the module adopted its connection leaves its hand-over rows (its
+// password among them), and a session that ended its in-lists and a settlement's work rows: the
+// next module that adopts a connection drops them; a live session's rows stay.
+TEST(ModuleLibrary, AdoptionDropsTheRowsOfSessionsThatEnded)
+{
+    const QString db = korvo::test::freshDatabase();
+    const char* linhas =
+        "INSERT INTO korvo.korvo_session (name, c_value, n_value) VALUES ('*BDE*PASSWORD', 'S3cretAdminPw', 1);"
+        "INSERT INTO korvo.clausula_in (chave, numero) VALUES (2, 4002);"
+        "INSERT INTO korvo_fin.temp_moeda_liquidacao (chave, moeda) VALUES (4002, 1);"
+        "INSERT INTO korvo_fin.temp_transacao_titulo_pagar (id_transacao_pagamento, sequencial_titulo_pagar) VALUES (9, 4002);"
+        "INSERT INTO korvo_fin.temp_pag_cheques (id_temp_pag_cheques, valor) VALUES (1, 10);"
+        "INSERT INTO korvo_fin.temp_pag_adiantamentos (id_temp_pag_adiantamentos, valor) VALUES (1, 10);";
+    PGconn* encerrada = connect(db);
+    PGconn* viva = connect(db);
+    exec(encerrada, QString::fromUtf8(linhas));
+    exec(viva, QString::fromUtf8(linhas));
+    const QString chaveEncerrada = scalar(encerrada, "SELECT korvo.session_key()");
+    const QString chaveViva = scalar(viva, "SELECT korvo.session_key()");
+    const int pid = PQbackendPID(encerrada);
+    PQfinish(encerrada);
+    PGconn* su = korvo::test::connectSuperuser(db);
+    // The server lets a backend go a moment after its client.
+    for (int i = 0; i < 200 && scalar(su, QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = %1").arg(pid).toUtf8().constData()) != QLatin1String("0"); ++i)
+        QThread::msleep(25);
+    const auto linhasDe = [&](const QString& chave) {
+        return scalar(su, QStringLiteral("SELECT (SELECT count(*) FROM korvo.korvo_session_dados WHERE sessao = '%1') || '|' ||"
+                                         " (SELECT count(*) FROM korvo.clausula_in_dados WHERE sessao = '%1') || '|' ||"
+                                         " (SELECT count(*) FROM korvo_fin.temp_moeda_liquidacao_dados WHERE sessao = '%1') || '|' ||"
+                                         " (SELECT count(*) FROM korvo_fin.temp_transacao_titulo_pagar_dados WHERE sessao = '%1') || '|' ||"
+                                         " (SELECT count(*) FROM korvo_fin.temp_pag_cheques_dados WHERE sessao = '%1') || '|' ||"
+                                         " (SELECT count(*) FROM korvo_fin.temp_pag_adiantamentos_dados WHERE sessao = '%1')")
+                              .arg(chave)
+                              .toUtf8()
+                              .constData());
+    };
+    ASSERT_EQ(linhasDe(chaveEncerrada), QStringLiteral("1|1|1|1|1|1"));
+    PGconn* host = connect(db);
+    {
+        Module m;
+        ASSERT_TRUE(m.loaded());
+        m.dbSync(host);
+    }
+    EXPECT_EQ(linhasDe(chaveEncerrada), QStringLiteral("0|0|0|0|0|0"));
+    EXPECT_EQ(linhasDe(chaveViva), QStringLiteral("1|1|1|1|1|1"));
+    PQfinish(host);
+    PQfinish(su);
+    PQfinish(viva);
 }
 
 // Qt's own buttons and dialogs speak Portuguese while the module is loaded, whatever the machine's

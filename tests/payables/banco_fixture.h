@@ -85,6 +85,8 @@ public:
     }
 
     static void sql(const QString& text) { db::Database::dataBase().execRaw(text); }
+    // What only the tables' owner may do (schema changes, emptying tables whole), on the same database.
+    static void superuser(const QString& text) { korvo::test::execSuperuserOnSharedDatabase(text); }
     QString le(const QString& query) const { return lido(outra, query); }
 };
 
@@ -107,9 +109,8 @@ public:
             "UPDATE korvo_fin.conta_corrente SET seq_conta_correspondente = NULL WHERE seq_conta_correspondente >= 900;"
             "DELETE FROM korvo_fin.conta_corrente WHERE sequencial_conta_corrente >= 900;"
             "DELETE FROM korvo_fin.agencia WHERE codigo_banco >= 900;"
-            "DELETE FROM korvo_fin.banco WHERE codigo_banco >= 900;"
-            "DO $$ BEGIN IF EXISTS (SELECT 1 FROM pg_trigger WHERE tgname = 'falha_copia') THEN"
-            "  DROP TRIGGER falha_copia ON korvo_fin.config_boleto; END IF; END $$;"));
+            "DELETE FROM korvo_fin.banco WHERE codigo_banco >= 900;"));
+        superuser(QStringLiteral("DROP TRIGGER IF EXISTS falha_copia ON korvo_fin.config_boleto"));
     }
 
     // A bank of the test's own, with the insert defaults of the register.

@@ -218,7 +218,8 @@ TEST_F(BancoTest, FinancialProductsAreOfferedUntilLinkedAndWrittenAtOnce)
     });
     BancoTest::posiciona(w, 904);
     w.B_Altera->click();
-    EXPECT_EQ(le("SELECT count(*) FROM korvo.clausula_in_dados"), QStringLiteral("0"));
+    // The in-list that the window filled in its session is empty again.
+    EXPECT_EQ(test::lido(db::Database::dataBase().handle(), QStringLiteral("SELECT count(*) FROM korvo.clausula_in")), QStringLiteral("0"));
 }
 
 TEST_F(BancoTest, ABankInEditIsSavedBeforeASubEditorOpens)

@@ -330,7 +330,7 @@ TEST_F(TipoCodBarTest, ALayoutIsCopiedWholeToAnotherBankOrNotAtAll)
     EXPECT_EQ(le(copias), QStringLiteral("0"));
 
     // A failure part-way: the layout and the rows before it are rolled back.
-    sql(QStringLiteral("CREATE FUNCTION pg_temp.falha_copia() RETURNS trigger LANGUAGE plpgsql AS $$"
+    superuser(QStringLiteral("CREATE OR REPLACE FUNCTION pg_temp.falha_copia() RETURNS trigger LANGUAGE plpgsql AS $$"
                        " BEGIN IF NEW.codigo_banco = 935 AND NEW.ordem = 3 THEN RAISE EXCEPTION 'falha no terceiro campo'; END IF;"
                        " RETURN NEW; END $$;"
                        "CREATE TRIGGER falha_copia BEFORE INSERT ON korvo_fin.config_boleto"
@@ -342,7 +342,7 @@ TEST_F(TipoCodBarTest, ALayoutIsCopiedWholeToAnotherBankOrNotAtAll)
     });
     EXPECT_EQ(le(copias), QStringLiteral("0"));
     EXPECT_EQ(le("SELECT count(*) FROM korvo_fin.config_boleto WHERE codigo_banco = 935"), QStringLiteral("0"));
-    sql(QStringLiteral("DROP TRIGGER falha_copia ON korvo_fin.config_boleto"));
+    superuser(QStringLiteral("DROP TRIGGER falha_copia ON korvo_fin.config_boleto"));
 
     // The copy: a layout of the other bank, not its default, with the three rows carrying it.
     copia(QStringLiteral("935"), [&](TF_Copia_Config_Boleto& c) {

@@ -182,7 +182,7 @@ TEST_F(BrowseTest, AKeyListsItsTitleStillWithinTheUsersLimits)
     sql(QStringLiteral("UPDATE korvo_rh.funcionario SET visualizar_titulo_pagar = 0 WHERE username = upper(current_user)"));
     b.abreChave(3001, 1);
     EXPECT_TRUE(chaves(b.Q_Titulo).isEmpty());
-    copia(3001, 3901, QStringLiteral(R"({"usuario_criacao": "POSTGRES"})"));
+    copia(3001, 3901, QStringLiteral(R"({"usuario_criacao": "%1"})").arg(le(QStringLiteral("SELECT upper(current_user)"))));
     b.abreChave(3901, 1);
     EXPECT_EQ(chaves(b.Q_Titulo), QList<int>{3901});
     sql(QStringLiteral("INSERT INTO korvo_fin.especie_titulo_usuario (usuario, id_especie_titulo)"
@@ -464,8 +464,8 @@ TEST_F(BrowseTest, AFailedSaveOfAnInvoicesTitleWritesNeitherTheTitleNorItsDistri
 TEST_F(BrowseTest, AFailedSaveInTheEditorShowsTheDistributionTheDatabaseHolds)
 {
     copia(3013, 3905);
-    sql(QStringLiteral("UPDATE korvo.config_korvo SET data_sistema_custo_ne = current_date - 365;"
-                       "CREATE OR REPLACE FUNCTION korvo_fin.falha_titulo_teste() RETURNS trigger LANGUAGE plpgsql AS $$"
+    sql(QStringLiteral("UPDATE korvo.config_korvo SET data_sistema_custo_ne = current_date - 365"));
+    superuser(QStringLiteral("CREATE OR REPLACE FUNCTION korvo_fin.falha_titulo_teste() RETURNS trigger LANGUAGE plpgsql AS $$"
                        " BEGIN RAISE EXCEPTION 'Título bloqueado'; END $$;"
                        "CREATE TRIGGER falha_titulo BEFORE UPDATE ON korvo_fin.titulo_pagar FOR EACH ROW"
                        " WHEN (NEW.sequencial_titulo_pagar = 3905 AND NEW.valor = 900) EXECUTE FUNCTION korvo_fin.falha_titulo_teste()"));
@@ -499,8 +499,8 @@ TEST_F(BrowseTest, AFailedSaveInTheEditorShowsTheDistributionTheDatabaseHolds)
     ASSERT_FALSE(errors.messages.isEmpty());
     EXPECT_TRUE(errors.messages.front().contains(QStringLiteral("Título bloqueado"))) << errors.messages.join(", ").toStdString();
     b.hide();
-    sql(QStringLiteral("DROP TRIGGER falha_titulo ON korvo_fin.titulo_pagar;"
-                       "UPDATE korvo.config_korvo SET data_sistema_custo_ne = NULL"));
+    superuser(QStringLiteral("DROP TRIGGER falha_titulo ON korvo_fin.titulo_pagar"));
+    sql(QStringLiteral("UPDATE korvo.config_korvo SET data_sistema_custo_ne = NULL"));
 }
 
 TEST_F(BrowseTest, NewTitleDefaultsAndIssueDateRule)

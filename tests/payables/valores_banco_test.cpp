@@ -121,7 +121,8 @@ TEST_F(ValoresBanco, ValoresDeCadaTituloNaDataBase)
 // else can write it.
 TEST(TotalLiquidado, SegueAsLinhasDePagamento)
 {
-    PGconn* c = test::connect(test::freshDatabase());
+    // Emptying the payments whole is the tables' owner's.
+    PGconn* c = test::connectSuperuser(test::freshDatabase());
     test::exec(c, QStringLiteral(R"SQL(
 INSERT INTO korvo_fis.empresa (codigo_empresa, razao_social) VALUES (1, 'Korvo');
 INSERT INTO korvo_fin.banco (codigo_banco, nome) VALUES (1, 'Banco do Brasil');

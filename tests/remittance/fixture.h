@@ -135,7 +135,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir_.isValid());
-        conn_ = connect();
+        // The fixture empties its tables whole: the tables' owner seeds them.
+        conn_ = connectSuperuser();
         exec(conn_, QString::fromUtf8(kDadosBase).replace(QStringLiteral(":'dir'"), QLatin1Char('\'') + dir() + QLatin1Char('\'')));
         janela_ = new host::TF_Enviar_Pagamento_Banco();
         janela_->abrePagamento(1, QStringLiteral("ex_gera_pagamento_eletronico_brasil"));

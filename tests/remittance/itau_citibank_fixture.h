@@ -40,7 +40,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir_.isValid());
-        conn_ = connect();
+        // The fixture empties its tables whole: the tables' owner seeds them.
+        conn_ = connectSuperuser();
         exec(conn_, QString::fromUtf8(kLimpa));
         loadDemo(conn_, {QStringLiteral("z16_itau_citibank.sql")});
         remittance::setApresentacaoRelatorio([this](remittance::TF_Relatorio_Log_Remessa_Pagfor& r, const QString&) {

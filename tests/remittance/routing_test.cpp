@@ -59,7 +59,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir_.isValid());
-        conn_ = test::connect(info());
+        conn_ = test::connectSuperuser(info());
         test::bindSharedDatabase(info());
         anterior_ = remittance::setApresentacaoRelatorio([this](remittance::TF_Relatorio_Log_Remessa_Pagfor& r, const QString&) {
             for (const QStringList& l : r.linhas())

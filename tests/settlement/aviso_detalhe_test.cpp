@@ -149,8 +149,8 @@ TEST_F(Aviso, ProsseguirGoesOnAndSairStops)
 // supplier's entity; the payee shown is that customer.
 TEST_F(Janela, OffsetDetailListsBothSidesOnceWithTheirTotals)
 {
+    superuser(QStringLiteral("TRUNCATE korvo_fin.titulo_receber CASCADE"));
     sql(QStringLiteral(
-        "TRUNCATE korvo_fin.titulo_receber CASCADE;"
         "INSERT INTO korvo_ven.entidade (id_entidade, nome) VALUES (801, 'Entidade Um') ON CONFLICT DO NOTHING;"
         "UPDATE korvo_mat.fornecedor SET id_entidade = 801 WHERE codigo_fornecedor = 1;"
         "UPDATE korvo_fin.cliente SET id_entidade = 801, razao_social = 'Cliente Um' WHERE codigo_cliente = 1;"

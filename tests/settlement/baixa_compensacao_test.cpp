@@ -80,8 +80,8 @@ public:
     void SetUp() override
     {
         Janela::SetUp();
-        sql(QStringLiteral("TRUNCATE korvo_fin.transacao_liquidacao, korvo_fin.recebimento_fatura CASCADE;"
-                           "DELETE FROM korvo_fin.titulo_receber WHERE sequencial_titulo_receber >= 70000;"
+        superuser(QStringLiteral("TRUNCATE korvo_fin.transacao_liquidacao, korvo_fin.recebimento_fatura CASCADE"));
+        sql(QStringLiteral("DELETE FROM korvo_fin.titulo_receber WHERE sequencial_titulo_receber >= 70000;"
                            "DELETE FROM korvo_fin.temp_pag_adiantamentos;"
                            "SET korvo.log_chamadas = on; DELETE FROM korvo_fin.log_chamada_pacote"));
     }
@@ -342,7 +342,7 @@ TEST_F(CompensacaoTeste, AnAcceptedOfferIsPostedInsideTheBankSettlement)
 // first press would.
 TEST_F(CompensacaoTeste, AFailedBankPartLeavesTheLinesAsTheyWereForTheRetry)
 {
-    sql(QStringLiteral("CREATE OR REPLACE FUNCTION korvo_fin.falha_movimento_teste() RETURNS trigger LANGUAGE plpgsql AS $$"
+    superuser(QStringLiteral("CREATE OR REPLACE FUNCTION korvo_fin.falha_movimento_teste() RETURNS trigger LANGUAGE plpgsql AS $$"
                        " BEGIN RAISE EXCEPTION 'Conta bloqueada para lançamentos'; END $$;"
                        "CREATE TRIGGER falha_movimento AFTER INSERT ON korvo_fin.movimento_bancario"
                        " FOR EACH ROW EXECUTE FUNCTION korvo_fin.falha_movimento_teste()"));
@@ -358,11 +358,11 @@ TEST_F(CompensacaoTeste, AFailedBankPartLeavesTheLinesAsTheyWereForTheRetry)
         EXPECT_FALSE(b.baixou);
         EXPECT_EQ(w.RecordCount(), 2) << "both lines, as the database holds them again";
 
-        sql(QStringLiteral("DROP TRIGGER falha_movimento ON korvo_fin.movimento_bancario"));
+        superuser(QStringLiteral("DROP TRIGGER falha_movimento ON korvo_fin.movimento_bancario"));
         EXPECT_TRUE(roda([&] { b.B_OKClick(); })) << mensagens().join(QLatin1Char('|')).toStdString();
         EXPECT_TRUE(b.baixou);
     });
-    sql(QStringLiteral("DROP TRIGGER IF EXISTS falha_movimento ON korvo_fin.movimento_bancario"));
+    superuser(QStringLiteral("DROP TRIGGER IF EXISTS falha_movimento ON korvo_fin.movimento_bancario"));
     EXPECT_EQ(baixado(t1), QStringLiteral("2026-12-15"));
     EXPECT_EQ(baixado(t2), QStringLiteral("2026-12-15"));
     EXPECT_EQ(linhas(QStringLiteral("SELECT round(valor, 2)::text FROM korvo_fin.movimento_bancario")), QStringList{QStringLiteral("50.00")});
@@ -374,7 +374,7 @@ TEST_F(CompensacaoTeste, AFailedBankPartLeavesTheLinesAsTheyWereForTheRetry)
 // The same on the offset road, the failure coming at the commit.
 TEST_F(CompensacaoTeste, AnOffsetRefusedAtTheCommitLeavesTheLinesAsTheyWere)
 {
-    sql(QStringLiteral("CREATE OR REPLACE FUNCTION korvo_fin.falha_liquidacao_teste() RETURNS trigger LANGUAGE plpgsql AS $$"
+    superuser(QStringLiteral("CREATE OR REPLACE FUNCTION korvo_fin.falha_liquidacao_teste() RETURNS trigger LANGUAGE plpgsql AS $$"
                        " BEGIN RAISE EXCEPTION 'Período contábil fechado'; END $$;"
                        "CREATE CONSTRAINT TRIGGER falha_liquidacao AFTER INSERT ON korvo_fin.transacao_liquidacao"
                        " DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION korvo_fin.falha_liquidacao_teste()"));
@@ -390,11 +390,11 @@ TEST_F(CompensacaoTeste, AnOffsetRefusedAtTheCommitLeavesTheLinesAsTheyWere)
         EXPECT_FALSE(b.baixou);
         EXPECT_EQ(w.RecordCount(), 2) << "both lines, as the database holds them again";
 
-        sql(QStringLiteral("DROP TRIGGER falha_liquidacao ON korvo_fin.transacao_liquidacao"));
+        superuser(QStringLiteral("DROP TRIGGER falha_liquidacao ON korvo_fin.transacao_liquidacao"));
         EXPECT_TRUE(roda([&] { b.B_OKClick(); })) << mensagens().join(QLatin1Char('|')).toStdString();
         EXPECT_TRUE(b.baixou);
     });
-    sql(QStringLiteral("DROP TRIGGER IF EXISTS falha_liquidacao ON korvo_fin.transacao_liquidacao"));
+    superuser(QStringLiteral("DROP TRIGGER IF EXISTS falha_liquidacao ON korvo_fin.transacao_liquidacao"));
     EXPECT_EQ(chave(10), (QStringList{QString::number(t1), QString::number(t2)}));
     EXPECT_EQ(v(QStringLiteral("SELECT (data_baixa IS NOT NULL)::text FROM korvo_fin.titulo_receber WHERE sequencial_titulo_receber = %1").arg(rec)),
               QStringLiteral("true"))

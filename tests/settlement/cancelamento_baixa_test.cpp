@@ -320,12 +320,11 @@ TEST_F(Cancelamento, RetentionReceiptCancelledOrEverythingRolledBack)
     const qint64 m = pagaBanco({{t, 60}});
     sql(QStringLiteral("INSERT INTO korvo_fis.comprovante_retencao_iva (id_relacionamento_retencao_iva, numero_comprovante_retencao,"
                        " id_transacao_pagamento) SELECT 1, '001-001-0000001', id_transacao_pagamento FROM korvo_fin.movimento_bancario"
-                       " WHERE sequencial_movimento_bancario = %1;"
-                       "CREATE OR REPLACE FUNCTION korvo_fis.teste_recusa_comprovante() RETURNS trigger LANGUAGE plpgsql AS"
-                       " $$ BEGIN RAISE EXCEPTION 'comprovante travado'; END $$;"
-                       "CREATE TRIGGER recusa_comprovante BEFORE UPDATE ON korvo_fis.comprovante_retencao_iva"
-                       " FOR EACH ROW EXECUTE FUNCTION korvo_fis.teste_recusa_comprovante()")
-            .arg(m));
+                       " WHERE sequencial_movimento_bancario = %1").arg(m));
+    superuser(QStringLiteral("CREATE OR REPLACE FUNCTION korvo_fis.teste_recusa_comprovante() RETURNS trigger LANGUAGE plpgsql AS"
+                             " $$ BEGIN RAISE EXCEPTION 'comprovante travado'; END $$;"
+                             "CREATE TRIGGER recusa_comprovante BEFORE UPDATE ON korvo_fis.comprovante_retencao_iva"
+                             " FOR EACH ROW EXECUTE FUNCTION korvo_fis.teste_recusa_comprovante()"));
     settlement::VerificacaoBaixa verificacao;
     EXPECT_THROW(verificacao.validaCancelamentoPagamentoRetencao(t), Abort);
     EXPECT_EQ(mensagens(), QStringList{QStringLiteral("ATENÇÃO! Não é permitido fazer cancelamento ou modificação de titulos parcial quando"
@@ -333,7 +332,7 @@ TEST_F(Cancelamento, RetentionReceiptCancelledOrEverythingRolledBack)
 
     ASSERT_TRUE(listaPagos("SEQUENCIAL_MOVIMENTO_BANCARIO", double(m)));
     const QString erro = roda([&] { p->SpeedButton2Click(); });
-    sql(QStringLiteral("DROP TRIGGER recusa_comprovante ON korvo_fis.comprovante_retencao_iva;"
+    superuser(QStringLiteral("DROP TRIGGER recusa_comprovante ON korvo_fis.comprovante_retencao_iva;"
                        " DROP FUNCTION korvo_fis.teste_recusa_comprovante()"));
     EXPECT_TRUE(erro.contains(QLatin1String("comprovante travado"))) << erro.toStdString();
     EXPECT_TRUE(erro.endsWith(QStringLiteral("\r\rOperação cancelada!"))) << erro.toStdString();

@@ -94,6 +94,8 @@ public:
     }
 
     static void sql(const QString& text) { db::Database::dataBase().execRaw(text); }
+    // What only the tables' owner may do (schema changes, emptying tables whole), on the same database.
+    static void superuser(const QString& text) { korvo::test::execSuperuserOnSharedDatabase(text); }
     static QString valor(const QString& select)
     {
         db::Query q;

@@ -101,11 +101,13 @@ public:
     void SetUp() override
     {
         Janela::SetUp();
-        sql(QStringLiteral("TRUNCATE korvo_fin.cheque_pre CASCADE; SET korvo.log_chamadas = on; DELETE FROM korvo_fin.log_chamada_pacote"));
+        superuser(QStringLiteral("TRUNCATE korvo_fin.cheque_pre CASCADE"));
+        sql(QStringLiteral("SET korvo.log_chamadas = on; DELETE FROM korvo_fin.log_chamada_pacote"));
     }
     void TearDown() override
     {
-        sql(QStringLiteral("SET korvo.log_chamadas = off; DROP TRIGGER IF EXISTS falha_cheque ON korvo_fin.recebimento_cheque_fatura"));
+        sql(QStringLiteral("SET korvo.log_chamadas = off"));
+        superuser(QStringLiteral("DROP TRIGGER IF EXISTS falha_cheque ON korvo_fin.recebimento_cheque_fatura"));
         Janela::TearDown();
     }
 
@@ -546,6 +548,10 @@ TEST_F(BaixaCheques, TheReceivedChequeRoadPaysEachLineOnceThenSettlesTheCheques)
     EXPECT_EQ(v(QStringLiteral("SELECT documento FROM korvo_fin.transacao_pagamento WHERE id_transacao_pagamento = %1").arg(transacao)),
               QStringLiteral("CHQ-77"));
     EXPECT_EQ(recibo.chamadas, 0);
+    // Posted: the session's work rows of the settlement are gone, as after the other postings.
+    EXPECT_EQ(v(QStringLiteral("SELECT count(*) FROM korvo_fin.temp_transacao_titulo_pagar WHERE id_transacao_pagamento = %1")
+                    .arg(transacao)),
+              QStringLiteral("0"));
 }
 
 TEST_F(BaixaCheques, AFailingLiquidationLeavesNoRowOfTheSettlement)
@@ -553,7 +559,7 @@ TEST_F(BaixaCheques, AFailingLiquidationLeavesNoRowOfTheSettlement)
     const qint64 t = titulo({.valor = 80});
     const qint64 a = cheque({.valor = 80, .numero = QStringLiteral("001001")});
     dialogo.marcar = {a};
-    sql(QStringLiteral("CREATE OR REPLACE FUNCTION pg_temp.falha_cheque() RETURNS trigger LANGUAGE plpgsql AS"
+    superuser(QStringLiteral("CREATE OR REPLACE FUNCTION pg_temp.falha_cheque() RETURNS trigger LANGUAGE plpgsql AS"
                        " $$ BEGIN RAISE EXCEPTION 'Cheque devolvido pelo banco'; END $$;"
                        " CREATE TRIGGER falha_cheque BEFORE INSERT ON korvo_fin.recebimento_cheque_fatura"
                        " FOR EACH ROW EXECUTE FUNCTION pg_temp.falha_cheque()"));

@@ -87,8 +87,8 @@ public:
     {
         Janela::SetUp();
         previaAnterior = payables::defineSaidaRecibo(&previa);
-        sql(QStringLiteral("TRUNCATE korvo_fis.comprovante_retencao_iva CASCADE;"
-                           "UPDATE korvo.config_korvo SET codigo_pais_empresa = 5860;"
+        superuser(QStringLiteral("TRUNCATE korvo_fis.comprovante_retencao_iva CASCADE"));
+        sql(QStringLiteral("UPDATE korvo.config_korvo SET codigo_pais_empresa = 5860;"
                            "SET korvo.log_chamadas = on; DELETE FROM korvo_fin.log_chamada_pacote"));
     }
     void TearDown() override
@@ -164,7 +164,7 @@ TEST_F(Comprovante, PanelAndRowOnlyInCountry5860WithARetention)
             b.B_CancelaClick();
         });
         EXPECT_EQ(comprovantes(), "") << "nothing written";
-        sql(QString::fromUtf8(kLimpeza));
+        superuser(QString::fromUtf8(kLimpeza));
         novaJanela();
     }
 }
@@ -328,7 +328,7 @@ TEST_F(Comprovante, NoAndCancelaLeaveNoReceiptOfThisTransaction)
         dlg.buttonAnswers.clear();
         dlg.shown.clear();
         sql(QStringLiteral("DELETE FROM korvo_fis.comprovante_retencao_iva WHERE numero_comprovante_retencao = '8'"));
-        sql(QString::fromUtf8(kLimpeza));
+        superuser(QString::fromUtf8(kLimpeza));
         novaJanela();
     }
 }
@@ -399,7 +399,7 @@ TEST_F(Comprovante, PaymentReceiptHandOverAfterABankSettlement)
         EXPECT_EQ(linhas(QStringLiteral("SELECT chave, count(*) FROM korvo.clausula_in WHERE chave IN (0, 12, 99) GROUP BY chave ORDER BY chave")),
                   (QStringList{QStringLiteral("0|2"), QStringLiteral("12|1"), QStringLiteral("99|2")}));
         previa.previas = 0;
-        sql(QString::fromUtf8(kLimpeza));
+        superuser(QString::fromUtf8(kLimpeza));
         novaJanela();
     }
 }

@@ -103,8 +103,10 @@ TEST_F(FuncoesBanco, CabecalhoComContaPadraoDoTipo)
                                 " codigo_especie_movimento, to_char(data_baixa, 'YYYY-MM-DD'), usuario)"
                                 " FROM korvo_fin.transacao_pagamento WHERE id_transacao_pagamento = %1").arg(id));
     };
-    EXPECT_EQ(cabecalho(1), QStringLiteral("BCO|1|3|CHE|2026-12-15|POSTGRES"));
-    EXPECT_EQ(cabecalho(2), QStringLiteral("BCO|2|1|DEB|2026-12-15|POSTGRES"));
+    // The header names the database user who made it.
+    const QString usuario = v(QStringLiteral("SELECT upper(session_user)"));
+    EXPECT_EQ(cabecalho(1), QStringLiteral("BCO|1|3|CHE|2026-12-15|") + usuario);
+    EXPECT_EQ(cabecalho(2), QStringLiteral("BCO|2|1|DEB|2026-12-15|") + usuario);
     EXPECT_EQ(db_->erro("SELECT pkg_transacao_pagamento.gera_transacao_pagamento(NULL, 1, 1, DATE '2026-12-15', 'XYZ')"),
               QStringLiteral("Tipo de baixa XYZ inexistente!"));
     const qint64 id = db_->chave("SELECT pkg_transacao_pagamento.gera_transacao_pagamento(NULL, 1, 1, DATE '2026-12-15', 'DES')");

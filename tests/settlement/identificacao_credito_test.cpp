@@ -208,11 +208,11 @@ TEST_F(CreditoTeste, InsertBanAndAFailedLinkLeaveNothing)
     EXPECT_EQ(escrito(), QStringLiteral("0/0"));
     sql(QStringLiteral("DELETE FROM korvo.usuario_restricao"));
     // The link fails: its payment row goes with it.
-    sql(QStringLiteral("CREATE FUNCTION pg_temp.falha() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'ligação recusada'; END $$;"
+    superuser(QStringLiteral("CREATE OR REPLACE FUNCTION pg_temp.falha() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'ligação recusada'; END $$;"
                        "CREATE TRIGGER falha_ligacao BEFORE INSERT ON korvo_fin.credito_pagar_identificado"
                        " FOR EACH ROW EXECUTE FUNCTION pg_temp.falha()"));
     EXPECT_THROW(identifica(*c, QString::number(t)), std::exception);
-    sql(QStringLiteral("DROP TRIGGER falha_ligacao ON korvo_fin.credito_pagar_identificado"));
+    superuser(QStringLiteral("DROP TRIGGER falha_ligacao ON korvo_fin.credito_pagar_identificado"));
     EXPECT_EQ(escrito(), QStringLiteral("0/0"));
 }
 

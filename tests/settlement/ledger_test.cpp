@@ -92,7 +92,7 @@ TEST_F(Ledger, LiquidacaoIntegralEParcialNumMovimento)
     EXPECT_DOUBLE_EQ(aberto(b), 500);
     EXPECT_EQ(v(QStringLiteral("SELECT codigo_tipo_baixa || '|' || usuario_baixa || '|' || valor_pago FROM korvo_fin.titulo_pagar"
                                " WHERE sequencial_titulo_pagar = %1").arg(a)),
-              QStringLiteral("BCO|POSTGRES|1000.00"));
+              QStringLiteral("BCO|%1|1000.00").arg(v(QStringLiteral("SELECT upper(session_user)"))));
     EXPECT_EQ(v(QStringLiteral("SELECT count(*) FROM korvo_fin.temp_transacao_titulo_pagar WHERE id_transacao_pagamento = %1").arg(tr)),
               QStringLiteral("0"));
 }
@@ -232,7 +232,7 @@ TEST_F(Ledger, CancelamentoReabreOTituloComHistorico)
     EXPECT_DOUBLE_EQ(aberto(t), 300);
     EXPECT_EQ(db().linhas(QStringLiteral("SELECT tipo, to_char(data, 'YYYY-MM-DD'), valor, usuario FROM korvo_fin.historico_cancelamento_liquida"
                                          " WHERE id_documento = %1").arg(t)),
-              QStringList{QStringLiteral("P|%1|300.00|POSTGRES").arg(QLatin1String(test::ledger::kDataBase))});
+              QStringList{QStringLiteral("P|%1|300.00|%2").arg(QLatin1String(test::ledger::kDataBase), v(QStringLiteral("SELECT upper(session_user)")))});
     EXPECT_EQ(v(QStringLiteral("SELECT count(*) FROM korvo_fin.transacao_pagar_efetuada WHERE sequencial_titulo_pagar = %1").arg(t)),
               QStringLiteral("0"));
 }

@@ -40,7 +40,7 @@ public:
     // window shows).
     void novoCaso(const QString& preparo)
     {
-        sql(QString::fromUtf8(kLimpeza));
+        superuser(QString::fromUtf8(kLimpeza));
         TearDown();
         SetUp();
         if (!preparo.isEmpty()) {

@@ -63,7 +63,7 @@ public:
         auto& db = db::Database::dataBase();
         if (db.InTransaction())
             db.Rollback();
-        sql(QString::fromUtf8(kLimpeza));
+        superuser(QString::fromUtf8(kLimpeza));
         sql(QStringLiteral("SELECT pkg_korvo.set_empresa(1)"));
         novaJanela();
     }
@@ -86,6 +86,8 @@ public:
     }
 
     static void sql(const QString& text) { db::Database::dataBase().execRaw(text); }
+    // What only the tables' owner may do (schema changes, emptying tables whole), on the same database.
+    static void superuser(const QString& text) { korvo::test::execSuperuserOnSharedDatabase(text); }
     // One value of the shared connection; "<null>" for null, "<none>" without a row.
     static QString v(const QString& query)
     {

@@ -79,7 +79,8 @@ public:
     }
     void TearDown() override
     {
-        sql(QStringLiteral("SET korvo.log_chamadas = off; DROP TRIGGER IF EXISTS falha_linha ON korvo_fin.movimento_bancario;"
+        superuser(QStringLiteral("DROP TRIGGER IF EXISTS falha_linha ON korvo_fin.movimento_bancario"));
+        sql(QStringLiteral("SET korvo.log_chamadas = off;"
                            "UPDATE korvo.config_korvo SET permite_alterar_data_baixa = NULL;"
                            "UPDATE korvo_fin.parametros SET liquida_varios_cheques = NULL"));
         Janela::TearDown();
@@ -451,7 +452,7 @@ TEST_F(DialogoBaixaTeste, NoAndCancelaUndoThePreparedTransaction)
         EXPECT_EQ(v(QStringLiteral("SELECT count(*) FROM korvo_fin.temp_transacao_titulo_pagar")), QStringLiteral("0"));
         EXPECT_EQ(baixado(t), QStringLiteral("-"));
         dlg.buttonAnswers.clear();
-        sql(QString::fromUtf8(kLimpeza));
+        superuser(QString::fromUtf8(kLimpeza));
         novaJanela();
     }
 }
@@ -496,7 +497,7 @@ TEST_F(DialogoBaixaTeste, ADateBeforeTheIssueAsksFirstAndADateTheLedgerCannotTak
 TEST_F(DialogoBaixaTeste, ALedgerFailureRollsEverythingBackAndKeepsTheDialogOpen)
 {
     // The ledger raises while it posts the line.
-    sql(QStringLiteral("CREATE OR REPLACE FUNCTION korvo_fin.falha_linha_teste() RETURNS trigger LANGUAGE plpgsql AS $$"
+    superuser(QStringLiteral("CREATE OR REPLACE FUNCTION korvo_fin.falha_linha_teste() RETURNS trigger LANGUAGE plpgsql AS $$"
                        " BEGIN RAISE EXCEPTION 'Conta bloqueada para lançamentos'; END $$;"
                        "CREATE TRIGGER falha_linha AFTER INSERT ON korvo_fin.movimento_bancario"
                        " FOR EACH ROW EXECUTE FUNCTION korvo_fin.falha_linha_teste()"));
@@ -518,7 +519,7 @@ TEST_F(DialogoBaixaTeste, ALedgerFailureRollsEverythingBackAndKeepsTheDialogOpen
         EXPECT_EQ(v(QStringLiteral("SELECT count(*) FROM korvo_fin.transacao_titulo_pagar")), QStringLiteral("0"));
 
         // Once the fault is gone the same press posts.
-        sql(QStringLiteral("DROP TRIGGER falha_linha ON korvo_fin.movimento_bancario"));
+        superuser(QStringLiteral("DROP TRIGGER falha_linha ON korvo_fin.movimento_bancario"));
         EXPECT_TRUE(roda([&] { b.B_OKClick(); })) << mensagens().join(QLatin1Char('|')).toStdString();
         EXPECT_TRUE(b.baixou);
     });

@@ -15,7 +15,7 @@ public:
     void SetUp() override
     {
         Janela::SetUp();
-        sql(QStringLiteral("TRUNCATE korvo_fin.cheque_cancelado, korvo_fin.log_chamada_pacote_dados, korvo.log_korvo,"
+        superuser(QStringLiteral("TRUNCATE korvo_fin.cheque_cancelado, korvo_fin.log_chamada_pacote_dados, korvo.log_korvo,"
                            " korvo_fin.titulo_receber, korvo_fin.cheque_pre, korvo_fis.comprovante_retencao_iva CASCADE"));
     }
     void TearDown() override

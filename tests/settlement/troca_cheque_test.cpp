@@ -135,7 +135,7 @@ TEST_F(Cheque, TheChangeIsCommittedBeforeTheCheckIsOfferedToThePrinter)
 
 TEST_F(Cheque, AFailureRollsTheChangeBackAndKeepsTheDialogOpen)
 {
-    sql(QStringLiteral("CREATE OR REPLACE FUNCTION korvo_fin.teste_recusa_documento() RETURNS trigger LANGUAGE plpgsql AS"
+    superuser(QStringLiteral("CREATE OR REPLACE FUNCTION korvo_fin.teste_recusa_documento() RETURNS trigger LANGUAGE plpgsql AS"
                        " $$ BEGIN RAISE EXCEPTION 'movimento travado'; END $$;"
                        "CREATE TRIGGER recusa_documento BEFORE UPDATE ON korvo_fin.movimento_bancario FOR EACH ROW EXECUTE FUNCTION korvo_fin.teste_recusa_documento()"));
     TF_Pagamento_Titulo_Novo_Trocar_Cheque d(*p);
@@ -147,7 +147,7 @@ TEST_F(Cheque, AFailureRollsTheChangeBackAndKeepsTheDialogOpen)
     } catch (const Error& e) {
         erro = e.message();
     }
-    sql(QStringLiteral("DROP TRIGGER recusa_documento ON korvo_fin.movimento_bancario; DROP FUNCTION korvo_fin.teste_recusa_documento()"));
+    superuser(QStringLiteral("DROP TRIGGER recusa_documento ON korvo_fin.movimento_bancario; DROP FUNCTION korvo_fin.teste_recusa_documento()"));
     EXPECT_TRUE(erro.contains(QLatin1String("movimento travado"))) << erro.toStdString();
     EXPECT_TRUE(erro.endsWith(QStringLiteral("\r\rOperação cancelada!"))) << erro.toStdString();
     EXPECT_EQ(d.ModalResult(), mrNone);

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QUuid>
 #include <cstdlib>
+#include <map>
 #include <mutex>
 #include <stdexcept>
 #include <ctime>
@@ -33,11 +34,29 @@ QString serverInfo(const QString& db)
     return QStringLiteral("dbname=%1").arg(db);
 }
 
+QString literal(const QString& text)
+{
+    QString t = text;
+    t.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + t + QLatin1Char('\'');
+}
+
+PGconn* connectOrThrow(const QString& info, const char* what)
+{
+    PGconn* c = PQconnectdb(info.toUtf8().constData());
+    if (PQstatus(c) != CONNECTION_OK) {
+        const std::string msg = PQerrorMessage(c);
+        PQfinish(c);
+        throw std::runtime_error(what + msg);
+    }
+    return c;
+}
+
 void dropAll()
 {
     if (created().isEmpty())
         return;
-    PGconn* c = PQconnectdb(serverInfo(QStringLiteral("postgres")).toUtf8().constData());
+    PGconn* c = PQconnectdb(superuserInfo(serverInfo(QStringLiteral("postgres"))).toUtf8().constData());
     if (PQstatus(c) == CONNECTION_OK) {
         for (const QString& d : created()) {
             const QString sql = QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(d);
@@ -73,12 +92,7 @@ QString freshDatabase()
 {
     const QString tmpl = qEnvironmentVariable("KORVO_TEMPLATE_DB");
     const QString name = QStringLiteral("t_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
-    PGconn* c = PQconnectdb(serverInfo(QStringLiteral("postgres")).toUtf8().constData());
-    if (PQstatus(c) != CONNECTION_OK) {
-        const std::string msg = PQerrorMessage(c);
-        PQfinish(c);
-        throw std::runtime_error("cannot reach the test cluster: " + msg);
-    }
+    PGconn* c = connectOrThrow(superuserInfo(serverInfo(QStringLiteral("postgres"))), "cannot reach the test cluster: ");
     // Copying a template needs it free of other sessions; parallel test programs may collide briefly.
     for (int attempt = 0;; ++attempt) {
         PGresult* r = PQexec(c, QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name, tmpl).toUtf8().constData());
@@ -98,6 +112,11 @@ QString freshDatabase()
     if (created().isEmpty())
         std::atexit(dropAll);
     created() << name;
+    // The tables a fixture makes for itself are the superuser's: the module's role may use their
+    // rows, as it may those of the installation's schemas.
+    execSuperuser(QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT SELECT, INSERT, UPDATE, DELETE ON TABLES TO korvo_user;"
+                                 "ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT USAGE, SELECT, UPDATE ON SEQUENCES TO korvo_user"),
+                  serverInfo(name));
     return serverInfo(name);
 }
 
@@ -109,13 +128,45 @@ QString conninfo()
 
 PGconn* connect(const QString& info)
 {
-    PGconn* c = PQconnectdb(info.toUtf8().constData());
-    if (PQstatus(c) != CONNECTION_OK) {
-        const std::string msg = PQerrorMessage(c);
+    return connectOrThrow(info, "cannot connect: ");
+}
+
+QString superuserInfo(const QString& info)
+{
+    const QString su = qEnvironmentVariable("KORVO_SUPERUSER");
+    // A later keyword of a connection string overrides an earlier one.
+    return su.isEmpty() ? info : info + QStringLiteral(" user='%1'").arg(su);
+}
+
+PGconn* connectSuperuser(const QString& info)
+{
+    return connectOrThrow(superuserInfo(info), "cannot connect as the superuser: ");
+}
+
+void execSuperuser(const QString& sql, const QString& info)
+{
+    // One connection per database, kept for the program's life: fixtures run this before every test.
+    struct Conexoes : std::map<QString, PGconn*> {
+        ~Conexoes()
+        {
+            for (auto& conexao : *this)
+                PQfinish(conexao.second);
+        }
+    };
+    static Conexoes conexoes;
+    PGconn*& c = conexoes[info];
+    if (c && PQstatus(c) != CONNECTION_OK) {
         PQfinish(c);
-        throw std::runtime_error("cannot connect: " + msg);
+        c = nullptr;
     }
-    return c;
+    if (!c)
+        c = connectSuperuser(info);
+    exec(c, sql);
+}
+
+void execSuperuserOnSharedDatabase(const QString& sql)
+{
+    execSuperuser(sql, serverInfo(QString::fromUtf8(PQdb(korvo::db::Database::dataBase().handle()))));
 }
 
 void bindSharedDatabase(const QString& info)
@@ -128,12 +179,22 @@ void bindSharedDatabase(const QString& info)
 
 void loadDemo(PGconn* c, const QStringList& files)
 {
-    for (const QString& nome : QStringList{QStringLiteral("00_boletos.sql")} + files) {
-        QFile f(sourcePath(QStringLiteral("db/demo/") + nome));
-        if (!f.open(QIODevice::ReadOnly))
-            throw std::runtime_error("demo file missing: " + nome.toStdString());
-        exec(c, QString::fromUtf8(f.readAll()));
+    // As scripts/load-db loads it: by the superuser, the demo's rights granted to the host's login.
+    PGconn* su = connectSuperuser(serverInfo(QString::fromUtf8(PQdb(c))));
+    try {
+        const QString login = qEnvironmentVariable("PGUSER", QString::fromUtf8(PQuser(c)));
+        exec(su, QStringLiteral("SET korvo.usuario_demo = %1").arg(literal(login)));
+        for (const QString& nome : QStringList{QStringLiteral("00_boletos.sql")} + files) {
+            QFile f(sourcePath(QStringLiteral("db/demo/") + nome));
+            if (!f.open(QIODevice::ReadOnly))
+                throw std::runtime_error("demo file missing: " + nome.toStdString());
+            exec(su, QString::fromUtf8(f.readAll()));
+        }
+    } catch (...) {
+        PQfinish(su);
+        throw;
     }
+    PQfinish(su);
 }
 
 QString freshDemoDatabase()

@@ -13,6 +13,14 @@ QString conninfo();
 QString freshDatabase();
 // A new connection to the given database (the program's own by default); the caller finishes it.
 PGconn* connect(const QString& info = conninfo());
+// The connections above log in as the host does (PGUSER, a clerk's login of scripts/pg-cluster).
+// What only an administrator may do (schema changes, loading demo files, emptying tables whole)
+// goes through the cluster's superuser (KORVO_SUPERUSER), never through the module's connection.
+QString superuserInfo(const QString& info = conninfo());
+PGconn* connectSuperuser(const QString& info = conninfo());
+void execSuperuser(const QString& sql, const QString& info = conninfo());
+// As execSuperuser, on the database that the module's shared "Data_Base" is connected to.
+void execSuperuserOnSharedDatabase(const QString& sql);
 // Points the module's shared "Data_Base" at a connection of its own to the program's database.
 void bindSharedDatabase(const QString& info = conninfo());
 // Runs SQL (several statements allowed) on a connection; throws on error.
