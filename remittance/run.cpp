@@ -3,6 +3,7 @@
 #include "host/dbroutines.h"
 #include "host/dialogs.h"
 #include "platform/text/cp1252.h"
+#include "platform/text/motivo_sistema.h"
 #include "remittance/problem_report.h"
 
 #include <QDate>
@@ -14,7 +15,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -44,11 +44,6 @@ void etapa(EtapaRemessa e)
 
 const QLatin1String kPrefixoSobra(".korvo-remessa-");
 const QLatin1String kSufixoSobra(".tmp");
-
-QString motivo(int erro)
-{
-    return QString::fromLocal8Bit(std::strerror(erro));
-}
 
 QByteArray nativo(const QString& caminho)
 {
@@ -93,7 +88,7 @@ void gravaTudo(int fd, const char* dados, qsizetype tamanho, const QString& cami
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            throw Error(QStringLiteral("Erro de gravação no arquivo %1: %2").arg(caminho, motivo(errno)));
+            throw Error(QStringLiteral("Erro de gravação no arquivo %1: %2").arg(caminho, MotivoSistema(errno)));
         }
         dados += n;
         tamanho -= n;
@@ -110,7 +105,7 @@ int criaTemporario(const QString& pasta, QString& caminho)
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
-            throw Error(QStringLiteral("Não foi possível criar o arquivo em %1: %2").arg(pasta, motivo(errno)));
+            throw Error(QStringLiteral("Não foi possível criar o arquivo em %1: %2").arg(pasta, MotivoSistema(errno)));
         }
         // Another run's clean-up may have taken the name between the create and the lock.
         struct stat meu, la;
@@ -193,7 +188,7 @@ void TArquivoRemessa::termina()
         throw Error(QStringLiteral("O arquivo de remessa não está aberto para gravação."));
     descarrega();
     if (::fsync(fd_) != 0)
-        throw Error(QStringLiteral("Erro de gravação no arquivo %1: %2").arg(caminho_, motivo(errno)));
+        throw Error(QStringLiteral("Erro de gravação no arquivo %1: %2").arg(caminho_, MotivoSistema(errno)));
 }
 
 bool TArquivoRemessa::nomeia(const QString& destino)
@@ -209,14 +204,14 @@ bool TArquivoRemessa::nomeia(const QString& destino)
             for (off_t pos = 0;;) {
                 const ssize_t n = ::pread(fd_, tudo.data(), size_t(tudo.size()), pos);
                 if (n < 0)
-                    throw Error(QStringLiteral("Erro de leitura do arquivo %1: %2").arg(gravado_, motivo(errno)));
+                    throw Error(QStringLiteral("Erro de leitura do arquivo %1: %2").arg(gravado_, MotivoSistema(errno)));
                 if (n == 0)
                     break;
                 gravaTudo(fd, tudo.constData(), n, destino);
                 pos += n;
             }
             if (::fsync(fd) != 0)
-                throw Error(QStringLiteral("Erro de gravação no arquivo %1: %2").arg(destino, motivo(errno)));
+                throw Error(QStringLiteral("Erro de gravação no arquivo %1: %2").arg(destino, MotivoSistema(errno)));
         } catch (...) {
             ::unlink(nativo(outro).constData());
             ::close(fd);
@@ -231,7 +226,7 @@ bool TArquivoRemessa::nomeia(const QString& destino)
     if (erro == EEXIST)
         return false;
     if (erro != 0)
-        throw Error(QStringLiteral("Não foi possível dar ao arquivo o nome %1: %2").arg(destino, motivo(erro)));
+        throw Error(QStringLiteral("Não foi possível dar ao arquivo o nome %1: %2").arg(destino, MotivoSistema(erro)));
     caminho_ = destino;
     gravado_ = destino;
     sincronizaPasta(pastaDe(destino));
@@ -283,11 +278,11 @@ QString motivoPastaInvalida(const QString& pasta)
     struct stat st;
     const QByteArray n = nativo(pasta);
     if (::stat(n.constData(), &st) != 0)
-        return motivo(errno);
+        return MotivoSistema(errno);
     if (!S_ISDIR(st.st_mode))
         return QStringLiteral("não é uma pasta");
     if (::access(n.constData(), W_OK | X_OK) != 0)
-        return QStringLiteral("sem permissão de gravação (%1)").arg(motivo(errno));
+        return QStringLiteral("sem permissão de gravação (%1)").arg(MotivoSistema(errno));
     return {};
 }
 
@@ -868,7 +863,7 @@ void executaRemessa(TF_Enviar_Pagamento_Banco*& janela, TF_Enviar_Pagamento_Banc
         dialogs().error(QStringLiteral("O envio do arquivo ") + arquivo + QStringLiteral(" não pôde ser registrado no banco de dados:\n")
                         + motivoDe(e)
                         + (removido ? QStringLiteral("\nO arquivo foi removido; nada foi enviado.")
-                                    : QStringLiteral("\nRemova o arquivo antes de enviar de novo: ") + motivo(errno)));
+                                    : QStringLiteral("\nRemova o arquivo antes de enviar de novo: ") + MotivoSistema(errno)));
         throw Abort();
     }
     ArquivoRemessa.close();

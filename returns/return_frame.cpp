@@ -3,10 +3,12 @@
 #include "host/dialogs.h"
 #include "platform/text/banktext.h"
 #include "platform/text/cp1252.h"
+#include "platform/text/motivo_sistema.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <functional>
@@ -17,9 +19,10 @@ namespace korvo::returns {
 ArquivoRetorno::ArquivoRetorno(const QString& caminho)
 {
     QFile f(caminho);
+    errno = 0;
     if (caminho.isEmpty() || !f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw Error(QStringLiteral("Erro de E/S: não foi possível abrir o arquivo \"%1\" (%2)")
-                        .arg(caminho, f.errorString()));
+                        .arg(caminho, MotivoArquivo(f, errno)));
     // Read whole into room of its own: as much as the file holds, and whatever a stream (or a file
     // that grows while read) gives beyond it.
     size_t lidos = 0;
@@ -27,6 +30,7 @@ ArquivoRetorno::ArquivoRetorno(const QString& caminho)
     for (;;) {
         if (lidos == dados_.size())
             dados_.resize(dados_.size() + dados_.size() / 2);
+        errno = 0;
         const qint64 n = f.read(dados_.data() + lidos, qint64(dados_.size() - lidos));
         if (n <= 0)
             break;
@@ -35,7 +39,7 @@ ArquivoRetorno::ArquivoRetorno(const QString& caminho)
     dados_.resize(lidos);
     if (f.error() != QFileDevice::NoError)
         throw Error(QStringLiteral("Erro de E/S: não foi possível ler o arquivo \"%1\" (%2)")
-                        .arg(caminho, f.errorString()));
+                        .arg(caminho, MotivoArquivo(f, errno)));
 }
 
 QByteArrayView ArquivoRetorno::proxima()
