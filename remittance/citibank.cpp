@@ -18,7 +18,7 @@ const QStringList kModalidades = {QStringLiteral("071"), QStringLiteral("072"), 
                                   QStringLiteral("083")};
 
 // The first n characters in capitals without accents.
-QString maiusculoSemAcento(const QString& t, int n) { return MaiusculasSemAcentos(t.left(n)); }
+QString maiusculoSemAcento(const QString& t, int n) { return MaiusculasSemAcentos(t).left(n); }
 
 class EscritorCitibank : public EscritorRemessa {
 public:

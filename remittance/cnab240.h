@@ -31,9 +31,9 @@ namespace cnab240 {
 
 // ------------------------------------------------------------------ text and value rules
 
-// Capitals: MaiusculasAZ and MaiusculasSemAcentos of the text rules. Upper-casing first would leave
-// "São" as "SaO" in a field the bank reads as capitals, so the accents always go first, whichever
-// order a field names.
+// Capitals are MaiusculasSemAcentos, which folds every letter to ASCII before it upper-cases, so
+// that no field the bank reads as capitals holds a small letter, whichever order a field names; and
+// a text is folded before it is cut to its first n characters, for a letter may become two ("ß" SS).
 // The digits of a text, in order.
 QString so_numeros(const QString& texto);
 // The letters a-z, A-Z and the digits of a text, in order.
@@ -189,8 +189,9 @@ protected:
     Campo::Conteudo bancoParametro() const;
     Campo::Conteudo numeroLote() const;
     Campo::Conteudo sequencia() const;
+    // The first n characters of the column in plain ASCII.
     Campo::Conteudo primeiros(const QString& coluna, int n) const;
-    // plain(upper(the first n characters)).
+    // The first n characters of the column in capitals without accents.
     Campo::Conteudo semAcentos(const QString& coluna, int n) const;
     // The first n digits of the column.
     Campo::Conteudo digitos(const QString& coluna, int n) const;

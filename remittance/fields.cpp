@@ -8,32 +8,6 @@
 
 namespace korvo::remittance {
 
-QString textoAscii(const QString& texto)
-{
-    QString r = RemoveAcentos(texto);
-    // Printable ASCII as it stands: the loop below would take a copy of its own to change nothing.
-    if (std::all_of(r.cbegin(), r.cend(), [](QChar ch) { return ch.unicode() >= 0x20 && ch.unicode() <= 0x7E; }))
-        return r;
-    for (QChar& ch : r) {
-        const char16_t u = ch.unicode();
-        if (u >= 0x20 && u <= 0x7E)
-            continue;
-        if (u >= 0x2010 && u <= 0x2015) {
-            ch = QLatin1Char('-');
-            continue;
-        }
-        // Control characters (C0, DEL, C1) have no base letter and become blanks.
-        QChar base = QLatin1Char(' ');
-        if (u >= 0xA0) {
-            const QString decomposto = QString(ch).normalized(QString::NormalizationForm_KD);
-            if (!decomposto.isEmpty() && decomposto.at(0).unicode() > 0x20 && decomposto.at(0).unicode() <= 0x7E)
-                base = decomposto.at(0);
-        }
-        ch = base;
-    }
-    return r;
-}
-
 Campo::Campo(int de, int ate, int largura, char picture, Conteudo valor)
     : De(de), Ate(ate), Largura(largura), Picture(picture), Valor(std::move(valor))
 {
@@ -51,9 +25,16 @@ Campo::Campo(int de, int ate, int largura, char picture, const char* constante)
 Campo::Campo(int de, int ate, int largura, char picture, const QString& constante)
     : Campo(de, ate, largura, picture, Conteudo([constante] { return constante; }))
 {
-    cabeSempre = constante.size() <= largura;
-    constante_ = textoAscii(constante);
+    constante_ = TextoAscii(constante);
+    cabeSempre = constante_.size() <= largura;
     ehConstante_ = true;
+}
+
+QString Campo::texto() const
+{
+    if (ehConstante_)
+        return constante_;
+    return Valor ? TextoAscii(Valor()) : QString();
 }
 
 QString Campo::formata() const
@@ -71,8 +52,8 @@ void Campo::escreve(QString& registro) const
     if (ehConstante_) {
         v = constante_;
     } else if (Valor) {
-        // One character for one: the cut below may come after it.
-        valor = textoAscii(Valor());
+        // Folded first ("ß" is two letters): the cut below comes after it.
+        valor = TextoAscii(Valor());
         v = valor;
     }
     if (Primeiros > 0)
@@ -141,18 +122,17 @@ std::vector<Excedente> Registro::excedentes() const
     for (const Campo& c : campos_) {
         if (!c.Valor || c.cabeSempre)
             continue;
-        qsizetype tamanho = 0;
+        QString v;
         try {
-            // The written length without the writing: plain ASCII is one character for one, and
-            // the fill only reaches the width.
-            tamanho = c.Valor ? c.Valor().size() : 0;
-            if (c.Primeiros > 0)
-                tamanho = std::min<qsizetype>(tamanho, c.Primeiros);
+            // The length as written: the fold may lengthen ("ß" SS), the cut comes after it, and the
+            // fill only reaches the width.
+            v = c.texto();
         } catch (const DbError&) {
             throw;
         } catch (const Error&) {
             continue;
         }
+        const qsizetype tamanho = c.Primeiros > 0 ? std::min<qsizetype>(v.size(), c.Primeiros) : v.size();
         if (tamanho > c.Largura)
             r.push_back({c.De, c.Ate, c.Largura, int(tamanho), c.Rotulo});
     }

@@ -4,18 +4,13 @@
 // left-aligns it and fills blanks on the right. Neither cuts: a field whose content is "the first
 // n characters" says so with primeiros(n); any other value longer than its field would widen the
 // record, so the writers' validation asks excedentes() first and refuses the item. Every field goes
-// out in plain ASCII (textoAscii), the only character set a bank reads.
+// out in plain ASCII (TextoAscii), the only character set a bank reads, folded before any cut.
 #include <QString>
 #include <functional>
 #include <initializer_list>
 #include <vector>
 
 namespace korvo::remittance {
-
-// The text as a bank file carries it, one character for one: accents out (RemoveAcentos, case
-// kept), control characters as blanks, dashes as "-", any other character outside printable ASCII
-// as its base letter ("Ü" as "U") or, without one, a blank.
-QString textoAscii(const QString& texto);
 
 struct Campo {
     using Conteudo = std::function<QString()>;
@@ -36,6 +31,8 @@ struct Campo {
 
     Campo& primeiros(int n) { Primeiros = n; return *this; }
     Campo& rotulo(const QString& r) { Rotulo = r; return *this; }
+    // The value in plain ASCII, before the cut and the fill.
+    QString texto() const;
     // The text of this field as written, in plain ASCII.
     QString formata() const;
     // The same, appended to a record's text.

@@ -54,7 +54,7 @@ enum class Ultimo { Nenhum, Outro, Conta, Gps, IpvaDpvat, Tributo };
 
 // The first n characters in capitals without accents (accent removal keeps the length, so where
 // the cut falls does not matter).
-QString maiusculoSemAcento(const QString& t, int n) { return MaiusculasSemAcentos(t.left(n)); }
+QString maiusculoSemAcento(const QString& t, int n) { return MaiusculasSemAcentos(t).left(n); }
 
 QString data8(const QDateTime& d) { return FormatDateTime(QStringLiteral("ddmmyyyy"), d); }
 QString emCentavos(double valor) { return QString::number(centavos(valor)); }
@@ -376,7 +376,7 @@ private:
             Campo(58, 58, 1, 'X'),
             Campo(59, 70, 12, '9', parametro(QStringLiteral("numero_conta"))).primeiros(12),
             Campo(71, 71, 1, 'X'),
-            Campo(72, 72, 1, '9', MaiusculasAZ(parametro(QStringLiteral("digito_conta")).left(1))),
+            Campo(72, 72, 1, '9', MaiusculasSemAcentos(parametro(QStringLiteral("digito_conta"))).left(1)),
         };
     }
 
@@ -560,7 +560,7 @@ private:
             Campo(83, 97, 15, 'X', maiusculoSemAcento(texto(QStringLiteral("BAIRRO_FORNECEDOR")), 15)),
             Campo(98, 117, 20, 'X', maiusculoSemAcento(texto(QStringLiteral("CIDADE_FORNECEDOR")), 20)),
             Campo(118, 125, 8, '9', FormataDigitos8(texto(QStringLiteral("CEP_FORNECEDOR"))).left(8)),
-            Campo(126, 127, 2, 'X', MaiusculasAZ(texto(QStringLiteral("UF_FORNECEDOR")))).rotulo(QStringLiteral("UF do favorecido")),
+            Campo(126, 127, 2, 'X', MaiusculasSemAcentos(texto(QStringLiteral("UF_FORNECEDOR")))).rotulo(QStringLiteral("UF do favorecido")),
         };
     }
 
@@ -616,7 +616,7 @@ private:
                 Campo(22, 22, 1, '9', texto(QStringLiteral("DIGITO_CODIGO_BARRA")).left(1)),
                 Campo(23, 26, 4, '9', fator).rotulo(QStringLiteral("Fator de Vencimento")),
                 Campo(27, 36, 10, '9', emCentavos(valor(QStringLiteral("VALOR_DOCUMENTO")))).rotulo(QStringLiteral("Valor do Documento")),
-                Campo(37, 61, 25, 'X', MaiusculasAZ(RemoveAcentos(texto(QStringLiteral("campo_livre"))))).rotulo(QStringLiteral("Campo Livre")),
+                Campo(37, 61, 25, 'X', MaiusculasSemAcentos(texto(QStringLiteral("campo_livre")))).rotulo(QStringLiteral("Campo Livre")),
             });
         }
         acrescenta(campos, {

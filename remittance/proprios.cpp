@@ -144,7 +144,7 @@ Favorecido favorecidoDoItem(const ContextoRemessa& c)
 {
     Favorecido f;
     f.Nomeado = !c.vazio(QStringLiteral("razao_social_favorecido"));
-    f.Nome = MaiusculasSemAcentos(c.texto(f.Nomeado ? QStringLiteral("razao_social_favorecido") : QStringLiteral("razao_social_fornecedor")).left(30));
+    f.Nome = MaiusculasSemAcentos(c.texto(f.Nomeado ? QStringLiteral("razao_social_favorecido") : QStringLiteral("razao_social_fornecedor"))).left(30);
     f.TipoPessoa = c.aparado(f.Nomeado ? QStringLiteral("tipo_pessoa_favorecido") : QStringLiteral("tipo_pessoa"));
     f.Cpf = c.texto(f.Nomeado ? QStringLiteral("cpf_favorecido") : QStringLiteral("cpf_fornecedor"));
     f.Cnpj = c.texto(f.Nomeado ? QStringLiteral("cnpj_favorecido") : QStringLiteral("cgc_fornecedor"));

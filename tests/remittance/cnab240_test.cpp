@@ -454,6 +454,41 @@ TEST_F(Cnab240Test, BatchesAreWrittenFromTheItemsAsValidated)
               x(QStringLiteral("MARIA APARECIDA SOUZA"), 30));
 }
 
+// Every letter goes in the capitals the bank reads, folded before it is cut to its field.
+TEST_F(Cnab240Test, PayeeNamesAreWrittenInCapitalAsciiWhateverLettersTheyHold)
+{
+    auto nome = [this](const char* numero, const char16_t* favorecido) {
+        sql(QStringLiteral("UPDATE korvo_fin.titulo_pagar_modalidade m SET razao_social_favorecido = '%2' FROM korvo_fin.titulo_pagar t"
+                           " WHERE t.sequencial_titulo_pagar = m.sequencial_titulo_pagar AND t.numero_titulo = '%1'")
+                .arg(QString::fromLatin1(numero), QString::fromUtf16(favorecido)));
+    };
+    // The letters of Windows-1252 in three names; the second would pass 30 characters were it cut first.
+    nome("1101-1/1", u"ÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖØÙÚÛÜÝ");
+    nome("RPA-1102", u"Þßàáâãäåæçèéêëìíîïðñòóôõöøùúûüý");
+    nome("DP-1103", u"þÿŠšŒœŽžŸƒªºµ");
+    nome("DP-1109", u"Müller");
+    ASSERT_TRUE(executa()) << problemas_.join(QLatin1Char('\n')).toStdString();
+    QStringList l = linhas();
+    EXPECT_EQ(detalhe(l, QLatin1Char('A'), referencia(QStringLiteral("1101-1/1")), 74).mid(43, 30),
+              QStringLiteral("AAAAAAAECEEEEIIIIDNOOOOOOUUUUY"));
+    EXPECT_EQ(detalhe(l, QLatin1Char('A'), referencia(QStringLiteral("RPA-1102")), 74).mid(43, 30),
+              QStringLiteral("THSSAAAAAAAECEEEEIIIIDNOOOOOOU"));
+    EXPECT_EQ(detalhe(l, QLatin1Char('J'), referencia(QStringLiteral("DP-1103")), 183).mid(61, 30), x(QStringLiteral("THYSSOEOEZZYFAOU"), 30));
+    const QString muller = detalhe(l, QLatin1Char('J'), referencia(QStringLiteral("DP-1109")), 183).mid(61, 30);
+    EXPECT_EQ(muller, x(QStringLiteral("MULLER"), 30));
+
+    // The three spellings of one name give the same bytes.
+    QFile::remove(arquivo());
+    sql(QStringLiteral("UPDATE korvo_fin.pagamento_eletronico SET nome_arquivo = NULL, situacao = NULL WHERE sequencial_pagamento = 11"));
+    nome("1101-1/1", u"MÜLLER");
+    nome("RPA-1102", u"MULLER");
+    dialogos_ = ScriptedDialogs();
+    ASSERT_TRUE(executa()) << problemas_.join(QLatin1Char('\n')).toStdString();
+    l = linhas();
+    EXPECT_EQ(detalhe(l, QLatin1Char('A'), referencia(QStringLiteral("1101-1/1")), 74).mid(43, 30), muller);
+    EXPECT_EQ(detalhe(l, QLatin1Char('A'), referencia(QStringLiteral("RPA-1102")), 74).mid(43, 30), muller);
+}
+
 TEST_F(Cnab240Test, PaymentWithoutBatchesHoldsTheFileTrailerAlone)
 {
     sql(QStringLiteral("INSERT INTO korvo_fin.pagamento_eletronico (sequencial_pagamento, codigo_empresa, sequencial_conta_corrente, data_pagamento, numero_pagamento)"

@@ -54,6 +54,10 @@ INSTANTIATE_TEST_SUITE_P(Casos, Formatacao,
                                            CampoCaso{5, 'X', u"1–2 €", 0, u"1-2  "},
                                            CampoCaso{8, 'X', u"d'Ávila\"", 0, u"d Avila "},   // quotes as blanks
                                            CampoCaso{4, 'X', u"çãõé", 2, u"ca  "},
+                                           // a letter of two is folded before the cut
+                                           CampoCaso{7, 'X', u"Straße", 0, u"Strasse"},
+                                           CampoCaso{6, 'X', u"Straße", 6, u"Strass"},
+                                           CampoCaso{5, 'X', u"Þæ", 0, u"THae "},
                                            CampoCaso{4, '9', u"\u00B21", 0, u"0021"}));
 
 TEST(Preenchimento, ZerosAndBlanksNeverCut)
