@@ -176,7 +176,7 @@ void EscritorCnab240::validaRoteamento(ContextoRemessa& c)
         c.problema(QStringLiteral("A modalidade de pagamento ") + mod + QStringLiteral(" não pode ser enviada neste arquivo!"));
     if (mod == QLatin1String("18") && c.numero(QStringLiteral("valor_receita_bruta_acumulada")).value_or(0) == 0)
         c.problema(QStringLiteral("DARF Simples sem o valor da receita bruta acumulada!"));
-    validaLarguras(c);
+    validaRegistros(c);
 }
 
 void EscritorCnab240::preparaValidacao(ContextoRemessa& c)
@@ -194,23 +194,51 @@ void EscritorCnab240::preparaValidacao(ContextoRemessa& c)
     valores_ = valoresItem();
 }
 
-void EscritorCnab240::validaLarguras(ContextoRemessa& c)
+void EscritorCnab240::validaRegistros(ContextoRemessa& c)
 {
     const QString mod = c.aparado(QStringLiteral("modalidade_pagamento"));
     if (mod.isEmpty() || !temRegistro(mod))
         return;
     preparaValidacao(c);
+    int registros = 0;
     for (const Segmento& s : segmentosDe(mod))
-        if (!s.quando || s.quando())
-            c.validaLarguras(s.registro);
+        if (!s.quando || s.quando()) {
+            c.validaCampos(s.registro);
+            registros += 1;
+        }
+    if (!contagem_)
+        contagem_.emplace(limiteRegistrosLote);
+    const QString lote = modalidadeLote_ + QLatin1Char('|') + finalidadeLote_;
+    contagem_->item(lote, registros);
     if (!headerArquivoValidado_) {
-        c.validaLargurasQuadro(headerArquivo());
+        c.validaCamposQuadro(headerArquivo());
         headerArquivoValidado_ = true;
     }
-    if (const QString lote = modalidadeLote_ + QLatin1Char('|') + finalidadeLote_; !lotesValidados_.contains(lote)) {
-        c.validaLargurasQuadro(headerLote());
+    if (!lotesValidados_.contains(lote)) {
+        c.validaCamposQuadro(headerLote());
         lotesValidados_.insert(lote);
     }
+}
+
+void EscritorCnab240::validaPagamento(ContextoRemessa& c)
+{
+    if (contagem_)
+        c.validaRegistrosArquivo(contagem_->registros(), limiteRegistrosArquivo);
+}
+
+void ContagemArquivo240::item(const QString& lote, int detalhes)
+{
+    auto it = noLote_.find(lote);
+    if (it == noLote_.end()) {
+        it = noLote_.insert(lote, 0);
+        lotes_ += 1;
+    }
+    if (it.value() > 0 && it.value() + detalhes > limiteLote_) {
+        lotes_ += 1;
+        it.value() = 0;
+    }
+    it.value() += detalhes;
+    detalhes_ += detalhes;
 }
 
 const std::vector<Segmento>& EscritorCnab240::segmentosDe(const QString& modalidade)

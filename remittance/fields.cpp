@@ -58,6 +58,8 @@ void Campo::escreve(QString& registro) const
     }
     if (Primeiros > 0)
         v.truncate(std::min<qsizetype>(v.size(), Primeiros));
+    if (Picture == '9' && v.startsWith(QLatin1Char('-')))
+        throw ValorNegativo(De, Ate);
     // Zeros on the left or blanks on the right up to the width, written straight into the record.
     const qsizetype falta = std::max<qsizetype>(Largura - v.size(), 0), antes = registro.size();
     registro.resize(antes + falta + v.size());
@@ -120,7 +122,7 @@ std::vector<Excedente> Registro::excedentes() const
 {
     std::vector<Excedente> r;
     for (const Campo& c : campos_) {
-        if (!c.Valor || c.cabeSempre)
+        if (!c.Valor || (c.cabeSempre && c.Picture != '9'))
             continue;
         QString v;
         try {
@@ -133,7 +135,9 @@ std::vector<Excedente> Registro::excedentes() const
             continue;
         }
         const qsizetype tamanho = c.Primeiros > 0 ? std::min<qsizetype>(v.size(), c.Primeiros) : v.size();
-        if (tamanho > c.Largura)
+        if (c.Picture == '9' && v.startsWith(QLatin1Char('-')))
+            r.push_back({c.De, c.Ate, c.Largura, int(tamanho), c.Rotulo, true});
+        else if (tamanho > c.Largura)
             r.push_back({c.De, c.Ate, c.Largura, int(tamanho), c.Rotulo});
     }
     return r;
@@ -150,8 +154,23 @@ void Registro::monta(QString& texto) const
 {
     texto.resize(0);
     texto.reserve(tamanho_);
-    for (const Campo& c : campos_)
-        c.escreve(texto);
+    try {
+        for (const Campo& c : campos_)
+            c.escreve(texto);
+    } catch (const ValorNegativo& e) {
+        throw Error(mensagemValorNegativo(*this, e.De, e.Ate));
+    }
+}
+
+QString mensagemValorNegativo(const Registro& registro, int de, int ate)
+{
+    // "segmento A" rather than the layout's whole name of the record, where it has one.
+    const QString& nome = registro.nome();
+    const qsizetype segmento = nome.indexOf(QLatin1String("segmento"));
+    return QStringLiteral("Valor negativo no %1 (posições %2 a %3): não pode ser enviado ao banco!")
+        .arg(segmento >= 0 ? nome.mid(segmento) : nome)
+        .arg(de)
+        .arg(ate);
 }
 
 } // namespace korvo::remittance

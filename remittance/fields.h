@@ -8,6 +8,7 @@
 #include <QString>
 #include <functional>
 #include <initializer_list>
+#include <stdexcept>
 #include <vector>
 
 namespace korvo::remittance {
@@ -46,13 +47,24 @@ private:
     bool ehConstante_ = false;
 };
 
-// A field whose value is longer than its place: Tamanho characters where Largura fit.
+// A field the record cannot carry: a value longer than its place (Tamanho characters where Largura
+// fit), or a negative amount in a numeric field, which no bank field holds.
 struct Excedente {
     int De = 0;
     int Ate = 0;
     int Largura = 0;
     int Tamanho = 0;
     QString Rotulo;
+    bool Negativo = false;
+};
+
+// Raised when a numeric field would be written with a minus sign; the validation refuses such an
+// item first, so this only stops a writer that forgot to ask.
+class ValorNegativo : public std::runtime_error {
+public:
+    ValorNegativo(int de, int ate) : std::runtime_error("valor negativo"), De(de), Ate(ate) {}
+    int De;
+    int Ate;
 };
 
 // The fields of base with those of substitutos in place of every base field they touch, in
@@ -78,8 +90,8 @@ public:
     QString monta() const;
     // The same into texto, whose room is kept from record to record.
     void monta(QString& texto) const;
-    // The fields that would widen the record, in position order. A field whose value cannot be
-    // worked out (it raises korvo::Error) is left to the check that refuses it.
+    // The fields that would widen the record or carry a negative amount, in position order. A field
+    // whose value cannot be worked out (it raises korvo::Error) is left to the check that refuses it.
     std::vector<Excedente> excedentes() const;
 
     const QString& nome() const { return nome_; }
@@ -91,5 +103,9 @@ private:
     int tamanho_ = 0;
     std::vector<Campo> campos_;
 };
+
+// How a negative amount of a record's field is told: "Valor negativo no segmento A (posições 120 a
+// 134): não pode ser enviado ao banco!".
+QString mensagemValorNegativo(const Registro& registro, int de, int ate);
 
 } // namespace korvo::remittance

@@ -54,7 +54,6 @@ void EscritorHsbc::validaItem(ContextoRemessa& c)
     if (boleto(mod) && vazio("DIGITO_CODIGO_BARRA"))
         c.problema(QStringLiteral("A leitura do código de barras ou o preenchimento da linha digitável não ficou correto!"));
     validaRotas(c, QStringLiteral("Finalidade do documento (tipo de serviço) não preenchida!"), false);
-    validaNegativos(c);
 }
 
 std::vector<Segmento> EscritorHsbc::roteamento(const QString& modalidade) const

@@ -103,7 +103,12 @@ public:
             c.problema(QStringLiteral("Modalidade de pagamento inválida ou não preenchida!"));
         else if (rotaDe(modalidade) == Rota::Nenhuma)
             c.problema(QStringLiteral("A modalidade de pagamento ") + modalidade + QStringLiteral(" não pode ser enviada neste arquivo!"));
-        validaLarguras(c, rotaDe(modalidade));
+        validaRegistros(c, rotaDe(modalidade));
+    }
+
+    void validaPagamento(ContextoRemessa& c) override
+    {
+        c.validaRegistrosArquivo(contagem_.registros(), cnab240::kMaximoRegistrosArquivo);
     }
 
     void gravaRegistros(ContextoRemessa& c) override
@@ -200,8 +205,8 @@ private:
     }
 
     // The item's records and its batch's header as the writing builds them (batch and sequence
-    // numbers aside), each field against its place.
-    void validaLarguras(ContextoRemessa& c, Rota rota)
+    // numbers aside), each field against its place; the item's records counted for the file.
+    void validaRegistros(ContextoRemessa& c, Rota rota)
     {
         if (rota == Rota::Nenhuma)
             return;
@@ -216,15 +221,17 @@ private:
         sequencia_ = 1;
         try {
             Item i = item();
-            for (Detalhe& d : detalhes(rota, i))
-                c.validaLarguras(detalhe(d.nome, d.segmento, std::move(d.corpo)));
+            std::vector<Detalhe> ds = detalhes(rota, i);
+            contagem_.item(c.texto(QStringLiteral("finalidade_doc")) + QLatin1Char('|') + modalidade_, int(ds.size()));
+            for (Detalhe& d : ds)
+                c.validaCampos(detalhe(d.nome, d.segmento, std::move(d.corpo)));
         } catch (const DbError&) {
             throw;
         } catch (const Error&) {
             // A DARF Simples without its revenue has no percentage; the writing tells why.
         }
-        c.validaLargurasQuadro(headerArquivo());
-        c.validaLargurasQuadro(headerLote(c.texto(QStringLiteral("finalidade_doc"))));
+        c.validaCamposQuadro(headerArquivo());
+        c.validaCamposQuadro(headerLote(c.texto(QStringLiteral("finalidade_doc"))));
     }
 
     // ------------------------------------------------------------ writing and counting
@@ -818,6 +825,7 @@ private:
     qint64 gravado_ = 0;
     Ultimo ultimo_ = Ultimo::Nenhum;
     int limiteRegistrosLote_;
+    cnab240::ContagemArquivo240 contagem_{limiteRegistrosLote_};
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "host/dialogs.h"
 #include "platform/text/cp1252.h"
 #include "platform/text/motivo_sistema.h"
+#include "platform/text/numfmt.h"
 #include "remittance/problem_report.h"
 
 #include <QDate>
@@ -427,7 +428,7 @@ QString cabe(const Excedente& e)
 
 } // namespace
 
-void ContextoRemessa::validaLarguras(const Registro& registro)
+void ContextoRemessa::validaCampos(const Registro& registro)
 {
     const std::vector<Excedente> excedentes = registro.excedentes();
     if (excedentes.empty())
@@ -435,15 +436,24 @@ void ContextoRemessa::validaLarguras(const Registro& registro)
     QString item = QStringLiteral(" do item ") + referenciaItem();
     if (aparado(QStringLiteral("tipo")) == QLatin1String("D") && !vazio(QStringLiteral("numero_titulo")))
         item += QStringLiteral(" (título ") + aparado(QStringLiteral("numero_titulo")) + QLatin1Char(')');
-    for (const Excedente& e : excedentes)
-        problema(QStringLiteral("O campo ") + (e.Rotulo.isEmpty() ? posicoes(e, registro) : e.Rotulo) + item + cabe(e));
+    bool negativoAcusado = valorAPagarNegativo_;
+    for (const Excedente& e : excedentes) {
+        if (!e.Negativo)
+            problema(QStringLiteral("O campo ") + (e.Rotulo.isEmpty() ? posicoes(e, registro) : e.Rotulo) + item + cabe(e));
+        else if (!negativoAcusado) {
+            // Once a record: its other amounts are mostly the same one again.
+            problema(mensagemValorNegativo(registro, e.De, e.Ate));
+            negativoAcusado = true;
+        }
+    }
 }
 
-void ContextoRemessa::validaLargurasQuadro(const Registro& registro)
+void ContextoRemessa::validaCamposQuadro(const Registro& registro)
 {
     for (const Excedente& e : registro.excedentes()) {
-        const QString m = QStringLiteral("O campo ")
-            + (e.Rotulo.isEmpty() ? posicoes(e, registro) : e.Rotulo + QStringLiteral(" (") + registro.nome() + QLatin1Char(')')) + cabe(e);
+        const QString m = e.Negativo ? mensagemValorNegativo(registro, e.De, e.Ate)
+            : QStringLiteral("O campo ")
+                + (e.Rotulo.isEmpty() ? posicoes(e, registro) : e.Rotulo + QStringLiteral(" (") + registro.nome() + QLatin1Char(')')) + cabe(e);
         if (!quadroAcusado_.contains(m)) {
             quadroAcusado_.insert(m);
             problema(m, 0, 0);
@@ -453,8 +463,37 @@ void ContextoRemessa::validaLargurasQuadro(const Registro& registro)
 
 void ContextoRemessa::validaRegistrosArquivo(qint64 registros, qint64 maximo)
 {
-    if (registros > maximo && F.Q_Arquivo.RecNo() == 1)
+    if (registros > maximo && !registrosAcusados_) {
+        registrosAcusados_ = true;
         problema(QStringLiteral("O pagamento tem %1 registros; o leiaute do banco aceita no máximo %2.").arg(registros).arg(maximo), 0, 0);
+    }
+}
+
+void ContextoRemessa::validaValorAPagar()
+{
+    valorAPagarNegativo_ = false;
+    const std::optional<double> valor = numero(QStringLiteral("valor_bruto"));
+    qint64 cents = 0;
+    try {
+        cents = valor ? centavos(*valor) : 0;
+    } catch (const Error&) {
+        problema(QStringLiteral("Valor a pagar inválido: não pode ser enviado ao banco!"));
+        return;
+    }
+    if (!valor)
+        problema(QStringLiteral("Valor a pagar não informado: o banco não aceita um pagamento sem valor!"));
+    else if (cents == 0)
+        problema(QStringLiteral("Valor a pagar zerado (0,00): o banco não aceita um pagamento sem valor!"));
+    else if (cents < 0) {
+        valorAPagarNegativo_ = true;
+        problema(mensagemNegativo(QStringLiteral("Valor a pagar"), *valor));
+    }
+}
+
+QString mensagemNegativo(const QString& descricao, double valor)
+{
+    return descricao + QStringLiteral(" negativo (") + FormatFloat(QStringLiteral("#,##0.00"), valor)
+        + QStringLiteral(") não pode ser enviado ao banco!");
 }
 
 // ---------------------------------------------------------------- the run
@@ -773,8 +812,10 @@ void executaRemessa(TF_Enviar_Pagamento_Banco*& janela, TF_Enviar_Pagamento_Banc
     const bool validaCnpjCpf = pol.ValidaCnpjCpf && numeroDe(db::Value(LeConfiguracao(QStringLiteral("validar_cnpj_cpf")), db::FieldType::Unknown)).value_or(0) == 1;
     for (c.F.Q_Arquivo.First(); !c.F.Q_Arquivo.Eof(); c.F.Q_Arquivo.Next()) {
         validaItensComuns(c, fatos, validaCnpjCpf);
+        c.validaValorAPagar();
         escritor.validaItem(c);
     }
+    escritor.validaPagamento(c);
 
     // 4. The run's own log, kept for the report and after it.
     if (haProblemas()) {

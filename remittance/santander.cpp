@@ -41,7 +41,6 @@ void EscritorSantander::validaItem(ContextoRemessa& c)
     if (mod.isEmpty())
         c.problema(QStringLiteral("Modalidade de pagamento inválida ou não preenchida!"));
     validaRotas(c, QString(), true);
-    validaNegativos(c);
 }
 
 std::vector<Segmento> EscritorSantander::roteamento(const QString& modalidade) const
