@@ -327,9 +327,10 @@ void SaidaEscP::enviaFila(const QByteArray& bytes, const DocumentoTexto& d)
 
 void SaidaEscP::enviaDispositivo(const QByteArray& bytes, const DocumentoTexto& d)
 {
+    // A printer takes one document after another: a file standing for its device keeps them all.
     QFile f(destino_);
     errno = 0;
-    if (!f.open(QIODevice::WriteOnly))
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
         throw Error(QStringLiteral("Não foi possível abrir a impressora \"%1\": %2").arg(destino_, MotivoArquivo(f, errno)));
     for (int i = 0; i < d.copias; ++i)
         if (f.write(bytes) != bytes.size())
