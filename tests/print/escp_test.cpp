@@ -192,11 +192,7 @@ TEST(SaidaEscP, WritesEachCopyToTheDeviceFile)
     QFile f(caminho);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray umaCopia = BytesEscP(pequeno());
-    DocumentoTexto fim;
-    fim.colunas = 82;
-    fim.linhas = 24;
-    fim.lpp = Lpp::Oito;
-    fim.fontePadrao = TamanhoFonte::S12cpp;
+    DocumentoTexto fim = pequeno();   // the same page set-up
     fim.paginas.resize(1);
     fim.paginas[0].textos = {{1, 1, {}, QStringLiteral("fim")}};
     EXPECT_EQ(f.readAll(), umaCopia + umaCopia + BytesEscP(fim));
