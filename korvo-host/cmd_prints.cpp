@@ -3,6 +3,7 @@
 // has the pages written to a PDF file or the printer's bytes to a device file.
 #include "exports/exports.h"
 #include "platform/text/cp1252.h"
+#include "platform/text/motivo_sistema.h"
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
 #include "korvo-host/commands.h"
@@ -15,7 +16,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <cstdio>
 
 namespace korvo::host {
@@ -124,8 +127,9 @@ int boleto(HostContext& ctx, const char* exportacao)
 void dupParaPdf(const QString& dup, const QString& pdf)
 {
     QFile f(dup);
+    errno = 0;
     if (!f.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Não foi possível ler \"%1\"").arg(dup));
+        throw Error(QStringLiteral("Não foi possível ler \"%1\": %2").arg(dup, MotivoArquivo(f, errno)));
     const QList<QByteArray> linhas = f.readAll().split('\n');
     print::DocumentoTexto d;
     d.colunas = 137;
@@ -175,6 +179,14 @@ int duplicata(HostContext& ctx, const char* exportacao, bool quandorill)
     if (pdf.isEmpty() == dispositivo.isEmpty())
         throw Error(QStringLiteral("%1: informe --pdf ARQUIVO ou --device ARQUIVO").arg(QLatin1String(exportacao)));
     auto fn = reinterpret_cast<Duplicata>(ctx.symbol(exportacao));
+    // A printer receives the run's documents one after another: a file standing for it starts
+    // empty and is given each of them in turn.
+    if (!dispositivo.isEmpty() && QFileInfo(dispositivo).isFile()) {
+        QFile f(dispositivo);
+        errno = 0;
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw Error(QStringLiteral("Não foi possível esvaziar \"%1\": %2").arg(dispositivo, MotivoArquivo(f, errno)));
+    }
     ConexaoDoHost conexao(ctx);
     auto* janela = new TF_Nota_Faturada();
     QTemporaryDir temporaria;

@@ -1,5 +1,6 @@
 #include "korvo-host/commands.h"
 
+#include "host/module/exports.h"
 #include "platform/text/terminal.h"
 #include "platform/db/database.h"
 #include "platform/db/errors.h"
@@ -15,6 +16,31 @@ std::vector<HostCommand>& registry()
 {
     static std::vector<HostCommand> r;
     return r;
+}
+
+// The module's exports by name, in its table's order (what --list shows); empty without a module.
+QStringList exportacoes(const HostContext& ctx)
+{
+    QStringList r;
+    auto table = ctx.module ? reinterpret_cast<decltype(&korvo_export_table)>(dlsym(ctx.module, "korvo_export_table")) : nullptr;
+    if (!table)
+        return r;
+    int n = 0;
+    const KorvoExport* e = table(&n);
+    for (int i = 0; i < n; ++i)
+        r << QString::fromLatin1(e[i].name);
+    return r;
+}
+
+QString semComando(const HostContext& ctx, const QString& name)
+{
+    if (!name.startsWith(QLatin1String("ex_")))
+        return QStringLiteral("comando desconhecido %1 (korvo-host --help)").arg(name);
+    const QStringList nomes = exportacoes(ctx);
+    if (nomes.contains(name))
+        return QStringLiteral("%1: as entradas do host para esta exportação não fazem parte desta versão").arg(name);
+    return QStringLiteral("exportação desconhecida %1; as exportações do módulo (korvo-host --list) são:\n  %2")
+        .arg(name, nomes.join(QStringLiteral("\n  ")));
 }
 } // namespace
 
@@ -51,9 +77,7 @@ int runCommand(HostContext& ctx, const QString& name, QString* message)
     QString text;
     int status = 0;
     if (!cmd) {
-        text = name.startsWith(QLatin1String("ex_"))
-            ? QStringLiteral("%1: as entradas do host para esta exportação não fazem parte desta versão").arg(name)
-            : QStringLiteral("comando desconhecido %1 (korvo-host --help)").arg(name);
+        text = semComando(ctx, name);
         status = 2;
     } else {
         try {

@@ -27,7 +27,7 @@ QString camaraCompensacao(const DadosCompensacao& d)
     if (em(d.Modalidade, {"02", "04", "05"}))
         return QStringLiteral("000");
     if (d.Compensacao != QLatin1String("018"))
-        return zeros_esquerda(nullptr, MaiusculasSemAcentos(d.Compensacao.left(3)), 3);
+        return zeros_esquerda(nullptr, MaiusculasSemAcentos(d.Compensacao).left(3), 3);
     // A TED from 5000.00 up; a DOC below.
     return d.ValorDocumento >= 5000 || d.ValorBruto >= 5000 ? QStringLiteral("018") : QStringLiteral("700");
 }
@@ -83,7 +83,7 @@ QString EscritorBancoBrasil::codigoBarras() const
 
 Campo::Conteudo EscritorBancoBrasil::numeroItem() const
 {
-    return [this] { return MaiusculasSemAcentos(item(QStringLiteral("sequencial_item_pagamento")).left(20)); };
+    return [this] { return MaiusculasSemAcentos(item(QStringLiteral("sequencial_item_pagamento"))).left(20); };
 }
 
 // ------------------------------------------------------------------ the frame

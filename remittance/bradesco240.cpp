@@ -196,7 +196,7 @@ Registro EscritorBradesco240::segmentoBPix() const
         Campo(33, 62, 30, 'X', [this] {
             if (modalidadeLote_ == QLatin1String("47"))
                 return item(QStringLiteral("PIX_QRCODE"));
-            return MaiusculasAZ(RemoveAcentos(item(QStringLiteral("endereco_fornecedor"))).left(30));
+            return MaiusculasSemAcentos(item(QStringLiteral("endereco_fornecedor"))).left(30);
         }),
         Campo(63, 127, 65, 'X', col(QStringLiteral("INFORMACAO_PIX"))),
         // The key as registered (trimmed): an e-mail or random key does not resolve in capitals.

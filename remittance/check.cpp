@@ -1,10 +1,12 @@
 // The check of a written remittance file: record lengths, headers, trailers, counts and total.
 #include "host/dialogs.h"
 #include "platform/text/cp1252.h"
+#include "platform/text/motivo_sistema.h"
 #include "platform/text/numfmt.h"
 #include "remittance/run.h"
 
 #include <QFile>
+#include <cerrno>
 #include <optional>
 
 namespace korvo::remittance {
@@ -25,8 +27,9 @@ struct Linhas {
 Linhas leLinhas(const QString& caminho)
 {
     QFile f(caminho);
+    errno = 0;
     if (!f.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(caminho, f.errorString()));
+        throw Error(QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(caminho, MotivoArquivo(f, errno)));
     const QByteArray bytes = f.readAll();
     Linhas linhas;
     qsizetype inicio = 0;

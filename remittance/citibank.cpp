@@ -18,7 +18,7 @@ const QStringList kModalidades = {QStringLiteral("071"), QStringLiteral("072"), 
                                   QStringLiteral("083")};
 
 // The first n characters in capitals without accents.
-QString maiusculoSemAcento(const QString& t, int n) { return MaiusculasSemAcentos(t.left(n)); }
+QString maiusculoSemAcento(const QString& t, int n) { return MaiusculasSemAcentos(t).left(n); }
 
 class EscritorCitibank : public EscritorRemessa {
 public:
@@ -44,7 +44,7 @@ public:
         // The file names no modality, so an item of a code the bank does not take would still be paid.
         else if (!kModalidades.contains(modalidade))
             c.problema(QStringLiteral("A modalidade de pagamento ") + modalidade + QStringLiteral(" não pode ser enviada neste arquivo!"));
-        c.validaLarguras(registroPay(c, 2, centavos(c.numero(QStringLiteral("VALOR_BRUTO")).value_or(0))));
+        c.validaCampos(registroPay(c, 2, centavos(c.numero(QStringLiteral("VALOR_BRUTO")).value_or(0))));
         // The PAY records are numbered from 2, as if a header came first: the last one's number
         // is the count of the file's records, the trailer included.
         c.validaRegistrosArquivo(qint64(c.F.Q_Arquivo.RecordCount()) + 1, limiteRegistros_);

@@ -99,7 +99,7 @@ QString codigoBarrasBoleto(const DadosCodigoBarras& d)
         codigo = banco + QStringLiteral("90") + zeros_esquerda(nullptr, QString::number(FatorVencimento(d.Vencimento)), 4)
             + zeros_esquerda(nullptr, centavosTexto(d.ValorBruto), 10) + livre;
     }
-    codigo = zeros_esquerda(nullptr, MaiusculasAZ(RemoveAcentos(codigo)), 44);
+    codigo = zeros_esquerda(nullptr, MaiusculasSemAcentos(codigo), 44);
     if (d.ValorDocumento == 0)
         codigo = codigo.left(4) + QString::number(DigitoCodigoBarras(codigo)) + codigo.mid(5);
     return codigo;
@@ -176,7 +176,7 @@ void EscritorCnab240::validaRoteamento(ContextoRemessa& c)
         c.problema(QStringLiteral("A modalidade de pagamento ") + mod + QStringLiteral(" não pode ser enviada neste arquivo!"));
     if (mod == QLatin1String("18") && c.numero(QStringLiteral("valor_receita_bruta_acumulada")).value_or(0) == 0)
         c.problema(QStringLiteral("DARF Simples sem o valor da receita bruta acumulada!"));
-    validaLarguras(c);
+    validaRegistros(c);
 }
 
 void EscritorCnab240::preparaValidacao(ContextoRemessa& c)
@@ -194,23 +194,51 @@ void EscritorCnab240::preparaValidacao(ContextoRemessa& c)
     valores_ = valoresItem();
 }
 
-void EscritorCnab240::validaLarguras(ContextoRemessa& c)
+void EscritorCnab240::validaRegistros(ContextoRemessa& c)
 {
     const QString mod = c.aparado(QStringLiteral("modalidade_pagamento"));
     if (mod.isEmpty() || !temRegistro(mod))
         return;
     preparaValidacao(c);
+    int registros = 0;
     for (const Segmento& s : segmentosDe(mod))
-        if (!s.quando || s.quando())
-            c.validaLarguras(s.registro);
+        if (!s.quando || s.quando()) {
+            c.validaCampos(s.registro);
+            registros += 1;
+        }
+    if (!contagem_)
+        contagem_.emplace(limiteRegistrosLote);
+    const QString lote = modalidadeLote_ + QLatin1Char('|') + finalidadeLote_;
+    contagem_->item(lote, registros);
     if (!headerArquivoValidado_) {
-        c.validaLargurasQuadro(headerArquivo());
+        c.validaCamposQuadro(headerArquivo());
         headerArquivoValidado_ = true;
     }
-    if (const QString lote = modalidadeLote_ + QLatin1Char('|') + finalidadeLote_; !lotesValidados_.contains(lote)) {
-        c.validaLargurasQuadro(headerLote());
+    if (!lotesValidados_.contains(lote)) {
+        c.validaCamposQuadro(headerLote());
         lotesValidados_.insert(lote);
     }
+}
+
+void EscritorCnab240::validaPagamento(ContextoRemessa& c)
+{
+    if (contagem_)
+        c.validaRegistrosArquivo(contagem_->registros(), limiteRegistrosArquivo);
+}
+
+void ContagemArquivo240::item(const QString& lote, int detalhes)
+{
+    auto it = noLote_.find(lote);
+    if (it == noLote_.end()) {
+        it = noLote_.insert(lote, 0);
+        lotes_ += 1;
+    }
+    if (it.value() > 0 && it.value() + detalhes > limiteLote_) {
+        lotes_ += 1;
+        it.value() = 0;
+    }
+    it.value() += detalhes;
+    detalhes_ += detalhes;
 }
 
 const std::vector<Segmento>& EscritorCnab240::segmentosDe(const QString& modalidade)
@@ -411,12 +439,12 @@ Campo::Conteudo EscritorCnab240::sequencia() const
 
 Campo::Conteudo EscritorCnab240::primeiros(const QString& coluna, int n) const
 {
-    return [this, coluna, n] { return item(coluna).left(n); };
+    return [this, coluna, n] { return TextoAscii(item(coluna)).left(n); };
 }
 
 Campo::Conteudo EscritorCnab240::semAcentos(const QString& coluna, int n) const
 {
-    return [this, coluna, n] { return MaiusculasSemAcentos(item(coluna).left(n)); };
+    return [this, coluna, n] { return MaiusculasSemAcentos(item(coluna)).left(n); };
 }
 
 Campo::Conteudo EscritorCnab240::digitos(const QString& coluna, int n) const
@@ -459,9 +487,9 @@ std::vector<Campo> contaEmpresa(const std::function<QString(const QString&)>& pa
         Campo(53, 57, 5, '9', [p] { return p("codigo_agencia"); }).primeiros(5),
         Campo(58, 58, 1, 'X', [p] { return p("digito_agencia"); }).primeiros(1),
         Campo(59, 70, 12, '9', [p] { return p("numero_conta"); }).primeiros(12),
-        Campo(71, 71, 1, 'X', [p] { return MaiusculasAZ(p("digito_conta").left(1)); }),
-        Campo(72, 72, 1, 'X', [p] { return MaiusculasAZ(p("digito_conta").mid(1, 1)); }),
-        Campo(73, 102, 30, 'X', [p] { return MaiusculasSemAcentos(p("razao_social_empresa").left(30)); }),
+        Campo(71, 71, 1, 'X', [p] { return MaiusculasSemAcentos(p("digito_conta")).left(1); }),
+        Campo(72, 72, 1, 'X', [p] { return MaiusculasSemAcentos(p("digito_conta")).mid(1, 1); }),
+        Campo(73, 102, 30, 'X', [p] { return MaiusculasSemAcentos(p("razao_social_empresa")).left(30); }),
     };
 }
 
@@ -476,7 +504,7 @@ Registro EscritorCnab240::headerArquivo() const
         Campo(8, 8, 1, '9', "0"),
         Campo(9, 17, 9, 'X'),
         Campo(33, 52, 20, 'X', [this] { return parametro(QStringLiteral("codigo_convenio_pagamento")); }).rotulo(QStringLiteral("Convênio")),
-        Campo(103, 132, 30, 'X', [this] { return MaiusculasSemAcentos(parametro(QStringLiteral("BANCO")).left(30)); }),
+        Campo(103, 132, 30, 'X', [this] { return MaiusculasSemAcentos(parametro(QStringLiteral("BANCO"))).left(30); }),
         Campo(133, 142, 10, 'X'),
         Campo(143, 143, 1, '9', "1"),
         Campo(144, 151, 8, '9', [this] { return dataTexto(QDateTime(hoje_, QTime())); }),
@@ -510,13 +538,13 @@ Registro EscritorCnab240::headerLote() const
         Campo(17, 17, 1, 'X'),
         Campo(33, 52, 20, 'X', [this] { return zeros_esquerda(nullptr, parametro(QStringLiteral("codigo_convenio_pagamento")).left(9), 9); }),
         Campo(103, 142, 40, 'X'),
-        Campo(143, 172, 30, 'X', [this] { return MaiusculasSemAcentos(parametro(QStringLiteral("endereco")).left(30)); }),
+        Campo(143, 172, 30, 'X', [this] { return MaiusculasSemAcentos(parametro(QStringLiteral("endereco"))).left(30); }),
         Campo(173, 177, 5, 'X'),
         Campo(178, 192, 15, 'X'),
-        Campo(193, 212, 20, 'X', [this] { return MaiusculasSemAcentos(parametro(QStringLiteral("cidade")).left(20)); }),
+        Campo(193, 212, 20, 'X', [this] { return MaiusculasSemAcentos(parametro(QStringLiteral("cidade"))).left(20); }),
         Campo(213, 217, 5, '9', [this] { return parametro(QStringLiteral("cep")); }).rotulo(QStringLiteral("CEP da empresa")),
         Campo(218, 220, 3, '9', [this] { return parametro(QStringLiteral("complemento_cep")); }).rotulo(QStringLiteral("Complemento do CEP da empresa")),
-        Campo(221, 222, 2, 'X', [this] { return MaiusculasSemAcentos(parametro(QStringLiteral("uf")).left(2)); }),
+        Campo(221, 222, 2, 'X', [this] { return MaiusculasSemAcentos(parametro(QStringLiteral("uf"))).left(2); }),
         Campo(223, 224, 2, 'X', [this] {
             return em(modalidadeLote_, {"01", "02", "03", "05", "41", "43", "44", "45", "47"}) ? QStringLiteral("01") : QString();
         }),

@@ -21,6 +21,7 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace korvo::remittance {
@@ -31,9 +32,9 @@ namespace cnab240 {
 
 // ------------------------------------------------------------------ text and value rules
 
-// Capitals: MaiusculasAZ and MaiusculasSemAcentos of the text rules. Upper-casing first would leave
-// "São" as "SaO" in a field the bank reads as capitals, so the accents always go first, whichever
-// order a field names.
+// Capitals are MaiusculasSemAcentos, which folds every letter to ASCII before it upper-cases, so
+// that no field the bank reads as capitals holds a small letter, whichever order a field names; and
+// a text is folded before it is cut to its first n characters, for a letter may become two ("ß" SS).
 // The digits of a text, in order.
 QString so_numeros(const QString& texto);
 // The letters a-z, A-Z and the digits of a text, in order.
@@ -84,6 +85,26 @@ struct DadosCodigoBarras {
 };
 QString codigoBarrasBoleto(const DadosCodigoBarras& d);
 
+// The records of a CNAB 240 file as the writing lays them out: the file header and trailer and, for
+// every batch (a service type and modality), its header, its items' details and its trailer; a batch
+// whose record sequence would pass limiteLote goes on in another batch of its own.
+class ContagemArquivo240 {
+public:
+    explicit ContagemArquivo240(int limiteLote) : limiteLote_(limiteLote) {}
+    // One more item of the batch lote, of detalhes records.
+    void item(const QString& lote, int detalhes);
+    qint64 registros() const { return 2 + 2 * lotes_ + detalhes_; }
+
+private:
+    int limiteLote_;
+    QHash<QString, qint64> noLote_;   // the details of each batch's last part
+    qint64 lotes_ = 0;
+    qint64 detalhes_ = 0;
+};
+
+// The most records of a file: the file trailer's record count (positions 24-29) has six digits.
+constexpr qint64 kMaximoRegistrosArquivo = 999999;
+
 // ------------------------------------------------------------------ the writer
 
 // A record of an item and when it is written (always, when quando is empty).
@@ -101,6 +122,8 @@ public:
     const PoliticaRemessa& politica() const override { return pol_; }
     // validaPadrao, then validaRoteamento.
     void validaItem(ContextoRemessa& c) override;
+    // A payment whose file would pass the file trailer's record count.
+    void validaPagamento(ContextoRemessa& c) override;
     void gravaRegistros(ContextoRemessa& c) override;
 
     // The frame.
@@ -142,6 +165,7 @@ public:
     // A modality with more goes on in consecutive batches of its own.
     static constexpr int kMaximoRegistrosLote = 99999;
     int limiteRegistrosLote = kMaximoRegistrosLote;
+    qint64 limiteRegistrosArquivo = kMaximoRegistrosArquivo;
 
 protected:
     // The checks of the generic layout, in their order.
@@ -158,8 +182,9 @@ protected:
 
     // Sets the state the item's records read, so that the validation can build them.
     void preparaValidacao(ContextoRemessa& c);
-    // The records the item takes and its batch's header, each field against its place.
-    void validaLarguras(ContextoRemessa& c);
+    // The records the item takes and its batch's header, each field against its place; the item's
+    // records counted for the file.
+    void validaRegistros(ContextoRemessa& c);
 
     // Opens the current batch's items on Q_Arquivo.
     virtual void abreItensDoLote();
@@ -189,8 +214,9 @@ protected:
     Campo::Conteudo bancoParametro() const;
     Campo::Conteudo numeroLote() const;
     Campo::Conteudo sequencia() const;
+    // The first n characters of the column in plain ASCII.
     Campo::Conteudo primeiros(const QString& coluna, int n) const;
-    // plain(upper(the first n characters)).
+    // The first n characters of the column in capitals without accents.
     Campo::Conteudo semAcentos(const QString& coluna, int n) const;
     // The first n digits of the column.
     Campo::Conteudo digitos(const QString& coluna, int n) const;
@@ -218,6 +244,7 @@ private:
     // type, for they read nothing else of an item.
     bool headerArquivoValidado_ = false;
     QSet<QString> lotesValidados_;
+    std::optional<ContagemArquivo240> contagem_;
 };
 
 } // namespace cnab240

@@ -28,34 +28,7 @@ void EscritorBanco240::validaRotas(ContextoRemessa& c, const QString& semFinalid
         c.problema(QStringLiteral("A modalidade de pagamento ") + mod + QStringLiteral(" não pode ser enviada neste arquivo!"));
     if (darfSimples && mod == QLatin1String("18") && c.numero(QStringLiteral("valor_receita_bruta_acumulada")).value_or(0) == 0)
         c.problema(QStringLiteral("DARF Simples sem o valor da receita bruta acumulada!"));
-    validaLarguras(c);
-}
-
-void EscritorBanco240::validaNegativos(ContextoRemessa& c)
-{
-    const QString mod = c.aparado(QStringLiteral("modalidade_pagamento"));
-    if (mod.isEmpty() || !temRegistro(mod))
-        return;
-    for (const Segmento& s : segmentosDe(mod)) {
-        if (s.quando && !s.quando())
-            continue;
-        for (const Campo& f : s.registro.campos()) {
-            if (f.Picture != '9')
-                continue;
-            QString t;
-            try {
-                t = f.formata();
-            } catch (const Error&) {
-                continue;   // a value the other checks refuse
-            }
-            if (t.contains(QLatin1Char('-'))) {
-                const QString nome = s.registro.nome().mid(qMax(qsizetype(0), s.registro.nome().indexOf(QStringLiteral("segmento"))));
-                c.problema(QStringLiteral("Valor negativo no %1 (posições %2 a %3): não pode ser enviado ao banco!")
-                               .arg(nome).arg(f.De).arg(f.Ate));
-                break;
-            }
-        }
-    }
+    validaRegistros(c);
 }
 
 Campo::Conteudo EscritorBanco240::percentualReceita() const

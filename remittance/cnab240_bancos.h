@@ -1,8 +1,7 @@
 #pragma once
 // What the HSBC, Banco Real and Santander CNAB 240 writers share over the generic one: the item
-// amounts of the banks' own layouts (those of a payable title, a daily discount never below zero),
-// the refusal of items their file cannot carry, and of any record that would carry a negative
-// amount, which a bank field cannot hold.
+// amounts of the banks' own layouts (those of a payable title, a daily discount never below zero)
+// and the refusal of items their file cannot carry.
 #include "remittance/cnab240.h"
 
 namespace korvo::remittance::cnab240 {
@@ -15,8 +14,6 @@ protected:
     // An item without service type belongs to no batch; a modality the layout has no records for
     // cannot be written; a DARF Simples needs the accumulated gross revenue for its share.
     void validaRotas(ContextoRemessa& c, const QString& semFinalidade, bool darfSimples);
-    // One problem per record of the item that would carry a negative amount.
-    void validaNegativos(ContextoRemessa& c);
 
     // Field contents.
     Campo::Conteudo texto(std::function<QString()> f) const { return f; }

@@ -59,7 +59,7 @@ Registro EscritorCnab240::segmentoA() const
         Campo(30, 41, 12, '9', col(QStringLiteral("conta_corrente"))).rotulo(QStringLiteral("Conta do favorecido")),
         Campo(42, 42, 1, 'X', [this] { return item(QStringLiteral("digito_conta_corrente")).left(1).trimmed(); }),
         Campo(43, 43, 1, 'X', [this] { return item(QStringLiteral("digito_conta_corrente")).mid(1, 1).trimmed(); }),
-        Campo(44, 73, 30, 'X', [this] { return MaiusculasSemAcentos(item(QStringLiteral("razao_social_favorecido")).left(30)); }),
+        Campo(44, 73, 30, 'X', [this] { return MaiusculasSemAcentos(item(QStringLiteral("razao_social_favorecido"))).left(30); }),
         Campo(74, 93, 20, 'X', [this] { return referenciaEmpresa(); }),
         Campo(94, 101, 8, '9', [this] { return dataTexto(dataPagamento()); }),
         Campo(102, 104, 3, 'X', "BRL"),
@@ -94,14 +94,14 @@ Registro EscritorCnab240::segmentoB() const
         Campo(15, 17, 3, 'X'),
         Campo(18, 18, 1, '9', [this] { return pessoa(item(QStringLiteral("tipo_pessoa_favorecido"))); }),
         Campo(19, 32, 14, '9', [this] { return so_numeros(item(QStringLiteral("cnpj_favorecido"))); }).primeiros(14),
-        Campo(33, 62, 30, 'X', [this] { return MaiusculasAZ(RemoveAcentos(item(QStringLiteral("endereco_fornecedor"))).left(30)); }),
+        Campo(33, 62, 30, 'X', [this] { return MaiusculasSemAcentos(item(QStringLiteral("endereco_fornecedor"))).left(30); }),
         Campo(63, 67, 5, 'X'),
         Campo(68, 82, 15, 'X'),
-        Campo(83, 97, 15, 'X', [this] { return MaiusculasAZ(RemoveAcentos(item(QStringLiteral("BAIRRO_FORNECEDOR"))).left(15)); }),
-        Campo(98, 117, 20, 'X', [this] { return MaiusculasAZ(RemoveAcentos(item(QStringLiteral("CIDADE_FORNECEDOR"))).left(20)); }),
+        Campo(83, 97, 15, 'X', [this] { return MaiusculasSemAcentos(item(QStringLiteral("BAIRRO_FORNECEDOR"))).left(15); }),
+        Campo(98, 117, 20, 'X', [this] { return MaiusculasSemAcentos(item(QStringLiteral("CIDADE_FORNECEDOR"))).left(20); }),
         Campo(118, 122, 5, '9', [cep] { return cep().left(5); }),
         Campo(123, 125, 3, 'X', [cep] { return cep().mid(5, 3); }),
-        Campo(126, 127, 2, 'X', [this] { return MaiusculasAZ(item(QStringLiteral("UF_FORNECEDOR"))); }).rotulo(QStringLiteral("UF do favorecido")),
+        Campo(126, 127, 2, 'X', [this] { return MaiusculasSemAcentos(item(QStringLiteral("UF_FORNECEDOR"))); }).rotulo(QStringLiteral("UF do favorecido")),
         Campo(128, 135, 8, '9', dataCol(QStringLiteral("data_vencimento_sem_formato"))),
         Campo(136, 150, 15, '9', valor([this] { return valores_.Bruto; })),
         Campo(151, 165, 15, '9', valorCol(QStringLiteral("ABATIMENTO"))),
@@ -128,7 +128,7 @@ Registro EscritorCnab240::segmentoJ() const
         Campo(15, 15, 1, '9', "0"),
         Campo(16, 17, 2, '9', "00"),
         Campo(18, 61, 44, '9', [this] { return codigoBarras(); }),
-        Campo(62, 91, 30, 'X', [this] { return MaiusculasSemAcentos(item(QStringLiteral("razao_social_favorecido")).left(30)); }),
+        Campo(62, 91, 30, 'X', [this] { return MaiusculasSemAcentos(item(QStringLiteral("razao_social_favorecido"))).left(30); }),
         Campo(92, 99, 8, '9', dataCol(QStringLiteral("DATA_VENCIMENTO_ORIGINAL"))),
         Campo(100, 114, 15, '9', valor([this] { return valores_.Face(); })),
         Campo(115, 129, 15, '9', valor([this] { return valores_.Reducoes; })),
@@ -147,7 +147,7 @@ Registro EscritorCnab240::segmentoJ() const
 Registro EscritorCnab240::segmentoJ52() const
 {
     auto nome = [this](const char* c) {
-        return [this, c = QString::fromLatin1(c)] { return MaiusculasAZ(RemoveAcentos(item(c)).left(40)); };
+        return [this, c = QString::fromLatin1(c)] { return MaiusculasSemAcentos(item(c)).left(40); };
     };
     auto numeros = [this](const char* c) { return [this, c = QString::fromLatin1(c)] { return so_numeros(item(c)); }; };
     auto tipo = [this](const char* c) { return [this, c = QString::fromLatin1(c)] { return pessoa(item(c)); }; };
@@ -185,8 +185,8 @@ Registro EscritorCnab240::segmentoO() const
         Campo(14, 14, 1, 'X', "O"),
         Campo(15, 15, 1, '9', "0"),
         Campo(16, 17, 2, '9', "00"),
-        Campo(18, 61, 44, 'X', [this] { return MaiusculasSemAcentos(item(QStringLiteral("codigo_barra_boleto")).left(44)); }),
-        Campo(62, 91, 30, 'X', [this] { return MaiusculasSemAcentos(item(QStringLiteral("razao_social_favorecido")).left(30)); }),
+        Campo(18, 61, 44, 'X', [this] { return MaiusculasSemAcentos(item(QStringLiteral("codigo_barra_boleto"))).left(44); }),
+        Campo(62, 91, 30, 'X', [this] { return MaiusculasSemAcentos(item(QStringLiteral("razao_social_favorecido"))).left(30); }),
         Campo(92, 99, 8, '9', dataCol(QStringLiteral("data_vencimento_boleto"))),
         Campo(100, 107, 8, '9', dataCol(QStringLiteral("data_pagamento_boleto"))),
         Campo(108, 122, 15, '9', valor([this] { return valores_.Bruto; })),
@@ -241,7 +241,7 @@ Registro EscritorCnab240::segmentoNComum() const
         Campo(16, 17, 2, '9', "00"),
         Campo(18, 37, 20, 'X', [this] { return referenciaEmpresa(); }),
         Campo(38, 57, 20, 'X'),
-        Campo(58, 87, 30, 'X', [this] { return MaiusculasSemAcentos(item(QStringLiteral("nome_contribuinte")).left(30)); }),
+        Campo(58, 87, 30, 'X', [this] { return MaiusculasSemAcentos(item(QStringLiteral("nome_contribuinte"))).left(30); }),
         Campo(88, 95, 8, '9', [this] { return dataTexto(dataPagamento()); }),
         Campo(96, 110, 15, '9', valor([this] { return valores_.Bruto; })),
         Campo(111, 230, 120, 'X'),

@@ -8,32 +8,6 @@
 
 namespace korvo::remittance {
 
-QString textoAscii(const QString& texto)
-{
-    QString r = RemoveAcentos(texto);
-    // Printable ASCII as it stands: the loop below would take a copy of its own to change nothing.
-    if (std::all_of(r.cbegin(), r.cend(), [](QChar ch) { return ch.unicode() >= 0x20 && ch.unicode() <= 0x7E; }))
-        return r;
-    for (QChar& ch : r) {
-        const char16_t u = ch.unicode();
-        if (u >= 0x20 && u <= 0x7E)
-            continue;
-        if (u >= 0x2010 && u <= 0x2015) {
-            ch = QLatin1Char('-');
-            continue;
-        }
-        // Control characters (C0, DEL, C1) have no base letter and become blanks.
-        QChar base = QLatin1Char(' ');
-        if (u >= 0xA0) {
-            const QString decomposto = QString(ch).normalized(QString::NormalizationForm_KD);
-            if (!decomposto.isEmpty() && decomposto.at(0).unicode() > 0x20 && decomposto.at(0).unicode() <= 0x7E)
-                base = decomposto.at(0);
-        }
-        ch = base;
-    }
-    return r;
-}
-
 Campo::Campo(int de, int ate, int largura, char picture, Conteudo valor)
     : De(de), Ate(ate), Largura(largura), Picture(picture), Valor(std::move(valor))
 {
@@ -51,9 +25,16 @@ Campo::Campo(int de, int ate, int largura, char picture, const char* constante)
 Campo::Campo(int de, int ate, int largura, char picture, const QString& constante)
     : Campo(de, ate, largura, picture, Conteudo([constante] { return constante; }))
 {
-    cabeSempre = constante.size() <= largura;
-    constante_ = textoAscii(constante);
+    constante_ = TextoAscii(constante);
+    cabeSempre = constante_.size() <= largura;
     ehConstante_ = true;
+}
+
+QString Campo::texto() const
+{
+    if (ehConstante_)
+        return constante_;
+    return Valor ? TextoAscii(Valor()) : QString();
 }
 
 QString Campo::formata() const
@@ -71,12 +52,14 @@ void Campo::escreve(QString& registro) const
     if (ehConstante_) {
         v = constante_;
     } else if (Valor) {
-        // One character for one: the cut below may come after it.
-        valor = textoAscii(Valor());
+        // Folded first ("ß" is two letters): the cut below comes after it.
+        valor = TextoAscii(Valor());
         v = valor;
     }
     if (Primeiros > 0)
         v.truncate(std::min<qsizetype>(v.size(), Primeiros));
+    if (Picture == '9' && v.startsWith(QLatin1Char('-')))
+        throw ValorNegativo(De, Ate);
     // Zeros on the left or blanks on the right up to the width, written straight into the record.
     const qsizetype falta = std::max<qsizetype>(Largura - v.size(), 0), antes = registro.size();
     registro.resize(antes + falta + v.size());
@@ -139,21 +122,22 @@ std::vector<Excedente> Registro::excedentes() const
 {
     std::vector<Excedente> r;
     for (const Campo& c : campos_) {
-        if (!c.Valor || c.cabeSempre)
+        if (!c.Valor || (c.cabeSempre && c.Picture != '9'))
             continue;
-        qsizetype tamanho = 0;
+        QString v;
         try {
-            // The written length without the writing: plain ASCII is one character for one, and
-            // the fill only reaches the width.
-            tamanho = c.Valor ? c.Valor().size() : 0;
-            if (c.Primeiros > 0)
-                tamanho = std::min<qsizetype>(tamanho, c.Primeiros);
+            // The length as written: the fold may lengthen ("ß" SS), the cut comes after it, and the
+            // fill only reaches the width.
+            v = c.texto();
         } catch (const DbError&) {
             throw;
         } catch (const Error&) {
             continue;
         }
-        if (tamanho > c.Largura)
+        const qsizetype tamanho = c.Primeiros > 0 ? std::min<qsizetype>(v.size(), c.Primeiros) : v.size();
+        if (c.Picture == '9' && v.startsWith(QLatin1Char('-')))
+            r.push_back({c.De, c.Ate, c.Largura, int(tamanho), c.Rotulo, true});
+        else if (tamanho > c.Largura)
             r.push_back({c.De, c.Ate, c.Largura, int(tamanho), c.Rotulo});
     }
     return r;
@@ -170,8 +154,23 @@ void Registro::monta(QString& texto) const
 {
     texto.resize(0);
     texto.reserve(tamanho_);
-    for (const Campo& c : campos_)
-        c.escreve(texto);
+    try {
+        for (const Campo& c : campos_)
+            c.escreve(texto);
+    } catch (const ValorNegativo& e) {
+        throw Error(mensagemValorNegativo(*this, e.De, e.Ate));
+    }
+}
+
+QString mensagemValorNegativo(const Registro& registro, int de, int ate)
+{
+    // "segmento A" rather than the layout's whole name of the record, where it has one.
+    const QString& nome = registro.nome();
+    const qsizetype segmento = nome.indexOf(QLatin1String("segmento"));
+    return QStringLiteral("Valor negativo no %1 (posições %2 a %3): não pode ser enviado ao banco!")
+        .arg(segmento >= 0 ? nome.mid(segmento) : nome)
+        .arg(de)
+        .arg(ate);
 }
 
 } // namespace korvo::remittance

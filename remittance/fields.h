@@ -4,18 +4,14 @@
 // left-aligns it and fills blanks on the right. Neither cuts: a field whose content is "the first
 // n characters" says so with primeiros(n); any other value longer than its field would widen the
 // record, so the writers' validation asks excedentes() first and refuses the item. Every field goes
-// out in plain ASCII (textoAscii), the only character set a bank reads.
+// out in plain ASCII (TextoAscii), the only character set a bank reads, folded before any cut.
 #include <QString>
 #include <functional>
 #include <initializer_list>
+#include <stdexcept>
 #include <vector>
 
 namespace korvo::remittance {
-
-// The text as a bank file carries it, one character for one: accents out (RemoveAcentos, case
-// kept), control characters as blanks, dashes as "-", any other character outside printable ASCII
-// as its base letter ("Ü" as "U") or, without one, a blank.
-QString textoAscii(const QString& texto);
 
 struct Campo {
     using Conteudo = std::function<QString()>;
@@ -36,6 +32,8 @@ struct Campo {
 
     Campo& primeiros(int n) { Primeiros = n; return *this; }
     Campo& rotulo(const QString& r) { Rotulo = r; return *this; }
+    // The value in plain ASCII, before the cut and the fill.
+    QString texto() const;
     // The text of this field as written, in plain ASCII.
     QString formata() const;
     // The same, appended to a record's text.
@@ -49,13 +47,24 @@ private:
     bool ehConstante_ = false;
 };
 
-// A field whose value is longer than its place: Tamanho characters where Largura fit.
+// A field the record cannot carry: a value longer than its place (Tamanho characters where Largura
+// fit), or a negative amount in a numeric field, which no bank field holds.
 struct Excedente {
     int De = 0;
     int Ate = 0;
     int Largura = 0;
     int Tamanho = 0;
     QString Rotulo;
+    bool Negativo = false;
+};
+
+// Raised when a numeric field would be written with a minus sign; the validation refuses such an
+// item first, so this only stops a writer that forgot to ask.
+class ValorNegativo : public std::runtime_error {
+public:
+    ValorNegativo(int de, int ate) : std::runtime_error("valor negativo"), De(de), Ate(ate) {}
+    int De;
+    int Ate;
 };
 
 // The fields of base with those of substitutos in place of every base field they touch, in
@@ -81,8 +90,8 @@ public:
     QString monta() const;
     // The same into texto, whose room is kept from record to record.
     void monta(QString& texto) const;
-    // The fields that would widen the record, in position order. A field whose value cannot be
-    // worked out (it raises korvo::Error) is left to the check that refuses it.
+    // The fields that would widen the record or carry a negative amount, in position order. A field
+    // whose value cannot be worked out (it raises korvo::Error) is left to the check that refuses it.
     std::vector<Excedente> excedentes() const;
 
     const QString& nome() const { return nome_; }
@@ -94,5 +103,9 @@ private:
     int tamanho_ = 0;
     std::vector<Campo> campos_;
 };
+
+// How a negative amount of a record's field is told: "Valor negativo no segmento A (posições 120 a
+// 134): não pode ser enviado ao banco!".
+QString mensagemValorNegativo(const Registro& registro, int de, int ate);
 
 } // namespace korvo::remittance

@@ -54,7 +54,6 @@ void EscritorHsbc::validaItem(ContextoRemessa& c)
     if (boleto(mod) && vazio("DIGITO_CODIGO_BARRA"))
         c.problema(QStringLiteral("A leitura do código de barras ou o preenchimento da linha digitável não ficou correto!"));
     validaRotas(c, QStringLiteral("Finalidade do documento (tipo de serviço) não preenchida!"), false);
-    validaNegativos(c);
 }
 
 std::vector<Segmento> EscritorHsbc::roteamento(const QString& modalidade) const
@@ -84,7 +83,7 @@ Registro EscritorHsbc::headerArquivo() const
         Campo(53, 57, 5, '9', [this] { return parametro(QStringLiteral("codigo_agencia")); }).rotulo(QStringLiteral("Agência da empresa")),
         Campo(58, 58, 1, 'X'),
         Campo(59, 70, 12, '9', [this] { return parametro(QStringLiteral("numero_conta_HSBC")); }).rotulo(QStringLiteral("Conta da empresa")),
-        Campo(71, 71, 1, 'X', [this] { return MaiusculasAZ(parametro(QStringLiteral("digito_conta_HSBC"))); }).rotulo(QStringLiteral("Dígito da conta da empresa")),
+        Campo(71, 71, 1, 'X', [this] { return MaiusculasSemAcentos(parametro(QStringLiteral("digito_conta_HSBC"))); }).rotulo(QStringLiteral("Dígito da conta da empresa")),
         Campo(72, 72, 1, 'X'),
         Campo(164, 166, 3, '9', "020"),
         Campo(167, 171, 5, '9', "01600"),
@@ -106,7 +105,7 @@ Registro EscritorHsbc::headerLote() const
         Campo(53, 57, 5, '9', [this] { return parametro(QStringLiteral("codigo_agencia")); }).rotulo(QStringLiteral("Agência da empresa")),
         Campo(58, 58, 1, 'X'),
         Campo(59, 70, 12, '9', [this] { return parametro(QStringLiteral("numero_conta_HSBC")); }).rotulo(QStringLiteral("Conta da empresa")),
-        Campo(71, 71, 1, 'X', [this] { return MaiusculasAZ(parametro(QStringLiteral("digito_conta_HSBC")).left(1)); }),
+        Campo(71, 71, 1, 'X', [this] { return MaiusculasSemAcentos(parametro(QStringLiteral("digito_conta_HSBC"))).left(1); }),
         Campo(72, 72, 1, 'X'),
         Campo(223, 223, 1, 'X', "N"),
         Campo(224, 240, 17, 'X'),
@@ -182,8 +181,8 @@ Registro EscritorHsbc::segmentoB() const
     return EscritorCnab240::segmentoB().com(QStringLiteral("HSBC segmento B"), {
         Campo(1, 3, 3, '9', "399"),
         Campo(19, 32, 14, '9', [this] { return inscricao14(item(QStringLiteral("cnpj_favorecido"))); }),
-        Campo(118, 122, 5, 'X', [cep] { return MaiusculasAZ(cep().left(5)); }),
-        Campo(123, 125, 3, 'X', [cep] { return MaiusculasAZ(sufixoCep(cep())); }),
+        Campo(118, 122, 5, 'X', [cep] { return MaiusculasSemAcentos(cep()).left(5); }),
+        Campo(123, 125, 3, 'X', [cep] { return MaiusculasSemAcentos(sufixoCep(cep())); }),
         Campo(128, 240, 113, 'X'),
     });
 }

@@ -54,7 +54,7 @@ enum class Ultimo { Nenhum, Outro, Conta, Gps, IpvaDpvat, Tributo };
 
 // The first n characters in capitals without accents (accent removal keeps the length, so where
 // the cut falls does not matter).
-QString maiusculoSemAcento(const QString& t, int n) { return MaiusculasSemAcentos(t.left(n)); }
+QString maiusculoSemAcento(const QString& t, int n) { return MaiusculasSemAcentos(t).left(n); }
 
 QString data8(const QDateTime& d) { return FormatDateTime(QStringLiteral("ddmmyyyy"), d); }
 QString emCentavos(double valor) { return QString::number(centavos(valor)); }
@@ -103,7 +103,12 @@ public:
             c.problema(QStringLiteral("Modalidade de pagamento inválida ou não preenchida!"));
         else if (rotaDe(modalidade) == Rota::Nenhuma)
             c.problema(QStringLiteral("A modalidade de pagamento ") + modalidade + QStringLiteral(" não pode ser enviada neste arquivo!"));
-        validaLarguras(c, rotaDe(modalidade));
+        validaRegistros(c, rotaDe(modalidade));
+    }
+
+    void validaPagamento(ContextoRemessa& c) override
+    {
+        c.validaRegistrosArquivo(contagem_.registros(), cnab240::kMaximoRegistrosArquivo);
     }
 
     void gravaRegistros(ContextoRemessa& c) override
@@ -200,8 +205,8 @@ private:
     }
 
     // The item's records and its batch's header as the writing builds them (batch and sequence
-    // numbers aside), each field against its place.
-    void validaLarguras(ContextoRemessa& c, Rota rota)
+    // numbers aside), each field against its place; the item's records counted for the file.
+    void validaRegistros(ContextoRemessa& c, Rota rota)
     {
         if (rota == Rota::Nenhuma)
             return;
@@ -216,15 +221,17 @@ private:
         sequencia_ = 1;
         try {
             Item i = item();
-            for (Detalhe& d : detalhes(rota, i))
-                c.validaLarguras(detalhe(d.nome, d.segmento, std::move(d.corpo)));
+            std::vector<Detalhe> ds = detalhes(rota, i);
+            contagem_.item(c.texto(QStringLiteral("finalidade_doc")) + QLatin1Char('|') + modalidade_, int(ds.size()));
+            for (Detalhe& d : ds)
+                c.validaCampos(detalhe(d.nome, d.segmento, std::move(d.corpo)));
         } catch (const DbError&) {
             throw;
         } catch (const Error&) {
             // A DARF Simples without its revenue has no percentage; the writing tells why.
         }
-        c.validaLargurasQuadro(headerArquivo());
-        c.validaLargurasQuadro(headerLote(c.texto(QStringLiteral("finalidade_doc"))));
+        c.validaCamposQuadro(headerArquivo());
+        c.validaCamposQuadro(headerLote(c.texto(QStringLiteral("finalidade_doc"))));
     }
 
     // ------------------------------------------------------------ writing and counting
@@ -376,7 +383,7 @@ private:
             Campo(58, 58, 1, 'X'),
             Campo(59, 70, 12, '9', parametro(QStringLiteral("numero_conta"))).primeiros(12),
             Campo(71, 71, 1, 'X'),
-            Campo(72, 72, 1, '9', MaiusculasAZ(parametro(QStringLiteral("digito_conta")).left(1))),
+            Campo(72, 72, 1, '9', MaiusculasSemAcentos(parametro(QStringLiteral("digito_conta"))).left(1)),
         };
     }
 
@@ -560,7 +567,7 @@ private:
             Campo(83, 97, 15, 'X', maiusculoSemAcento(texto(QStringLiteral("BAIRRO_FORNECEDOR")), 15)),
             Campo(98, 117, 20, 'X', maiusculoSemAcento(texto(QStringLiteral("CIDADE_FORNECEDOR")), 20)),
             Campo(118, 125, 8, '9', FormataDigitos8(texto(QStringLiteral("CEP_FORNECEDOR"))).left(8)),
-            Campo(126, 127, 2, 'X', MaiusculasAZ(texto(QStringLiteral("UF_FORNECEDOR")))).rotulo(QStringLiteral("UF do favorecido")),
+            Campo(126, 127, 2, 'X', MaiusculasSemAcentos(texto(QStringLiteral("UF_FORNECEDOR")))).rotulo(QStringLiteral("UF do favorecido")),
         };
     }
 
@@ -616,7 +623,7 @@ private:
                 Campo(22, 22, 1, '9', texto(QStringLiteral("DIGITO_CODIGO_BARRA")).left(1)),
                 Campo(23, 26, 4, '9', fator).rotulo(QStringLiteral("Fator de Vencimento")),
                 Campo(27, 36, 10, '9', emCentavos(valor(QStringLiteral("VALOR_DOCUMENTO")))).rotulo(QStringLiteral("Valor do Documento")),
-                Campo(37, 61, 25, 'X', MaiusculasAZ(RemoveAcentos(texto(QStringLiteral("campo_livre"))))).rotulo(QStringLiteral("Campo Livre")),
+                Campo(37, 61, 25, 'X', MaiusculasSemAcentos(texto(QStringLiteral("campo_livre")))).rotulo(QStringLiteral("Campo Livre")),
             });
         }
         acrescenta(campos, {
@@ -818,6 +825,7 @@ private:
     qint64 gravado_ = 0;
     Ultimo ultimo_ = Ultimo::Nenhum;
     int limiteRegistrosLote_;
+    cnab240::ContagemArquivo240 contagem_{limiteRegistrosLote_};
 };
 
 } // namespace

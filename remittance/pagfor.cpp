@@ -135,7 +135,7 @@ private:
             Campo(2, 9, 8, '9', parametro(c, QStringLiteral("identificacao_empresa"))).rotulo(QStringLiteral("Identificação da empresa")),
             Campo(10, 10, 1, '9', "2"),
             Campo(11, 25, 15, '9', FormataDigitos15(parametro(c, QStringLiteral("cnpj_empresa")))),
-            Campo(26, 65, 40, 'X', MaiusculasSemAcentos(parametro(c, QStringLiteral("razao_social_empresa")).left(40))),
+            Campo(26, 65, 40, 'X', MaiusculasSemAcentos(parametro(c, QStringLiteral("razao_social_empresa"))).left(40)),
             Campo(66, 67, 2, '9', "20"),
             Campo(68, 68, 1, '9', "1"),
             Campo(69, 73, 5, '9', c.F.Q_Pagamento.FieldByName(QStringLiteral("numero_pagamento")).AsString())
@@ -269,10 +269,10 @@ private:
         if (mod == QLatin1String("02"))
             return x(MaiusculasSemAcentos(c.texto(QStringLiteral("Instrucao"))).left(40), 40);
         if (mod == QLatin1String("03") || mod == QLatin1String("07") || mod == QLatin1String("08"))
-            return x(MaiusculasSemAcentos(livre.left(1)), 1) + QStringLiteral("000000") + nove(c.texto(QStringLiteral("finalidade_doc")), 2)
+            return x(MaiusculasSemAcentos(livre).left(1), 1) + QStringLiteral("000000") + nove(c.texto(QStringLiteral("finalidade_doc")), 2)
                 + nove(c.texto(QStringLiteral("tipo_conta_titulo_pagar")), 2) + GeraBrancos(29);
         if (mod == QLatin1String("31"))
-            return x(MaiusculasSemAcentos(livre.left(25)), 25) + x(c.texto(QStringLiteral("DIGITO_CODIGO_BARRA")).left(1), 1)
+            return x(MaiusculasSemAcentos(livre).left(25), 25) + x(c.texto(QStringLiteral("DIGITO_CODIGO_BARRA")).left(1), 1)
                 + x(c.texto(QStringLiteral("CODIGO_INDICE")).left(1), 1) + GeraBrancos(13);
         if (mod == QLatin1String("30") && !b237)
             return x(MaiusculasSemAcentos(livre).left(25), 25) + x(c.texto(QStringLiteral("DIGITO_CODIGO_BARRA")).left(1), 1)

@@ -95,7 +95,7 @@ QString centavosCampo(double valor, int largura, const QString& descricao)
         throw ProblemaItem(descricao + QStringLiteral(" não é um valor que possa ser enviado ao banco!"));
     }
     if (cents < 0)
-        throw ProblemaItem(descricao + QStringLiteral(" negativo (") + mostraValor(valor) + QStringLiteral(") não pode ser enviado ao banco!"));
+        throw ProblemaItem(mensagemNegativo(descricao, valor));
     const QString t = QString::number(cents);
     if (t.size() > largura)
         throw ProblemaItem(descricao + QStringLiteral(" (") + mostraValor(valor) + QStringLiteral(") não cabe nos %1 dígitos do campo do arquivo!").arg(largura));
@@ -105,7 +105,7 @@ QString centavosCampo(double valor, int largura, const QString& descricao)
 QString centavosCampo(qint64 cents, int largura, const QString& descricao)
 {
     if (cents < 0)
-        throw ProblemaItem(descricao + QStringLiteral(" negativo (") + mostraValor(double(cents) / 100) + QStringLiteral(") não pode ser enviado ao banco!"));
+        throw ProblemaItem(mensagemNegativo(descricao, double(cents) / 100));
     const QString t = QString::number(cents);
     if (t.size() > largura)
         throw ProblemaItem(descricao + QStringLiteral(" (") + mostraValor(double(cents) / 100) + QStringLiteral(") não cabe nos %1 dígitos do campo do arquivo!").arg(largura));
@@ -144,7 +144,7 @@ Favorecido favorecidoDoItem(const ContextoRemessa& c)
 {
     Favorecido f;
     f.Nomeado = !c.vazio(QStringLiteral("razao_social_favorecido"));
-    f.Nome = MaiusculasSemAcentos(c.texto(f.Nomeado ? QStringLiteral("razao_social_favorecido") : QStringLiteral("razao_social_fornecedor")).left(30));
+    f.Nome = MaiusculasSemAcentos(c.texto(f.Nomeado ? QStringLiteral("razao_social_favorecido") : QStringLiteral("razao_social_fornecedor"))).left(30);
     f.TipoPessoa = c.aparado(f.Nomeado ? QStringLiteral("tipo_pessoa_favorecido") : QStringLiteral("tipo_pessoa"));
     f.Cpf = c.texto(f.Nomeado ? QStringLiteral("cpf_favorecido") : QStringLiteral("cpf_fornecedor"));
     f.Cnpj = c.texto(f.Nomeado ? QStringLiteral("cnpj_favorecido") : QStringLiteral("cgc_fornecedor"));
@@ -167,10 +167,15 @@ void EscritorProprio::validaRegistros(ContextoRemessa& c) const
 
 void EscritorProprio::validaDetalhe(ContextoRemessa& c, const std::function<Registro()>& monta, const std::function<void()>& confereTotal)
 {
+    // A negative amount to pay, told by the run, would stop the detail at its first amount.
+    if (c.valorAPagarNegativo()) {
+        c.validaCamposQuadro(header(c));
+        return;
+    }
     try {
         const Registro detalhe = monta();
         detalhe.monta();
-        c.validaLarguras(detalhe);
+        c.validaCampos(detalhe);
         if (!totalAcusado_) {
             try {
                 confereTotal();
@@ -182,7 +187,7 @@ void EscritorProprio::validaDetalhe(ContextoRemessa& c, const std::function<Regi
     } catch (const ProblemaItem& e) {
         c.problema(e.message());
     }
-    c.validaLargurasQuadro(header(c));
+    c.validaCamposQuadro(header(c));
 }
 
 qint64 EscritorProprio::gravaDetalhes(ContextoRemessa& c, const std::function<void(qint64)>& gravaItem)

@@ -32,7 +32,6 @@ void EscritorReal::validaItem(ContextoRemessa& c)
     if (c.vazio(QStringLiteral("modalidade_pagamento")))
         c.problema(QStringLiteral("Modalidade/Lançamento de pagamento inválida ou não preenchida!"));
     validaRotas(c, QStringLiteral("Finalidade do documento (tipo de serviço) não preenchida!"), true);
-    validaNegativos(c);
 }
 
 std::vector<Segmento> EscritorReal::roteamento(const QString& modalidade) const

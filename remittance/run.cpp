@@ -3,6 +3,8 @@
 #include "host/dbroutines.h"
 #include "host/dialogs.h"
 #include "platform/text/cp1252.h"
+#include "platform/text/motivo_sistema.h"
+#include "platform/text/numfmt.h"
 #include "remittance/problem_report.h"
 
 #include <QDate>
@@ -14,7 +16,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -44,11 +45,6 @@ void etapa(EtapaRemessa e)
 
 const QLatin1String kPrefixoSobra(".korvo-remessa-");
 const QLatin1String kSufixoSobra(".tmp");
-
-QString motivo(int erro)
-{
-    return QString::fromLocal8Bit(std::strerror(erro));
-}
 
 QByteArray nativo(const QString& caminho)
 {
@@ -93,7 +89,7 @@ void gravaTudo(int fd, const char* dados, qsizetype tamanho, const QString& cami
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            throw Error(QStringLiteral("Erro de gravação no arquivo %1: %2").arg(caminho, motivo(errno)));
+            throw Error(QStringLiteral("Erro de gravação no arquivo %1: %2").arg(caminho, MotivoSistema(errno)));
         }
         dados += n;
         tamanho -= n;
@@ -110,7 +106,7 @@ int criaTemporario(const QString& pasta, QString& caminho)
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
-            throw Error(QStringLiteral("Não foi possível criar o arquivo em %1: %2").arg(pasta, motivo(errno)));
+            throw Error(QStringLiteral("Não foi possível criar o arquivo em %1: %2").arg(pasta, MotivoSistema(errno)));
         }
         // Another run's clean-up may have taken the name between the create and the lock.
         struct stat meu, la;
@@ -193,7 +189,7 @@ void TArquivoRemessa::termina()
         throw Error(QStringLiteral("O arquivo de remessa não está aberto para gravação."));
     descarrega();
     if (::fsync(fd_) != 0)
-        throw Error(QStringLiteral("Erro de gravação no arquivo %1: %2").arg(caminho_, motivo(errno)));
+        throw Error(QStringLiteral("Erro de gravação no arquivo %1: %2").arg(caminho_, MotivoSistema(errno)));
 }
 
 bool TArquivoRemessa::nomeia(const QString& destino)
@@ -209,14 +205,14 @@ bool TArquivoRemessa::nomeia(const QString& destino)
             for (off_t pos = 0;;) {
                 const ssize_t n = ::pread(fd_, tudo.data(), size_t(tudo.size()), pos);
                 if (n < 0)
-                    throw Error(QStringLiteral("Erro de leitura do arquivo %1: %2").arg(gravado_, motivo(errno)));
+                    throw Error(QStringLiteral("Erro de leitura do arquivo %1: %2").arg(gravado_, MotivoSistema(errno)));
                 if (n == 0)
                     break;
                 gravaTudo(fd, tudo.constData(), n, destino);
                 pos += n;
             }
             if (::fsync(fd) != 0)
-                throw Error(QStringLiteral("Erro de gravação no arquivo %1: %2").arg(destino, motivo(errno)));
+                throw Error(QStringLiteral("Erro de gravação no arquivo %1: %2").arg(destino, MotivoSistema(errno)));
         } catch (...) {
             ::unlink(nativo(outro).constData());
             ::close(fd);
@@ -231,7 +227,7 @@ bool TArquivoRemessa::nomeia(const QString& destino)
     if (erro == EEXIST)
         return false;
     if (erro != 0)
-        throw Error(QStringLiteral("Não foi possível dar ao arquivo o nome %1: %2").arg(destino, motivo(erro)));
+        throw Error(QStringLiteral("Não foi possível dar ao arquivo o nome %1: %2").arg(destino, MotivoSistema(erro)));
     caminho_ = destino;
     gravado_ = destino;
     sincronizaPasta(pastaDe(destino));
@@ -283,11 +279,11 @@ QString motivoPastaInvalida(const QString& pasta)
     struct stat st;
     const QByteArray n = nativo(pasta);
     if (::stat(n.constData(), &st) != 0)
-        return motivo(errno);
+        return MotivoSistema(errno);
     if (!S_ISDIR(st.st_mode))
         return QStringLiteral("não é uma pasta");
     if (::access(n.constData(), W_OK | X_OK) != 0)
-        return QStringLiteral("sem permissão de gravação (%1)").arg(motivo(errno));
+        return QStringLiteral("sem permissão de gravação (%1)").arg(MotivoSistema(errno));
     return {};
 }
 
@@ -432,7 +428,7 @@ QString cabe(const Excedente& e)
 
 } // namespace
 
-void ContextoRemessa::validaLarguras(const Registro& registro)
+void ContextoRemessa::validaCampos(const Registro& registro)
 {
     const std::vector<Excedente> excedentes = registro.excedentes();
     if (excedentes.empty())
@@ -440,15 +436,24 @@ void ContextoRemessa::validaLarguras(const Registro& registro)
     QString item = QStringLiteral(" do item ") + referenciaItem();
     if (aparado(QStringLiteral("tipo")) == QLatin1String("D") && !vazio(QStringLiteral("numero_titulo")))
         item += QStringLiteral(" (título ") + aparado(QStringLiteral("numero_titulo")) + QLatin1Char(')');
-    for (const Excedente& e : excedentes)
-        problema(QStringLiteral("O campo ") + (e.Rotulo.isEmpty() ? posicoes(e, registro) : e.Rotulo) + item + cabe(e));
+    bool negativoAcusado = valorAPagarNegativo_;
+    for (const Excedente& e : excedentes) {
+        if (!e.Negativo)
+            problema(QStringLiteral("O campo ") + (e.Rotulo.isEmpty() ? posicoes(e, registro) : e.Rotulo) + item + cabe(e));
+        else if (!negativoAcusado) {
+            // Once a record: its other amounts are mostly the same one again.
+            problema(mensagemValorNegativo(registro, e.De, e.Ate));
+            negativoAcusado = true;
+        }
+    }
 }
 
-void ContextoRemessa::validaLargurasQuadro(const Registro& registro)
+void ContextoRemessa::validaCamposQuadro(const Registro& registro)
 {
     for (const Excedente& e : registro.excedentes()) {
-        const QString m = QStringLiteral("O campo ")
-            + (e.Rotulo.isEmpty() ? posicoes(e, registro) : e.Rotulo + QStringLiteral(" (") + registro.nome() + QLatin1Char(')')) + cabe(e);
+        const QString m = e.Negativo ? mensagemValorNegativo(registro, e.De, e.Ate)
+            : QStringLiteral("O campo ")
+                + (e.Rotulo.isEmpty() ? posicoes(e, registro) : e.Rotulo + QStringLiteral(" (") + registro.nome() + QLatin1Char(')')) + cabe(e);
         if (!quadroAcusado_.contains(m)) {
             quadroAcusado_.insert(m);
             problema(m, 0, 0);
@@ -458,8 +463,37 @@ void ContextoRemessa::validaLargurasQuadro(const Registro& registro)
 
 void ContextoRemessa::validaRegistrosArquivo(qint64 registros, qint64 maximo)
 {
-    if (registros > maximo && F.Q_Arquivo.RecNo() == 1)
+    if (registros > maximo && !registrosAcusados_) {
+        registrosAcusados_ = true;
         problema(QStringLiteral("O pagamento tem %1 registros; o leiaute do banco aceita no máximo %2.").arg(registros).arg(maximo), 0, 0);
+    }
+}
+
+void ContextoRemessa::validaValorAPagar()
+{
+    valorAPagarNegativo_ = false;
+    const std::optional<double> valor = numero(QStringLiteral("valor_bruto"));
+    qint64 cents = 0;
+    try {
+        cents = valor ? centavos(*valor) : 0;
+    } catch (const Error&) {
+        problema(QStringLiteral("Valor a pagar inválido: não pode ser enviado ao banco!"));
+        return;
+    }
+    if (!valor)
+        problema(QStringLiteral("Valor a pagar não informado: o banco não aceita um pagamento sem valor!"));
+    else if (cents == 0)
+        problema(QStringLiteral("Valor a pagar zerado (0,00): o banco não aceita um pagamento sem valor!"));
+    else if (cents < 0) {
+        valorAPagarNegativo_ = true;
+        problema(mensagemNegativo(QStringLiteral("Valor a pagar"), *valor));
+    }
+}
+
+QString mensagemNegativo(const QString& descricao, double valor)
+{
+    return descricao + QStringLiteral(" negativo (") + FormatFloat(QStringLiteral("#,##0.00"), valor)
+        + QStringLiteral(") não pode ser enviado ao banco!");
 }
 
 // ---------------------------------------------------------------- the run
@@ -789,8 +823,10 @@ void executaRemessa(TF_Enviar_Pagamento_Banco*& janela, TF_Enviar_Pagamento_Banc
     const bool validaCnpjCpf = pol.ValidaCnpjCpf && numeroDe(db::Value(LeConfiguracao(QStringLiteral("validar_cnpj_cpf")), db::FieldType::Unknown)).value_or(0) == 1;
     for (c.F.Q_Arquivo.First(); !c.F.Q_Arquivo.Eof(); c.F.Q_Arquivo.Next()) {
         validaItensComuns(c, fatos, validaCnpjCpf);
+        c.validaValorAPagar();
         escritor.validaItem(c);
     }
+    escritor.validaPagamento(c);
 
     // 4. The run's own log, kept for the report and after it.
     if (haProblemas()) {
@@ -879,7 +915,7 @@ void executaRemessa(TF_Enviar_Pagamento_Banco*& janela, TF_Enviar_Pagamento_Banc
         dialogs().error(QStringLiteral("O envio do arquivo ") + arquivo + QStringLiteral(" não pôde ser registrado no banco de dados:\n")
                         + motivoDe(e)
                         + (removido ? QStringLiteral("\nO arquivo foi removido; nada foi enviado.")
-                                    : QStringLiteral("\nRemova o arquivo antes de enviar de novo: ") + motivo(errno)));
+                                    : QStringLiteral("\nRemova o arquivo antes de enviar de novo: ") + MotivoSistema(errno)));
         throw Abort();
     }
     ArquivoRemessa.close();

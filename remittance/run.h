@@ -127,6 +127,9 @@ struct PoliticaRemessa {
     bool NomeAntesDoVazio = false;                 // ... but only after the file name was chosen
 };
 
+// How a negative amount is refused: "Valor a pagar negativo (-10,50) não pode ser enviado ao banco!".
+QString mensagemNegativo(const QString& descricao, double valor);
+
 // Any value as a number: nothing when it is null, blank or no number (decimal comma or point).
 std::optional<double> numeroDe(db::ValueRef v);
 
@@ -188,18 +191,28 @@ public:
     }
 
     // Before anything is written: a field of the record whose value is longer than its place
-    // (only a field the layout does not cut can be) is a problem of the current item. A cut key
-    // would pay someone else, and a widened record is refused by the bank.
-    void validaLarguras(const Registro& registro);
+    // (only a field the layout does not cut can be), or that would carry a negative amount, is a
+    // problem of the current item. A cut key would pay someone else, and a widened record or a
+    // minus sign in a number is refused by the bank.
+    void validaCampos(const Registro& registro);
     // The same for a header, whose values are the company's, the account's or the batch's: a
     // problem of the payment, told once however many items share that header.
-    void validaLargurasQuadro(const Registro& registro);
+    void validaCamposQuadro(const Registro& registro);
     // A payment whose file would have more records than the layout's record count or number can
-    // carry: a problem of the payment, told at its first item; the bank would refuse a cut count.
+    // carry: a problem of the payment, told once; the bank would refuse a cut count.
     void validaRegistrosArquivo(qint64 registros, qint64 maximo);
+
+    // The amount the bank is to pay for the current item (VALOR_BRUTO, in every layout): a missing,
+    // zero or negative one is the item's problem, which the run asks of every item before the
+    // writer's own checks. A negative amount to pay is told once, not again by each field that
+    // carries it.
+    void validaValorAPagar();
+    bool valorAPagarNegativo() const { return valorAPagarNegativo_; }
 
 private:
     QSet<QString> quadroAcusado_;
+    bool registrosAcusados_ = false;
+    bool valorAPagarNegativo_ = false;   // of the current item
     QString texto_;   // the record being written, its room kept for the next
 };
 
@@ -211,6 +224,8 @@ public:
     // The writer's own checks of the current Q_Arquivo row, logged through c.problema. An item the
     // layout cannot write must be logged here, never left out of the file.
     virtual void validaItem(ContextoRemessa& c) = 0;
+    // After every item: the checks of the payment as a whole.
+    virtual void validaPagamento(ContextoRemessa&) {}
     // Writes every record of the file (c.grava) and keeps the counters the check reads.
     virtual void gravaRegistros(ContextoRemessa& c) = 0;
 };

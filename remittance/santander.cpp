@@ -41,7 +41,6 @@ void EscritorSantander::validaItem(ContextoRemessa& c)
     if (mod.isEmpty())
         c.problema(QStringLiteral("Modalidade de pagamento inválida ou não preenchida!"));
     validaRotas(c, QString(), true);
-    validaNegativos(c);
 }
 
 std::vector<Segmento> EscritorSantander::roteamento(const QString& modalidade) const
@@ -80,8 +79,8 @@ std::vector<Campo> contaSantander(const std::function<QString(const QString&)>& 
     auto p = [par](const char* c) { return par(QString::fromLatin1(c)); };
     return {
         Campo(33, 52, 20, '9', [p] { return p("codigo_convenio_santander"); }),
-        Campo(58, 58, 1, '9', [p] { return MaiusculasAZ(p("digito_agencia").left(1)); }),
-        Campo(71, 71, 1, '9', [p] { return MaiusculasAZ(p("digito_conta").left(1)); }),
+        Campo(58, 58, 1, '9', [p] { return MaiusculasSemAcentos(p("digito_agencia")).left(1); }),
+        Campo(71, 71, 1, '9', [p] { return MaiusculasSemAcentos(p("digito_conta")).left(1); }),
         Campo(72, 72, 1, 'X'),
     };
 }
@@ -193,7 +192,7 @@ Registro EscritorSantander::segmentoI() const
         Campo(15, 15, 1, '9', "0"),
         Campo(16, 17, 2, '9', "00"),
         Campo(18, 32, 15, 'X'),
-        Campo(33, 72, 40, 'X', [this] { return MaiusculasSemAcentos(parametro(QStringLiteral("razao_social_empresa")).left(40)); }),
+        Campo(33, 72, 40, 'X', [this] { return MaiusculasSemAcentos(parametro(QStringLiteral("razao_social_empresa"))).left(40); }),
         Campo(73, 112, 40, 'X', "OCT identificada"),
         Campo(113, 127, 15, '9', valor([this] { return valores_.Bruto; })),
         Campo(128, 135, 8, '9', dataPagamentoCampo()),

@@ -174,7 +174,7 @@ private:
             Campo(26, 29, 4, '9', parametro(c, QStringLiteral("codigo_agencia"))).primeiros(4),
             Campo(30, 35, 6, '9', parametro(c, QStringLiteral("numero_conta"))).primeiros(6),
             Campo(36, 36, 1, '9', parametro(c, QStringLiteral("digito_conta"))).primeiros(1),
-            Campo(37, 66, 30, 'X', MaiusculasSemAcentos(parametro(c, QStringLiteral("razao_social_empresa")).left(30))),
+            Campo(37, 66, 30, 'X', MaiusculasSemAcentos(parametro(c, QStringLiteral("razao_social_empresa"))).left(30)),
             Campo(67, 84, 18, 'X', "409UNIBANCO"),
             Campo(85, 90, 6, '9', ddmmaa(QDateTime(hoje_, QTime()))),
             Campo(91, 314, 224, 'X'),
@@ -281,7 +281,7 @@ private:
         if (mod == QLatin1String("01")) {
             const bool digitoDuplo = digitoFav.size() >= 2;
             const QString contaFav = digitoDuplo ? nove(contaCorrente.left(9), 9) + nove(digitoFav.left(1), 1) : nove(contaCorrente.left(10), 10);
-            const QString digito = MaiusculasSemAcentos(digitoDuplo ? digitoFav.mid(1, 1) : digitoFav.left(1));
+            const QString digito = MaiusculasSemAcentos(digitoDuplo ? digitoFav.mid(1, 1) : digitoFav).left(1);
             favorecidoControle = banco + agenciaFav + contaFav;
             junta({
                 Campo(13, 29, 17, 'X'),
@@ -292,9 +292,9 @@ private:
                 Campo(54, 54, 1, '9', finalidade),
                 Campo(68, 82, 15, '9', itemPagamento),
                 Campo(95, 124, 30, 'X', nomeFavorecido),
-                Campo(125, 154, 30, 'X', MaiusculasSemAcentos(c.texto(QStringLiteral("endereco_fornecedor")).left(30))),
-                Campo(155, 169, 15, 'X', MaiusculasSemAcentos(c.texto(QStringLiteral("cidade_fornecedor")).left(15))),
-                Campo(170, 171, 2, 'X', MaiusculasSemAcentos(c.texto(QStringLiteral("uf_fornecedor")).left(2))),
+                Campo(125, 154, 30, 'X', MaiusculasSemAcentos(c.texto(QStringLiteral("endereco_fornecedor"))).left(30)),
+                Campo(155, 169, 15, 'X', MaiusculasSemAcentos(c.texto(QStringLiteral("cidade_fornecedor"))).left(15)),
+                Campo(170, 171, 2, 'X', MaiusculasSemAcentos(c.texto(QStringLiteral("uf_fornecedor"))).left(2)),
                 Campo(172, 176, 5, '9', cepInicio),
                 Campo(177, 196, 20, 'X'),
                 Campo(197, 216, 20, 'X', MaiusculasSemAcentos(QStringLiteral("AGENCIA ") + c.texto(QStringLiteral("nome_banco_fornecedor"))).left(20)),
@@ -310,7 +310,7 @@ private:
                 Campo(297, 306, 10, 'X'),
                 Campo(307, 311, 5, '9', cepInicio),
                 Campo(312, 312, 1, 'X'),
-                Campo(313, 313, 1, 'X', MaiusculasSemAcentos(c.texto(QStringLiteral("digito_agencia_fornecedor")).left(1))),
+                Campo(313, 313, 1, 'X', MaiusculasSemAcentos(c.texto(QStringLiteral("digito_agencia_fornecedor"))).left(1)),
                 Campo(314, 314, 1, 'X', digito),
             });
         } else if (mod == QLatin1String("02") || mod == QLatin1String("03") || mod == QLatin1String("04")) {
@@ -333,9 +333,9 @@ private:
             });
             if (m04) {
                 junta({
-                    Campo(125, 154, 30, 'X', MaiusculasSemAcentos(c.texto(QStringLiteral("endereco_fornecedor")).left(30))),
-                    Campo(155, 169, 15, 'X', MaiusculasSemAcentos(c.texto(QStringLiteral("cidade_fornecedor")).left(15))),
-                    Campo(170, 171, 2, 'X', MaiusculasSemAcentos(c.texto(QStringLiteral("uf_fornecedor")).left(2))),
+                    Campo(125, 154, 30, 'X', MaiusculasSemAcentos(c.texto(QStringLiteral("endereco_fornecedor"))).left(30)),
+                    Campo(155, 169, 15, 'X', MaiusculasSemAcentos(c.texto(QStringLiteral("cidade_fornecedor"))).left(15)),
+                    Campo(170, 171, 2, 'X', MaiusculasSemAcentos(c.texto(QStringLiteral("uf_fornecedor"))).left(2)),
                     Campo(172, 176, 5, '9', cepInicio),
                 });
             } else {
@@ -352,7 +352,7 @@ private:
                     Campo(261, 262, 2, 'X'),
                     Campo(281, 300, 20, '9', c.texto(QStringLiteral("sequencial_item_pagamento"))).primeiros(20),
                     Campo(301, 313, 13, 'X'),
-                    Campo(314, 314, 1, 'X', MaiusculasSemAcentos(digitoFav.left(1))),
+                    Campo(314, 314, 1, 'X', MaiusculasSemAcentos(digitoFav).left(1)),
                 });
             } else {
                 junta({
@@ -377,7 +377,7 @@ private:
                         Campo(297, 306, 10, 'X'),
                         Campo(307, 311, 5, 'X', codigo),
                         Campo(312, 313, 2, 'X'),
-                        Campo(314, 314, 1, 'X', MaiusculasSemAcentos(digitoFav.left(1))),
+                        Campo(314, 314, 1, 'X', MaiusculasSemAcentos(digitoFav).left(1)),
                     });
                 } else {
                     junta({Campo(297, 314, 18, 'X')});
@@ -419,7 +419,7 @@ private:
                 Campo(54, 54, 1, '9', finalidade),
                 Campo(68, 68, 1, '9', posicao68),
                 Campo(69, 82, 14, '9', SomenteNumeros(c.texto(QStringLiteral("id_contribuinte"))).left(14)),
-                Campo(95, 124, 30, 'X', MaiusculasSemAcentos(c.texto(QStringLiteral("nome_contribuinte")).left(30))),
+                Campo(95, 124, 30, 'X', MaiusculasSemAcentos(c.texto(QStringLiteral("nome_contribuinte"))).left(30)),
                 Campo(125, 128, 4, 'X', c.texto(QStringLiteral("codigo_receita_tributo"))).primeiros(4),
                 Campo(235, 236, 2, '9', "14"),
                 Campo(237, 237, 1, '9', m05 || m06 ? "1" : "2"),

@@ -132,7 +132,9 @@ public:
 
 // The fields of one line of the stationery, placed in the order given. A text is cut where the next
 // field's first printed character stands, one blank before it (blanks print nothing on the form, so a
-// right-aligned amount's padding is no field); an amount that does not fit its field stops the print.
+// right-aligned amount's padding is no field). An amount is right-aligned in its columns and, when
+// longer, runs on to the right as the alignment leaves it; one that would reach the next field (or
+// pass the page) stops the print.
 class LinhaDuplicata {
 public:
     LinhaDuplicata(print::ImpressoraTexto& p, int linha, const QString& titulo) : p_(p), linha_(linha), titulo_(titulo) {}
@@ -145,10 +147,6 @@ public:
     // Right-aligned in `largura` columns.
     LinhaDuplicata& valor(int coluna, int largura, const QString& t)
     {
-        if (t.trimmed().size() > largura)
-            throw CampoExcedido(QStringLiteral("O valor %1 do título %2 não cabe no seu campo da duplicata (%3 posições).")
-                                    .arg(t.trimmed(), titulo_)
-                                    .arg(largura));
         campos_.push_back({coluna, AlinhaDireitaBrancos(t, largura), {}, true});
         return *this;
     }
@@ -158,18 +156,27 @@ public:
         const double padrao = print::cpi(p_.FonteTamanhoPadrao);
         for (const Campo& c : campos_) {
             QString t = c.texto;
-            if (!c.valor && !c.texto.trimmed().isEmpty()) {
-                double limite = p_.TamanhoQteColunas + 1;   // the right edge of the page
-                for (const Campo& outro : campos_) {
-                    const qsizetype brancos = outro.texto.size() - RemoveBrancosEsquerda(outro.texto).size();
-                    if (outro.coluna <= c.coluna || brancos == outro.texto.size())
-                        continue;
-                    const double inicio = outro.coluna + brancos * padrao / print::cpi(outro.fontes, p_.FonteTamanhoPadrao);
-                    limite = std::min(limite, inicio - 1);
-                }
-                const int cabem = std::max(0, int((limite - c.coluna) * print::cpi(c.fontes, p_.FonteTamanhoPadrao) / padrao + 1e-9));
-                t = t.left(cabem);
+            if (c.texto.trimmed().isEmpty()) {
+                p_.ImpF(linha_, c.coluna, t, c.fontes);
+                continue;
             }
+            // The last column the field may fill: the page's, or the one before the next field's
+            // first printed character (a text keeps one blank more).
+            double ultima = p_.TamanhoQteColunas;
+            for (const Campo& outro : campos_) {
+                const qsizetype brancos = outro.texto.size() - RemoveBrancosEsquerda(outro.texto).size();
+                if (outro.coluna <= c.coluna || brancos == outro.texto.size())
+                    continue;
+                const double inicio = outro.coluna + brancos * padrao / print::cpi(outro.fontes, p_.FonteTamanhoPadrao);
+                ultima = std::min(ultima, inicio - (c.valor ? 1 : 2));
+            }
+            const int cabem = std::max(0, int((ultima - c.coluna + 1) * print::cpi(c.fontes, p_.FonteTamanhoPadrao) / padrao + 1e-9));
+            if (!c.valor)
+                t = t.left(cabem);
+            else if (t.size() > cabem)
+                throw CampoExcedido(QStringLiteral("O valor %1 do título %2 não cabe no seu campo da duplicata (%3 posições).")
+                                        .arg(t.trimmed(), titulo_)
+                                        .arg(cabem));
             p_.ImpF(linha_, c.coluna, t, c.fontes);
         }
     }

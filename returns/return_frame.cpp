@@ -3,6 +3,7 @@
 #include "host/dialogs.h"
 #include "platform/text/banktext.h"
 #include "platform/text/cp1252.h"
+#include "platform/text/motivo_sistema.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -49,13 +50,13 @@ ArquivoRetorno::ArquivoRetorno(const QString& caminho, const FormatoRetorno& for
     const int fd = ::open(nome.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         const int erro = errno;
-        throw falhaAbrir(QString::fromLocal8Bit(std::strerror(erro)));
+        throw falhaAbrir(MotivoSistema(erro));
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         const int erro = errno;
         ::close(fd);
-        throw falhaAbrir(QString::fromLocal8Bit(std::strerror(erro)));
+        throw falhaAbrir(MotivoSistema(erro));
     }
     if (!S_ISREG(st.st_mode)) {
         ::close(fd);
@@ -65,7 +66,7 @@ ArquivoRetorno::ArquivoRetorno(const QString& caminho, const FormatoRetorno& for
     QFile f;
     if (!f.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        throw falhaAbrir(f.errorString());
+        throw falhaAbrir(MotivoArquivo(f, errno));
     }
     // Read whole into room of its own: as much as the file holds, and whatever a file that grows
     // while read gives beyond it.
@@ -74,6 +75,7 @@ ArquivoRetorno::ArquivoRetorno(const QString& caminho, const FormatoRetorno& for
     for (;;) {
         if (lidos == dados_.size())
             dados_.resize(dados_.size() + dados_.size() / 2);
+        errno = 0;
         const qint64 n = f.read(dados_.data() + lidos, qint64(dados_.size() - lidos));
         if (n <= 0)
             break;
@@ -81,7 +83,7 @@ ArquivoRetorno::ArquivoRetorno(const QString& caminho, const FormatoRetorno& for
     }
     if (f.error() != QFileDevice::NoError)
         throw Error(QStringLiteral("Erro de E/S: não foi possível ler o arquivo \"%1\" (%2)")
-                        .arg(caminho, f.errorString()));
+                        .arg(caminho, MotivoArquivo(f, errno)));
     // Line ends after the last record close it; they hold no record.
     while (lidos > 0 && (dados_[lidos - 1] == '\n' || dados_[lidos - 1] == '\r'))
         --lidos;

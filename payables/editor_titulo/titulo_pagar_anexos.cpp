@@ -4,6 +4,7 @@
 #include "host/dbroutines.h"
 #include "host/dialogs.h"
 #include "platform/text/gravacao.h"
+#include "platform/text/motivo_sistema.h"
 #include "payables/comum/controles.h"
 #include "payables/editor_titulo/titulo_pagar_detalhe.h"
 #include "platform/db/dbwidgets.h"
@@ -29,7 +30,6 @@
 #include <QVBoxLayout>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -104,7 +104,7 @@ QByteArray LeArquivoParaAnexar(const QString& caminho)
     const int fd = ::open(QFile::encodeName(caminho).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         throw Error(QStringLiteral("Não foi possível ler o arquivo \"%1\": %2. Nada foi gravado.")
-                        .arg(caminho, QString::fromLocal8Bit(std::strerror(errno))));
+                        .arg(caminho, MotivoSistema(errno)));
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
@@ -116,15 +116,18 @@ QByteArray LeArquivoParaAnexar(const QString& caminho)
         throw grande(st.st_size);
     }
     QFile f;
+    errno = 0;
     if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        const int erro = errno;
         ::close(fd);
-        throw Error(QStringLiteral("Não foi possível ler o arquivo \"%1\": %2. Nada foi gravado.").arg(caminho, f.errorString()));
+        throw Error(QStringLiteral("Não foi possível ler o arquivo \"%1\": %2. Nada foi gravado.").arg(caminho, MotivoArquivo(f, erro)));
     }
+    errno = 0;
     QByteArray bytes = f.read(maximo + 1);
     if (bytes.size() > maximo)
         throw grande(bytes.size());
     if (f.error() != QFileDevice::NoError)
-        throw Error(QStringLiteral("Não foi possível ler o arquivo \"%1\": %2. Nada foi gravado.").arg(caminho, f.errorString()));
+        throw Error(QStringLiteral("Não foi possível ler o arquivo \"%1\": %2. Nada foi gravado.").arg(caminho, MotivoArquivo(f, errno)));
     return bytes;
 }
 

@@ -1,8 +1,12 @@
 #include "platform/chequeprinter/biblioteca.h"
 
 #include "platform/db/errors.h"
+#include "platform/text/motivo_sistema.h"
 
+#include <QFileInfo>
 #include <QLibrary>
+
+#include <cerrno>
 
 namespace korvo::chequeprinter {
 
@@ -19,9 +23,15 @@ public:
                                        "instalada nesta estação (informe o arquivo em %2).")
                             .arg(QLatin1String(Marca), QLatin1String(Variavel)));
         lib_.setFileName(caminho);
-        if (!lib_.load())
+        if (!lib_.load()) {
+            // The loader's own text is in English; what it means for the user is one of these.
+            const QFileInfo arquivo(caminho);
+            const QString porque = !arquivo.exists() ? MotivoSistema(ENOENT)
+                : !arquivo.isReadable()              ? MotivoSistema(EACCES)
+                                                     : QStringLiteral("o arquivo não é uma biblioteca que esta estação possa usar");
             throw Error(QStringLiteral("A biblioteca da impressora de cheques %1 (%2) não foi carregada: %3")
-                            .arg(QLatin1String(Marca), caminho, lib_.errorString()));
+                            .arg(QLatin1String(Marca), caminho, porque));
+        }
         marca_ = QLatin1String(Marca);
     }
     template <typename F>

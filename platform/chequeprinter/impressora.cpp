@@ -84,7 +84,7 @@ void ImprimeTSP(const QString& PortaImpressao, const CamposCheque& Cheque, const
                              && porta.bytesToWrite() == 0;
         if (!escrito) {
             const QString porque = porta.error() == QSerialPort::NoError ? QStringLiteral("a impressora não recebeu os dados")
-                                                                         : porta.errorString();
+                                                                         : serial::MotivoPorta(porta);
             porta.close();
             throw Error(QStringLiteral("Impressora de cheques na porta %1: %2.").arg(PortaImpressao, porque));
         }

@@ -1,6 +1,7 @@
 #include "platform/print/envio_bruto.h"
 
 #include "platform/text/gravacao.h"
+#include "platform/text/motivo_sistema.h"
 #include "platform/db/errors.h"
 
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
+#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,7 +54,7 @@ void EnviaArquivoBruto(const DestinoBruto& Destino, const QString& Arquivo)
         QProcess lp;
         lp.start(Destino.Programa, argumentos);
         if (!lp.waitForStarted(10000))
-            throw Error(QStringLiteral("Não foi possível executar \"%1\": %2").arg(Destino.Programa, lp.errorString()));
+            throw Error(QStringLiteral("Não foi possível executar \"%1\": %2").arg(Destino.Programa, MotivoProcesso(lp)));
         lp.closeWriteChannel();
         if (!lp.waitForFinished(60000)) {
             lp.kill();
@@ -67,12 +69,14 @@ void EnviaArquivoBruto(const DestinoBruto& Destino, const QString& Arquivo)
         return;
     }
     QFile origem(Arquivo);
+    errno = 0;
     if (!origem.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Não foi possível ler \"%1\": %2").arg(Arquivo, origem.errorString()));
+        throw Error(QStringLiteral("Não foi possível ler \"%1\": %2").arg(Arquivo, MotivoArquivo(origem, errno)));
     const QByteArray bytes = origem.readAll();
     QFile impressora(Destino.Destino);
+    errno = 0;
     if (!impressora.open(QIODevice::WriteOnly) || impressora.write(bytes) != bytes.size() || !impressora.flush())
-        throw Error(QStringLiteral("Não foi possível gravar na impressora \"%1\": %2").arg(Destino.Destino, impressora.errorString()));
+        throw Error(QStringLiteral("Não foi possível gravar na impressora \"%1\": %2").arg(Destino.Destino, MotivoArquivo(impressora, errno)));
 }
 
 } // namespace korvo::print

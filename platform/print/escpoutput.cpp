@@ -1,6 +1,7 @@
 #include "platform/print/escpoutput.h"
 
 #include "platform/text/banktext.h"
+#include "platform/text/motivo_sistema.h"
 #include "platform/db/errors.h"
 
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <map>
 
@@ -308,7 +310,7 @@ void SaidaEscP::enviaFila(const QByteArray& bytes, const DocumentoTexto& d)
     QProcess lp;
     lp.start(programa_, argumentos);
     if (!lp.waitForStarted(10000))
-        throw Error(QStringLiteral("Não foi possível executar \"%1\": %2").arg(programa_, lp.errorString()));
+        throw Error(QStringLiteral("Não foi possível executar \"%1\": %2").arg(programa_, MotivoProcesso(lp)));
     lp.write(bytes);
     lp.closeWriteChannel();
     if (!lp.waitForFinished(60000)) {
@@ -325,14 +327,16 @@ void SaidaEscP::enviaFila(const QByteArray& bytes, const DocumentoTexto& d)
 
 void SaidaEscP::enviaDispositivo(const QByteArray& bytes, const DocumentoTexto& d)
 {
+    // A printer takes one document after another: a file standing for its device keeps them all.
     QFile f(destino_);
-    if (!f.open(QIODevice::WriteOnly))
-        throw Error(QStringLiteral("Não foi possível abrir a impressora \"%1\": %2").arg(destino_, f.errorString()));
+    errno = 0;
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+        throw Error(QStringLiteral("Não foi possível abrir a impressora \"%1\": %2").arg(destino_, MotivoArquivo(f, errno)));
     for (int i = 0; i < d.copias; ++i)
         if (f.write(bytes) != bytes.size())
-            throw Error(QStringLiteral("Não foi possível gravar na impressora \"%1\": %2").arg(destino_, f.errorString()));
+            throw Error(QStringLiteral("Não foi possível gravar na impressora \"%1\": %2").arg(destino_, MotivoArquivo(f, errno)));
     if (!f.flush())
-        throw Error(QStringLiteral("Não foi possível gravar na impressora \"%1\": %2").arg(destino_, f.errorString()));
+        throw Error(QStringLiteral("Não foi possível gravar na impressora \"%1\": %2").arg(destino_, MotivoArquivo(f, errno)));
     f.close();
 }
 

@@ -41,13 +41,31 @@ QString motivo(const QSerialPort& p, const QString& dispositivo)
     case QSerialPort::OpenError:
         return QStringLiteral("a porta já está aberta");
     case QSerialPort::UnsupportedOperationError:
-        return QStringLiteral("%1 não é uma porta serial ou recusou as configurações (%2)").arg(dispositivo, p.errorString());
+        return QStringLiteral("%1 não é uma porta serial ou recusou as configurações").arg(dispositivo);
     default:
-        return QStringLiteral("%1: %2").arg(dispositivo, p.errorString());
+        return QStringLiteral("%1: %2").arg(dispositivo, MotivoPorta(p));
     }
 }
 
 } // namespace
+
+QString MotivoPorta(const QSerialPort& Porta)
+{
+    switch (Porta.error()) {
+    case QSerialPort::NoError: return QStringLiteral("nenhum erro");
+    case QSerialPort::DeviceNotFoundError: return QStringLiteral("o dispositivo não existe");
+    case QSerialPort::PermissionError: return QStringLiteral("o dispositivo está em uso ou não há permissão de acesso");
+    case QSerialPort::OpenError: return QStringLiteral("a porta já está aberta");
+    case QSerialPort::NotOpenError: return QStringLiteral("a porta não está aberta");
+    case QSerialPort::WriteError: return QStringLiteral("erro ao enviar dados pela porta");
+    case QSerialPort::ReadError: return QStringLiteral("erro ao receber dados pela porta");
+    case QSerialPort::ResourceError: return QStringLiteral("o dispositivo foi desligado ou deixou de responder");
+    case QSerialPort::UnsupportedOperationError: return QStringLiteral("a porta recusou a operação ou as configurações");
+    case QSerialPort::TimeoutError: return QStringLiteral("tempo de espera esgotado");
+    case QSerialPort::UnknownError: break;
+    }
+    return QStringLiteral("erro não especificado da porta serial");
+}
 
 void AbrePortaSerial(QSerialPort& Porta, const ConfiguracaoSerial& c, QIODevice::OpenMode Modo)
 {

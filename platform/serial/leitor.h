@@ -26,6 +26,9 @@ namespace korvo::serial {
 void AbrePortaSerial(QSerialPort& Porta, const ConfiguracaoSerial& Configuracao,
                      QIODevice::OpenMode Modo = QIODevice::ReadWrite);
 
+// Why the port failed, in Portuguese, from the kind of error it records.
+QString MotivoPorta(const QSerialPort& Porta);
+
 class LeitorSerial : public QObject {
     Q_OBJECT
 public:

@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace korvo {
 
 namespace {
@@ -13,42 +15,77 @@ QString alinhaDireita(const QString& Texto, int N, QChar pad)
     return RepeteCaractere(pad, N - int(Texto.size())) + ApagaBrancos(Texto);
 }
 
-const QHash<char16_t, char16_t>& tabelaAcentos()
+// What every character of Latin-1, Windows-1252 and Latin Extended-A becomes in a bank's text: a
+// letter its ASCII letters in its own case ("ü" u, "ß" ss, "Æ" AE, "þ" th, "Ł" L), a listed sign a
+// blank or the letter it stands for. A character without an entry is left alone.
+struct TabelaAcentos {
+    QHash<char16_t, QString> texto;
+    bool muda[0x180] = {};   // the quick test below U+0180
+};
+
+const TabelaAcentos& tabelaAcentos()
 {
-    static const QHash<char16_t, char16_t> tabela = [] {
-        QHash<char16_t, char16_t> t;
-        auto put = [&t](std::initializer_list<char16_t> de, char16_t para) {
+    static const TabelaAcentos tabela = [] {
+        TabelaAcentos t;
+        auto put = [&t](std::initializer_list<char16_t> de, const char* para) {
             for (char16_t c : de)
-                t.insert(c, para);
+                t.texto.insert(c, QString::fromLatin1(para));
         };
+        // Letters of Latin Extended-A by their decomposition ("Ā" A, "ğ" g, "ſ" s); the table below
+        // names those that have none and corrects the rest.
+        for (char16_t c = 0x0100; c < 0x0180; ++c) {
+            const QString d = QString(QChar(c)).normalized(QString::NormalizationForm_KD);
+            if (!d.isEmpty() && d.at(0).isLetter() && d.at(0).unicode() < 0x80)
+                t.texto.insert(c, d.left(1));
+        }
         put({0x0022, 0x0027, 0x00A3, 0x00A4, 0x00A9, 0x00AC, 0x00B1, 0x00B6, 0x00BC, 0x00BD, 0x00BE, 0x00BF,
-             0x00DE, 0x00F7, 0x00FE, 0x201D, 0x2020, 0x2021},
-            u' ');
-        put({0x00C0, 0x00C1, 0x00C2, 0x00C3, 0x00C4, 0x00C5, 0x00C6}, u'A');
-        put({0x00A6, 0x00AA, 0x00E0, 0x00E1, 0x00E2, 0x00E3, 0x00E4, 0x00E5, 0x00E6}, u'a');
-        put({0x00C7}, u'C');
-        put({0x00A2, 0x00E7}, u'c');
-        put({0x00D0}, u'D');
-        put({0x00C8, 0x00C9, 0x00CA, 0x00CB}, u'E');
-        put({0x00E8, 0x00E9, 0x00EA, 0x00EB}, u'e');
-        put({0x00A1, 0x00CC, 0x00CD, 0x00CE, 0x00CF}, u'I');
-        put({0x00EC, 0x00ED, 0x00EE, 0x00EF}, u'i');
-        put({0x00D1}, u'N');
-        put({0x00F1}, u'n');
-        put({0x00D2, 0x00D3, 0x00D4, 0x00D5, 0x00D6, 0x00D8}, u'O');
-        put({0x00A7, 0x00B0, 0x00BA, 0x00F2, 0x00F3, 0x00F4, 0x00F5, 0x00F6, 0x00F8}, u'o');
-        put({0x00D9, 0x00DA, 0x00DB}, u'U');
-        put({0x00B5, 0x00F9, 0x00FA, 0x00FB}, u'u');
-        put({0x00DD, 0x0178}, u'Y');
-        put({0x00A5, 0x00FD, 0x00FF}, u'y');
-        put({0x00DF}, u'b');
-        put({0x00B2}, u'2');
-        put({0x00B3}, u'3');
-        put({0x0152}, u'R');
-        put({0x0153, 0x0160}, u'S');
-        put({0x017D}, u'Z');
-        put({0x017E}, u'z');
-        put({0x0192}, u'f');
+             0x00F7, 0x201D, 0x2020, 0x2021},
+            " ");
+        put({0x00C0, 0x00C1, 0x00C2, 0x00C3, 0x00C4, 0x00C5}, "A");
+        put({0x00A6, 0x00AA, 0x00E0, 0x00E1, 0x00E2, 0x00E3, 0x00E4, 0x00E5}, "a");
+        put({0x00C6}, "AE");
+        put({0x00E6}, "ae");
+        put({0x00C7}, "C");
+        put({0x00A2, 0x00E7}, "c");
+        put({0x00D0, 0x0110}, "D");
+        put({0x00F0, 0x0111}, "d");
+        put({0x00C8, 0x00C9, 0x00CA, 0x00CB}, "E");
+        put({0x00E8, 0x00E9, 0x00EA, 0x00EB}, "e");
+        put({0x0192}, "f");
+        put({0x0126}, "H");
+        put({0x0127}, "h");
+        put({0x00A1, 0x00CC, 0x00CD, 0x00CE, 0x00CF}, "I");
+        put({0x00EC, 0x00ED, 0x00EE, 0x00EF, 0x0131}, "i");
+        put({0x0132}, "IJ");
+        put({0x0133}, "ij");
+        put({0x0138}, "k");
+        put({0x013F, 0x0141}, "L");
+        put({0x0140, 0x0142}, "l");
+        put({0x00D1, 0x014A}, "N");
+        put({0x00F1, 0x0149, 0x014B}, "n");
+        put({0x00D2, 0x00D3, 0x00D4, 0x00D5, 0x00D6, 0x00D8}, "O");
+        put({0x00A7, 0x00B0, 0x00BA, 0x00F2, 0x00F3, 0x00F4, 0x00F5, 0x00F6, 0x00F8}, "o");
+        put({0x0152}, "OE");
+        put({0x0153}, "oe");
+        put({0x0160}, "S");
+        put({0x0161, 0x017F}, "s");
+        put({0x1E9E}, "SS");
+        put({0x00DF}, "ss");
+        put({0x0166}, "T");
+        put({0x0167}, "t");
+        put({0x00DE}, "TH");
+        put({0x00FE}, "th");
+        put({0x00D9, 0x00DA, 0x00DB, 0x00DC}, "U");
+        put({0x00B5, 0x00F9, 0x00FA, 0x00FB, 0x00FC}, "u");
+        put({0x00DD, 0x0178}, "Y");
+        put({0x00A5, 0x00FD, 0x00FF}, "y");
+        put({0x017D}, "Z");
+        put({0x017E}, "z");
+        put({0x00B2}, "2");
+        put({0x00B3}, "3");
+        for (auto it = t.texto.cbegin(); it != t.texto.cend(); ++it)
+            if (it.key() < 0x180)
+                t.muda[it.key()] = true;
         return t;
     }();
     return tabela;
@@ -152,19 +189,49 @@ void DecompoeDataHora(PartesDataHora& Partes, const QDateTime& DataHora)
 
 QString RemoveAcentos(const QString& Texto)
 {
-    const auto& tabela = tabelaAcentos();
-    QString r = Texto;
-    for (qsizetype i = 0; i < r.size(); ++i) {
-        const char16_t u = r.at(i).unicode();
-        // Of plain ASCII the table holds only the two quotes: bank text is mostly ASCII.
-        if (u < 0x80) {
-            if (u == 0x22 || u == 0x27)
-                r[i] = QLatin1Char(' ');
+    const TabelaAcentos& tabela = tabelaAcentos();
+    const auto muda = [&tabela](char16_t u) { return u < 0x180 ? tabela.muda[u] : tabela.texto.contains(u); };
+    // Bank text is mostly plain ASCII: it comes back as it is, without a copy.
+    qsizetype i = 0;
+    while (i < Texto.size() && !muda(Texto.at(i).unicode()))
+        ++i;
+    if (i == Texto.size())
+        return Texto;
+    QString r;
+    r.reserve(Texto.size() + 8);
+    r.append(QStringView(Texto).left(i));
+    for (; i < Texto.size(); ++i) {
+        const char16_t u = Texto.at(i).unicode();
+        if (muda(u))
+            r.append(tabela.texto.value(u));
+        else
+            r.append(QChar(u));
+    }
+    return r;
+}
+
+QString TextoAscii(const QString& Texto)
+{
+    QString r = RemoveAcentos(Texto);
+    // Printable ASCII as it stands: the loop below would take a copy of its own to change nothing.
+    if (std::all_of(r.cbegin(), r.cend(), [](QChar ch) { return ch.unicode() >= 0x20 && ch.unicode() <= 0x7E; }))
+        return r;
+    for (QChar& ch : r) {
+        const char16_t u = ch.unicode();
+        if (u >= 0x20 && u <= 0x7E)
+            continue;
+        if (u >= 0x2010 && u <= 0x2015) {
+            ch = QLatin1Char('-');
             continue;
         }
-        auto it = tabela.constFind(u);
-        if (it != tabela.constEnd())
-            r[i] = QChar(it.value());
+        // Control characters (C0, DEL, C1) have no base letter and become blanks.
+        QChar base = QLatin1Char(' ');
+        if (u >= 0xA0) {
+            const QString decomposto = QString(ch).normalized(QString::NormalizationForm_KD);
+            if (!decomposto.isEmpty() && decomposto.at(0).unicode() > 0x20 && decomposto.at(0).unicode() <= 0x7E)
+                base = decomposto.at(0);
+        }
+        ch = base;
     }
     return r;
 }
@@ -188,7 +255,7 @@ QString Maiusculas(const QString& Texto)
 
 QString MaiusculasSemAcentos(const QString& Texto)
 {
-    return MaiusculasAZ(RemoveAcentos(Texto));
+    return MaiusculasAZ(TextoAscii(Texto));
 }
 
 QString FormataDigitos15(const QString& Texto)

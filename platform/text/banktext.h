@@ -52,16 +52,24 @@ struct PartesDataHora {
 // An invalid DataHora counts as the zero date, 30/12/1899 00:00.
 void DecompoeDataHora(PartesDataHora& Partes, const QDateTime& DataHora);
 
-// Accents and symbols replaced character by character; the result has the length of Texto.
-// Characters outside the table (the en dash, Ü, ü, «, » among them) stay as they are.
+// Accents and symbols replaced character by character: every letter of Latin-1, Windows-1252 and
+// Latin Extended-A by its ASCII letters in its own case ("Müller" Muller, "Straße" Strasse, "Æ" AE,
+// "þ" th, "Ł" L), the quotes and a few signs by blanks, "º" by o and "²" by 2. A letter may become
+// two ("ß", "æ", "œ", "þ"), so a text is cut to its field only after this. Characters outside the
+// table (the en dash, «, », × among them) stay as they are.
 QString RemoveAcentos(const QString& Texto);
+// The text as a bank file carries it, in printable ASCII: RemoveAcentos, then control characters
+// as blanks, dashes as "-" and any other character as its base letter ("ā" a) or, without one, a
+// blank. Case is kept.
+QString TextoAscii(const QString& Texto);
 
-// Capitals of the letters a to z only: "Março" becomes "MARçO". The bank files' rule.
+// Capitals of the letters a to z only: "Março" becomes "MARçO".
 QString MaiusculasAZ(const QString& Texto);
 // Capitals of every letter, the accented ones included ("Três milhões" becomes "TRÊS MILHÕES"), one
 // character for one so that a field keeps its width: what prints and windows upper-case with.
 QString Maiusculas(const QString& Texto);
-// Accents out, then capitals, so that "São José" is written "SAO JOSE" in a bank's field.
+// The capitals a bank reads: TextoAscii, then a to z upper-cased, so that "São José" is written
+// "SAO JOSE" and "Müller", "MÜLLER" and "MULLER" alike "MULLER".
 QString MaiusculasSemAcentos(const QString& Texto);
 
 // The digits of Texto read as one number, written with at least 15 (or 8) digits, zeros on the left;

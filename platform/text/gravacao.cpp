@@ -1,6 +1,7 @@
 #include "platform/text/gravacao.h"
 
 #include "platform/db/errors.h"
+#include "platform/text/motivo_sistema.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +11,6 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
-#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,12 +18,6 @@ namespace korvo {
 
 namespace {
 
-QString motivoDe(QString motivo, int erro)
-{
-    if (erro != 0 && (motivo.isEmpty() || motivo == QLatin1String("Unknown error")))
-        motivo = QString::fromLocal8Bit(std::strerror(erro));
-    return motivo;
-}
 
 // What the writer hands over goes to the file whole: a write the file takes only in part (the
 // file-size limit reached in the middle of it) is not a failure to Qt, so the rest is written
@@ -31,7 +25,7 @@ QString motivoDe(QString motivo, int erro)
 class GravacaoCompleta : public QIODevice {
 public:
     explicit GravacaoCompleta(QFileDevice& destino) : destino_(destino) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
-    QString falha;
+    QString falha;   // the reason of the first refusal
 
 protected:
     qint64 readData(char*, qint64) override { return -1; }
@@ -43,7 +37,7 @@ protected:
             errno = 0;
             const qint64 n = destino_.write(dados + feito, tamanho - feito);
             if (n <= 0) {
-                falha = motivoDe(destino_.errorString(), errno);
+                falha = MotivoArquivo(destino_, errno);
                 return -1;
             }
             feito += n;
@@ -63,29 +57,30 @@ void gravaArquivoInteiro(const QString& caminho, const std::function<void(QIODev
     if (::lstat(QFile::encodeName(caminho).constData(), &st) == 0 && S_ISLNK(st.st_mode))
         throw Error(QStringLiteral("O arquivo \"%1\" não foi gravado: já existe com esse nome um link simbólico.").arg(caminho));
     QSaveFile arquivo(caminho);
+    errno = 0;
     if (!arquivo.open(QIODevice::WriteOnly))
-        throw Error(QStringLiteral("Não foi possível criar o arquivo \"%1\": %2").arg(caminho, arquivo.errorString()));
-    const auto falha = [&](const QString& motivo, int erro) {
+        throw Error(QStringLiteral("Não foi possível criar o arquivo \"%1\": %2").arg(caminho, MotivoArquivo(arquivo, errno)));
+    const auto falha = [&](const QString& motivo) {
         arquivo.cancelWriting();
-        return Error(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(caminho, motivoDe(motivo, erro)));
+        return Error(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(caminho, motivo));
     };
     {
         GravacaoCompleta completa(arquivo);
         escreve(completa);
         if (!completa.falha.isEmpty())
-            throw falha(completa.falha, 0);
+            throw falha(completa.falha);
     }
     // The commit does not see a failure of the flush it makes itself (a small file is written only
     // there): the buffer goes out here, then the bytes to the disk, each checked. What fails leaves
     // the temporary file, which QSaveFile removes, and never the name.
     errno = 0;
     if (!arquivo.flush() || arquivo.error() != QFileDevice::NoError)
-        throw falha(arquivo.errorString(), errno);
+        throw falha(MotivoArquivo(arquivo, errno));
     if (::fsync(arquivo.handle()) != 0 && errno != EINVAL && errno != EROFS)
-        throw falha(QString(), errno);
+        throw falha(MotivoSistema(errno));
     errno = 0;
     if (!arquivo.commit())
-        throw falha(arquivo.errorString(), errno);
+        throw falha(MotivoArquivo(arquivo, errno));
 }
 
 namespace {
@@ -113,9 +108,11 @@ bool imprimeInteiro(QPrinter& impressora, const std::function<bool()>& imprime)
     if (impressora.outputFormat() != QPrinter::PdfFormat || destino.isEmpty())
         return imprime();
     // The printer writes its file by itself and says nothing of a write that failed.
+    errno = 0;
     QTemporaryDir pasta;
     if (!pasta.isValid())
-        throw Error(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(destino, pasta.errorString()));
+        throw Error(QStringLiteral("Não foi possível gravar o arquivo \"%1\": não foi possível criar uma pasta temporária (%2)")
+                        .arg(destino, MotivoSistema(errno)));
     const QString temporario = pasta.filePath(QStringLiteral("impressao.pdf"));
     struct Devolve {
         QPrinter& p;
@@ -126,8 +123,9 @@ bool imprimeInteiro(QPrinter& impressora, const std::function<bool()>& imprime)
     if (!imprime())
         return false;
     QFile lido(temporario);
+    errno = 0;
     if (!lido.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(destino, lido.errorString()));
+        throw Error(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(destino, MotivoArquivo(lido, errno)));
     const QByteArray bytes = lido.readAll();
     if (!pdfInteiro(bytes))
         throw Error(QStringLiteral("Não foi possível gravar o arquivo \"%1\": a impressão em PDF ficou incompleta na pasta temporária \"%2\".")
@@ -140,7 +138,7 @@ namespace {
 
 QString motivoSistema()
 {
-    return QString::fromLocal8Bit(std::strerror(errno));
+    return MotivoSistema(errno);
 }
 
 } // namespace

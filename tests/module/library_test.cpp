@@ -472,9 +472,52 @@ TEST(HostStandIn, ReturnCommandShowsAMessageWhole)
 TEST(HostStandIn, ReportsUnknownCommandsAndAMissingDatabase)
 {
     EXPECT_EQ(runHost({QStringLiteral("--db"), korvo::test::conninfo(), QStringLiteral("nada")}).status, 2);
+    // A mistyped export is unknown, and the module's names are listed.
+    const HostRun errada = runHost({QStringLiteral("--db"), korvo::test::conninfo(), QStringLiteral("ex_gera_pagamento_eletronico_bradezco")});
+    EXPECT_EQ(errada.status, 2);
+    EXPECT_TRUE(errada.err.contains(QStringLiteral("korvo-host: exportação desconhecida ex_gera_pagamento_eletronico_bradezco;")))
+        << errada.err.toStdString();
+    for (const auto& [nome, ordinal] : expectedExports)
+        EXPECT_TRUE(errada.err.contains(QStringLiteral("\n  ") + QString::fromStdString(nome) + QLatin1Char('\n'))) << nome;
     const HostRun noDb = runHost({QStringLiteral("--db"), QStringLiteral("dbname=nao_existe_korvo"), QStringLiteral("session")});
     EXPECT_EQ(noDb.status, 1);
     EXPECT_TRUE(noDb.err.contains(QStringLiteral("não foi possível conectar"))) << noDb.err.toStdString();
+}
+
+// A file given as the printer receives every duplicata of the run, one document after another,
+// as a printer would; a print refused ends the stand-in with an error status.
+TEST(HostStandIn, DuplicatasGoToTheDeviceOneAfterAnotherAndARefusedPrintFails)
+{
+    const QString info = korvo::test::freshDemoDatabase();
+    QTemporaryDir dir;
+    const QString lp = dir.filePath(QStringLiteral("lp0"));
+    {
+        QFile velho(lp);
+        ASSERT_TRUE(velho.open(QIODevice::WriteOnly));
+        velho.write("of an earlier run");
+    }
+    auto imprime = [&](const QString& titulos) {
+        return runHost({QStringLiteral("--db"), info, QStringLiteral("ex_impressao_duplicata_brumetova"), QStringLiteral("--device"), lp,
+                        QStringLiteral("--titulos"), titulos});
+    };
+    const HostRun dois = imprime(QStringLiteral("2001,2002"));
+    ASSERT_EQ(dois.status, 0) << dois.err.toStdString();
+    QFile f(lp);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    f.close();
+    // Each document starts by resetting the printer (ESC @).
+    EXPECT_EQ(bytes.count("\x1b@"), 2);
+    EXPECT_TRUE(bytes.startsWith("\x1b@"));
+    EXPECT_LT(bytes.indexOf("1234/1"), bytes.indexOf("1234/2"));
+    EXPECT_FALSE(bytes.contains("earlier run"));
+
+    PGconn* c = connect(info);
+    exec(c, QStringLiteral("UPDATE korvo_fin.titulo_receber SET valor = 33333333.33 WHERE sequencial_titulo_receber = 2003"));
+    PQfinish(c);
+    const HostRun recusada = imprime(QStringLiteral("2003"));
+    EXPECT_NE(recusada.status, 0);
+    EXPECT_TRUE(recusada.err.contains(QStringLiteral("não cabe no seu campo da duplicata"))) << recusada.err.toStdString();
 }
 
 // Without a screen the window would wait for clicks nobody can give: it says so and ends.

@@ -11,7 +11,6 @@
 #include <QImage>
 #include <QPainter>
 #include <csignal>
-#include <cstring>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -311,7 +310,7 @@ TEST_F(BoletoPrints, AnOutputNotWrittenWholeMarksNothing)
     ASSERT_EQ(cheio.espera(), 0);
     EXPECT_TRUE(cheio.relato.startsWith(QStringLiteral("Não foi possível gravar o arquivo \"") + pdf + QStringLiteral("\": ")))
         << cheio.relato.toStdString();
-    EXPECT_TRUE(cheio.relato.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << cheio.relato.toStdString();
+    EXPECT_TRUE(cheio.relato.contains(QStringLiteral("o arquivo passou do tamanho máximo permitido"))) << cheio.relato.toStdString();
     EXPECT_EQ(situacoes(), "7001:-:A 7002:-:A 7003:-:A");
     EXPECT_TRUE(QDir(pasta.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 

@@ -2,14 +2,19 @@
 #include "host/dialogs.h"
 #include "platform/text/cp1252.h"
 #include "platform/print/envio_bruto.h"
+#include "platform/print/escpoutput.h"
+#include "platform/print/graphicoutput.h"
 #include "platform/host/objects/nota_faturada.h"
 #include "prints_fixture.h"
 #include "returns/duplicata_prints.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <cmath>
 #include <unistd.h>
 
 using namespace korvo;
@@ -439,7 +444,7 @@ DELETE FROM korvo_fin.titulo_receber WHERE sequencial_titulo_receber IN (8101, 8
 INSERT INTO korvo_fin.titulo_receber (sequencial_titulo_receber, codigo_cliente, codigo_especie_cobranca, numero_titulo,
     data_emissao, data_vencimento, valor, desconto, abatimento, situacao_duplicata)
   VALUES (8101, 8103, 8001, '1235/0', '2024-03-05', '2024-04-04', 1500.00, 0, 0, 'G'),
-         (8102, 8103, 8001, '1235/1', '2024-03-05', '2024-04-04', 3333333.33, 0, 0, 'G');
+         (8102, 8103, 8001, '1235/1', '2024-03-05', '2024-04-04', 33333333.33, 0, 0, 'G');
 )"));
     auto marcasNovas = [&] {
         return scalar(other_, QStringLiteral("SELECT string_agg(sequencial_titulo_receber || ':' || situacao_duplicata, ' '"
@@ -451,7 +456,8 @@ INSERT INTO korvo_fin.titulo_receber (sequencial_titulo_receber, codigo_cliente,
     int dialogos = 0;
     janela_->RDPrintDup.setDialogo([&](ImpressoraTexto&) { ++dialogos; return true; });
 
-    // The first title fits; the second's amount of a million does not: nothing of either is printed.
+    // The first title fits; the second's amount of tens of millions would reach the title number at
+    // 53: nothing of either is printed.
     InsereClausulaIn(2, 8101);
     InsereClausulaIn(2, 8102);
     {
@@ -460,7 +466,7 @@ INSERT INTO korvo_fin.titulo_receber (sequencial_titulo_receber, codigo_cliente,
         EXPECT_THROW(brumetova(), Abort);
         ASSERT_EQ(d.shown.size(), 1u);
         EXPECT_EQ(d.shown[0].msgKind, MsgKind::Error);
-        EXPECT_EQ(d.shown[0].text, QStringLiteral("O valor 3.333.333,33 do título 1235/1 não cabe no seu campo da duplicata (10 posições).\n"
+        EXPECT_EQ(d.shown[0].text, QStringLiteral("O valor 33.333.333,33 do título 1235/1 não cabe no seu campo da duplicata (12 posições).\n"
                                                   "Nenhuma duplicata foi impressa."));
     }
     EXPECT_EQ(dialogos, 0);
@@ -483,6 +489,62 @@ INSERT INTO korvo_fin.titulo_receber (sequencial_titulo_receber, codigo_cliente,
     EXPECT_EQ(em(15, 39), QStringLiteral("Cooperativa Agroindustrial dos Produtores "));   // to the page's edge
     EXPECT_EQ(em(17, 39), QStringLiteral("São José da Bela Vista do "));                    // a blank before the CEP
     EXPECT_EQ(em(17, 66), QStringLiteral("86000-000"));
+}
+
+// Right-aligned in ten columns from 41, an amount of a million takes twelve, 41 to 52, and ends
+// before the title number at 53: on the printer as in the PDF.
+TEST_F(DuplicataPrints, BrumetovaPrintsAnAmountOfAMillionInColumns41To52)
+{
+    test::exec(other_, QStringLiteral(
+        "DELETE FROM korvo_fin.titulo_receber WHERE sequencial_titulo_receber = 8104;"
+        "INSERT INTO korvo_fin.titulo_receber (sequencial_titulo_receber, codigo_cliente, codigo_especie_cobranca, numero_titulo,"
+        "    data_emissao, data_vencimento, valor, desconto, abatimento, situacao_duplicata)"
+        "  VALUES (8104, 8001, 8001, '1235/1', '2024-03-05', '2024-04-04', 1234567.89, 0, 0, 'G');"));
+    InsereClausulaIn(2, 8104);
+    janela_->CondicoesInformadas = true;
+    janela_->RDPrintDup.setDialogo([](ImpressoraTexto&) { return true; });
+
+    // The printer's bytes: ESC $ places the text at 1/60 inch, six to a column at 10 cpi.
+    const QString lp = tmp_->filePath(QStringLiteral("lp0"));
+    janela_->RDPrintDup.TrocaSaida(SaidaEscP::Dispositivo(lp));
+    brumetova();
+    const QByteArray bytes = le(lp);
+    const qsizetype valor = bytes.indexOf(QByteArray("\x1b$\xf0\x00", 4) + "1.234.567,89");
+    ASSERT_GE(valor, 0) << "column 41 (240/60 inch)";
+    const qsizetype seguinte = bytes.indexOf("\x1b$", valor + 4);
+    ASSERT_GE(seguinte, 0);
+    EXPECT_EQ(bytes.mid(seguinte, 4), QByteArray("\x1b$\x38\x01", 4)) << "the title number at column 53 (312/60 inch)";
+
+    // The PDF: ten columns to the inch, 7.2 points each, from the page's left edge.
+    test::exec(other_, QStringLiteral("UPDATE korvo_fin.titulo_receber SET situacao_duplicata = 'G' WHERE sequencial_titulo_receber = 8104"));
+    const QString pdf = tmp_->filePath(QStringLiteral("duplicata.pdf"));
+    janela_->RDPrintDup.TrocaSaida(SaidaGrafica::Pdf(pdf));
+    brumetova();
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    const QRegularExpression palavra(QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
+    // The amount and the title number that follows it touch, so the reader may take them for one
+    // word: the title's own width (at 17 cpi, as at column 29) tells where the amount ends.
+    double inicio = -1, fim = -1, larguraTitulo = -1;
+    for (auto m = palavra.globalMatch(html); m.hasNext();) {
+        const auto w = m.next();
+        const double de = w.captured(1).toDouble(), ate = w.captured(2).toDouble();
+        if (w.captured(3) == QLatin1String("1235/1") && larguraTitulo < 0)
+            larguraTitulo = ate - de;
+        if (w.captured(3).startsWith(QLatin1String("1.234.567,89"))) {
+            inicio = de;
+            fim = w.captured(3) == QLatin1String("1.234.567,89") ? ate : ate - larguraTitulo;
+            EXPECT_TRUE(w.captured(3) == QLatin1String("1.234.567,89") || w.captured(3) == QLatin1String("1.234.567,891235/1"));
+        }
+    }
+    ASSERT_GE(inicio, 0) << html.toStdString();
+    ASSERT_GT(larguraTitulo, 0);
+    EXPECT_NEAR(inicio / 7.2 + 1, 41, 0.1);
+    EXPECT_NEAR(fim / 7.2, 52, 0.1);   // the right edge of column 52
+    EXPECT_EQ(scalar(other_, QStringLiteral("SELECT situacao_duplicata FROM korvo_fin.titulo_receber WHERE sequencial_titulo_receber = 8104")),
+              QStringLiteral("I"));
 }
 
 TEST(DuplicataFormatters, TaxNumbers)

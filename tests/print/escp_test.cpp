@@ -128,6 +128,7 @@ TEST(SaidaEscP, TheTableIsTheWorkstationsSetting)
         SCOPED_TRACE(c.valor);
         qputenv("KORVO_TABELA_ESCP", c.valor);
         const QString caminho = dir.filePath("lp0");
+        QFile::remove(caminho);   // the device file keeps every document sent to it
         ImpressoraTexto rd(SaidaEscP::Dispositivo(caminho));
         rd.Abrir();
         rd.Imp(1, 1, QString::fromUtf8("Ribeirão"));
@@ -182,10 +183,19 @@ TEST(SaidaEscP, WritesEachCopyToTheDeviceFile)
     rd.ImpF(2, 1, "x", {comp17, italico});
     rd.Fechar();
 
+    // The next document follows, as a printer receives it.
+    rd.Copias = 1;
+    rd.Abrir();
+    rd.Imp(1, 1, "fim");
+    rd.Fechar();
+
     QFile f(caminho);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray umaCopia = BytesEscP(pequeno());
-    EXPECT_EQ(f.readAll(), umaCopia + umaCopia);
+    DocumentoTexto fim = pequeno();   // the same page set-up
+    fim.paginas.resize(1);
+    fim.paginas[0].textos = {{1, 1, {}, QStringLiteral("fim")}};
+    EXPECT_EQ(f.readAll(), umaCopia + umaCopia + BytesEscP(fim));
 
     ImpressoraTexto semDispositivo(SaidaEscP::Dispositivo(dir.filePath("nao/existe")));
     semDispositivo.Abrir();

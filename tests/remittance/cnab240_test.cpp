@@ -96,8 +96,9 @@ protected:
     }
 
     // Runs the writer on the payment as the host would; true when it ended normally.
-    // limiteLote: the writer's batch limit in detail records instead of the layout's 99.999.
-    bool executa(double pagamento = 11, int limiteLote = 0)
+    // limiteLote: the writer's batch limit in detail records instead of the layout's 99.999;
+    // limiteArquivo: its file limit in records instead of the file trailer's 999.999.
+    bool executa(double pagamento = 11, int limiteLote = 0, qint64 limiteArquivo = 0)
     {
         host::TF_Enviar_Pagamento_Banco janela;
         janela.abrePagamento(pagamento, QStringLiteral("ex_gera_pagamento_eletronico_cnab240"), dir_.path() + QLatin1Char('/'));
@@ -105,9 +106,12 @@ protected:
         host::TF_Enviar_Pagamento_Banco* p = &janela;
         ScopedDialogs escopo(&dialogos_);
         try {
-            if (limiteLote > 0) {
+            if (limiteLote > 0 || limiteArquivo > 0) {
                 cnab240::EscritorCnab240 escritor;
-                escritor.limiteRegistrosLote = limiteLote;
+                if (limiteLote > 0)
+                    escritor.limiteRegistrosLote = limiteLote;
+                if (limiteArquivo > 0)
+                    escritor.limiteRegistrosArquivo = limiteArquivo;
                 executaRemessa(p, &senha, escritor);
             } else {
                 gera_pagamento_eletronico_cnab240(p, &senha);
@@ -454,6 +458,62 @@ TEST_F(Cnab240Test, BatchesAreWrittenFromTheItemsAsValidated)
               x(QStringLiteral("MARIA APARECIDA SOUZA"), 30));
 }
 
+// The file trailer counts the file's records in six digits: a payment that would need more is
+// refused before anything is written, its batches split as the writing would split them.
+TEST_F(Cnab240Test, APaymentBeyondTheFileTrailersRecordCountIsRefusedBeforeWriting)
+{
+    // The demo payment takes 34 records; 38 when a batch holds two details.
+    struct Caso { int limiteLote; qint64 registros; };
+    for (const Caso& c : {Caso{0, 34}, Caso{2, 38}}) {
+        SCOPED_TRACE(c.limiteLote);
+        problemas_.clear();
+        dialogos_ = ScriptedDialogs();
+        EXPECT_FALSE(executa(11, c.limiteLote, c.registros - 1));
+        EXPECT_EQ(problemas_, QStringList{QStringLiteral("|O pagamento tem %1 registros; o leiaute do banco aceita no máximo %2.")
+                                              .arg(c.registros).arg(c.registros - 1)});
+        EXPECT_TRUE(QDir(dir_.path()).entryList(QDir::Files).isEmpty());
+    }
+    ASSERT_TRUE(executa(11, 0, 34)) << problemas_.join(QLatin1Char('\n')).toStdString();
+    const QStringList l = linhas();
+    ASSERT_EQ(l.size(), 34);
+    EXPECT_EQ(num(l.last(), 24, 29), 34);
+}
+
+// Every letter goes in the capitals the bank reads, folded before it is cut to its field.
+TEST_F(Cnab240Test, PayeeNamesAreWrittenInCapitalAsciiWhateverLettersTheyHold)
+{
+    auto nome = [this](const char* numero, const char16_t* favorecido) {
+        sql(QStringLiteral("UPDATE korvo_fin.titulo_pagar_modalidade m SET razao_social_favorecido = '%2' FROM korvo_fin.titulo_pagar t"
+                           " WHERE t.sequencial_titulo_pagar = m.sequencial_titulo_pagar AND t.numero_titulo = '%1'")
+                .arg(QString::fromLatin1(numero), QString::fromUtf16(favorecido)));
+    };
+    // The letters of Windows-1252 in three names; the second would pass 30 characters were it cut first.
+    nome("1101-1/1", u"ÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖØÙÚÛÜÝ");
+    nome("RPA-1102", u"Þßàáâãäåæçèéêëìíîïðñòóôõöøùúûüý");
+    nome("DP-1103", u"þÿŠšŒœŽžŸƒªºµ");
+    nome("DP-1109", u"Müller");
+    ASSERT_TRUE(executa()) << problemas_.join(QLatin1Char('\n')).toStdString();
+    QStringList l = linhas();
+    EXPECT_EQ(detalhe(l, QLatin1Char('A'), referencia(QStringLiteral("1101-1/1")), 74).mid(43, 30),
+              QStringLiteral("AAAAAAAECEEEEIIIIDNOOOOOOUUUUY"));
+    EXPECT_EQ(detalhe(l, QLatin1Char('A'), referencia(QStringLiteral("RPA-1102")), 74).mid(43, 30),
+              QStringLiteral("THSSAAAAAAAECEEEEIIIIDNOOOOOOU"));
+    EXPECT_EQ(detalhe(l, QLatin1Char('J'), referencia(QStringLiteral("DP-1103")), 183).mid(61, 30), x(QStringLiteral("THYSSOEOEZZYFAOU"), 30));
+    const QString muller = detalhe(l, QLatin1Char('J'), referencia(QStringLiteral("DP-1109")), 183).mid(61, 30);
+    EXPECT_EQ(muller, x(QStringLiteral("MULLER"), 30));
+
+    // The three spellings of one name give the same bytes.
+    QFile::remove(arquivo());
+    sql(QStringLiteral("UPDATE korvo_fin.pagamento_eletronico SET nome_arquivo = NULL, situacao = NULL WHERE sequencial_pagamento = 11"));
+    nome("1101-1/1", u"MÜLLER");
+    nome("RPA-1102", u"MULLER");
+    dialogos_ = ScriptedDialogs();
+    ASSERT_TRUE(executa()) << problemas_.join(QLatin1Char('\n')).toStdString();
+    l = linhas();
+    EXPECT_EQ(detalhe(l, QLatin1Char('A'), referencia(QStringLiteral("1101-1/1")), 74).mid(43, 30), muller);
+    EXPECT_EQ(detalhe(l, QLatin1Char('A'), referencia(QStringLiteral("RPA-1102")), 74).mid(43, 30), muller);
+}
+
 TEST_F(Cnab240Test, PaymentWithoutBatchesHoldsTheFileTrailerAlone)
 {
     sql(QStringLiteral("INSERT INTO korvo_fin.pagamento_eletronico (sequencial_pagamento, codigo_empresa, sequencial_conta_corrente, data_pagamento, numero_pagamento)"
@@ -465,6 +525,24 @@ TEST_F(Cnab240Test, PaymentWithoutBatchesHoldsTheFileTrailerAlone)
 }
 
 // ---------------------------------------------------------------- without database
+
+// Half a million credits take a million details: more than the file trailer's six digits can count.
+TEST(Cnab240Registros, TheFileCountHoldsItsHeadersTrailersAndTheBatchesSplitsMake)
+{
+    cnab240::ContagemArquivo240 milhao(cnab240::EscritorCnab240::kMaximoRegistrosLote);
+    for (int i = 0; i < 500000; ++i)
+        milhao.item(QStringLiteral("01|20"), 2);
+    // 49.999 credits a batch: 11 batches.
+    EXPECT_EQ(milhao.registros(), 2 + 2 * 11 + 1000000);
+    EXPECT_GT(milhao.registros(), cnab240::kMaximoRegistrosArquivo);
+
+    // Two batches, one of them split when a third item of two would pass four details.
+    cnab240::ContagemArquivo240 c(4);
+    for (int i = 0; i < 3; ++i)
+        c.item(QStringLiteral("01|20"), 2);
+    c.item(QStringLiteral("11|22"), 1);
+    EXPECT_EQ(c.registros(), 2 + 2 * 3 + 7);
+}
 
 TEST(Cnab240Registros, EveryComposedRecordCoversEachPositionOnce)
 {

@@ -1,6 +1,7 @@
 // The field-table engine of the remittance records.
 #include "remittance/fields.h"
 #include "remittance/run.h"
+#include "platform/text/numfmt.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,10 @@ INSTANTIATE_TEST_SUITE_P(Casos, Formatacao,
                                            CampoCaso{5, 'X', u"1–2 €", 0, u"1-2  "},
                                            CampoCaso{8, 'X', u"d'Ávila\"", 0, u"d Avila "},   // quotes as blanks
                                            CampoCaso{4, 'X', u"çãõé", 2, u"ca  "},
+                                           // a letter of two is folded before the cut
+                                           CampoCaso{7, 'X', u"Straße", 0, u"Strasse"},
+                                           CampoCaso{6, 'X', u"Straße", 6, u"Strass"},
+                                           CampoCaso{5, 'X', u"Þæ", 0, u"THae "},
                                            CampoCaso{4, '9', u"\u00B21", 0, u"0021"}));
 
 TEST(Preenchimento, ZerosAndBlanksNeverCut)
@@ -155,25 +160,54 @@ TEST(Registros, FieldTableTakesSubstitutesInPositionOrder)
     EXPECT_THROW(Registro(QStringLiteral("tabela"), 8, substitui(base, {{2, 3, 2, 'X'}})).verifica(), Error);
 }
 
-TEST(Registros, ExcessFieldsAreTheUncutValuesLongerThanTheirPlace)
+TEST(Registros, ExcessFieldsAreTheUncutValuesLongerThanTheirPlaceAndTheNegativeAmounts)
 {
-    const Registro r(QStringLiteral("r"), 12, {
+    const Registro r(QStringLiteral("r"), 24, {
         Campo(1, 3, 3, '9', "1234").rotulo(QStringLiteral("Banco")),
         Campo(4, 5, 2, 'X', "ABC").primeiros(2),
         Campo(6, 8, 3, 'X', "XYZ"),
         Campo(9, 10, 2, 'X', [] { return QStringLiteral("Ãé1"); }),
         Campo(11, 12, 2, '9', []() -> QString { throw Error(QStringLiteral("sem valor")); }),
+        Campo(13, 17, 5, 'X', QString::fromUtf16(u"Straß")),           // five letters, six written
+        Campo(18, 21, 4, '9', [] { return QStringLiteral("-105"); }),
+        Campo(22, 24, 3, '9', "-1"),
     });
     const std::vector<Excedente> e = r.excedentes();
-    ASSERT_EQ(e.size(), 2u);
+    ASSERT_EQ(e.size(), 5u);
     EXPECT_EQ(e[0].De, 1);
     EXPECT_EQ(e[0].Ate, 3);
     EXPECT_EQ(e[0].Largura, 3);
     EXPECT_EQ(e[0].Tamanho, 4);
     EXPECT_EQ(e[0].Rotulo, QStringLiteral("Banco"));
+    EXPECT_FALSE(e[0].Negativo);
     EXPECT_EQ(e[1].De, 9);
     EXPECT_EQ(e[1].Tamanho, 3);
     EXPECT_TRUE(e[1].Rotulo.isEmpty());
+    EXPECT_EQ(e[2].De, 13);
+    EXPECT_EQ(e[2].Tamanho, 6);
+    EXPECT_FALSE(e[2].Negativo);
+    EXPECT_EQ(e[3].De, 18);
+    EXPECT_TRUE(e[3].Negativo);
+    EXPECT_EQ(e[4].De, 22);
+    EXPECT_TRUE(e[4].Negativo);
+}
+
+// A minus sign never reaches a numeric field of a file, whoever forgot to refuse the item.
+TEST(Registros, ANegativeAmountIsNeverWritten)
+{
+    double valor = 10.5;
+    const Registro r(QStringLiteral("CNAB 240 segmento A"), 8, {
+        Campo(1, 3, 3, 'X', "abc"),
+        Campo(4, 8, 5, '9', [&valor] { return QString::number(centavos(valor)); }),
+    });
+    EXPECT_EQ(r.monta(), QStringLiteral("abc01050"));
+    valor = -10.5;
+    try {
+        r.monta();
+        ADD_FAILURE() << "written";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Valor negativo no segmento A (posições 4 a 8): não pode ser enviado ao banco!"));
+    }
 }
 
 TEST(Numeros, BlankOrNoNumberIsNothingNeverAnError)

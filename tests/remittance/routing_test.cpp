@@ -1,6 +1,7 @@
-// Every writer refuses an item whose modality its layout has no record for: the validation logs it
-// and no file is written, rather than the item going out as something else (a credit to account
-// zero, a boleto without barcode) or being left out while the totals count it.
+// Every writer refuses an item whose modality its layout has no record for, or whose amount to pay is
+// negative, zero or missing: the validation logs it and no file is written, rather than the item
+// going out as something else (a credit to account zero, a boleto without barcode, a payment of
+// 0,00 or of "-1050") or being left out while the totals count it.
 #include "fixture.h"
 
 #include "remittance/bancobrasil.h"
@@ -94,6 +95,28 @@ protected:
         return antes;
     }
 
+    QString valor(const QString& sql) { return test::scalar(conn_, sql); }
+    QString registro(int pagamento)
+    {
+        return valor(QStringLiteral("SELECT COALESCE(nome_arquivo, '-') || '|' || COALESCE(situacao, '-')"
+                                    "  FROM korvo_fin.pagamento_eletronico WHERE sequencial_pagamento = %1").arg(pagamento));
+    }
+    // Runs the writer on its payment as the host would; true when it ended normally.
+    bool executa(const Caso& c)
+    {
+        host::TF_Enviar_Pagamento_Banco janela;
+        janela.abrePagamento(c.pagamento, QString::fromLatin1(c.exportacao), dir_.path() + QLatin1Char('/'));
+        host::TF_Enviar_Pagamento_Banco_Senha senha;
+        host::TF_Enviar_Pagamento_Banco* p = &janela;
+        ScopedDialogs escopo(&dialogos_);
+        try {
+            c.escritor(p, &senha);
+        } catch (const Abort&) {
+            return false;
+        }
+        return true;
+    }
+
     PGconn* conn_ = nullptr;
     QTemporaryDir dir_;
     ScriptedDialogs dialogos_;
@@ -107,27 +130,62 @@ TEST_P(Roteamento, ItemOfAModalityWithoutRecordIsLoggedAndNoFileIsWritten)
     const QString antes = trocaModalidade(c.pagamento, c.titulo, QString::fromLatin1(c.modalidade));
     ASSERT_FALSE(antes.isEmpty());
 
-    host::TF_Enviar_Pagamento_Banco janela;
-    janela.abrePagamento(c.pagamento, QString::fromLatin1(c.exportacao), dir_.path() + QLatin1Char('/'));
-    host::TF_Enviar_Pagamento_Banco_Senha senha;
-    host::TF_Enviar_Pagamento_Banco* p = &janela;
-    bool abortou = false;
-    {
-        ScopedDialogs escopo(&dialogos_);
-        try {
-            c.escritor(p, &senha);
-        } catch (const Abort&) {
-            abortou = true;
-        }
-    }
+    const bool terminou = executa(c);
     trocaModalidade(c.pagamento, c.titulo, antes);
 
-    EXPECT_TRUE(abortou);
+    EXPECT_FALSE(terminou);
     EXPECT_TRUE(problemas_.contains(QString::fromUtf8(c.titulo) + QStringLiteral("|A modalidade de pagamento ") + QString::fromLatin1(c.modalidade)
                                     + QStringLiteral(" não pode ser enviada neste arquivo!")))
         << problemas_.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(dialogos_.texts(), QStringList{QStringLiteral("Envio do arquivo cancelado !")});
     EXPECT_TRUE(QDir(dir_.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_P(Roteamento, ANegativeZeroOrMissingAmountIsThatItemsProblemAndNothingIsWritten)
+{
+    const Caso& c = GetParam();
+    // Three titles of the payment: one at -0,01, one at 0,00, one with no amount.
+    const QStringList itens = valor(QStringLiteral(
+        "SELECT string_agg(sequencial_item_pagamento::text, ',' ORDER BY sequencial_item_pagamento) FROM ("
+        "  SELECT sequencial_item_pagamento FROM korvo_fin.item_pagamento_eletronico WHERE sequencial_pagamento = %1"
+        "   ORDER BY sequencial_item_pagamento LIMIT 3) i").arg(c.pagamento)).split(QLatin1Char(','));
+    ASSERT_EQ(itens.size(), 3);
+    auto numero = [&](const QString& item) {
+        return valor(QStringLiteral("SELECT t.numero_titulo FROM korvo_fin.item_pagamento_eletronico i"
+                                    "  JOIN korvo_fin.titulo_pagar t USING (sequencial_titulo_pagar) WHERE i.sequencial_item_pagamento = %1").arg(item));
+    };
+    const QStringList valores = valor(QStringLiteral("SELECT string_agg(valor::text, ',' ORDER BY sequencial_item_pagamento)"
+                                                     "  FROM korvo_fin.item_pagamento_eletronico WHERE sequencial_item_pagamento IN (%1)")
+                                          .arg(itens.join(QLatin1Char(',')))).split(QLatin1Char(','));
+    const QString antes = registro(c.pagamento);
+    test::exec(conn_, QStringLiteral("UPDATE korvo_fin.item_pagamento_eletronico SET valor = -0.01 WHERE sequencial_item_pagamento = %1;"
+                                     "UPDATE korvo_fin.item_pagamento_eletronico SET valor = 0 WHERE sequencial_item_pagamento = %2;"
+                                     "UPDATE korvo_fin.item_pagamento_eletronico SET valor = NULL WHERE sequencial_item_pagamento = %3;")
+                          .arg(itens[0], itens[1], itens[2]));
+
+    EXPECT_FALSE(executa(c));
+    QStringList esperado{
+        numero(itens[0]) + QStringLiteral("|Valor a pagar negativo (-0,01) não pode ser enviado ao banco!"),
+        numero(itens[1]) + QStringLiteral("|Valor a pagar zerado (0,00): o banco não aceita um pagamento sem valor!"),
+        numero(itens[2]) + QStringLiteral("|Valor a pagar não informado: o banco não aceita um pagamento sem valor!"),
+    };
+    esperado.sort();
+    problemas_.sort();
+    EXPECT_EQ(problemas_, esperado);
+    EXPECT_TRUE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_EQ(registro(c.pagamento), antes);
+
+    // With their amounts back the same payment is written and recorded: the refusal left nothing behind.
+    for (int k = 0; k < 3; ++k)
+        test::exec(conn_, QStringLiteral("UPDATE korvo_fin.item_pagamento_eletronico SET valor = %1 WHERE sequencial_item_pagamento = %2;")
+                              .arg(valores[k], itens[k]));
+    problemas_.clear();
+    EXPECT_TRUE(executa(c)) << problemas_.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(registro(c.pagamento).endsWith(QStringLiteral("|E"))) << registro(c.pagamento).toStdString();
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files).size(), 1);
+    // The payment as the other tests find it.
+    test::exec(conn_, QStringLiteral("UPDATE korvo_fin.pagamento_eletronico SET nome_arquivo = NULL, situacao = NULL"
+                                     " WHERE sequencial_pagamento = %1").arg(c.pagamento));
 }
 
 INSTANTIATE_TEST_SUITE_P(Escritores, Roteamento, ::testing::ValuesIn(kCasos),

@@ -176,7 +176,7 @@ TEST_F(FalhasRemessa, FullFolderIsReportedWithItsCauseAndNothingIsKept)
         ASSERT_EQ(filho.espera(), 0);
         const QString arq = caminho(nomeProposto(0) + QStringLiteral(".REM"));
         EXPECT_EQ(filho.relato, QStringLiteral("abortada|Erro ao gravar o arquivo ") + arq + QStringLiteral(":\nErro de gravação no arquivo ") + arq
-                                    + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(EFBIG)) + QStringLiteral("\nO arquivo não foi gerado."));
+                                    + QStringLiteral(": ") + QStringLiteral("o arquivo passou do tamanho máximo permitido") + QStringLiteral("\nO arquivo não foi gerado."));
         EXPECT_TRUE(todos().isEmpty()) << todos().join(QLatin1Char(' ')).toStdString();
         EXPECT_EQ(registro(), QStringLiteral("-|-|4,7"));
     }
@@ -271,7 +271,7 @@ TEST_F(FalhasRemessa, FolderSettingsThatAreNoFoldersAreRefusedBeforeWriting)
     const std::vector<Caso> casos = {
         {QStringLiteral("C:\\KORVO\\REMESSA\\"), QStringLiteral("não é um caminho completo desta estação (deve começar por \"/\")")},
         {QStringLiteral("remessas/"), QStringLiteral("não é um caminho completo desta estação (deve começar por \"/\")")},
-        {dir() + QStringLiteral("/nao/existe/"), QString::fromLocal8Bit(std::strerror(ENOENT))},
+        {dir() + QStringLiteral("/nao/existe/"), QStringLiteral("arquivo ou pasta inexistente")},
         {dir() + QStringLiteral("/arquivo"), QStringLiteral("não é uma pasta")},
     };
     const QStringList antes = QDir::current().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);

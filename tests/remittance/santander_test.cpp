@@ -100,7 +100,7 @@ TEST_F(SantanderTest, RefusedItems)
         QStringLiteral("DPVAT-1523|A modalidade de pagamento 99 não pode ser enviada neste arquivo!"),
         QStringLiteral("GARE-1524|\"Pagamento\" obriga que seja informado a linha digitável do boleto!"),
         QStringLiteral("GARE-1524|A modalidade de pagamento 19 não pode ser enviada neste arquivo!"),
-        QStringLiteral("OCT-1521|Valor negativo no segmento I (posições 113 a 127): não pode ser enviado ao banco!"),
+        QStringLiteral("OCT-1521|Valor a pagar negativo (-5,00) não pode ser enviado ao banco!"),
     }));
     EXPECT_TRUE(QDir(dir_.path()).entryList(QDir::Files).isEmpty());
 }

@@ -15,7 +15,6 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <csignal>
-#include <cstring>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -157,7 +156,7 @@ TEST(ArquivoInteiro, AnOutputCutShortLeavesNothingUnderItsNameAndSaysWhy)
             const QString inicio = QStringLiteral("Não foi possível gravar o arquivo \"") + arquivo + QStringLiteral("\": ");
             EXPECT_TRUE(filho.relato.startsWith(inicio) && filho.relato.size() > inicio.size() + 5) << filho.relato.toStdString();
             if (s.causaDoSistema)
-                EXPECT_TRUE(filho.relato.endsWith(QString::fromLocal8Bit(std::strerror(EFBIG)))) << filho.relato.toStdString();
+                EXPECT_TRUE(filho.relato.endsWith(QStringLiteral("o arquivo passou do tamanho máximo permitido"))) << filho.relato.toStdString();
             EXPECT_EQ(QDir(pasta.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
         }
     }

@@ -1,7 +1,9 @@
 #include "platform/text/banktext.h"
+#include "platform/text/cp1252.h"
 
 #include "printers.h"
 
+#include <QHash>
 #include <gtest/gtest.h>
 
 using namespace korvo;
@@ -80,24 +82,69 @@ TEST(FormataDigitos, ReadsTheDigitsAsOneNumber)
     EXPECT_EQ(FormataDigitos15(QStringLiteral("123456789012345678901234")), QStringLiteral("123456789012345678901234"));
 }
 
-TEST(RemoveAcentos, ReplacesCharacterByCharacterKeepingTheLength)
+TEST(RemoveAcentos, ReplacesAccentsAndSignsKeepingTheCase)
 {
-    const QString entrada = QString::fromUtf16(u"Cartão Nº 1 – São Paulo");
-    const QString saida = RemoveAcentos(entrada);
-    EXPECT_EQ(saida, QString::fromUtf16(u"Cartao No 1 – Sao Paulo"));
-    EXPECT_EQ(saida.size(), entrada.size());
-
+    EXPECT_EQ(RemoveAcentos(QString::fromUtf16(u"Cartão Nº 1 – São Paulo")), QString::fromUtf16(u"Cartao No 1 – Sao Paulo"));
     EXPECT_EQ(RemoveAcentos(QStringLiteral("D'Avila \"Ltda\"")), QStringLiteral("D Avila  Ltda "));
-    EXPECT_EQ(RemoveAcentos(QString::fromUtf16(u"ÀÁÂÃÄÅÆ àáâãäåæ ÇçÐÈÉÊËèéêëÌÍÎÏìíîïÑñ")),
-              QStringLiteral("AAAAAAA aaaaaaa CcDEEEEeeeeIIIIiiiiNn"));
-    EXPECT_EQ(RemoveAcentos(QString::fromUtf16(u"ÒÓÔÕÖØòóôõöø§°ºªÙÚÛùúûµÝŸýÿ¥ßƒ")),
-              QStringLiteral("OOOOOO" "oooooo" "ooo" "a" "UUU" "uuu" "u" "YY" "yyy" "b" "f"));
-    EXPECT_EQ(RemoveAcentos(QString::fromUtf16(u"²³ŒœŠŽž¡¢¦")), QStringLiteral("23RSSZzIca"));
-    EXPECT_EQ(RemoveAcentos(QString::fromUtf16(u"£¤©¬±¶¼½¾¿Þ÷þ”†‡")), QString(16, QLatin1Char(' ')));
-    // Not in the table: unchanged.
-    EXPECT_EQ(RemoveAcentos(QString::fromUtf16(u"\u00DC\u00FC\u00F0\u00D7\u0161\u0178\u00AB\u00BB\u201C")),
-              QString::fromUtf16(u"\u00DC\u00FC\u00F0\u00D7\u0161Y\u00AB\u00BB\u201C"));
+    EXPECT_EQ(RemoveAcentos(QString::fromUtf16(u"²³¡¢¦§°")), QStringLiteral("23Icaoo"));
+    EXPECT_EQ(RemoveAcentos(QString::fromUtf16(u"£¤©¬±¶¼½¾¿÷”†‡")), QString(14, QLatin1Char(' ')));
+    // Signs outside the table stay for the bank text to decide.
+    EXPECT_EQ(RemoveAcentos(QString::fromUtf16(u"\u00D7\u00AB\u00BB\u201C")), QString::fromUtf16(u"\u00D7\u00AB\u00BB\u201C"));
+    // Some letters are two in ASCII, so a text may grow.
+    EXPECT_EQ(RemoveAcentos(QString::fromUtf16(u"Straße Œuvre Þór")), QStringLiteral("Strasse OEuvre THor"));
     EXPECT_EQ(RemoveAcentos(QString()), QString());
+}
+
+// What a bank reads of every letter of Windows-1252 (and so of Latin-1): its capital ASCII form.
+TEST(MaiusculasSemAcentos, EveryLetterOfWindows1252BecomesItsCapitalAsciiForm)
+{
+    const struct {
+        const char16_t* letras;
+        const char* ascii;
+    } dobras[] = {
+        {u"ÀÁÂÃÄÅàáâãäåª", "A"}, {u"Ææ", "AE"}, {u"Çç", "C"}, {u"ÈÉÊËèéêë", "E"}, {u"ƒ", "F"},
+        {u"ÌÍÎÏìíîï", "I"}, {u"Ðð", "D"}, {u"Ññ", "N"}, {u"ÒÓÔÕÖØòóôõöøº", "O"}, {u"Œœ", "OE"},
+        {u"Šš", "S"}, {u"ß", "SS"}, {u"Þþ", "TH"}, {u"ÙÚÛÜùúûüµ", "U"}, {u"ÝŸýÿ", "Y"}, {u"Žž", "Z"},
+    };
+    QHash<QChar, QString> esperado;
+    for (const auto& d : dobras)
+        for (const char16_t* l = d.letras; *l; ++l)
+            esperado.insert(QChar(*l), QString::fromLatin1(d.ascii));
+
+    int letras = 0;
+    for (int b = 0; b < 256; ++b) {
+        const QChar ch(cp1252Char(uchar(b)));
+        const QString capital = MaiusculasSemAcentos(QString(ch)), ascii = TextoAscii(QString(ch));
+        SCOPED_TRACE(QStringLiteral("byte %1 (%2): %3").arg(b, 2, 16).arg(QString(ch), capital).toStdString());
+        for (QChar c : capital)
+            EXPECT_TRUE(c.unicode() >= 0x20 && c.unicode() <= 0x7E && !(c >= QLatin1Char('a') && c <= QLatin1Char('z')));
+        for (QChar c : ascii)
+            EXPECT_TRUE(c.unicode() >= 0x20 && c.unicode() <= 0x7E);
+        // The accents that stand alone (ˆ) are signs, not letters.
+        if (b < 0x80 || !ch.isLetter() || ch.category() == QChar::Letter_Modifier)
+            continue;
+        ++letras;
+        ASSERT_TRUE(esperado.contains(ch));
+        EXPECT_EQ(capital, esperado.value(ch));
+        // Without the capitals each letter keeps its case.
+        EXPECT_EQ(RemoveAcentos(QString(ch)), ch.isUpper() ? esperado.value(ch) : esperado.value(ch).toLower());
+    }
+    EXPECT_EQ(letras, esperado.size());
+
+    const QString mesmo = MaiusculasSemAcentos(QStringLiteral("MULLER"));
+    EXPECT_EQ(MaiusculasSemAcentos(QString::fromUtf16(u"MÜLLER")), mesmo);
+    EXPECT_EQ(MaiusculasSemAcentos(QString::fromUtf16(u"Müller")), mesmo);
+    EXPECT_EQ(MaiusculasSemAcentos(QString::fromUtf16(u"Šš Üü")), QStringLiteral("SS UU"));
+    EXPECT_EQ(MaiusculasSemAcentos(QString::fromUtf16(u"São José, nº 5")), QStringLiteral("SAO JOSE, NO 5"));
+}
+
+// Beyond Windows-1252: the letters of Latin Extended-A by their decomposition, those without one
+// by the table, anything else by its base letter or a blank.
+TEST(MaiusculasSemAcentos, LettersBeyondWindows1252)
+{
+    EXPECT_EQ(MaiusculasSemAcentos(QString::fromUtf16(u"ĐđŁłĦħıĲĳŉŊŋŦŧſ")), QStringLiteral("DDLLHHIIJIJNNNTTS"));
+    EXPECT_EQ(MaiusculasSemAcentos(QString::fromUtf16(u"Āğőůźĉ")), QStringLiteral("AGOUZC"));
+    EXPECT_EQ(MaiusculasSemAcentos(QString::fromUtf16(u"ẞ ạ ω\u0007")), QStringLiteral("SS A   "));
 }
 
 // Bank files change a to z only; prints and windows every letter, one character for one.
