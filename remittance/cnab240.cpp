@@ -3,6 +3,7 @@
 #include "platform/text/banktext.h"
 #include "platform/text/checkdigits.h"
 #include "platform/text/numfmt.h"
+#include "remittance/codigo_barras.h"
 
 #include <QRegularExpression>
 
@@ -203,6 +204,7 @@ void EscritorCnab240::validaLarguras(ContextoRemessa& c)
     for (const Segmento& s : segmentosDe(mod))
         if (!s.quando || s.quando())
             c.validaLarguras(s.registro);
+    validaCodigoBarras(c);
     if (!headerArquivoValidado_) {
         c.validaLargurasQuadro(headerArquivo());
         headerArquivoValidado_ = true;
@@ -210,6 +212,24 @@ void EscritorCnab240::validaLarguras(ContextoRemessa& c)
     if (const QString lote = modalidadeLote_ + QLatin1Char('|') + finalidadeLote_; !lotesValidados_.contains(lote)) {
         c.validaLargurasQuadro(headerLote());
         lotesValidados_.insert(lote);
+    }
+}
+
+void EscritorCnab240::validaCodigoBarras(ContextoRemessa& c)
+{
+    const QString mod = c.aparado(QStringLiteral("modalidade_pagamento"));
+    const bool boleto = em(mod, {"30", "31"});
+    if (!boleto && mod != QLatin1String("11"))
+        return;
+    const QString letra = boleto ? QStringLiteral("J") : QStringLiteral("O");
+    for (const Segmento& s : segmentosDe(mod)) {
+        if ((s.quando && !s.quando()) || textoDasPosicoes(s.registro, 14, 14) != letra)
+            continue;
+        // The first J is the barcode's (J-52 follows it); a longer one the widths told already.
+        const std::optional<QString> barras = textoDasPosicoes(s.registro, 18, 61);
+        if (barras && barras->size() <= 44 && !(boleto ? codigoBarrasBoletoCompleto(*barras) : codigoBarrasContaCompleto(*barras)))
+            c.problema(boleto ? problemaCodigoBarrasBoleto() : problemaCodigoBarrasConta());
+        return;
     }
 }
 

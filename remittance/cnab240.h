@@ -160,6 +160,9 @@ protected:
     void preparaValidacao(ContextoRemessa& c);
     // The records the item takes and its batch's header, each field against its place.
     void validaLarguras(ContextoRemessa& c);
+    // A boleto ("30", "31") whose segment J, or a bill ("11") whose segment O, would carry no whole
+    // barcode at 18-61, as the record builds it.
+    void validaCodigoBarras(ContextoRemessa& c);
 
     // Opens the current batch's items on Q_Arquivo.
     virtual void abreItensDoLote();

@@ -4,6 +4,7 @@
 #include "platform/text/checkdigits.h"
 #include "platform/text/numfmt.h"
 #include "remittance/cnab240.h"
+#include "remittance/codigo_barras.h"
 #include "remittance/run.h"
 
 #include <QDateTime>
@@ -216,8 +217,11 @@ private:
         sequencia_ = 1;
         try {
             Item i = item();
-            for (Detalhe& d : detalhes(rota, i))
-                c.validaLarguras(detalhe(d.nome, d.segmento, std::move(d.corpo)));
+            for (Detalhe& d : detalhes(rota, i)) {
+                const Registro r = detalhe(d.nome, d.segmento, std::move(d.corpo));
+                c.validaLarguras(r);
+                validaCodigoBarras(c, rota, d.nome, r);
+            }
         } catch (const DbError&) {
             throw;
         } catch (const Error&) {
@@ -225,6 +229,19 @@ private:
         }
         c.validaLargurasQuadro(headerArquivo());
         c.validaLargurasQuadro(headerLote(c.texto(QStringLiteral("finalidade_doc"))));
+    }
+
+    // A boleto whose segment J, or a bill whose segment O, would carry no whole barcode or line.
+    static void validaCodigoBarras(ContextoRemessa& c, Rota rota, const QString& segmento, const Registro& r)
+    {
+        if (rota == Rota::Boleto && segmento == QLatin1String("J")) {
+            if (const auto barras = textoDasPosicoes(r, 18, 61); barras && barras->size() <= 44 && !codigoBarrasBoletoCompleto(*barras))
+                c.problema(problemaCodigoBarrasBoleto());
+        } else if (rota == Rota::Conta && segmento == QLatin1String("O")) {
+            // A line left empty has its own message.
+            if (const auto linha = textoDasPosicoes(r, 18, 65); linha && !linha->trimmed().isEmpty() && !linhaDigitavelContaCompleta(*linha))
+                c.problema(problemaLinhaDigitavelConta());
+        }
     }
 
     // ------------------------------------------------------------ writing and counting
