@@ -11,6 +11,7 @@
 #include <QIODevice>
 #include <QObject>
 #include <QString>
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -25,6 +26,10 @@ namespace korvo::serial {
 // creates a file.
 void AbrePortaSerial(QSerialPort& Porta, const ConfiguracaoSerial& Configuracao,
                      QIODevice::OpenMode Modo = QIODevice::ReadWrite);
+
+// A reader window's open-failure text followed by what the failure says: the port, its device and the
+// reason the system gave (or the error that came before the opening).
+QString ComMotivoDaFalha(const QString& Texto, const std::exception& Falha);
 
 class LeitorSerial : public QObject {
     Q_OBJECT
