@@ -2,7 +2,8 @@
 // Boleto barcodes on the modality editor's boleto pages, over plain values: the typed line turned
 // into the barcode and back, the fields every boleto carries, what leaving the barcode field (or
 // Enter in it) checks and keeps, the slicing of a text by a barcode layout's rows, and the field grid
-// that shows and edits the sliced columns. The pages only read their controls into these and show or apply what comes back.
+// that shows and edits the sliced columns. The pages only read their controls into these and show
+// or apply what comes back.
 #include "host/dialogs.h"
 
 #include <QDate>
@@ -105,7 +106,7 @@ struct EntradaSaidaCodBar {
     bool modalidadeConta = false;         // ... or one of the page's bills and taxes with a barcode
     bool exigeBancoFornecedor = false;    // the page has a supplier-bank field that must come first
     QString bancoFornecedor;              // that field's text
-    bool aparaTexto = false;              // Citibank: Enter tests the trimmed text
+    bool aparaTexto = false;              // Citibank: the slicing tests the trimmed text
     QVariant bancoBoleto;                 // the row's CODIGO_BANCO_FORNECEDOR, the boleto's bank
     QDate dataEmissao;                    // of the title, for a bill's due date
 };
@@ -131,8 +132,8 @@ struct SaidaCodBar {
 // A character that is no digit is refused with the page's "Incorreta"/"Incorreto" message.
 SaidaCodBar SaidaCodBarBoleto(const EntradaSaidaCodBar& e);
 
-// Whether Enter in the field slices: a text (trimmed on the Citibank page) that is not empty and
-// is not "!".
+// Whether the field's text goes to the slicing: a text (trimmed on the Citibank page) that is not
+// empty and is not "!".
 bool EnterFatia(const QString& texto, bool aparaTexto);
 
 // Whether a modality code is one the page validates: equal to one of the codes or, on the pages that

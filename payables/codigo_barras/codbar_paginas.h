@@ -27,7 +27,7 @@ struct PaginaBoletoCodBar {
     QStringList modalidadesConta;
     bool modalidadesComoTexto = false;       // a code found within "30, 31" counts
     const char* bancoFornecedorExigido = nullptr;   // filled before the barcode may be left
-    bool aparaTexto = false;                 // Enter tests the trimmed text (Citibank)
+    bool aparaTexto = false;                 // the slicing tests the trimmed text (Citibank)
     // The bank whose boletos' issuer agency and account the page's file sends as the payee's (the
     // Bradesco own layout); 0: the payee's account is the supplier's and the barcode never fills it.
     int contaBeneficiario = 0;
