@@ -388,6 +388,20 @@ public:
         w<QTabWidget>(m, "pgFormaLancBB")->setCurrentWidget(w(m, "TabDupBancariaBB"));
         return *PaginaBoletoDoBanco(1, QStringLiteral("CNAB 240"));
     }
+    // A barcode entered by Enter in "Código de Barra" mode, then "&Grava"; its two forms stored.
+    void entraBarrasEGrava(Janela& m, const PaginaBoletoCodBar& p, const test::BoletoImpresso& b)
+    {
+        w<db::DBRadioGroup>(m, p.grupoTipoLayout)->button(0)->click();
+        digitaESai(w<QLineEdit>(m, p.campoCodBar), QString::fromLatin1(b.barras), true);
+        EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join(QLatin1Char('|')).toStdString();
+        m.B_Grava->click();
+        EXPECT_FALSE(m.isVisible()) << mensagens().join(QLatin1Char('|')).toStdString();
+    }
+    void confereGravado(const test::BoletoImpresso& b) const
+    {
+        EXPECT_EQ(coluna("codigo_barra_boleto"), QString::fromLatin1(b.barras));
+        EXPECT_EQ(coluna("linha_digitavel_boleto"), QString::fromLatin1(b.linha));
+    }
     // The Banco do Brasil and generic CNAB 240 files of the row, positions 18-61 of its segment s.
     QStringList nosArquivos(QChar s)
     {
@@ -428,14 +442,9 @@ TEST_F(CapturaAteOArquivoTest, ABoletoOfAnotherBankReachesSegmentJAsTyped)
         EXPECT_EQ(r.texto(QStringLiteral("CODIGO_BARRA_BOLETO")), QString::fromLatin1(test::kItau1.barras));
         EXPECT_EQ(r.texto(QStringLiteral("NOSSO_NUMERO")), QStringLiteral("00012345"));
 
-        w<db::DBRadioGroup>(m, p->grupoTipoLayout)->button(0)->click();
-        digitaESai(campo, QString::fromLatin1(test::kItau2.barras), true);
-        EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join(QLatin1Char('|')).toStdString();
-        m.B_Grava->click();
-        EXPECT_FALSE(m.isVisible()) << mensagens().join(QLatin1Char('|')).toStdString();
+        entraBarrasEGrava(m, *p, test::kItau2);
     });
-    EXPECT_EQ(coluna("codigo_barra_boleto"), QString::fromLatin1(test::kItau2.barras));
-    EXPECT_EQ(coluna("linha_digitavel_boleto"), QString::fromLatin1(test::kItau2.linha));
+    confereGravado(test::kItau2);
     EXPECT_EQ(coluna("codigo_banco") + QLatin1Char('/') + coluna("codigo_banco_fornecedor"), QStringLiteral("341/341"));
     EXPECT_EQ(coluna("digito_codigo_barra") + QLatin1Char('/') + coluna("fator_vencimento") + QLatin1Char('/') + coluna("valor_documento"),
               QStringLiteral("8/9123/1234.56"));
@@ -469,14 +478,9 @@ TEST_F(CapturaAteOArquivoTest, ABillBarcodeReachesSegmentOAsTyped)
         digitaESai(campo, QString::fromLatin1(test::kConta11.linha));
         EXPECT_EQ(r.texto(QStringLiteral("CODIGO_BARRA_BOLETO")), QString::fromLatin1(test::kConta11.barras));
 
-        w<db::DBRadioGroup>(m, p->grupoTipoLayout)->button(0)->click();
-        digitaESai(campo, QString::fromLatin1(test::kConta10.barras), true);
-        EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join(QLatin1Char('|')).toStdString();
-        m.B_Grava->click();
-        EXPECT_FALSE(m.isVisible()) << mensagens().join(QLatin1Char('|')).toStdString();
+        entraBarrasEGrava(m, *p, test::kConta10);
     });
-    EXPECT_EQ(coluna("codigo_barra_boleto"), QString::fromLatin1(test::kConta10.barras));
-    EXPECT_EQ(coluna("linha_digitavel_boleto"), QString::fromLatin1(test::kConta10.linha));
+    confereGravado(test::kConta10);
     EXPECT_EQ(nosArquivos(QLatin1Char('O')), (QStringList{QString::fromLatin1(test::kConta10.barras), QString::fromLatin1(test::kConta10.barras)}));
 }
 
