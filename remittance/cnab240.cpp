@@ -3,6 +3,7 @@
 #include "platform/text/banktext.h"
 #include "platform/text/checkdigits.h"
 #include "platform/text/numfmt.h"
+#include "remittance/codigo_barras.h"
 
 #include <QRegularExpression>
 
@@ -206,6 +207,7 @@ void EscritorCnab240::validaRegistros(ContextoRemessa& c)
             c.validaCampos(s.registro);
             registros += 1;
         }
+    validaCodigoBarras(c);
     if (!contagem_)
         contagem_.emplace(limiteRegistrosLote);
     const QString lote = modalidadeLote_ + QLatin1Char('|') + finalidadeLote_;
@@ -239,6 +241,24 @@ void ContagemArquivo240::item(const QString& lote, int detalhes)
     }
     it.value() += detalhes;
     detalhes_ += detalhes;
+}
+
+void EscritorCnab240::validaCodigoBarras(ContextoRemessa& c)
+{
+    const QString mod = c.aparado(QStringLiteral("modalidade_pagamento"));
+    const bool boleto = em(mod, {"30", "31"});
+    if (!boleto && mod != QLatin1String("11"))
+        return;
+    const QString letra = boleto ? QStringLiteral("J") : QStringLiteral("O");
+    for (const Segmento& s : segmentosDe(mod)) {
+        if ((s.quando && !s.quando()) || textoDasPosicoes(s.registro, 14, 14) != letra)
+            continue;
+        // The first J is the barcode's (J-52 follows it); a longer one the widths told already.
+        const std::optional<QString> barras = textoDasPosicoes(s.registro, 18, 61);
+        if (barras && barras->size() <= 44 && !(boleto ? codigoBarrasBoletoCompleto(*barras) : codigoBarrasContaCompleto(*barras)))
+            c.problema(boleto ? problemaCodigoBarrasBoleto() : problemaCodigoBarrasConta());
+        return;
+    }
 }
 
 const std::vector<Segmento>& EscritorCnab240::segmentosDe(const QString& modalidade)

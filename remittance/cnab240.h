@@ -185,6 +185,9 @@ protected:
     // The records the item takes and its batch's header, each field against its place; the item's
     // records counted for the file.
     void validaRegistros(ContextoRemessa& c);
+    // A boleto ("30", "31") whose segment J, or a bill ("11") whose segment O, would carry no whole
+    // barcode at 18-61, as the record builds it.
+    void validaCodigoBarras(ContextoRemessa& c);
 
     // Opens the current batch's items on Q_Arquivo.
     virtual void abreItensDoLote();

@@ -4,6 +4,7 @@
 #include "platform/text/checkdigits.h"
 #include "platform/text/numfmt.h"
 #include "remittance/cnab240.h"
+#include "remittance/codigo_barras.h"
 #include "remittance/run.h"
 
 #include <QDateTime>
@@ -223,8 +224,11 @@ private:
             Item i = item();
             std::vector<Detalhe> ds = detalhes(rota, i);
             contagem_.item(c.texto(QStringLiteral("finalidade_doc")) + QLatin1Char('|') + modalidade_, int(ds.size()));
-            for (Detalhe& d : ds)
-                c.validaCampos(detalhe(d.nome, d.segmento, std::move(d.corpo)));
+            for (Detalhe& d : ds) {
+                const Registro r = detalhe(d.nome, d.segmento, std::move(d.corpo));
+                c.validaCampos(r);
+                validaCodigoBarras(c, rota, d.nome, r);
+            }
         } catch (const DbError&) {
             throw;
         } catch (const Error&) {
@@ -232,6 +236,19 @@ private:
         }
         c.validaCamposQuadro(headerArquivo());
         c.validaCamposQuadro(headerLote(c.texto(QStringLiteral("finalidade_doc"))));
+    }
+
+    // A boleto whose segment J, or a bill whose segment O, would carry no whole barcode or line.
+    static void validaCodigoBarras(ContextoRemessa& c, Rota rota, const QString& segmento, const Registro& r)
+    {
+        if (rota == Rota::Boleto && segmento == QLatin1String("J")) {
+            if (const auto barras = textoDasPosicoes(r, 18, 61); barras && barras->size() <= 44 && !codigoBarrasBoletoCompleto(*barras))
+                c.problema(problemaCodigoBarrasBoleto());
+        } else if (rota == Rota::Conta && segmento == QLatin1String("O")) {
+            // A line left empty has its own message.
+            if (const auto linha = textoDasPosicoes(r, 18, 65); linha && !linha->trimmed().isEmpty() && !linhaDigitavelContaCompleta(*linha))
+                c.problema(problemaLinhaDigitavelConta());
+        }
     }
 
     // ------------------------------------------------------------ writing and counting

@@ -50,9 +50,9 @@ std::optional<MensagemCodBar> CodBarraArrecadacaoParaLinhaDigitavel(const QStrin
     Registro = TCodBarFEBRABAN{};
     if (CodBarra.size() != 44 || !SoDigitos(CodBarra))
         return mensagem(MsgKind::Error, kQuantidade);
-    const int modulo = ModuloArrecadacao(CodBarra);
-    if (DigitoModulo(CodBarra.left(3) + CodBarra.mid(4), modulo) != CodBarra.at(3).unicode() - u'0')
+    if (!ValidaDigitoCodigoBarrasArrecadacao(CodBarra))
         return mensagem(MsgKind::Error, kDigitoGeral);
+    const int modulo = ModuloArrecadacao(CodBarra);
     auto bloco = [&](int i) {
         const QString b = CodBarra.mid(i * 11, 11);
         return b + QString::number(DigitoModulo(b, modulo));
@@ -146,6 +146,30 @@ SaidaArrecadacao SaidaBlocoArrecadacao(const std::array<QString, 4>& blocos, int
     if (s.mensagem)
         s.foco = CampoDoBloco(bloco);
     return s;
+}
+
+SaidaArrecadacao SaidaCampoUnicoArrecadacao(const QString& texto, TipoLayoutCodBar tipo, const QDate& DataEmissao)
+{
+    if (tipo == TipoLayoutCodBar::CodigoBarra)
+        return SaidaCodBarArrecadacao(texto, DataEmissao, false);
+    SaidaArrecadacao s;
+    s.foco = CampoArrecadacao::CodBarra;
+    if (texto.size() != 48) {
+        s.mensagem = mensagem(MsgKind::Error, "Atenção! Quantidade de dígitos da Linha Digitável Incorreta!");
+        return s;
+    }
+    const std::array<QString, 4> blocos = {texto.mid(0, 12), texto.mid(12, 12), texto.mid(24, 12), texto.mid(36, 12)};
+    const int modulo = ModuloArrecadacao(blocos[0]);
+    for (int i = 0; i < 4; ++i)
+        if (!ConfereBloco(blocos[size_t(i)], modulo)) {
+            s.mensagem = {MsgKind::Error, QStringLiteral("Atenção! Linha Digitável Incorreta!\nO dígito do bloco %1 não confere!").arg(i + 1)};
+            return s;
+        }
+    SaidaArrecadacao c = SaidaCodBarArrecadacao(CodBarraDosBlocos(blocos), DataEmissao, false);
+    if (c.mensagem)
+        c.mensagem = mensagem(MsgKind::Error, "Atenção! Linha Digitável Incorreta!\n"
+                                              "O dígito verificador geral (4º dígito) não confere com os demais dígitos da linha!");
+    return c;
 }
 
 EdicaoArrecadacao AlternaCodBarraLinhaDigitavel(const QString& modo, const QString& CodigoBarraBoleto, const QDate& DataEmissao)

@@ -80,6 +80,12 @@ enum class FocoBlocos {
 SaidaArrecadacao SaidaBlocoArrecadacao(const std::array<QString, 4>& blocos, int bloco, TipoLayoutCodBar tipo, FocoBlocos focos,
                                        const QDate& DataEmissao, bool gravaValorDocumento);
 
+// A bill or tax on a boleto page's one field (the banks whose bills share the boleto page): the
+// 44-digit barcode ("Código de Barra", as leaving a bills page's barcode field) or the 48-digit typed
+// line ("Linha Digitável"), whose four block digits and general digit must be right; what the row
+// then receives is what a bills page writes. A message leaves the row as it was, the focus on the field.
+SaidaArrecadacao SaidaCampoUnicoArrecadacao(const QString& texto, TipoLayoutCodBar tipo, const QDate& DataEmissao);
+
 // ---- which fields are editable (AlternaCodBarraLinhaDigitavel)
 
 struct EdicaoArrecadacao {

@@ -1,5 +1,6 @@
 #include "payables/codigo_barras/codbar_boleto.h"
 
+#include "payables/codigo_barras/codbar_arrecadacao.h"
 #include "platform/text/checkdigits.h"
 #include "platform/text/numfmt.h"
 #include "payables/cadastro_bancos/banco_regras.h"
@@ -19,21 +20,49 @@ MensagemCodBar erro(const QString& texto)
 
 const QString kBancoFornecedor = QStringLiteral("Informe o banco do fornecedor/pagamento para continuar!");
 
-// The strict checks of a validated modality; the routines' conversion error never reaches the user,
-// a character that is no digit being refused here first.
-std::optional<MensagemCodBar> confereTexto(const QString& t, TipoLayoutCodBar tipo)
+// The strict checks of a boleto modality; the routines' conversion error never reaches the user,
+// a character that is no digit being refused here first. Answers the barcode of the text.
+std::optional<MensagemCodBar> confereTexto(const QString& t, TipoLayoutCodBar tipo, QString& codBarra)
 {
     if (tipo == TipoLayoutCodBar::LinhaDigitavel) {
         if (t.size() != 47)
             return erro(QStringLiteral("Atenção! Quantidade de dígitos da Linha Digitável Incorreta!"));
         if (!SoDigitos(t) || !ValidaLinhaDigitavel(t))
             return erro(QStringLiteral("Atenção! Linha Digitável Incorreta!\nDac´s da Linha Digitável não conferem!"));
+        // The field digits cover the free field only: a mistyped bank, currency, factor or amount
+        // shows in the general digit of the barcode the line stands for.
+        codBarra = LinhaDigitavelParaCodBarra(t);
+        if (!ValidaDigitoCodigoBarras(codBarra))
+            return erro(QStringLiteral("Atenção! Linha Digitável Incorreta!\nO dígito verificador geral (posição 33) não confere "
+                                       "com o banco, a moeda, o vencimento, o valor e o campo livre digitados!"));
         return std::nullopt;
     }
     if (t.size() != 44)
         return erro(QStringLiteral("Atenção! Quantidade de dígitos do Código de Barra Incorreta!"));
     if (!SoDigitos(t) || !ValidaDigitoCodigoBarras(t))
         return erro(QStringLiteral("Atenção! Código de Barra Incorreto!\nDígito verificador do Código de Barras não confere!"));
+    codBarra = t;
+    return std::nullopt;
+}
+
+// The boleto's bank against the row's: the file rebuilds the barcode with the row's bank.
+std::optional<MensagemCodBar> confereBanco(int banco, const QVariant& bancoBoleto, SaidaCodBar::Foco& foco)
+{
+    const QString doBoleto = bancoBoleto.isNull() ? QString() : bancoBoleto.toString().trimmed();
+    bool ok = false;
+    const double informado = doBoleto.toDouble(&ok);
+    if (doBoleto.isEmpty() || !ok) {
+        foco = SaidaCodBar::Foco::BancoFornecedor;
+        return MensagemCodBar{MsgKind::Warning, QStringLiteral("Atenção! Informe o Banco do Boleto: o código de barras é do banco %1!")
+                                                    .arg(banco, 3, 10, QLatin1Char('0'))};
+    }
+    if (informado != banco) {
+        foco = SaidaCodBar::Foco::CampoCodBar;
+        return erro(QStringLiteral("Atenção! O código de barras é do banco %1 e o Banco do Boleto informado é o %2!\n"
+                                   "Corrija o Banco do Boleto ou o código de barras.")
+                        .arg(banco, 3, 10, QLatin1Char('0'))
+                        .arg(FormatFloat(QStringLiteral("000"), informado)));
+    }
     return std::nullopt;
 }
 
@@ -158,6 +187,46 @@ QString CodBarraParaLinhaDigitavel(const QString& CodBarra)
     return comDigito(campo1) + comDigito(campo2) + comDigito(campo3) + CodBarra.mid(4, 1) + CodBarra.mid(5, 14);
 }
 
+// ---- a boleto read from its barcode
+
+std::optional<BoletoFEBRABAN> LeBoleto(const QString& CodBarra)
+{
+    if (CodBarra.size() != 44 || !SoDigitos(CodBarra))
+        return std::nullopt;
+    BoletoFEBRABAN b;
+    b.codigoBarra = CodBarra;
+    b.linhaDigitavel = CodBarraParaLinhaDigitavel(CodBarra);
+    b.banco = CodBarra.mid(0, 3).toInt();
+    b.moeda = CodBarra.mid(3, 1).toInt();
+    b.digito = CodBarra.mid(4, 1).toInt();
+    b.fator = CodBarra.mid(5, 4).toInt();
+    b.valor = CodBarra.mid(9, 10).toLongLong();
+    b.campoLivre = CodBarra.mid(19, 25);
+    return b;
+}
+
+EscritasCodBar EscritasDoBoleto(const BoletoFEBRABAN& b)
+{
+    return {
+        {QStringLiteral("CODIGO_BARRA_BOLETO"), b.codigoBarra},
+        {QStringLiteral("LINHA_DIGITAVEL_BOLETO"), b.linhaDigitavel},
+        {QStringLiteral("CODIGO_BANCO"), double(b.banco)},
+        {QStringLiteral("CODIGO_INDICE"), double(b.moeda == 9 ? 1 : b.moeda)},
+        {QStringLiteral("DIGITO_CODIGO_BARRA"), double(b.digito)},
+        {QStringLiteral("FATOR_VENCIMENTO"), double(b.fator)},
+        {QStringLiteral("VALOR_DOCUMENTO"), double(b.valor) / 100.0},
+        {QStringLiteral("CAMPO_LIVRE"), b.campoLivre},
+    };
+}
+
+bool ColunaContaFornecedor(const QString& coluna)
+{
+    static const QStringList conta = {QStringLiteral("CODIGO_BANCO_FORNECEDOR"), QStringLiteral("CODIGO_AGENCIA_FORNECEDOR"),
+                                      QStringLiteral("DIGITO_AGENCIA_FORNECEDOR"), QStringLiteral("CONTA_CORRENTE_FORNECEDOR"),
+                                      QStringLiteral("DIGITO_CONTA_FORNECEDOR")};
+    return conta.contains(coluna.trimmed().toUpper());
+}
+
 // ---- leaving the barcode field
 
 bool ModalidadeValidada(const QString& modalidade, const QStringList& codigos, bool comoTexto)
@@ -183,18 +252,33 @@ SaidaCodBar SaidaCodBarBoleto(const EntradaSaidaCodBar& e)
         s.mensagem = MensagemCodBar{MsgKind::Warning, kBancoFornecedor};
         return s;
     }
-    if (e.modalidadeValidada && !e.texto.isEmpty()) {
-        if (auto m = confereTexto(e.texto, e.tipo)) {
+    if (e.texto.isEmpty())
+        return s;
+    if (e.modalidadeConta) {
+        SaidaArrecadacao a = SaidaCampoUnicoArrecadacao(e.texto, e.tipo, e.dataEmissao);
+        if (a.mensagem) {
+            s.foco = SaidaCodBar::Foco::CampoCodBar;
+            s.mensagem = a.mensagem;
+        } else {
+            s.escritas = std::move(a.escritas);
+        }
+        return s;
+    }
+    if (e.modalidadeValidada) {
+        QString codBarra;
+        if (auto m = confereTexto(e.texto, e.tipo, codBarra)) {
             s.foco = SaidaCodBar::Foco::CampoCodBar;
             s.mensagem = m;
             return s;
         }
-        if (e.gravaCodigoBarraBoleto || e.semLayout)
-            s.codigoBarraBoleto = e.tipo == TipoLayoutCodBar::LinhaDigitavel ? LinhaDigitavelParaCodBarra(e.texto) : e.texto;
-        if (e.semLayout && e.tipo == TipoLayoutCodBar::LinhaDigitavel)
-            s.linhaDigitavelBoleto = e.texto;
+        s.boleto = LeBoleto(codBarra);
+        if (auto m = confereBanco(s.boleto->banco, e.bancoBoleto, s.foco)) {
+            s.mensagem = m;
+            s.boleto.reset();
+        }
+        return s;
     }
-    s.fatia = e.tipo == TipoLayoutCodBar::LinhaDigitavel && EnterFatia(e.texto, e.aparaTexto);
+    s.fatia = EnterFatia(e.texto, e.aparaTexto);
     return s;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 // Boleto barcodes on the modality editor's boleto pages, over plain values: the typed line turned
-// into the barcode and back, what leaving the barcode field checks, what Enter hands to the slicing,
-// the slicing of a text by a barcode layout's rows, and the field grid that shows and edits the
-// sliced columns. The pages only read their controls into these and show or apply what comes back.
+// into the barcode and back, the fields every boleto carries, what leaving the barcode field (or
+// Enter in it) checks and keeps, the slicing of a text by a barcode layout's rows, and the field grid
+// that shows and edits the sliced columns. The pages only read their controls into these and show
+// or apply what comes back.
 #include "host/dialogs.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -68,41 +70,70 @@ QString LinhaDigitavelParaCodBarra(const QString& Linha);
 // empty for a text that is not 44 digits.
 QString CodBarraParaLinhaDigitavel(const QString& CodBarra);
 
+// ---- a boleto read from its barcode
+
+// The fields every boleto barcode carries, whatever the issuing bank (FEBRABAN): bank (1-3),
+// currency (4), general check digit (5), due-date factor (6-9), amount in cents (10-19) and the
+// issuer's free field (20-44); with the barcode and its typed line.
+struct BoletoFEBRABAN {
+    QString codigoBarra;      // 44 digits
+    QString linhaDigitavel;   // 47 digits
+    int banco = 0;
+    int moeda = 0;
+    int digito = 0;
+    int fator = 0;
+    qint64 valor = 0;         // cents
+    QString campoLivre;       // 25 characters
+};
+// The fields of a barcode of 44 digits (its check digit is not examined); nothing for another text.
+std::optional<BoletoFEBRABAN> LeBoleto(const QString& CodBarra);
+// What the modality row keeps of a boleto, in order: CODIGO_BARRA_BOLETO, LINHA_DIGITAVEL_BOLETO,
+// CODIGO_BANCO, CODIGO_INDICE (the national currency 9 kept as the system's index 1, which the files
+// send as 9), DIGITO_CODIGO_BARRA, FATOR_VENCIMENTO, VALOR_DOCUMENTO and CAMPO_LIVRE.
+EscritasCodBar EscritasDoBoleto(const BoletoFEBRABAN& b);
+
+// The columns of the payee's bank account, which a barcode layout may name for the issuer's agency
+// and account; they are the supplier's, and only the page whose file sends the issuer's account as
+// the payee's (contaBeneficiario) may take them from a boleto of that bank.
+bool ColunaContaFornecedor(const QString& coluna);
+
 // ---- leaving the barcode field of a boleto page
 
 struct EntradaSaidaCodBar {
     QString texto;                        // the field as it stands
     TipoLayoutCodBar tipo = TipoLayoutCodBar::CodigoBarra;
-    bool modalidadeValidada = false;      // the row's MODALIDADE_PAGAMENTO is one of the page's
+    bool modalidadeValidada = false;      // the row's MODALIDADE_PAGAMENTO is one of the page's boletos
+    bool modalidadeConta = false;         // ... or one of the page's bills and taxes with a barcode
     bool exigeBancoFornecedor = false;    // the page has a supplier-bank field that must come first
     QString bancoFornecedor;              // that field's text
-    bool aparaTexto = false;              // Citibank: Enter tests the trimmed text
-    bool gravaCodigoBarraBoleto = false;  // Santander: a checked text fills CODIGO_BARRA_BOLETO
-    bool semLayout = false;               // the row names no barcode type (ID_TIPO_CODBAR empty)
+    bool aparaTexto = false;              // Citibank: the slicing tests the trimmed text
+    QVariant bancoBoleto;                 // the row's CODIGO_BANCO_FORNECEDOR, the boleto's bank
+    QDate dataEmissao;                    // of the title, for a bill's due date
 };
 
 struct SaidaCodBar {
     enum class Foco { Segue, CampoCodBar, BancoFornecedor };
     Foco foco = Foco::Segue;               // Segue: the exit goes through
     std::optional<MensagemCodBar> mensagem;
-    // What CODIGO_BARRA_BOLETO receives (the text, or the barcode of the typed line): Santander's,
-    // and any page's checked text while the row names no barcode type, which no slicing would store.
-    std::optional<QString> codigoBarraBoleto;
-    // The typed line as it stands, kept in LINHA_DIGITAVEL_BOLETO when no slicing stores it.
-    std::optional<QString> linhaDigitavelBoleto;
-    bool fatia = false;                    // hand the field's text to the slicing (as Enter would)
+    // A checked boleto: its general fields go to the row, the row's layout slices its own on top.
+    std::optional<BoletoFEBRABAN> boleto;
+    // A checked bill or tax: what the row receives (as the bills pages write it).
+    EscritasCodBar escritas;
+    bool fatia = false;                    // an unchecked modality: the text to the slicing as it stands
 };
 
-// Supplier bank first (where the page has one); then, for a validated modality and a text that is
-// not empty, exactly 47 digits with right field check digits ("Linha Digitável") or exactly 44
-// digits with the right general digit ("Código de Barra"); then, in "Linha Digitável" mode, the
-// slicing as Enter would. A text with a character that is no digit is refused with the page's
-// "Incorreta"/"Incorreto" message. Without a barcode type the checked text is stored as it is: the
-// barcode, and the typed line with the barcode built from it.
+// Supplier bank first (where the page has one); then, for a text that is not empty:
+// - a boleto modality: exactly 47 digits whose field check digits and whose general check digit
+//   (position 33, over the barcode built from the line) are right ("Linha Digitável"), or exactly 44
+//   digits with the right general digit ("Código de Barra"), of the bank of the row's boleto;
+// - a bill modality: the 44-digit collection barcode, or its 48-digit typed line whose four block
+//   digits and general digit are right, by modulo 10 or 11 as its third digit says;
+// - any other modality: nothing checked, the text goes to the slicing.
+// A character that is no digit is refused with the page's "Incorreta"/"Incorreto" message.
 SaidaCodBar SaidaCodBarBoleto(const EntradaSaidaCodBar& e);
 
-// Whether Enter in the field slices: a text (trimmed on the Citibank page) that is not empty and
-// is not "!".
+// Whether the field's text goes to the slicing: a text (trimmed on the Citibank page) that is not
+// empty and is not "!".
 bool EnterFatia(const QString& texto, bool aparaTexto);
 
 // Whether a modality code is one the page validates: equal to one of the codes or, on the pages that

@@ -5,6 +5,7 @@
 #include "platform/serial/leitor.h"
 
 #include <QObject>
+#include <utility>
 
 namespace korvo::payables {
 
@@ -41,49 +42,128 @@ const PaginaBoletoCodBar* ControleCodBarBoleto::paginaDaLinha() const
     return PaginaBoletoDoBanco(bancoDa(linha_), fonte_.leiautePagfor());
 }
 
-bool ControleCodBarBoleto::saiCampoCodBar(const PaginaBoletoCodBar& p)
+bool ControleCodBarBoleto::trataCampo(const PaginaBoletoCodBar& p)
 {
     EntradaSaidaCodBar e;
     e.texto = tela_.texto(p.campoCodBar);
     e.tipo = tela_.tipoLayout(p.grupoTipoLayout);
-    e.modalidadeValidada =
-        ModalidadeValidada(linha_.valor(QStringLiteral("MODALIDADE_PAGAMENTO")).toString(), p.modalidades, p.modalidadesComoTexto);
+    const QString modalidade = linha_.valor(QStringLiteral("MODALIDADE_PAGAMENTO")).toString();
+    e.modalidadeValidada = ModalidadeValidada(modalidade, p.modalidades, p.modalidadesComoTexto);
+    e.modalidadeConta = ModalidadeValidada(modalidade, p.modalidadesConta, p.modalidadesComoTexto);
     e.exigeBancoFornecedor = p.bancoFornecedorExigido != nullptr;
     if (p.bancoFornecedorExigido)
         e.bancoFornecedor = tela_.texto(p.bancoFornecedorExigido);
     e.aparaTexto = p.aparaTexto;
-    e.gravaCodigoBarraBoleto = p.gravaCodigoBarraBoleto;
-    e.semLayout = vazio(linha_.valor(QStringLiteral("ID_TIPO_CODBAR")));
+    e.bancoBoleto = linha_.valor(QStringLiteral("CODIGO_BANCO_FORNECEDOR"));
+    e.dataEmissao = fonte_.dataEmissao();
     const SaidaCodBar s = SaidaCodBarBoleto(e);
     if (s.mensagem) {
         tela_.mostra(*s.mensagem);
-        tela_.foca(s.foco == SaidaCodBar::Foco::BancoFornecedor ? p.bancoFornecedorExigido : p.campoCodBar);
+        tela_.foca(s.foco == SaidaCodBar::Foco::BancoFornecedor ? p.bancoFornecedorFoco : p.campoCodBar);
         return false;
     }
-    if (s.codigoBarraBoleto && linha_.editando())
-        linha_.escreve(QStringLiteral("CODIGO_BARRA_BOLETO"), *s.codigoBarraBoleto);
-    if (s.linhaDigitavelBoleto && linha_.editando())
-        linha_.escreve(QStringLiteral("LINHA_DIGITAVEL_BOLETO"), *s.linhaDigitavelBoleto);
-    if (s.fatia && ultimoFatiado_ != e.texto)
+    if (s.boleto)
+        return gravaBoleto(p, *s.boleto, e.tipo);
+    if (!s.escritas.empty()) {
+        QString recusada;
+        if (linha_.editando() && !AplicaEscritas(linha_, s.escritas, &recusada)) {
+            tela_.mostra(MensagemEscritaRecusada(recusada));
+            tela_.foca(p.campoCodBar);
+            return false;
+        }
+        return true;
+    }
+    if (s.fatia)
         SetarCodBarraBoleto();
-    ultimoFatiado_.reset();
     return true;
+}
+
+bool ControleCodBarBoleto::saiCampoCodBar(const PaginaBoletoCodBar& p)
+{
+    const std::optional<Tratado> enter = std::exchange(enter_, std::nullopt);
+    if (enter && enter->texto == tela_.texto(p.campoCodBar)) {
+        if (!enter->aceito)
+            tela_.foca(p.campoCodBar);
+        return enter->aceito;
+    }
+    return trataCampo(p);
 }
 
 void ControleCodBarBoleto::enterCampoCodBar(const PaginaBoletoCodBar& p)
 {
     const QString texto = tela_.texto(p.campoCodBar);
-    if (!EnterFatia(texto, p.aparaTexto))
-        return;
-    SetarCodBarraBoleto();
-    ultimoFatiado_ = texto;
+    const bool aceito = trataCampo(p);
+    enter_ = Tratado{texto, aceito};
+}
+
+bool ControleCodBarBoleto::permiteContaFornecedor(const PaginaBoletoCodBar& p) const
+{
+    return p.contaBeneficiario != 0 && linha_.valor(QStringLiteral("CODIGO_BANCO_FORNECEDOR")).toDouble() == p.contaBeneficiario;
+}
+
+std::vector<CampoLayoutCodBar> ControleCodBarBoleto::layoutDaPagina(const PaginaBoletoCodBar& p, TipoLayoutCodBar tipo) const
+{
+    std::vector<CampoLayoutCodBar> layout = fonte_.layout(linha_.valor(QStringLiteral("ID_TIPO_CODBAR")), tipo);
+    if (!permiteContaFornecedor(p))
+        std::erase_if(layout, [](const CampoLayoutCodBar& c) { return ColunaContaFornecedor(c.NOME_CAMPO); });
+    return layout;
+}
+
+bool ControleCodBarBoleto::gravaBoleto(const PaginaBoletoCodBar& p, const BoletoFEBRABAN& b, TipoLayoutCodBar tipo)
+{
+    // The grid follows whatever became of the row.
+    struct Remonta {
+        ControleCodBarBoleto& c;
+        ~Remonta() { c.MontaGridCamposBoleto(); }
+    } remonta{*this};
+    const TipoLayoutCodBar outro = tipo == TipoLayoutCodBar::CodigoBarra ? TipoLayoutCodBar::LinhaDigitavel : TipoLayoutCodBar::CodigoBarra;
+    const std::vector<CampoLayoutCodBar> doTipo = layoutDaPagina(p, tipo);
+    const std::vector<CampoLayoutCodBar> doOutro = layoutDaPagina(p, outro);
+    // A layout that reads only the other form slices that one: both are the same boleto.
+    const bool usaOutro = doTipo.empty() && !doOutro.empty();
+    const TipoLayoutCodBar fatiado = usaOutro ? outro : tipo;
+    const FatiamentoCodBar f = FatiaCodBarBoleto(fatiado == TipoLayoutCodBar::CodigoBarra ? b.codigoBarra : b.linhaDigitavel,
+                                                 usaOutro ? doOutro : doTipo, linha_);
+    if (f.mensagem) {
+        tela_.mostra(*f.mensagem);
+        tela_.foca(p.campoCodBar);
+        return false;
+    }
+    // What an earlier entry sliced goes first, so that nothing of it outlives this one.
+    QStringList vazias = fatiadas_;
+    for (const auto* l : {&doTipo, &doOutro})
+        for (const CampoLayoutCodBar& c : *l)
+            if (!ColunaProtegida(c.NOME_CAMPO))
+                vazias << c.NOME_CAMPO.trimmed().toUpper();
+    vazias.removeDuplicates();
+    EscritasCodBar escritas;
+    for (const QString& c : vazias)
+        if (linha_.tipo(c) != TipoColunaCodBar::Desconhecida)
+            escritas.emplace_back(c, QVariant());
+    for (auto& w : EscritasDoBoleto(b))
+        escritas.push_back(std::move(w));
+    QStringList fatiadas;
+    for (const auto& w : f.escritas) {
+        escritas.push_back(w);
+        fatiadas << w.first;
+    }
+    if (!linha_.editando())
+        return true;
+    QString recusada;
+    if (!AplicaEscritas(linha_, escritas, &recusada)) {
+        tela_.mostra(MensagemEscritaRecusada(recusada));
+        tela_.foca(p.campoCodBar);
+        return false;
+    }
+    fatiadas_ = fatiadas;
+    return true;
 }
 
 void ControleCodBarBoleto::limpaCodBar(const PaginaBoletoCodBar& p)
 {
     tela_.setTexto(p.campoCodBar, QString());
     tela_.foca(p.campoCodBar);
-    ultimoFatiado_.reset();
+    enter_.reset();
 }
 
 void ControleCodBarBoleto::clicaGrupoTipoLayout(const PaginaBoletoCodBar& p)
@@ -95,14 +175,28 @@ void ControleCodBarBoleto::clicaGrupoTipoLayout(const PaginaBoletoCodBar& p)
         MontaGridCamposBoleto();
 }
 
+void ControleCodBarBoleto::esqueceFatiamento()
+{
+    enter_.reset();
+    fatiadas_.clear();
+}
+
 void ControleCodBarBoleto::limpaCaptura()
 {
+    // The layout's name as the row has it: a new row's pages show none of the last row's.
+    QString descricao;
+    try {
+        descricao = fonte_.descricao(linha_.valor(QStringLiteral("ID_TIPO_CODBAR")), linha_.valor(QStringLiteral("CODIGO_BANCO_FORNECEDOR")))
+                        .toString();
+    } catch (const korvo::Error&) {
+    }
     for (const PaginaBoletoCodBar& p : PaginasBoletoCodBar()) {
         tela_.setTexto(p.campoCodBar, QString());
         tela_.setTipoLayout(p.grupoTipoLayout, TipoLayoutCodBar::CodigoBarra);
         tela_.setTexto(p.rotuloCodBar, textoDoItem(TipoLayoutCodBar::CodigoBarra));
+        tela_.setTexto(p.rotuloTipoCodBar, descricao);
     }
-    ultimoFatiado_.reset();
+    esqueceFatiamento();
 }
 
 bool ControleCodBarBoleto::saiTipoCodBar(const PaginaBoletoCodBar& p)
@@ -156,8 +250,7 @@ void ControleCodBarBoleto::SetarCodBarraBoleto()
         ControleCodBarBoleto& c;
         ~Remonta() { c.MontaGridCamposBoleto(); }
     } remonta{*this};
-    const auto layout = fonte_.layout(linha_.valor(QStringLiteral("ID_TIPO_CODBAR")), tela_.tipoLayout(p->grupoTipoLayout));
-    const FatiamentoCodBar f = FatiaCodBarBoleto(texto, layout, linha_);
+    const FatiamentoCodBar f = FatiaCodBarBoleto(texto, layoutDaPagina(*p, tela_.tipoLayout(p->grupoTipoLayout)), linha_);
     if (f.mensagem) {
         tela_.mostra(*f.mensagem);
         return;
@@ -173,8 +266,17 @@ void ControleCodBarBoleto::MontaGridCamposBoleto()
     if (!p)
         return;
     const QVariant id = linha_.valor(QStringLiteral("ID_TIPO_CODBAR"));
-    grid_.monta(id, vazio(id) ? std::vector<std::pair<QString, QString>>{} : fonte_.camposGrid(id, tela_.tipoLayout(p->grupoTipoLayout)),
-                linha_);
+    std::vector<std::pair<QString, QString>> campos;
+    if (!vazio(id)) {
+        const TipoLayoutCodBar tipo = tela_.tipoLayout(p->grupoTipoLayout);
+        campos = fonte_.camposGrid(id, tipo);
+        if (campos.empty())
+            campos = fonte_.camposGrid(id, tipo == TipoLayoutCodBar::CodigoBarra ? TipoLayoutCodBar::LinhaDigitavel : TipoLayoutCodBar::CodigoBarra);
+        // The supplier's account is no field of the boleto's here: the grid would show it as one.
+        if (!permiteContaFornecedor(*p))
+            std::erase_if(campos, [](const std::pair<QString, QString>& c) { return ColunaContaFornecedor(c.second); });
+    }
+    grid_.monta(id, campos, linha_);
     tela_.mostraGrid(p->grid, grid_);
 }
 
@@ -367,8 +469,8 @@ void ControleLeitorCodBar::ConfiguraLeitorCodBar(const LeParametro& le)
         leitor_.setConfiguracao(serial::AplicaParametro(leitor_.configuracao(), *p));
         leitor_.setEnquadramento(QByteArray(), QByteArrayLiteral("\r\n"));
         leitor_.abre();
-    } catch (const std::exception&) {
-        tela_.mostra(MensagemLeitorNaoAbre());
+    } catch (const std::exception& e) {
+        tela_.mostra(MensagemLeitorNaoAbre(&e));
     }
 }
 
@@ -376,8 +478,8 @@ void ControleLeitorCodBar::B_LeitorClick(const EditaPorta& edita)
 {
     try {
         leitor_.ajustaPeloUsuario(edita);
-    } catch (const std::exception&) {
-        tela_.mostra(MensagemLeitorNaoAbre());
+    } catch (const std::exception& e) {
+        tela_.mostra(MensagemLeitorNaoAbre(&e));
     }
 }
 

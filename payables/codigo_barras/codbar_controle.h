@@ -60,9 +60,11 @@ public:
     // The page of the row's bank, or null.
     const PaginaBoletoCodBar* paginaDaLinha() const;
 
-    // Leaving the barcode field: false when the exit is refused (message shown, focus moved).
+    // Leaving the barcode field, and Enter in it, alike: the text checked and kept in the row (a
+    // boleto with its general fields and its layout's on top, a bill as its page keeps it), or sliced
+    // as it stands for a modality the page does not check. False when it is refused (message shown,
+    // focus moved, the row as it was). Leaving right after Enter with the same text does not repeat it.
     bool saiCampoCodBar(const PaginaBoletoCodBar& p);
-    // Enter in the barcode field.
     void enterCampoCodBar(const PaginaBoletoCodBar& p);
     void limpaCodBar(const PaginaBoletoCodBar& p);
     // A click on the page's layout-type group.
@@ -71,9 +73,10 @@ public:
     bool saiTipoCodBar(const PaginaBoletoCodBar& p);
     void pesquisaTipoCodBar(const PaginaBoletoCodBar& p);
 
-    // Slices the row's page's barcode text into the row (Enter; leaving in "Linha Digitável").
+    // Slices the row's page's barcode text, as it stands, into the row.
     void SetarCodBarraBoleto();
-    // Rebuilds the grid for the row's layout and its page's layout type.
+    // Rebuilds the grid for the row's layout: the fields of its page's layout type, or of the other
+    // type when the layout has none of that one (the text entered is kept in both forms).
     void MontaGridCamposBoleto();
     // Writes the grid's current value (every value, with todosCampos) into the row; the message
     // is shown and answered when a value does not fit its column.
@@ -86,18 +89,33 @@ public:
     void moveLinhaGrid(int linha);
     const GridCamposBoleto& grid() const { return grid_; }
 
-    // Another row is shown: its barcode text is new to the slicing.
-    void esqueceFatiamento() { ultimoFatiado_.reset(); }
-    // The editor's showing: every page's barcode field emptied, its layout type on the barcode.
+    // Another row is shown: its barcode text is new to the capture.
+    void esqueceFatiamento();
+    // The editor's showing: every page's barcode field emptied, its layout type on the barcode, and
+    // the layout's description beside each type field as the row's layout is.
     void limpaCaptura();
 
 private:
+    bool trataCampo(const PaginaBoletoCodBar& p);
+    bool gravaBoleto(const PaginaBoletoCodBar& p, const BoletoFEBRABAN& b, TipoLayoutCodBar tipo);
+    // The layout rows the page may slice: never the supplier's account, but on the page whose file
+    // sends a boleto's issuer account as the payee's, for a boleto of that bank.
+    std::vector<CampoLayoutCodBar> layoutDaPagina(const PaginaBoletoCodBar& p, TipoLayoutCodBar tipo) const;
+    bool permiteContaFornecedor(const PaginaBoletoCodBar& p) const;
+
     TelaCodBar& tela_;
     LinhaCodBar& linha_;
     FonteCodBar fonte_;
     GridCamposBoleto grid_;
-    // The text Enter sliced: leaving the field right after with the same text does not slice it again.
-    std::optional<QString> ultimoFatiado_;
+    // What Enter made of the text: leaving the field right after with it repeats neither the work
+    // nor the message (a refused text keeps the focus all the same).
+    struct Tratado {
+        QString texto;
+        bool aceito;
+    };
+    std::optional<Tratado> enter_;
+    // The columns the last entry of this showing sliced, which the next entry empties first.
+    QStringList fatiadas_;
 };
 
 // The bill and tax pages: barcode field, block fields, layout-type group and clear buttons.

@@ -1,5 +1,7 @@
 #include "payables/codigo_barras/codbar_paginas.h"
 
+#include "platform/serial/leitor.h"
+
 namespace korvo::payables {
 
 namespace {
@@ -46,12 +48,13 @@ std::vector<PaginaBoletoCodBar> montaBoletos()
     std::vector<PaginaBoletoCodBar> v;
 
     auto bb = boleto(1, "TabDupBancariaBB", "edtCodBarBB", "rgTipoLayoutBB", "lblCodBarBB", lista({"30", "31"}), "btnApagaCodBarBB");
+    bb.modalidadesConta = lista({"11"});
     tipo(bb, "dbtTipoCodBarBB", "psqTipoCodBarBB", "lblTipoCodBarBB", "dbtCodBancoFornBB", V::A, "DBCtrlGrid3", "dbeCampoBoletoBB");
     v.push_back(bb);
 
     auto san = boleto(33, "TabDupBancariaSantander", "edtCodBarSantander", "rgTipoLayoutSantander", "lblCodBarSantander",
                       lista({"11", "30", "31"}), "SpeedButton23");
-    san.gravaCodigoBarraBoleto = true;
+    san.modalidadesConta = lista({"11"});
     tipo(san, "dbtTipoCodBarSantander", "psqTipoCodBarSantander", "lblTipoCodBarSantander", "dbtCodBancoFornSantander", V::A,
          "DBCtrlGrid6", "dbeCampoBoletoSantander");
     v.push_back(san);
@@ -67,22 +70,26 @@ std::vector<PaginaBoletoCodBar> montaBoletos()
     auto brd = boleto(237, "TabSheet_terceiro", "ed_Codigo_Barra", "rg_Linha_Barra", "lb_Linha_Barra", lista({"31"}), "SpeedButton1");
     tipo(brd, "dbtTipoCodBar", "psqTipoCodBar", "lblTipoCodBar", "edBanco", V::A, "DBCtrlGrid1", "dbeCampoBoletoBrd");
     brd.grupoSaiBancoFornecedor = "edBanco";
+    brd.contaBeneficiario = 237;
     v.push_back(brd);
 
     auto brc = boleto(237, "TabDupBancariaBradesco", "edtCodBarBradesco", "rgTipoLayoutBradesco", "lblCodBarBradesco",
                       lista({"19", "30", "31"}), "SpeedButton26");
     brc.cnab240 = true;
+    brc.modalidadesConta = lista({"19"});
     tipo(brc, "dbtTipoCodBarBradesco", "psqTipoCodBarbradesco", "lblTipoCodBarBradesco", "dbtCodBancoFornBradesco", V::A,
          "DBCtrlGrid7", "DBEdit157");
     v.push_back(brc);
 
     auto ita = boleto(341, "TabDupBancariaItau", "edtCodBarItau", "rgTipoLayoutItau", "lblCodBarItau",
                       lista({"13", "19", "28", "30", "31"}), "SpeedButton22");
+    ita.modalidadesConta = lista({"13", "19", "28"});
     tipo(ita, "dbtTipoCodBarItau", "psqTipoCodBarItau", "lblTipoCodBarItau", "dbtCodBancoFornItau", V::A, "DBCtrlGrid5",
          "dbeCampoBoletoItau");
     v.push_back(ita);
 
     auto rea = boleto(356, "TabDupBancariaReal", "edtCodBarReal", "rgTipoLayoutReal", "lblCodBarReal", lista({"30", "31"}), "SpeedButton16");
+    rea.modalidadesConta = lista({"11"});
     tipo(rea, "dbtTipoCodBarReal", "psqTipoCodBarReal", "lblTipoCodBarReal", "dbtCodBancoFornReal", V::A, "DBCtrlGrid4",
          "dbeCampoBoletoReal");
     v.push_back(rea);
@@ -231,10 +238,11 @@ MensagemCodBar MensagemLeitorSemBanco()
     return {MsgKind::Error, QStringLiteral("Atenção!\nInforme o Banco da Modalidade para Ler o Codbar!")};
 }
 
-MensagemCodBar MensagemLeitorNaoAbre()
+MensagemCodBar MensagemLeitorNaoAbre(const std::exception* falha)
 {
-    return {MsgKind::Error, QStringLiteral("Problemas ao abrir conexão com o leitor de CodBar!\n"
-                                           "Verifique as suas configurações no cadastro de parâmetros ou no botão \"Leitor\" desta Tela!")};
+    const QString texto = QStringLiteral("Problemas ao abrir conexão com o leitor de CodBar!\n"
+                                         "Verifique as suas configurações no cadastro de parâmetros ou no botão \"Leitor\" desta Tela!");
+    return {MsgKind::Error, falha ? serial::ComMotivoDaFalha(texto, *falha) : texto};
 }
 
 const std::vector<LuzLeitorCodBar>& LuzesLeitorCodBar()

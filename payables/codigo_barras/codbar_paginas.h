@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <exception>
 #include <vector>
 
 namespace korvo::payables {
@@ -22,10 +23,14 @@ struct PaginaBoletoCodBar {
     const char* grupoTipoLayout = nullptr;   // "Código de Barra" / "Linha Digitável"
     const char* rotuloCodBar = nullptr;      // caption the group's click sets to the chosen item
     QStringList modalidades;                 // MODALIDADE_PAGAMENTO values whose barcode is checked
+    // Those of the bills and taxes with a barcode that share this page: checked and kept as a bill.
+    QStringList modalidadesConta;
     bool modalidadesComoTexto = false;       // a code found within "30, 31" counts
     const char* bancoFornecedorExigido = nullptr;   // filled before the barcode may be left
-    bool aparaTexto = false;                 // Enter tests the trimmed text (Citibank)
-    bool gravaCodigoBarraBoleto = false;     // a checked text fills CODIGO_BARRA_BOLETO (Santander)
+    bool aparaTexto = false;                 // the slicing tests the trimmed text (Citibank)
+    // The bank whose boletos' issuer agency and account the page's file sends as the payee's (the
+    // Bradesco own layout); 0: the payee's account is the supplier's and the barcode never fills it.
+    int contaBeneficiario = 0;
     const char* botaoLimpa = nullptr;
     // The layout of the row (ID_TIPO_CODBAR) and its field grid.
     const char* campoTipoCodBar = nullptr;
@@ -70,8 +75,9 @@ const PaginaContaCodBar* PaginaContaDoBanco(int banco, const QString& leiautePag
 // null for another bank (or none), which gets MensagemLeitorSemBanco.
 const char* CampoLeitorCodBar(int banco, const QString& modalidade, const QString& leiautePagfor);
 MensagemCodBar MensagemLeitorSemBanco();
-// The open-failure message of the reader's port.
-MensagemCodBar MensagemLeitorNaoAbre();
+// The open-failure message of the reader's port, with what the failure said (the port, its device
+// and the reason) when there is one.
+MensagemCodBar MensagemLeitorNaoAbre(const std::exception* falha = nullptr);
 
 struct LuzLeitorCodBar {
     const char* luz;

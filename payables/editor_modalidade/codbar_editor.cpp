@@ -343,7 +343,8 @@ void PaginasCodBarEditor::ligaBoleto(const PaginaBoletoCodBar& pg)
     aoClicarGrupo(grupo, this, [this, p] { boleto_->clicaGrupoTipoLayout(*p); });
 
     QLineEdit* e = m.campo(p->campoCodBar, 380);
-    e->setMaxLength(47);
+    // A boleto's typed line has 47 digits, a bill's sharing the page 48.
+    e->setMaxLength(48);
     new EnterNoCampo(e, [this, p] { boleto_->enterCampoCodBar(*p); });
     connect(e, &QLineEdit::editingFinished, this, [this, p] { boleto_->saiCampoCodBar(*p); });
     QToolButton* limpa = m.botao(p->botaoLimpa, "Limpa", "Apaga o código de barras");

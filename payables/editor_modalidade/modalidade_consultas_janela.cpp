@@ -317,6 +317,22 @@ void ConsultasModalidadeJanela::ligaBoleto(QLineEdit* campo, QToolButton* botao,
                      [this, campo] { pesquisa(campo, pesquisaBanco(false), QStringLiteral("CODIGO_BANCO_FORNECEDOR")); });
 }
 
+void ConsultasModalidadeJanela::mostraNomesBancoBoleto()
+{
+    const ModalidadeRow r = janela_.linha();
+    const QVariant banco = r.valor(QStringLiteral("CODIGO_BANCO_FORNECEDOR"));
+    QString nome;
+    if (!r.vazio(QStringLiteral("CODIGO_BANCO_FORNECEDOR")))
+        try {
+            nome = nomeBanco(banco).toString();
+        } catch (const std::exception&) {
+            // As the bank's exit: a failing look-up shows no name.
+        }
+    for (const CampoBancoBoleto& c : kBancosBoleto)
+        if (auto* l = acha<QLabel>(janela_.pagina(c.tab).TabSheet, c.rotulo))
+            l->setText(nome);
+}
+
 void ConsultasModalidadeJanela::ligaInss(QLineEdit* campo, QToolButton* botao, bool porNome)
 {
     setOnExit(campo, [this, campo, porNome](QObject*) {

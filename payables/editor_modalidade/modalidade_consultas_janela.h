@@ -45,6 +45,10 @@ public:
     // The exits, as the fields run them.
     void DBEdit2Exit(QLineEdit* campo);
 
+    // Each boleto bank's name label as the row's bank is (empty without one): a label is no field of
+    // the row, and a new row must not show the last row's bank.
+    void mostraNomesBancoBoleto();
+
 private:
     // The search: the chosen code written as a number into the column, then the field's exit.
     // The GPS code, document kind and branch are written as text; the first two run no exit.

@@ -642,6 +642,9 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormShow()
         travaFavorecido();
     // 12.
     NovoCodBanco = r.numeroOu(QStringLiteral("CODIGO_BANCO_FORNECEDOR"));
+    // The boleto banks' names as the row now is, its own bank proposed above included.
+    if (consultas)
+        consultas->mostraNomesBancoBoleto();
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::travaFavorecido()

@@ -96,6 +96,12 @@ void AbrePortaSerial(QSerialPort& Porta, const ConfiguracaoSerial& c, QIODevice:
     }
 }
 
+QString ComMotivoDaFalha(const QString& Texto, const std::exception& Falha)
+{
+    const QString motivo = QString::fromUtf8(Falha.what()).trimmed();
+    return motivo.isEmpty() ? Texto : Texto + QStringLiteral("\n\n") + motivo;
+}
+
 LeitorSerial::LeitorSerial(const ConfiguracaoSerial& Padrao, QObject* parent)
     : QObject(parent), porta_(new QSerialPort(this)), configuracao_(Padrao)
 {

@@ -11,6 +11,7 @@
 #include <QIODevice>
 #include <QObject>
 #include <QString>
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -28,6 +29,9 @@ void AbrePortaSerial(QSerialPort& Porta, const ConfiguracaoSerial& Configuracao,
 
 // Why the port failed, in Portuguese, from the kind of error it records.
 QString MotivoPorta(const QSerialPort& Porta);
+// A reader window's open-failure text followed by what the failure says: the port, its device and the
+// reason the system gave (or the error that came before the opening).
+QString ComMotivoDaFalha(const QString& Texto, const std::exception& Falha);
 
 class LeitorSerial : public QObject {
     Q_OBJECT

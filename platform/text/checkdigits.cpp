@@ -1,5 +1,7 @@
 #include "platform/text/checkdigits.h"
 
+#include <algorithm>
+
 namespace korvo {
 
 namespace {
@@ -113,6 +115,15 @@ bool ValidaLinhaDigitavel(const QString& Linha)
     };
     // Fields 1-9, 11-20 and 22-31 with their digits in 10, 21 and 32 (1-based).
     return confere(0, 8, 9) && confere(10, 19, 20) && confere(21, 30, 31);
+}
+
+bool ValidaDigitoCodigoBarrasArrecadacao(const QString& CodigoBarras)
+{
+    if (CodigoBarras.size() != 44 || !std::all_of(CodigoBarras.begin(), CodigoBarras.end(), ehDigito))
+        return false;
+    const QChar valor = CodigoBarras.at(2);
+    const int modulo = valor == QLatin1Char('6') || valor == QLatin1Char('7') ? 10 : 11;
+    return DigitoModulo(CodigoBarras.left(3) + CodigoBarras.mid(4), modulo) == CodigoBarras.at(3).digitValue();
 }
 
 int DigitoCodigoBarras(const QString& CodigoBarras)

@@ -28,6 +28,11 @@ bool ValidaDigitoCodigoBarras(const QString& CodigoBarras);
 // than 47 characters is never accepted. A character that is no digit raises ConvertError.
 bool ValidaLinhaDigitavel(const QString& Linha);
 
+// Whether position 4 of a 44-digit collection barcode of bills and taxes is its general check digit
+// over the other 43: modulo 10 when the value identifier (the third digit) is 6 or 7, else modulo 11,
+// both by DigitoModulo. A text of other than 44 digits is no barcode (false).
+bool ValidaDigitoCodigoBarrasArrecadacao(const QString& CodigoBarras);
+
 // The general check digit (1 to 9) of a boleto barcode, reading tolerantly: the text without surrounding
 // blanks, cut to 44 and filled with "0" on the right; a character that is no digit counts as 0.
 int DigitoCodigoBarras(const QString& CodigoBarras);

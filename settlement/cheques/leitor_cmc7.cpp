@@ -4,6 +4,9 @@
 #include "host/dbroutines.h"
 #include "platform/serial/dialogo.h"
 #include "platform/serial/separador.h"
+#include "platform/text/checkdigits.h"
+
+#include <algorithm>
 
 namespace korvo::settlement {
 
@@ -11,6 +14,36 @@ CamposCMC7 camposCMC7(const QString& linha)
 {
     const auto trecho = [&](int de, int ate) { return linha.mid(de - 1, ate - de + 1); };
     return {.banco = trecho(1, 3), .agencia = trecho(4, 7), .cheque = trecho(13, 18), .conta = trecho(26, 31)};
+}
+
+QString ErroCMC7(const QString& linha)
+{
+    const auto digitos = [&](int de, int ate) {
+        const QString t = linha.mid(de - 1, ate - de + 1);
+        return t.size() == ate - de + 1 && std::all_of(t.begin(), t.end(), [](QChar c) { return c.isDigit() && c.unicode() < 128; });
+    };
+    if (linha.size() != 32 || linha.at(8) != QLatin1Char('<') || linha.at(19) != QLatin1Char('>') || !digitos(1, 8) || !digitos(10, 19)
+        || !digitos(21, 32))
+        return QStringLiteral("A linha lida não é um código CMC-7 de cheque (8 dígitos, \"<\", 10 dígitos, \">\", 12 dígitos).");
+    const auto confere = [&](int de, int ate, int posicao) {
+        return DigitoModulo(linha.mid(de - 1, ate - de + 1), 10) == linha.at(posicao - 1).digitValue();
+    };
+    if (!confere(1, 7, 21))
+        return QStringLiteral("O dígito verificador do banco e da agência (posição 21) não confere.");
+    if (!confere(10, 19, 8))
+        return QStringLiteral("O dígito verificador da compensação, do número do cheque e do tipo (posição 8) não confere.");
+    if (!confere(22, 31, 32))
+        return QStringLiteral("O dígito verificador da conta (posição 32) não confere.");
+    return {};
+}
+
+bool ConfereLinhaCMC7(const QString& linha, const QString& falhaLeitura)
+{
+    const QString erro = ErroCMC7(linha);
+    if (erro.isEmpty())
+        return true;
+    dialogs().error(falhaLeitura + QLatin1Char('\r') + erro);
+    return false;
 }
 
 QString dicaLeitorCMC7(bool aberta)
@@ -50,8 +83,8 @@ void LeitorCMC7::ConfiguraLeitor(qlonglong empresa)
         porta_.setConfiguracao(serial::AplicaParametro(porta_.configuracao(), *p));
         porta_.setEnquadramento(serial::kInicioCMC7, serial::kFimCMC7);
         porta_.abre();
-    } catch (const std::exception&) {
-        dialogs().error(mensagens_.falhaAbertura);
+    } catch (const std::exception& e) {
+        dialogs().error(serial::ComMotivoDaFalha(mensagens_.falhaAbertura, e));
     }
 }
 
@@ -85,7 +118,9 @@ void LeitorCMC7::recebe(const QString& linha)
 {
     if (!ativa || !ativa() || !aoLer)
         return;
-    aoLer(linha);
+    // A misread line would switch the account or find another cheque.
+    if (ConfereLinhaCMC7(linha, mensagens_.falhaLeitura))
+        aoLer(linha);
 }
 
 } // namespace korvo::settlement

@@ -21,6 +21,15 @@ struct CamposCMC7 {
 };
 CamposCMC7 camposCMC7(const QString& linha);
 
+// What is wrong with a code line, empty when it is a cheque's CMC-7 whose three check digits are
+// right: the 32 characters between the framing (8 digits, "<", 10 digits, ">", 12 digits), the last
+// digit of the first group checking the second group (clearing, cheque number, type), the first
+// digit of the third group checking the bank and agency, its last digit the account (modulo 10).
+QString ErroCMC7(const QString& linha);
+// Whether the line may be used; otherwise the window's read-failure message is shown with what is
+// wrong. A line typed by hand goes through it as a line read does.
+bool ConfereLinhaCMC7(const QString& linha, const QString& falhaLeitura);
+
 // The lamp's hint by the port's state.
 QString dicaLeitorCMC7(bool aberta);
 
@@ -45,7 +54,8 @@ public:
 
     // Is the reader's window the active one? Lines that arrive otherwise are dropped.
     std::function<bool()> ativa;
-    // A line read while the window is active.
+    // A line read while the window is active, its check digits right (a wrong line is told and
+    // goes no further).
     std::function<void(const QString&)> aoLer;
     // Where the station's row is read (the default: KORVO_PCP.PARAMETRO_BALANCA of the company and
     // this workstation).

@@ -210,7 +210,7 @@ void PagamentoTituloBaixa::b_CodBarManualClick()
 {
     const std::optional<QString> linha =
         dialogs().input(QStringLiteral("Código de Barras - Manual"), QStringLiteral("Código de Barras"), QString());
-    if (linha && !linha->trimmed().isEmpty())
+    if (linha && !linha->trimmed().isEmpty() && ConfereLinhaCMC7(*linha, LeitorCMC7::mensagensDialogo().falhaLeitura))
         ComDataPacket1Packet(*linha);
 }
 

@@ -63,31 +63,33 @@ TEST(CodBarBoleto, LeavingTheFieldChecksExactLengthsAndDigitsOfAValidatedModalit
         bool validada;
         QString texto;
         QString mensagem;   // empty: none
-        bool fatia;
+        bool boleto;        // kept as a checked boleto
+        bool fatia;         // sliced as it stands
     };
     const Caso casos[] = {
-        // "Código de Barra": exactly 44 digits with the right general digit; leaving never slices.
-        {T::CodigoBarra, true, QString(), QString(), false},
-        {T::CodigoBarra, true, bar.left(43), kQtdCodBar, false},
-        {T::CodigoBarra, true, bar, QString(), false},
-        {T::CodigoBarra, true, barErrada, kCodBarIncorreto, false},
-        {T::CodigoBarra, true, barLetra, kCodBarIncorreto, false},
-        {T::CodigoBarra, true, linha, kQtdCodBar, false},
-        {T::CodigoBarra, true, linha + QLatin1Char('1'), kQtdCodBar, false},
-        {T::CodigoBarra, false, bar.left(43), QString(), false},
-        {T::CodigoBarra, false, linha, QString(), false},
-        // "Linha Digitável": exactly 47 digits with right field digits; leaving slices as Enter.
-        {T::LinhaDigitavel, true, QString(), QString(), false},
-        {T::LinhaDigitavel, true, linha.left(43), kQtdLinha, false},
-        {T::LinhaDigitavel, true, bar, kQtdLinha, false},
-        {T::LinhaDigitavel, true, linha, QString(), true},
-        {T::LinhaDigitavel, true, linhaErrada, kLinhaIncorreta, false},
-        {T::LinhaDigitavel, true, linhaLetra, kLinhaIncorreta, false},
-        {T::LinhaDigitavel, true, linha + QLatin1Char('1'), kQtdLinha, false},
-        {T::LinhaDigitavel, false, linhaErrada, QString(), true},
-        {T::LinhaDigitavel, false, bar, QString(), true},
-        {T::LinhaDigitavel, false, QStringLiteral("!"), QString(), false},
-        {T::LinhaDigitavel, true, QStringLiteral("!"), kQtdLinha, false},
+        // "Código de Barra": exactly 44 digits with the right general digit.
+        {T::CodigoBarra, true, QString(), QString(), false, false},
+        {T::CodigoBarra, true, bar.left(43), kQtdCodBar, false, false},
+        {T::CodigoBarra, true, bar, QString(), true, false},
+        {T::CodigoBarra, true, barErrada, kCodBarIncorreto, false, false},
+        {T::CodigoBarra, true, barLetra, kCodBarIncorreto, false, false},
+        {T::CodigoBarra, true, linha, kQtdCodBar, false, false},
+        {T::CodigoBarra, true, linha + QLatin1Char('1'), kQtdCodBar, false, false},
+        // A modality the page does not check: sliced as it stands, by Tab as by Enter.
+        {T::CodigoBarra, false, bar.left(43), QString(), false, true},
+        {T::CodigoBarra, false, linha, QString(), false, true},
+        // "Linha Digitável": exactly 47 digits with right field digits.
+        {T::LinhaDigitavel, true, QString(), QString(), false, false},
+        {T::LinhaDigitavel, true, linha.left(43), kQtdLinha, false, false},
+        {T::LinhaDigitavel, true, bar, kQtdLinha, false, false},
+        {T::LinhaDigitavel, true, linha, QString(), true, false},
+        {T::LinhaDigitavel, true, linhaErrada, kLinhaIncorreta, false, false},
+        {T::LinhaDigitavel, true, linhaLetra, kLinhaIncorreta, false, false},
+        {T::LinhaDigitavel, true, linha + QLatin1Char('1'), kQtdLinha, false, false},
+        {T::LinhaDigitavel, false, linhaErrada, QString(), false, true},
+        {T::LinhaDigitavel, false, bar, QString(), false, true},
+        {T::LinhaDigitavel, false, QStringLiteral("!"), QString(), false, false},
+        {T::LinhaDigitavel, true, QStringLiteral("!"), kQtdLinha, false, false},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.texto.toStdString() + (c.tipo == T::LinhaDigitavel ? " linha" : " barra") + (c.validada ? " validada" : ""));
@@ -95,9 +97,10 @@ TEST(CodBarBoleto, LeavingTheFieldChecksExactLengthsAndDigitsOfAValidatedModalit
         e.texto = c.texto;
         e.tipo = c.tipo;
         e.modalidadeValidada = c.validada;
+        e.bancoBoleto = 1.0;
         const SaidaCodBar s = SaidaCodBarBoleto(e);
         if (c.mensagem.isEmpty()) {
-            EXPECT_FALSE(s.mensagem.has_value());
+            EXPECT_FALSE(s.mensagem.has_value()) << s.mensagem->texto.toStdString();
             EXPECT_EQ(s.foco, SaidaCodBar::Foco::Segue);
         } else {
             ASSERT_TRUE(s.mensagem.has_value());
@@ -105,15 +108,17 @@ TEST(CodBarBoleto, LeavingTheFieldChecksExactLengthsAndDigitsOfAValidatedModalit
             EXPECT_EQ(s.mensagem->tipo, MsgKind::Error);
             EXPECT_EQ(s.foco, SaidaCodBar::Foco::CampoCodBar);
         }
+        EXPECT_EQ(s.boleto.has_value(), c.boleto);
+        if (s.boleto)
+            EXPECT_EQ(s.boleto->codigoBarra, bar);
         EXPECT_EQ(s.fatia, c.fatia);
-        EXPECT_FALSE(s.codigoBarraBoleto.has_value());
+        EXPECT_TRUE(s.escritas.empty());
     }
 }
 
-TEST(CodBarBoleto, TheSupplierBankComesFirstAndSantanderKeepsTheCheckedBarcode)
+TEST(CodBarBoleto, TheSupplierBankComesFirstAndTheBarcodeIsOfTheBoletosBank)
 {
     const QString bar = codBarBoleto();
-    const QString linha = CodBarraParaLinhaDigitavel(bar);
 
     EntradaSaidaCodBar e;
     e.exigeBancoFornecedor = true;
@@ -127,27 +132,148 @@ TEST(CodBarBoleto, TheSupplierBankComesFirstAndSantanderKeepsTheCheckedBarcode)
     EXPECT_EQ(s.foco, SaidaCodBar::Foco::BancoFornecedor);
     e.texto = QStringLiteral("   ");
     EXPECT_NE(SaidaCodBarBoleto(e).foco, SaidaCodBar::Foco::BancoFornecedor);
-    e.texto = bar;
-    e.bancoFornecedor = QStringLiteral("341");
-    EXPECT_FALSE(SaidaCodBarBoleto(e).mensagem.has_value());
 
-    EntradaSaidaCodBar san;
-    san.gravaCodigoBarraBoleto = true;
-    san.modalidadeValidada = true;
-    san.tipo = TipoLayoutCodBar::LinhaDigitavel;
-    san.texto = linha;
-    s = SaidaCodBarBoleto(san);
-    ASSERT_TRUE(s.codigoBarraBoleto.has_value());
-    EXPECT_EQ(*s.codigoBarraBoleto, bar);
-    EXPECT_TRUE(s.fatia);
-    san.tipo = TipoLayoutCodBar::CodigoBarra;
-    san.texto = bar;
-    EXPECT_EQ(SaidaCodBarBoleto(san).codigoBarraBoleto.value_or(QString()), bar);
-    san.texto = bar.left(43);
-    EXPECT_FALSE(SaidaCodBarBoleto(san).codigoBarraBoleto.has_value());
-    san.modalidadeValidada = false;
-    san.texto = bar;
-    EXPECT_FALSE(SaidaCodBarBoleto(san).codigoBarraBoleto.has_value());
+    // The file builds the barcode with the row's bank: a barcode of another one, or of none, stops.
+    e.texto = bar;
+    e.bancoFornecedor = QStringLiteral("1");
+    e.bancoBoleto = QVariant();
+    s = SaidaCodBarBoleto(e);
+    ASSERT_TRUE(s.mensagem.has_value());
+    EXPECT_EQ(s.mensagem->texto, QStringLiteral("Atenção! Informe o Banco do Boleto: o código de barras é do banco 001!"));
+    EXPECT_EQ(s.foco, SaidaCodBar::Foco::BancoFornecedor);
+    EXPECT_FALSE(s.boleto.has_value());
+    e.bancoBoleto = 341.0;
+    s = SaidaCodBarBoleto(e);
+    ASSERT_TRUE(s.mensagem.has_value());
+    EXPECT_EQ(s.mensagem->texto, QStringLiteral("Atenção! O código de barras é do banco 001 e o Banco do Boleto informado é o 341!\n"
+                                                "Corrija o Banco do Boleto ou o código de barras."));
+    EXPECT_EQ(s.foco, SaidaCodBar::Foco::CampoCodBar);
+    EXPECT_FALSE(s.boleto.has_value());
+    e.bancoBoleto = QStringLiteral("001");
+    EXPECT_FALSE(SaidaCodBarBoleto(e).mensagem.has_value());
+    EXPECT_TRUE(SaidaCodBarBoleto(e).boleto.has_value());
+}
+
+// The boleto's own fields, whatever its bank's layout: from the line as from the barcode.
+TEST(CodBarBoleto, ALineOrItsBarcodeGivesTheFieldsEveryBoletoHas)
+{
+    for (const auto& [tipo, texto] : {std::pair{TipoLayoutCodBar::LinhaDigitavel, test::kItau1.linha},
+                                      std::pair{TipoLayoutCodBar::CodigoBarra, test::kItau1.barras}}) {
+        SCOPED_TRACE(texto);
+        EntradaSaidaCodBar e;
+        e.texto = QString::fromLatin1(texto);
+        e.tipo = tipo;
+        e.modalidadeValidada = true;
+        e.bancoBoleto = 341.0;
+        const SaidaCodBar s = SaidaCodBarBoleto(e);
+        ASSERT_FALSE(s.mensagem.has_value()) << s.mensagem->texto.toStdString();
+        ASSERT_TRUE(s.boleto.has_value());
+        LinhaMemoria linha;
+        ASSERT_TRUE(AplicaEscritas(linha, EscritasDoBoleto(*s.boleto)));
+        EXPECT_EQ(linha.valor("CODIGO_BARRA_BOLETO").toString(), QString::fromLatin1(test::kItau1.barras));
+        EXPECT_EQ(linha.valor("LINHA_DIGITAVEL_BOLETO").toString(), QString::fromLatin1(test::kItau1.linha));
+        EXPECT_EQ(linha.valor("CODIGO_BANCO").toDouble(), 341);
+        EXPECT_EQ(linha.valor("CODIGO_INDICE").toDouble(), 1) << "currency 9, the national one";
+        EXPECT_EQ(linha.valor("DIGITO_CODIGO_BARRA").toDouble(), 9);
+        EXPECT_EQ(linha.valor("FATOR_VENCIMENTO").toDouble(), 1674);
+        EXPECT_EQ(std::llround(linha.valor("VALOR_DOCUMENTO").toDouble() * 100), 98765);
+        EXPECT_EQ(linha.valor("CAMPO_LIVRE").toString(), QStringLiteral("1570001234567123456789000"));
+    }
+}
+
+// A line whose three field digits are right but one of whose digits was mistyped is caught by its
+// general digit; every digit of the barcode is checked by it too.
+TEST(CodBarBoleto, ALineOrBarcodeWithOneWrongDigitIsRefusedTheRightOnesAreTaken)
+{
+    const QString kCampos = QStringLiteral("Atenção! Linha Digitável Incorreta!\nDac´s da Linha Digitável não conferem!");
+    const QString kGeral = QStringLiteral("Atenção! Linha Digitável Incorreta!\nO dígito verificador geral (posição 33) não confere "
+                                          "com o banco, a moeda, o vencimento, o valor e o campo livre digitados!");
+    const struct {
+        TipoLayoutCodBar tipo;
+        const char* texto;
+        QString mensagem;   // empty: taken
+    } casos[] = {
+        {TipoLayoutCodBar::LinhaDigitavel, test::kItau1.linha, QString()},
+        {TipoLayoutCodBar::LinhaDigitavel, test::kItau2.linha, QString()},
+        {TipoLayoutCodBar::LinhaDigitavel, test::kItau3.linha, QString()},
+        // the bank, a free-field digit, a field digit, each caught by its field's digit
+        {TipoLayoutCodBar::LinhaDigitavel, "34091570070123456712934567890008916740000098765", kCampos},
+        {TipoLayoutCodBar::LinhaDigitavel, "34191570070103456712934567890008916740000098765", kCampos},
+        {TipoLayoutCodBar::LinhaDigitavel, "34191570000123456712934567890008916740000098765", kCampos},
+        {TipoLayoutCodBar::LinhaDigitavel, "34191570070123456712934567890000916740000098765", kCampos},
+        // the general digit, the factor, the amount: only the general digit tells
+        {TipoLayoutCodBar::LinhaDigitavel, "34191570070123456712934567890008016740000098765", kGeral},
+        {TipoLayoutCodBar::LinhaDigitavel, "34191570070123456712934567890008906740000098765", kGeral},
+        {TipoLayoutCodBar::LinhaDigitavel, "34191570070123456712934567890008916700000098765", kGeral},
+        {TipoLayoutCodBar::LinhaDigitavel, "34191570070123456712934567890008916740001098765", kGeral},
+        {TipoLayoutCodBar::LinhaDigitavel, "34191570070123456712934567890008916740000098760", kGeral},
+        {TipoLayoutCodBar::CodigoBarra, test::kItau2.barras, QString()},
+        {TipoLayoutCodBar::CodigoBarra, "34199167400000987651570001234567123456789001", kCodBarIncorreto},
+        {TipoLayoutCodBar::CodigoBarra, "34199167400000987561570001234567123456789000", kCodBarIncorreto},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto);
+        EntradaSaidaCodBar e;
+        e.texto = QString::fromLatin1(c.texto);
+        e.tipo = c.tipo;
+        e.modalidadeValidada = true;
+        e.bancoBoleto = 341.0;
+        const SaidaCodBar s = SaidaCodBarBoleto(e);
+        EXPECT_EQ(s.mensagem.value_or(MensagemCodBar{}).texto, c.mensagem);
+        EXPECT_EQ(s.boleto.has_value(), c.mensagem.isEmpty());
+        if (!c.mensagem.isEmpty())
+            EXPECT_EQ(s.foco, SaidaCodBar::Foco::CampoCodBar);
+    }
+}
+
+// A bill on a page it shares with the boletos (Banco do Brasil's "11"): its barcode or its 48-digit
+// line, checked by modulo 10 or 11 as its third digit says, kept as the bills pages keep it.
+TEST(CodBarBoleto, ABillOnABoletoPageIsCheckedAndKeptAsABill)
+{
+    const QString kBloco2 = QStringLiteral("Atenção! Linha Digitável Incorreta!\nO dígito do bloco 2 não confere!");
+    const QString kGeral = QStringLiteral("Atenção! Linha Digitável Incorreta!\nO dígito verificador geral (4º dígito) não confere com os demais dígitos da linha!");
+    const QString kDigito = QStringLiteral("Atenção! Dígito Verificador não confere!");
+    const struct {
+        TipoLayoutCodBar tipo;
+        const char* texto;
+        QString mensagem;
+        test::BoletoImpresso conta;
+    } casos[] = {
+        {TipoLayoutCodBar::CodigoBarra, test::kConta10.barras, QString(), test::kConta10},
+        {TipoLayoutCodBar::LinhaDigitavel, test::kConta10.linha, QString(), test::kConta10},
+        {TipoLayoutCodBar::CodigoBarra, test::kConta11.barras, QString(), test::kConta11},
+        {TipoLayoutCodBar::LinhaDigitavel, test::kConta11.linha, QString(), test::kConta11},
+        // one digit of the amount, in the barcode and in block 1 and 2 of the line
+        {TipoLayoutCodBar::CodigoBarra, "82680000004567901382026121800012345678901234", kDigito, {}},
+        {TipoLayoutCodBar::LinhaDigitavel, "826800000042567901382027612180001234456789012345", kBloco2, {}},
+        // a digit of the amount and its block's digit both mistyped, so that the block checks: the
+        // general digit tells
+        {TipoLayoutCodBar::LinhaDigitavel, "826800000059567801382027612180001234456789012345", kGeral, {}},
+        {TipoLayoutCodBar::LinhaDigitavel, "82680000004256780138202761218000123445678901234",
+         QStringLiteral("Atenção! Quantidade de dígitos da Linha Digitável Incorreta!"), {}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto);
+        EntradaSaidaCodBar e;
+        e.texto = QString::fromLatin1(c.texto);
+        e.tipo = c.tipo;
+        e.modalidadeValidada = true;   // the bill's check comes first
+        e.modalidadeConta = true;
+        const SaidaCodBar s = SaidaCodBarBoleto(e);
+        EXPECT_EQ(s.mensagem.value_or(MensagemCodBar{}).texto, c.mensagem);
+        EXPECT_FALSE(s.boleto.has_value());
+        if (!c.mensagem.isEmpty()) {
+            EXPECT_TRUE(s.escritas.empty());
+            continue;
+        }
+        LinhaMemoria linha;
+        ASSERT_TRUE(AplicaEscritas(linha, s.escritas));
+        EXPECT_EQ(linha.valor("CODIGO_BARRA_BOLETO").toString(), QString::fromLatin1(c.conta.barras));
+        EXPECT_EQ(linha.valor("LINHA_DIGITAVEL_BOLETO").toString(), QString::fromLatin1(c.conta.linha));
+        const bool agua = QLatin1String(c.conta.barras) == QLatin1String(test::kConta10.barras);
+        EXPECT_EQ(std::llround(linha.valor("VALOR").toDouble() * 100), agua ? 45678 : 64218);
+        EXPECT_EQ(linha.valor("DATA_VENCIMENTO_BOLETO").toDate(), agua ? QDate(2026, 12, 18) : QDate(2024, 5, 15));
+    }
 }
 
 TEST(CodBarBoleto, EnterAndTheValidatedModalities)

@@ -8,6 +8,7 @@
 #include "platform/serial/leitor.h"
 
 #include <QSignalSpy>
+#include <cmath>
 #include <QTest>
 #include <map>
 #include <string>
@@ -104,121 +105,221 @@ protected:
     }
 };
 
-TEST_F(CodBarControleTest, ATypedLineIsCheckedAndSlicedOnceWhetherEnteredOrLeft)
+// Two layouts of Itaú boletos, as a bank register may hold them: 31 reads the wallet, our number and
+// the issuer's agency and account off the barcode's free field, 32 our number only. Neither reads a
+// typed line: a line is sliced through the barcode it stands for.
+struct RegistroItau {
+    int leituras = 0;
+    static std::vector<CampoLayoutCodBar> campos(int id)
+    {
+        if (id == 31)
+            return {{QStringLiteral("CARTEIRA"), QStringLiteral("Carteira"), 20, 3, 1},
+                    {QStringLiteral("NOSSO_NUMERO"), QStringLiteral("Nosso número"), 23, 8, 2},
+                    {QStringLiteral("CODIGO_AGENCIA_FORNECEDOR"), QStringLiteral("Agência cedente"), 32, 4, 3},
+                    {QStringLiteral("CONTA_CORRENTE_FORNECEDOR"), QStringLiteral("Conta do cedente"), 36, 5, 4}};
+        if (id == 32)
+            return {{QStringLiteral("NOSSO_NUMERO"), QStringLiteral("Nosso número"), 23, 8, 1}};
+        return {};
+    }
+    FonteCodBar fonte()
+    {
+        FonteCodBar f;
+        f.layout = [this](const QVariant& id, TipoLayoutCodBar t) {
+            ++leituras;
+            return t == TipoLayoutCodBar::CodigoBarra ? campos(id.toInt()) : std::vector<CampoLayoutCodBar>{};
+        };
+        f.camposGrid = [](const QVariant& id, TipoLayoutCodBar t) {
+            std::vector<std::pair<QString, QString>> g;
+            if (t == TipoLayoutCodBar::CodigoBarra)
+                for (const CampoLayoutCodBar& c : campos(id.toInt()))
+                    g.emplace_back(c.DESCRICAO, c.NOME_CAMPO);
+            return g;
+        };
+        f.descricao = [](const QVariant& id, const QVariant&) { return id.isNull() ? QVariant() : QVariant(QStringLiteral("ITAÚ")); };
+        return f;
+    }
+};
+
+// A modality row paying an Itaú boleto, the supplier's own account on it.
+void linhaDeBoletoItau(LinhaMemoria& linha, int banco, const QVariant& layout)
 {
-    linhaDoBanco(341, "30");
-    ControleCodBarBoleto c(tela, linha, registro.fonte());
-    const PaginaBoletoCodBar& p = *c.paginaDaLinha();
-    ASSERT_STREQ(p.campoCodBar, "edtCodBarItau");
-    tela.grupos[p.grupoTipoLayout] = TipoLayoutCodBar::LinhaDigitavel;
-    const QString bar = codBarBoleto(QStringLiteral("3419100100000123456109000000000000001234567"));
-    const QString linhaDig = CodBarraParaLinhaDigitavel(bar);
-
-    // A wrong check digit: the message, the focus back, nothing read or written.
-    QString errada = linhaDig;
-    errada[20] = QChar(u'0' + (linhaDig.at(20).unicode() - u'0' + 1) % 10);
-    tela.setTexto(p.campoCodBar, errada);
-    EXPECT_FALSE(c.saiCampoCodBar(p));
-    EXPECT_EQ(tela.mensagens.size(), 1);
-    EXPECT_EQ(tela.focos, QStringList{QStringLiteral("edtCodBarItau")});
-    EXPECT_EQ(registro.leituras, 0);
-    EXPECT_TRUE(linha.escritas.isEmpty());
-
-    // Leaving with a right line slices it by the type-1 rows and rebuilds the grid.
-    tela.setTexto(p.campoCodBar, linhaDig);
-    EXPECT_TRUE(c.saiCampoCodBar(p));
-    EXPECT_EQ(registro.leituras, 1);
-    EXPECT_EQ(linha.valor("CAMPO_LIVRE").toString(), linhaDig.mid(4, 5) + linhaDig.mid(10, 10));
-    EXPECT_EQ(linha.valor("VALOR_DOCUMENTO").toDouble(), 123.45);
-    EXPECT_EQ(tela.gridMostrado, QStringLiteral("DBCtrlGrid5"));
-    ASSERT_EQ(tela.linhasGrid.size(), 2u);
-    EXPECT_EQ(tela.linhasGrid[1].VALOR_CAMPO, QStringLiteral("123,45"));
-
-    // Enter slices, and the exit that follows it does not slice again.
-    c.enterCampoCodBar(p);
-    EXPECT_EQ(registro.leituras, 2);
-    EXPECT_TRUE(c.saiCampoCodBar(p));
-    EXPECT_EQ(registro.leituras, 2);
-    // A second exit, after the user came back, is a new one.
-    EXPECT_TRUE(c.saiCampoCodBar(p));
-    EXPECT_EQ(registro.leituras, 3);
-
-    // "Código de Barra": leaving checks, only Enter slices; "!" never does.
-    tela.grupos[p.grupoTipoLayout] = TipoLayoutCodBar::CodigoBarra;
-    tela.setTexto(p.campoCodBar, bar);
-    EXPECT_TRUE(c.saiCampoCodBar(p));
-    EXPECT_EQ(registro.leituras, 3);
-    c.enterCampoCodBar(p);
-    EXPECT_EQ(registro.leituras, 4);
-    EXPECT_EQ(linha.valor("CAMPO_LIVRE").toString(), bar.mid(19));
-    tela.setTexto(p.campoCodBar, QStringLiteral("!"));
-    c.enterCampoCodBar(p);
-    EXPECT_EQ(registro.leituras, 4);
-
-    // The clear button empties the field only.
-    c.limpaCodBar(p);
-    EXPECT_TRUE(tela.texto(p.campoCodBar).isEmpty());
-    EXPECT_EQ(tela.focos.last(), QStringLiteral("edtCodBarItau"));
-    EXPECT_EQ(linha.valor("CAMPO_LIVRE").toString(), bar.mid(19));
+    linha.valores["CODIGO_BANCO_MODALIDADE"] = double(banco);
+    linha.valores["MODALIDADE_PAGAMENTO"] = QStringLiteral("31");
+    linha.valores["CODIGO_BANCO_FORNECEDOR"] = 341.0;
+    linha.valores["ID_TIPO_CODBAR"] = layout;
+    linha.valores["CODIGO_AGENCIA_FORNECEDOR"] = 3381.0;
+    linha.valores["DIGITO_AGENCIA_FORNECEDOR"] = QStringLiteral("2");
+    linha.valores["CONTA_CORRENTE_FORNECEDOR"] = 300100.0;
+    linha.valores["DIGITO_CONTA_FORNECEDOR"] = QStringLiteral("7");
 }
 
-TEST_F(CodBarControleTest, SantanderKeepsTheBarcodeAndBanrisulAsksForTheSupplierBank)
+// Whichever the clerk entered last, typed line or barcode, left by Tab or by Enter, in one showing or
+// the next: the row holds that boleto whole (both forms, the fields every boleto has, its layout's
+// on top) and the supplier's account as it was; on a page with a layout, one without, and Santander.
+TEST(CodBarEntradas, EveryEntryOrderKeepsTheLastBoletoWhole)
 {
-    linhaDoBanco(33, "30");
-    ControleCodBarBoleto c(tela, linha, registro.fonte());
-    const PaginaBoletoCodBar& san = *c.paginaDaLinha();
-    tela.grupos[san.grupoTipoLayout] = TipoLayoutCodBar::LinhaDigitavel;
-    const QString bar = codBarBoleto();
-    tela.setTexto(san.campoCodBar, CodBarraParaLinhaDigitavel(bar));
-    EXPECT_TRUE(c.saiCampoCodBar(san));
-    EXPECT_EQ(linha.valor("CODIGO_BARRA_BOLETO").toString(), bar);
+    struct Caso {
+        int banco;
+        QVariant layout;
+    } casos[] = {{1, 31.0}, {356, QVariant()}, {33, 31.0}};
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.banco);
+        LinhaMemoria linha;
+        linhaDeBoletoItau(linha, k.banco, k.layout);
+        TelaFalsa tela;
+        RegistroItau registro;
+        ControleCodBarBoleto c(tela, linha, registro.fonte());
+        const PaginaBoletoCodBar& p = *c.paginaDaLinha();
+        ASSERT_EQ(p.banco, k.banco);
+        const bool comLayout = !k.layout.isNull();
+        const auto confere = [&](const test::BoletoImpresso& b, const char* carteira, const char* nosso, const char* livre) {
+            EXPECT_TRUE(tela.mensagens.isEmpty()) << tela.mensagens.join(QLatin1Char('|')).toStdString();
+            const QString barras = QString::fromLatin1(b.barras);
+            EXPECT_EQ(linha.valor("CODIGO_BARRA_BOLETO").toString(), barras);
+            EXPECT_EQ(linha.valor("LINHA_DIGITAVEL_BOLETO").toString(), QString::fromLatin1(b.linha));
+            EXPECT_EQ(linha.valor("CODIGO_BANCO").toDouble(), 341);
+            EXPECT_EQ(linha.valor("DIGITO_CODIGO_BARRA").toDouble(), barras.mid(4, 1).toDouble());
+            EXPECT_EQ(linha.valor("FATOR_VENCIMENTO").toDouble(), barras.mid(5, 4).toDouble());
+            EXPECT_EQ(std::llround(linha.valor("VALOR_DOCUMENTO").toDouble() * 100), barras.mid(9, 10).toLongLong());
+            EXPECT_EQ(linha.valor("CAMPO_LIVRE").toString(), QString::fromLatin1(livre));
+            if (comLayout) {
+                EXPECT_EQ(linha.valor("CARTEIRA").toDouble(), QString::fromLatin1(carteira).toDouble());
+                EXPECT_EQ(linha.valor("NOSSO_NUMERO").toString(), QString::fromLatin1(nosso));
+            } else {
+                EXPECT_TRUE(linha.valor("NOSSO_NUMERO").isNull());
+            }
+            // The issuer's agency and account are the boleto's, never the supplier's.
+            EXPECT_EQ(linha.valor("CODIGO_AGENCIA_FORNECEDOR").toDouble(), 3381);
+            EXPECT_EQ(linha.valor("CONTA_CORRENTE_FORNECEDOR").toDouble(), 300100);
+            QStringList grid;
+            for (const auto& l : tela.linhasGrid)
+                grid << l.NOME_CAMPO;
+            EXPECT_EQ(grid, comLayout ? (QStringList{"CARTEIRA", "NOSSO_NUMERO"}) : QStringList());
+        };
 
+        // A typed line, left by Tab.
+        tela.grupos[p.grupoTipoLayout] = TipoLayoutCodBar::LinhaDigitavel;
+        tela.setTexto(p.campoCodBar, QString::fromLatin1(test::kItau1.linha));
+        EXPECT_TRUE(c.saiCampoCodBar(p));
+        confere(test::kItau1, "157", "00012345", "1570001234567123456789000");
+
+        // Then another boleto's barcode, by Enter; the exit that follows repeats nothing.
+        tela.grupos[p.grupoTipoLayout] = TipoLayoutCodBar::CodigoBarra;
+        tela.setTexto(p.campoCodBar, QString::fromLatin1(test::kItau2.barras));
+        c.enterCampoCodBar(p);
+        const int leituras = registro.leituras;
+        linha.escritas.clear();
+        EXPECT_TRUE(c.saiCampoCodBar(p));
+        EXPECT_EQ(registro.leituras, leituras);
+        EXPECT_TRUE(linha.escritas.isEmpty());
+        confere(test::kItau2, "109", "00765432", "1090076543218123409876000");
+
+        // "&Modifica": the editor shown afresh, a third boleto typed as a line and entered.
+        c.esqueceFatiamento();
+        c.limpaCaptura();
+        EXPECT_TRUE(tela.texto(p.campoCodBar).isEmpty());
+        EXPECT_EQ(tela.texto(p.rotuloTipoCodBar), comLayout ? QStringLiteral("ITAÚ") : QString());
+        tela.grupos[p.grupoTipoLayout] = TipoLayoutCodBar::LinhaDigitavel;
+        tela.setTexto(p.campoCodBar, QString::fromLatin1(test::kItau3.linha));
+        c.enterCampoCodBar(p);
+        EXPECT_TRUE(c.saiCampoCodBar(p));
+        confere(test::kItau3, "112", "44556677", "1124455667788990011223000");
+
+        // A mistyped line afterwards is refused and changes nothing of the row.
+        QString errada = QString::fromLatin1(test::kItau1.linha);
+        errada[36] = QLatin1Char('0');   // the factor
+        tela.setTexto(p.campoCodBar, errada);
+        linha.escritas.clear();
+        EXPECT_FALSE(c.saiCampoCodBar(p));
+        EXPECT_EQ(tela.mensagens.size(), 1);
+        EXPECT_EQ(tela.focos.last(), QString::fromLatin1(p.campoCodBar));
+        EXPECT_TRUE(linha.escritas.isEmpty());
+        EXPECT_EQ(tela.texto(p.campoCodBar), errada) << "kept for correction";
+    }
+}
+
+// A later entry takes away what an earlier one sliced, also when the row's layout changed between.
+TEST(CodBarEntradas, ALaterEntryEmptiesWhatAnEarlierLayoutSliced)
+{
+    LinhaMemoria linha;
+    linhaDeBoletoItau(linha, 1, 31.0);
+    TelaFalsa tela;
+    RegistroItau registro;
+    ControleCodBarBoleto c(tela, linha, registro.fonte());
+    const PaginaBoletoCodBar& p = *c.paginaDaLinha();
+    tela.setTexto(p.campoCodBar, QString::fromLatin1(test::kItau1.barras));
+    EXPECT_TRUE(c.saiCampoCodBar(p));
+    EXPECT_EQ(linha.valor("CARTEIRA").toDouble(), 157);
+    linha.valores["ID_TIPO_CODBAR"] = 32.0;
+    tela.setTexto(p.campoCodBar, QString::fromLatin1(test::kItau2.barras));
+    EXPECT_TRUE(c.saiCampoCodBar(p));
+    EXPECT_TRUE(linha.valor("CARTEIRA").isNull());
+    EXPECT_EQ(linha.valor("NOSSO_NUMERO").toString(), QStringLiteral("00765432"));
+}
+
+// The Bradesco own-layout file sends a Bradesco boleto's issuer agency and account as the payee's:
+// only there, and only for a boleto of Bradesco, does the layout fill them.
+TEST(CodBarEntradas, OnlyTheBradescoFileTakesTheIssuersAccountFromTheBarcode)
+{
+    const QString bar = codBarBoleto(QStringLiteral("237976540000010000" "3381" "09" "00000012345" "0123456" "0"));
+    FonteCodBar fonte = RegistroItau().fonte();
+    fonte.layout = [](const QVariant&, TipoLayoutCodBar t) {
+        return t == TipoLayoutCodBar::LinhaDigitavel ? std::vector<CampoLayoutCodBar>{}
+                                                     : std::vector<CampoLayoutCodBar>{
+                                                           {QStringLiteral("CODIGO_AGENCIA_FORNECEDOR"), QStringLiteral("Agência cedente"), 20, 4, 1},
+                                                           {QStringLiteral("CONTA_CORRENTE_FORNECEDOR"), QStringLiteral("Conta do cedente"), 37, 7, 2}};
+    };
+    fonte.camposGrid = [](const QVariant&, TipoLayoutCodBar t) {
+        return t == TipoLayoutCodBar::LinhaDigitavel
+            ? std::vector<std::pair<QString, QString>>{}
+            : std::vector<std::pair<QString, QString>>{{QStringLiteral("Agência cedente"), QStringLiteral("CODIGO_AGENCIA_FORNECEDOR")},
+                                                       {QStringLiteral("Conta do cedente"), QStringLiteral("CONTA_CORRENTE_FORNECEDOR")}};
+    };
+    fonte.leiautePagfor = [] { return QStringLiteral("CNAB 500"); };
+    for (const int banco : {237, 1}) {
+        SCOPED_TRACE(banco);
+        LinhaMemoria linha;
+        linhaDeBoletoItau(linha, banco, 3101.0);
+        linha.valores["CODIGO_BANCO_FORNECEDOR"] = 237.0;
+        linha.valores["CODIGO_AGENCIA_FORNECEDOR"] = 1000.0;
+        TelaFalsa tela;
+        ControleCodBarBoleto c(tela, linha, fonte);
+        const PaginaBoletoCodBar& p = *c.paginaDaLinha();
+        tela.setTexto(p.campoCodBar, bar);
+        EXPECT_TRUE(c.saiCampoCodBar(p)) << tela.mensagens.join(QLatin1Char('|')).toStdString();
+        const bool pagfor = banco == 237;
+        EXPECT_EQ(linha.valor("CODIGO_AGENCIA_FORNECEDOR").toDouble(), pagfor ? 3381 : 1000);
+        EXPECT_EQ(linha.valor("CONTA_CORRENTE_FORNECEDOR").toDouble(), pagfor ? 123456 : 300100);
+        EXPECT_EQ(tela.linhasGrid.size(), pagfor ? 2u : 0u);
+    }
+}
+
+TEST_F(CodBarControleTest, BanrisulAsksForTheSupplierBankFirst)
+{
     linhaDoBanco(41, "31");
+    linha.valores["CODIGO_BANCO_FORNECEDOR"] = 1.0;
+    ControleCodBarBoleto c(tela, linha, registro.fonte());
     const PaginaBoletoCodBar& ban = *c.paginaDaLinha();
-    tela.setTexto(ban.campoCodBar, bar);
+    tela.setTexto(ban.campoCodBar, codBarBoleto());
     EXPECT_FALSE(c.saiCampoCodBar(ban));
     EXPECT_EQ(tela.mensagens.last(), QStringLiteral("Informe o banco do fornecedor/pagamento para continuar!"));
     EXPECT_EQ(tela.focos.last(), QStringLiteral("edtBanrisulBancoFornecedorTT"));
-    tela.setTexto(ban.bancoFornecedorExigido, QStringLiteral("341"));
+    tela.setTexto(ban.bancoFornecedorExigido, QStringLiteral("1"));
     EXPECT_TRUE(c.saiCampoCodBar(ban));
+    EXPECT_EQ(linha.valor("CODIGO_BARRA_BOLETO").toString(), codBarBoleto());
 }
 
-// No barcode type on the row: nothing can slice the text, so a checked line or barcode is stored as
-// it stands, with the barcode built from a typed line; a text that fails its check stores nothing.
-TEST_F(CodBarControleTest, WithoutABarcodeTypeTheCheckedTextIsStoredAsTyped)
+// A bill on the Banco do Brasil page goes where segment O reads it, as the bills pages keep it.
+TEST_F(CodBarControleTest, ABillOnTheBancoDoBrasilPageReachesItsColumn)
 {
-    linhaDoBanco(341, "30");
-    linha.valores["ID_TIPO_CODBAR"] = QVariant();
+    linhaDoBanco(1, "11");
     ControleCodBarBoleto c(tela, linha, registro.fonte());
     const PaginaBoletoCodBar& p = *c.paginaDaLinha();
-    const QString bar = codBarBoleto();
-    const QString linhaDig = CodBarraParaLinhaDigitavel(bar);
-
-    tela.grupos[p.grupoTipoLayout] = TipoLayoutCodBar::LinhaDigitavel;
-    tela.setTexto(p.campoCodBar, linhaDig.left(46));
-    EXPECT_FALSE(c.saiCampoCodBar(p));
-    EXPECT_TRUE(linha.escritas.isEmpty());
-
-    tela.setTexto(p.campoCodBar, linhaDig);
-    EXPECT_TRUE(c.saiCampoCodBar(p));
-    EXPECT_EQ(linha.valor("CODIGO_BARRA_BOLETO").toString(), bar);
-    EXPECT_EQ(linha.valor("LINHA_DIGITAVEL_BOLETO").toString(), linhaDig);
-    EXPECT_EQ(tela.mensagens.size(), 1) << "only the refused length";
-
-    linha.valores["CODIGO_BARRA_BOLETO"] = QVariant();
-    linha.valores["LINHA_DIGITAVEL_BOLETO"] = QVariant();
-    tela.grupos[p.grupoTipoLayout] = TipoLayoutCodBar::CodigoBarra;
-    tela.setTexto(p.campoCodBar, bar);
-    EXPECT_TRUE(c.saiCampoCodBar(p));
-    EXPECT_EQ(linha.valor("CODIGO_BARRA_BOLETO").toString(), bar);
-    EXPECT_TRUE(linha.valor("LINHA_DIGITAVEL_BOLETO").isNull());
-
-    // With a type the slicing stores what its layout names, as before.
-    linhaDoBanco(341, "30");
-    linha.valores["CODIGO_BARRA_BOLETO"] = QVariant();
-    tela.setTexto(p.campoCodBar, bar);
-    EXPECT_TRUE(c.saiCampoCodBar(p));
-    EXPECT_TRUE(linha.valor("CODIGO_BARRA_BOLETO").isNull());
+    tela.setTexto(p.campoCodBar, QString::fromLatin1(test::kConta10.barras));
+    EXPECT_TRUE(c.saiCampoCodBar(p)) << tela.mensagens.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(linha.valor("CODIGO_BARRA_BOLETO").toString(), QString::fromLatin1(test::kConta10.barras));
+    EXPECT_EQ(linha.valor("LINHA_DIGITAVEL_BOLETO").toString(), QString::fromLatin1(test::kConta10.linha));
+    EXPECT_EQ(registro.leituras, 0) << "a bill is no boleto of a layout";
 }
 
 TEST_F(CodBarControleTest, TheLayoutTypeFieldItsSearchAndTheGroup)
@@ -274,7 +375,8 @@ TEST_F(CodBarControleTest, TheLayoutTypeFieldItsSearchAndTheGroup)
 
 TEST_F(CodBarControleTest, AFailedSliceStillRebuildsTheGridAndGridEditsReachTheRow)
 {
-    linhaDoBanco(341, "30");
+    // A modality the page does not check: the text goes to the slicing as it stands.
+    linhaDoBanco(341, "99");
     linha.valores["CAMPO_LIVRE"] = QStringLiteral("antes");
     ControleCodBarBoleto c(tela, linha, registro.fonte());
     const PaginaBoletoCodBar& p = *c.paginaDaLinha();
@@ -422,6 +524,7 @@ TEST_F(LeitorCodBarTest, TheStationsRowOpensTheReaderAndALineLandsInTheRowsPage)
     {
         RegistroFalso registro;
         linha.valores["ID_TIPO_CODBAR"] = 7.0;
+        linha.valores["CODIGO_BANCO_FORNECEDOR"] = 1.0;
         ControleCodBarBoleto boletos(tela, linha, registro.fonte());
         EXPECT_TRUE(linha.escritas.isEmpty());
         boletos.enterCampoCodBar(*boletos.paginaDaLinha());
@@ -452,7 +555,11 @@ TEST_F(LeitorCodBarTest, APortThatDoesNotOpenIsSaidOnceAndLeitorReportsItToo)
     ControleLeitorCodBar c(tela, linha, leitor, [] { return true; });
     c.ConfiguraLeitorCodBar();
     EXPECT_FALSE(leitor.aberta());
-    EXPECT_EQ(tela.mensagens, QStringList{MensagemLeitorNaoAbre().texto});
+    // The box says which device and why.
+    ASSERT_EQ(tela.mensagens.size(), 1);
+    EXPECT_TRUE(tela.mensagens[0].startsWith(MensagemLeitorNaoAbre().texto + QStringLiteral("\n\nPorta serial /dev/nao-ha-leitor: ")))
+        << tela.mensagens[0].toStdString();
+    EXPECT_TRUE(tela.mensagens[0].contains(QStringLiteral("não existe"))) << tela.mensagens[0].toStdString();
 
     // "&Leitor": the user's device opens; one that does not gets the same message.
     test::ParPty pty;
@@ -470,7 +577,8 @@ TEST_F(LeitorCodBarTest, APortThatDoesNotOpenIsSaidOnceAndLeitorReportsItToo)
     });
     EXPECT_FALSE(leitor.aberta());
     EXPECT_EQ(tela.mensagens.size(), 2);
-    EXPECT_EQ(tela.mensagens.last(), MensagemLeitorNaoAbre().texto);
+    EXPECT_TRUE(tela.mensagens.last().startsWith(MensagemLeitorNaoAbre().texto)) << tela.mensagens.last().toStdString();
+    EXPECT_TRUE(tela.mensagens.last().contains(QStringLiteral("1,5 bit de parada"))) << tela.mensagens.last().toStdString();
 }
 
 } // namespace

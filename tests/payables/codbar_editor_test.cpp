@@ -13,6 +13,9 @@
 #include "payables/editor_modalidade/titulo_pagar_detalhe_modalidade.h"
 #include "platform/serial/dialogo.h"
 #include "platform/serial/leitor.h"
+#include "platform/text/cp1252.h"
+#include "remittance/bancobrasil.h"
+#include "remittance/cnab240.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -22,7 +25,9 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QTabWidget>
+#include <QDir>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace korvo::payables {
@@ -128,6 +133,14 @@ public:
             out << t->item(i, coluna)->text();
         return out;
     }
+    // The open-failure boxes shown, whatever reason each gives.
+    int naoAbre() const
+    {
+        int n = 0;
+        for (const QString& m : mensagens())
+            n += m.startsWith(MensagemLeitorNaoAbre().texto + QStringLiteral("\n\nPorta serial ")) ? 1 : 0;
+        return n;
+    }
     qlonglong empresa = 0;
 };
 
@@ -160,7 +173,7 @@ TEST_F(LeitorEditorTest, APortThatDoesNotOpenIsSaidOnceAndTheEditorOpens)
         m.B_Sair->click();
     });
     EXPECT_TRUE(aberto);
-    EXPECT_EQ(mensagens().count(MensagemLeitorNaoAbre().texto), 1) << mensagens().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(naoAbre(), 1) << mensagens().join(QLatin1Char('|')).toStdString();
 
     // Without a row for the station the reader stays closed, without a word.
     sql(QStringLiteral("DELETE FROM korvo_pcp.parametro_balanca WHERE estacao = 'ESTACAO-CODBAR'"));
@@ -168,7 +181,7 @@ TEST_F(LeitorEditorTest, APortThatDoesNotOpenIsSaidOnceAndTheEditorOpens)
         EXPECT_FALSE(leitorDe(m).aberta());
         m.B_Sair->click();
     });
-    EXPECT_EQ(mensagens().count(MensagemLeitorNaoAbre().texto), 1);
+    EXPECT_EQ(naoAbre(), 1);
 }
 
 TEST_F(LeitorEditorTest, LeitorOpensThePortTheUserChooses)
@@ -190,7 +203,8 @@ TEST_F(LeitorEditorTest, LeitorOpensThePortTheUserChooses)
         });
         m.B_Leitor->click();
         EXPECT_FALSE(leitor.aberta());
-        EXPECT_EQ(mensagens(), QStringList{MensagemLeitorNaoAbre().texto});
+        EXPECT_EQ(mensagens().size(), 1);
+        EXPECT_EQ(naoAbre(), 1) << mensagens().join(QLatin1Char('|')).toStdString();
         m.B_Sair->click();
     });
 }
@@ -292,6 +306,202 @@ TEST_F(LeitorEditorTest, ABillBarcodeFillsTheRowOnlyWhenItChecks)
         emit campo->editingFinished();
         EXPECT_EQ(m.linha().valor("CODIGO_BARRA_BOLETO").toString(), conta);
         EXPECT_DOUBLE_EQ(m.linha().numeroOu("VALOR"), 123.45);
+        m.Q_Titulo_Modalidade.Cancel();
+        m.B_Sair->click();
+    });
+}
+
+// ---- as the clerk types it, into the file
+
+// A payment of the title's modality row on a demo account, run by a writer as the host would; the
+// lines of the file it wrote.
+class ArquivoDoTitulo {
+public:
+    using Escritor = void (*)(host::TF_Enviar_Pagamento_Banco*&, host::TF_Enviar_Pagamento_Banco_Senha*);
+    ArquivoDoTitulo(int pagamento, int conta) : pagamento_(pagamento)
+    {
+        test::TesteNoBanco::sql(QStringLiteral(
+            "DELETE FROM korvo_fin.item_pagamento_eletronico WHERE sequencial_pagamento = %1;"
+            "DELETE FROM korvo_fin.pagamento_eletronico WHERE sequencial_pagamento = %1;"
+            "INSERT INTO korvo_fin.pagamento_eletronico (sequencial_pagamento, codigo_empresa, sequencial_conta_corrente, data_pagamento,"
+            " numero_pagamento) VALUES (%1, 1, %2, current_date + 1, 39);"
+            "INSERT INTO korvo_fin.item_pagamento_eletronico (sequencial_pagamento, sequencial_titulo_pagar, id_titulo_pagar_modalidade, valor)"
+            " VALUES (%1, 3958, 3970, 10)").arg(pagamento).arg(conta));
+    }
+    ~ArquivoDoTitulo()
+    {
+        test::TesteNoBanco::sql(QStringLiteral("DELETE FROM korvo_fin.item_pagamento_eletronico WHERE sequencial_pagamento = %1;"
+                                               "DELETE FROM korvo_fin.pagamento_eletronico WHERE sequencial_pagamento = %1")
+                                    .arg(pagamento_));
+    }
+    QStringList escreve(Escritor escritor, const char* exportacao, ScriptedDialogs& dlg)
+    {
+        QTemporaryDir dir;
+        host::TF_Enviar_Pagamento_Banco janela;
+        janela.abrePagamento(pagamento_, QString::fromLatin1(exportacao), dir.path() + QLatin1Char('/'));
+        host::TF_Enviar_Pagamento_Banco_Senha senha;
+        host::TF_Enviar_Pagamento_Banco* p = &janela;
+        try {
+            escritor(p, &senha);
+        } catch (const Abort&) {
+            ADD_FAILURE() << exportacao << ": " << dlg.texts().join(QLatin1Char('|')).toStdString();
+        }
+        const QStringList nomes = QDir(dir.path()).entryList(QDir::Files);
+        if (nomes.size() != 1)
+            return {};
+        QFile f(QDir(dir.path()).filePath(nomes.first()));
+        f.open(QIODevice::ReadOnly);
+        return fromCp1252(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    }
+    // Positions 18-61 of the first detail of segment s.
+    static QString barras(const QStringList& linhas, QChar s)
+    {
+        for (const QString& l : linhas)
+            if (l.size() == 240 && l.at(7) == QLatin1Char('3') && l.at(13) == s)
+                return l.mid(17, 44);
+        return QStringLiteral("no segment ") + s;
+    }
+
+private:
+    int pagamento_;
+};
+
+class CapturaAteOArquivoTest : public LeitorEditorTest {
+public:
+    QString coluna(const char* c) const
+    {
+        return le(QStringLiteral("SELECT %1::text FROM korvo_fin.titulo_pagar_modalidade WHERE id_titulo_pagar_modalidade = 3970")
+                      .arg(QLatin1String(c)));
+    }
+    // The row as a Banco do Brasil modality of that forma de lançamento.
+    static void modalidadeBB(const char* codigo, const char* descricao)
+    {
+        sql(QStringLiteral("UPDATE korvo_fin.titulo_pagar_modalidade SET codigo_banco_modalidade = 1, modalidade_pagamento = '%1',"
+                           " descricao_modalidade = '%2', finalidade_doc = 98, codigo_barra_boleto = NULL"
+                           " WHERE id_titulo_pagar_modalidade = 3970")
+                .arg(QLatin1String(codigo), QString::fromUtf8(descricao)));
+    }
+    // Its boleto page, shown as the clerk sees it.
+    static const PaginaBoletoCodBar& paginaBB(Janela& m)
+    {
+        EXPECT_EQ(m.paginaMostrada() ? m.paginaMostrada()->tab : TabBanco::Safra, TabBanco::Brasil);
+        w<QTabWidget>(m, "pgFormaLancBB")->setCurrentWidget(w(m, "TabDupBancariaBB"));
+        return *PaginaBoletoDoBanco(1, QStringLiteral("CNAB 240"));
+    }
+    // A barcode entered by Enter in "Código de Barra" mode, then "&Grava"; its two forms stored.
+    void entraBarrasEGrava(Janela& m, const PaginaBoletoCodBar& p, const test::BoletoImpresso& b)
+    {
+        w<db::DBRadioGroup>(m, p.grupoTipoLayout)->button(0)->click();
+        digitaESai(w<QLineEdit>(m, p.campoCodBar), QString::fromLatin1(b.barras), true);
+        EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join(QLatin1Char('|')).toStdString();
+        m.B_Grava->click();
+        EXPECT_FALSE(m.isVisible()) << mensagens().join(QLatin1Char('|')).toStdString();
+    }
+    void confereGravado(const test::BoletoImpresso& b) const
+    {
+        EXPECT_EQ(coluna("codigo_barra_boleto"), QString::fromLatin1(b.barras));
+        EXPECT_EQ(coluna("linha_digitavel_boleto"), QString::fromLatin1(b.linha));
+    }
+    // The Banco do Brasil and generic CNAB 240 files of the row, positions 18-61 of its segment s.
+    QStringList nosArquivos(QChar s)
+    {
+        QStringList out;
+        {
+            ArquivoDoTitulo bb(395801, 3);
+            out << ArquivoDoTitulo::barras(bb.escreve(remittance::gera_pagamento_eletronico_brasil, "ex_gera_pagamento_eletronico_brasil", dlg), s);
+        }
+        {
+            ArquivoDoTitulo generico(395802, 11);
+            out << ArquivoDoTitulo::barras(
+                generico.escreve(remittance::gera_pagamento_eletronico_cnab240, "ex_gera_pagamento_eletronico_cnab240", dlg), s);
+        }
+        return out;
+    }
+};
+
+// Banco 1, "Pagamento de Títulos de outros Bancos", Banco do Boleto 341 (its layout fills in): the
+// typed line left by Tab, then another boleto's barcode by Enter, "&Grava". The row holds the last
+// one whole, the supplier's account as it was, and both files send that barcode in segment J.
+TEST_F(CapturaAteOArquivoTest, ABoletoOfAnotherBankReachesSegmentJAsTyped)
+{
+    modalidadeBB("31", "Pagamento de Títulos de outros Bancos");
+    // The title is the boleto's, as the save wants it.
+    sql(QStringLiteral("UPDATE korvo_fin.titulo_pagar SET valor = 1234.56 WHERE sequencial_titulo_pagar = 3958"));
+    modifica([&](Janela& m) {
+        const PaginaBoletoCodBar* p = &paginaBB(m);
+        ModalidadeRow r = m.linha();
+        EXPECT_EQ(r.texto(QStringLiteral("CODIGO_AGENCIA_FORNECEDOR")), QStringLiteral("3381")) << "the supplier's, shown";
+        digitaESai(w<QLineEdit>(m, p->bancoFornecedorFoco), QStringLiteral("341"));
+        EXPECT_EQ(r.numeroOu(QStringLiteral("ID_TIPO_CODBAR")), 3103);
+        EXPECT_EQ(w<QLabel>(m, "lblBancoForn")->text(), QString::fromUtf8("Banco Itaú"));
+
+        w<db::DBRadioGroup>(m, p->grupoTipoLayout)->button(1)->click();
+        auto* campo = w<QLineEdit>(m, p->campoCodBar);
+        digitaESai(campo, QString::fromLatin1(test::kItau1.linha));
+        EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(r.texto(QStringLiteral("CODIGO_BARRA_BOLETO")), QString::fromLatin1(test::kItau1.barras));
+        EXPECT_EQ(r.texto(QStringLiteral("NOSSO_NUMERO")), QStringLiteral("00012345"));
+
+        entraBarrasEGrava(m, *p, test::kItau2);
+    });
+    confereGravado(test::kItau2);
+    EXPECT_EQ(coluna("codigo_banco") + QLatin1Char('/') + coluna("codigo_banco_fornecedor"), QStringLiteral("341/341"));
+    EXPECT_EQ(coluna("digito_codigo_barra") + QLatin1Char('/') + coluna("fator_vencimento") + QLatin1Char('/') + coluna("valor_documento"),
+              QStringLiteral("8/9123/1234.56"));
+    EXPECT_EQ(coluna("campo_livre"), QStringLiteral("1090076543218123409876000"));
+    EXPECT_EQ(coluna("carteira") + QLatin1Char('/') + coluna("nosso_numero"), QStringLiteral("109/00765432"));
+    EXPECT_EQ(coluna("codigo_agencia_fornecedor") + QLatin1Char('/') + coluna("conta_corrente_fornecedor"), QStringLiteral("3381/300100"));
+    EXPECT_EQ(le(QStringLiteral("SELECT codigo_agencia || '/' || conta_corrente_fornecedor FROM korvo_mat.fornecedor WHERE codigo_fornecedor = 3001")),
+              QStringLiteral("3381/300100"));
+
+    EXPECT_EQ(nosArquivos(QLatin1Char('J')), (QStringList{QString::fromLatin1(test::kItau2.barras), QString::fromLatin1(test::kItau2.barras)}));
+}
+
+// Banco 1, "Pagamento de Contas e Tributos com Código de Barras": a tax form's typed line, then a
+// water bill's barcode by Enter; the row keeps the bill and both files send it in segment O.
+TEST_F(CapturaAteOArquivoTest, ABillBarcodeReachesSegmentOAsTyped)
+{
+    modalidadeBB("11", "Pagamento de Contas e Tributos com Código de Barras");
+    modifica([&](Janela& m) {
+        const PaginaBoletoCodBar* p = &paginaBB(m);
+        ModalidadeRow r = m.linha();
+        auto* campo = w<QLineEdit>(m, p->campoCodBar);
+        w<db::DBRadioGroup>(m, p->grupoTipoLayout)->button(1)->click();
+        // One digit of the amount mistyped: refused, the line kept for correction.
+        QString errada = QString::fromLatin1(test::kConta11.linha);
+        errada[8] = QLatin1Char('1');
+        digitaESai(campo, errada);
+        ASSERT_EQ(mensagens().size(), 1);
+        EXPECT_EQ(campo->text(), errada);
+        EXPECT_TRUE(r.vazio(QStringLiteral("CODIGO_BARRA_BOLETO")));
+        dlg.shown.clear();
+        digitaESai(campo, QString::fromLatin1(test::kConta11.linha));
+        EXPECT_EQ(r.texto(QStringLiteral("CODIGO_BARRA_BOLETO")), QString::fromLatin1(test::kConta11.barras));
+
+        entraBarrasEGrava(m, *p, test::kConta10);
+    });
+    confereGravado(test::kConta10);
+    EXPECT_EQ(nosArquivos(QLatin1Char('O')), (QStringList{QString::fromLatin1(test::kConta10.barras), QString::fromLatin1(test::kConta10.barras)}));
+}
+
+// The labels beside the fields follow the row: a new row shows no bank or layout name of the last.
+TEST_F(LeitorEditorTest, ANewRowShowsNoLabelOfTheLastOne)
+{
+    sql(QStringLiteral("UPDATE korvo_fin.titulo_pagar_modalidade SET codigo_banco_modalidade = 1, modalidade_pagamento = '31',"
+                       " codigo_banco_fornecedor = 341, id_tipo_codbar = 3103 WHERE id_titulo_pagar_modalidade = 3970"));
+    const PaginaBoletoCodBar* p = PaginaBoletoDoBanco(1, QStringLiteral("CNAB 240"));
+    modifica([&](Janela& m) {
+        EXPECT_EQ(w<QLabel>(m, "lblBancoForn")->text(), QString::fromUtf8("Banco Itaú"));
+        EXPECT_EQ(w<QLabel>(m, p->rotuloTipoCodBar)->text(), QString::fromUtf8("ITAÚ - CARTEIRAS 109/112"));
+        // "&Novo": the row saved, a new one shown.
+        m.B_Novo->click();
+        ModalidadeRow r = m.linha();
+        ASSERT_TRUE(r.inserindo());
+        const QString banco = r.texto(QStringLiteral("CODIGO_BANCO_FORNECEDOR"));
+        EXPECT_EQ(w<QLabel>(m, "lblBancoForn")->text(),
+                  banco.isEmpty() ? QString() : le(QStringLiteral("SELECT nome FROM korvo_fin.banco WHERE codigo_banco = %1").arg(banco)));
+        EXPECT_TRUE(r.vazio(QStringLiteral("ID_TIPO_CODBAR")));
+        EXPECT_TRUE(w<QLabel>(m, p->rotuloTipoCodBar)->text().isEmpty());
         m.Q_Titulo_Modalidade.Cancel();
         m.B_Sair->click();
     });
@@ -399,8 +609,8 @@ TEST_F(LeitorEditorTest, TheSupplierBankNamesItselfAndBringsItsDefaultLayout)
             EXPECT_EQ(w<QLabel>(m, k.nome)->text(), QString::fromUtf8("Banco Itaú"));
             EXPECT_EQ(r.numeroOu(QStringLiteral("ID_TIPO_CODBAR")), 3103);
             EXPECT_EQ(w<QLabel>(m, p->rotuloTipoCodBar)->text(), QString::fromUtf8("ITAÚ - CARTEIRAS 109/112"));
-            EXPECT_EQ(colunaGrid(w<QTableWidget>(m, p->grid), 0),
-                      (QStringList{"Carteira", QString::fromUtf8("Nosso número"), QString::fromUtf8("Agência cedente"), "Conta do cedente"}));
+            // An Itaú boleto's issuer account is none of the supplier's: no page shows it as a field.
+            EXPECT_EQ(colunaGrid(w<QTableWidget>(m, p->grid), 0), (QStringList{"Carteira", QString::fromUtf8("Nosso número")}));
 
             // The search beside it: another bank brings that bank's layout.
             test::onModal<TF_PesquisaGlobal>([&](TF_PesquisaGlobal& d) {
@@ -411,7 +621,8 @@ TEST_F(LeitorEditorTest, TheSupplierBankNamesItselfAndBringsItsDefaultLayout)
             EXPECT_EQ(r.numeroOu(QStringLiteral("CODIGO_BANCO_FORNECEDOR")), 237);
             EXPECT_EQ(w<QLabel>(m, k.nome)->text(), QStringLiteral("Banco Bradesco"));
             EXPECT_EQ(r.numeroOu(QStringLiteral("ID_TIPO_CODBAR")), 3101);
-            EXPECT_EQ(w<QTableWidget>(m, p->grid)->rowCount(), 7);
+            // A Bradesco boleto's on the Bradesco file's page only, which sends them as the payee's.
+            EXPECT_EQ(w<QTableWidget>(m, p->grid)->rowCount(), p->contaBeneficiario == 237 ? 7 : 5);
         }
         EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join(QLatin1Char('|')).toStdString();
         m.Q_Titulo_Modalidade.Cancel();
@@ -437,16 +648,19 @@ TEST_F(LeitorEditorTest, ATypedLineLeftOnTheSantanderPageKeepsItsBarcodeAndIsSli
         auto* grid = w<QTableWidget>(m, p->grid);
         w<db::DBRadioGroup>(m, p->grupoTipoLayout)->button(1)->click();
         EXPECT_EQ(w<QLabel>(m, p->rotuloCodBar)->text(), QString::fromUtf8("Linha Digitável"));
-        EXPECT_EQ(colunaGrid(grid, 0), (QStringList{QString::fromUtf8("Agência cedente"), "Carteira", QString::fromUtf8("Carteira (2º dígito)"),
+        // The issuer's agency is no field of this page's: the row's account is the supplier's.
+        EXPECT_EQ(colunaGrid(grid, 0), (QStringList{"Carteira", QString::fromUtf8("Carteira (2º dígito)"),
                                                    QString::fromUtf8("Nosso número (início)"), QString::fromUtf8("Nosso número (fim)")}));
+        const QString agencia = r.texto(QStringLiteral("CODIGO_AGENCIA_FORNECEDOR"));
 
         digitaESai(w<QLineEdit>(m, p->campoCodBar), linha);
         EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(r.texto(QStringLiteral("CODIGO_BARRA_BOLETO")), bar);
-        EXPECT_EQ(r.texto(QStringLiteral("CODIGO_AGENCIA_FORNECEDOR")), QStringLiteral("3381"));
+        EXPECT_EQ(r.texto(QStringLiteral("LINHA_DIGITAVEL_BOLETO")), linha);
+        EXPECT_EQ(r.texto(QStringLiteral("CODIGO_AGENCIA_FORNECEDOR")), agencia);
         EXPECT_EQ(r.numeroOu(QStringLiteral("CARTEIRA")), 9);
         EXPECT_EQ(r.texto(QStringLiteral("NOSSO_NUMERO")), QStringLiteral("00000012345"));
-        EXPECT_EQ(colunaGrid(grid, 1), (QStringList{"3381", "9", "9", "00000012345", "00000012345"}));
+        EXPECT_EQ(colunaGrid(grid, 1), (QStringList{"9", "9", "00000012345", "00000012345"}));
         m.findChild<QScrollArea*>(QString::fromLatin1(p->pagina))->ensureWidgetVisible(grid);
         test::screenshot(m, QStringLiteral("tf_titulo_pagar_detalhe_modalidade_codbar_linha_digitavel.png"));
         m.Q_Titulo_Modalidade.Cancel();

@@ -50,7 +50,11 @@ TEST(CodBarPaginas, ThirteenBoletoPagesAndFiveBillPagesEachWithItsOwnControls)
     EXPECT_EQ(PaginaContaDoBanco(237, QStringLiteral("PAGFOR")), nullptr);
     EXPECT_EQ(PaginaContaDoBanco(1, QString()), nullptr);
     EXPECT_TRUE(PaginaBoletoDoBanco(745, QString())->aparaTexto);
-    EXPECT_TRUE(PaginaBoletoDoBanco(33, QString())->gravaCodigoBarraBoleto);
+    // The bills sharing a boleto page, and the one page whose file takes a boleto's issuer account.
+    EXPECT_EQ(PaginaBoletoDoBanco(1, QString())->modalidadesConta, QStringList{QStringLiteral("11")});
+    EXPECT_EQ(PaginaBoletoDoBanco(341, QString())->modalidadesConta.size(), 3);
+    for (const PaginaBoletoCodBar& p : PaginasBoletoCodBar())
+        EXPECT_EQ(p.contaBeneficiario, p.banco == 237 && !p.cnab240 ? 237 : 0) << p.pagina;
     EXPECT_EQ(PaginaBoletoDoBanco(422, QString())->modalidades, (QStringList{QStringLiteral("CAB"), QStringLiteral("COB")}));
 }
 

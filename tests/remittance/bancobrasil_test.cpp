@@ -125,6 +125,8 @@ TEST_F(BancoBrasilTest, ItemsTheBankRefusesAreLoggedAndNothingIsRecorded)
         QStringLiteral("NF-301|Modalidade (cartão salário) deve ser utilizada apenas com o seviço (pagamento de salários)!"),
         QStringLiteral("RPA-302|Modalidade (credito em conta poupança) não deve ser utilizada com o seviço (pagamento de fornecedor)!"),
         QStringLiteral("RPA-324|Na Modalidade (pagamento título BB/Outros) deve ser informado os dados do Boleto (Campo Livre)!"),
+        QStringLiteral("RPA-324|O segmento J sairia sem o código de barras completo do boleto (posições 18 a 61): "
+                       "informe o código de barras ou a linha digitável na modalidade de pagamento!"),
     };
     EXPECT_EQ(problemas_, esperado);
     EXPECT_TRUE(QDir(dir_.path()).entryList(QDir::Files).isEmpty());

@@ -124,6 +124,8 @@ TEST_F(Bradesco240Test, ItemsTheBankRefusesAreLoggedAndNothingIsWritten)
         QStringLiteral("CONTA-1004|A leitura do código de barras ou o preenchimento da linha digitável não ficou correto!"),
         QStringLiteral("CONTA-1004|O campo \"Fator Vencimento\" não pode ser zero, para títulos com modalidade pagamento 31!"),
         QStringLiteral("CONTA-1004|O campo \"carteira\" não pode ser zero, para títulos com modalidade pagamento 31!"),
+        QStringLiteral("CONTA-1004|O segmento J sairia sem o código de barras completo do boleto (posições 18 a 61): "
+                       "informe o código de barras ou a linha digitável na modalidade de pagamento!"),
         QStringLiteral("CONTA-1004|Verifique a Agencia, dígito da Agência, Conta corrente e dígito da Conta_Corrente!"),
         QStringLiteral("DP-1003|Código banco fornecedor incorreto!"),
         QStringLiteral("FGTS-1023|A modalidade de pagamento 10 não pode ser enviada neste arquivo!"),

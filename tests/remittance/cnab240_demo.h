@@ -84,7 +84,7 @@ protected:
         ASSERT_TRUE(dir_.isValid());
         info_ = test::freshDatabase();
         conn_ = test::connect(info_);
-        test::loadDemo(conn_, {QStringLiteral("remessa.sql")});
+        test::loadDemo(conn_, demos());
         test::bindSharedDatabase(info_);
         anterior_ = remittance::setApresentacaoRelatorio([this](remittance::TF_Relatorio_Log_Remessa_Pagfor& r, const QString&) {
             for (const QStringList& l : r.linhas())
@@ -97,6 +97,9 @@ protected:
         PQfinish(conn_);
         test::bindSharedDatabase();
     }
+
+    // The demo files the database is loaded with.
+    virtual QStringList demos() const { return {QStringLiteral("remessa.sql")}; }
 
     void sql(const QString& s) { test::exec(conn_, s); }
     QString valor(const QString& s) { return test::scalar(conn_, s); }

@@ -413,6 +413,8 @@ TEST_F(Cnab240Test, ItemsTheLayoutCannotCarryAreLoggedAndNothingIsWritten)
         QStringLiteral("DAS-1110|DARF Simples sem o valor da receita bruta acumulada!"),
         QStringLiteral("DP-1103|A leitura do código de barras ou o preenchimento da linha digitável não ficou correto!"),
         QStringLiteral("DP-1103|O campo \"Fator Vencimento\" não pode ser zero, para títulos com modalidade pagamento 31!"),
+        QStringLiteral("DP-1103|O segmento J sairia sem o código de barras completo do boleto (posições 18 a 61): "
+                       "informe o código de barras ou a linha digitável na modalidade de pagamento!"),
         QStringLiteral("GPS-1106|A modalidade de pagamento 45 não pode ser enviada neste arquivo!"),
         QStringLiteral("NF-1101|Para a modalidade de pagamento 01 e tipo de documento 01 ou 03, este número de título não é válido!"),
     };

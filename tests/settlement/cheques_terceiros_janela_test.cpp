@@ -160,7 +160,7 @@ TEST_F(LeitorDemo, ALineReadInTheActiveDialogSelectsItsAccount)
             QWidget outra;
             outra.resize(200, 100);
             test::activate(outra);
-            pty.envia(QByteArrayLiteral("\x02<3417777016000601502121312000:\x03"));
+            pty.envia(QByteArrayLiteral("\x02<34177774<0160006015>400001213123:\x03"));
             ASSERT_TRUE(lidos.wait(2000));
             EXPECT_EQ(d.dbNumeroConta->text(), antes);
             outra.hide();
@@ -168,8 +168,8 @@ TEST_F(LeitorDemo, ALineReadInTheActiveDialogSelectsItsAccount)
             QApplication::setActiveWindow(&d);
             ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
 
-            for (const QByteArray& pedaco : {QByteArrayLiteral("lixo\x02<34177"), QByteArrayLiteral("77016000601502"),
-                                             QByteArrayLiteral("121312000:"), QByteArrayLiteral("\x03")})
+            for (const QByteArray& pedaco : {QByteArrayLiteral("lixo\x02<34177"), QByteArrayLiteral("774<0160006015>40"),
+                                             QByteArrayLiteral("0001213123:"), QByteArrayLiteral("\x03")})
                 pty.envia(pedaco);
             QTRY_COMPARE_WITH_TIMEOUT(d.dbNumeroConta->text(), QStringLiteral("93410"), 2000);
             EXPECT_EQ(d.Label16->text(), QStringLiteral("341"));
@@ -177,6 +177,13 @@ TEST_F(LeitorDemo, ALineReadInTheActiveDialogSelectsItsAccount)
             EXPECT_EQ(d.baixa.janela().Q_TransacaoPag.FieldByName(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE")).AsInteger(), 9341);
             EXPECT_EQ(d.Label9->text(), formataTotal(d.baixa.TotalLiquidoTitulos())) << "the lines priced again for the account";
             EXPECT_TRUE(dlg.shown.empty()) << dlg.texts().join(QLatin1Char('|')).toStdString();
+
+            // A line misread in one digit of the account is told and switches nothing.
+            pty.envia(QByteArrayLiteral("\x02<34104457<0160007315>500000213120:\x03"));
+            QTRY_VERIFY_WITH_TIMEOUT(!dlg.shown.empty(), 2000);
+            EXPECT_EQ(dlg.texts(), QStringList{QStringLiteral("Erro na leitura do cheque!\rO dígito verificador da conta (posição 32) não confere.")});
+            EXPECT_EQ(d.dbNumeroConta->text(), QStringLiteral("93410"));
+            dlg.shown.clear();
             d.B_Cancela->click();
             EXPECT_FALSE(l.leitor.aberta()) << "closing the dialog closes the port";
         },
@@ -208,9 +215,11 @@ TEST_F(LeitorDemo, ARefusedSettingIsReportedAndTheDialogStaysUsable)
     baixar(p);
     EXPECT_TRUE(visto);
     ASSERT_FALSE(dlg.shown.empty());
+    // The box names the port and why it did not open.
     EXPECT_EQ(dlg.shown.front().text,
               QStringLiteral("Problemas ao abrir conexão com o leitor de CodBar!\rVerifique as suas configurações no cadastro de "
-                             "parâmetros ou no botão \"Leitor\" desta Tela!"));
+                             "parâmetros ou no botão \"Leitor\" desta Tela!\n\nPorta serial %1: 1,5 bit de parada não é suportado; use 1 ou 2.")
+                  .arg(pty.dispositivo()));
 }
 
 TEST_F(LeitorDemo, ThePickerFindsTheChequeItReadsUnderItsNumber)
@@ -225,8 +234,15 @@ TEST_F(LeitorDemo, ThePickerFindsTheChequeItReadsUnderItsNumber)
     EXPECT_EQ(s.ComLed1->toolTip(), QStringLiteral("Leitor Ativado"));
     s.rbNumeroCheque->click();
     QSignalSpy lidos(&s.leitor.porta(), &serial::LeitorSerial::pacote);
+    // A misread line (the account's digit) finds nothing: it is told and goes no further.
+    pty.envia(QByteArrayLiteral("\x02<34104457<016" "000731" "5>50000" "021312" "0:\x03"));
+    ASSERT_TRUE(lidos.wait(2000));
+    QTRY_VERIFY_WITH_TIMEOUT(!dlg.shown.empty(), 2000);
+    EXPECT_EQ(dlg.texts(), QStringList{QStringLiteral("Erro na leitura do cheque.!\rO dígito verificador da conta (posição 32) não confere.")});
+    EXPECT_FALSE(s.seletor.Q_ChequesTerceiro.Active() && s.seletor.Q_ChequesTerceiro.RecordCount() > 0);
+    dlg.shown.clear();
     // bank 341, agency 0445, the cheque 000731 at 13-18 and the account 021312 at 26-31
-    pty.envia(QByteArrayLiteral("\x02<3410445" "01600" "000731" "5000000" "021312" "0:\x03"));
+    pty.envia(QByteArrayLiteral("\x02<34104457<016" "000731" "5>50000" "021312" "4:\x03"));
     ASSERT_TRUE(lidos.wait(2000));
     QTRY_COMPARE_WITH_TIMEOUT(s.seletor.Q_ChequesTerceiro.RecordCount(), 1, 2000);
     EXPECT_EQ(s.seletor.Q_ChequesTerceiro.FieldByName(QStringLiteral("NUMERO_CHEQUE")).AsString(), QStringLiteral("000731"));

@@ -36,6 +36,38 @@ TEST(CamposCMC7, FieldsByTheirPositions)
         EXPECT_EQ(settlement::camposCMC7(QString::fromLatin1(c.linha)), c.campos) << c.linha;
 }
 
+// The three check digits of a cheque's CMC-7 line (modulo 10), worked out by hand: one wrong digit
+// anywhere is refused, naming the digit that tells; lines of another shape are no code line.
+TEST(ErroCMC7, OneWrongDigitIsRefusedTheRightLinesAreTaken)
+{
+    const QString kBancoAgencia = QStringLiteral("O dígito verificador do banco e da agência (posição 21) não confere.");
+    const QString kCheque = QStringLiteral("O dígito verificador da compensação, do número do cheque e do tipo (posição 8) não confere.");
+    const QString kConta = QStringLiteral("O dígito verificador da conta (posição 32) não confere.");
+    const QString kForma = QStringLiteral("A linha lida não é um código CMC-7 de cheque (8 dígitos, \"<\", 10 dígitos, \">\", 12 dígitos).");
+    const struct {
+        const char* linha;
+        QString erro;
+    } casos[] = {
+        {"34104457<0160007315>500000213124", QString()},
+        {"34177774<0160006015>400001213123", QString()},
+        {"30104457<0160007315>500000213124", kBancoAgencia},   // the bank
+        {"34104057<0160007315>500000213124", kBancoAgencia},   // the agency
+        {"34104457<0160007315>000000213124", kBancoAgencia},   // its digit
+        {"34104450<0160007315>500000213124", kCheque},         // the second group's digit
+        {"34104457<0060007315>500000213124", kCheque},         // the clearing
+        {"34104457<0160017315>500000213124", kCheque},         // the cheque number
+        {"34104457<0160007310>500000213124", kCheque},         // the type
+        {"34104457<0160007315>500010213124", kConta},          // the account
+        {"34104457<0160007315>500000213120", kConta},          // its digit
+        {"3410445016000731550000021312", kForma},
+        {"34104457 0160007315>500000213124", kForma},
+        {"3410445A<0160007315>500000213124", kForma},
+        {"", kForma},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(settlement::ErroCMC7(QString::fromLatin1(c.linha)), c.erro) << c.linha;
+}
+
 TEST(CodigoBarras, ReadersNoiseDropped)
 {
     const struct {
@@ -609,14 +641,20 @@ TEST_F(BaixaCheques, AReadLineSelectsTheAccountOfItsBankAndAgency)
         }
         EXPECT_EQ(bx.tela.Label16, QStringLiteral("341"));
         EXPECT_EQ(bx.tela.Label11, QStringLiteral("Paulista"));
-        // Typed by hand: blanks do nothing; leading blanks shift the positions.
+        // Typed by hand: blanks do nothing; a whole code line is read as a read one; a mistyped one
+        // (agency 0999 for 0445) is refused with what is wrong, and the account stays.
         dlg.shown.clear();
-        dlg.textAnswers = {QStringLiteral("   "), QStringLiteral("3410445")};
+        dlg.textAnswers = {QStringLiteral("   "), QStringLiteral("34104457<0160007315>500000213124"),
+                           QStringLiteral("34109997<0160007315>500000213124")};
         bx.b_CodBarManualClick();
         EXPECT_TRUE(mensagens().isEmpty());
         EXPECT_EQ(cab(bx, "NUMERO_CONTA"), QStringLiteral("8888"));
         bx.b_CodBarManualClick();
         EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(cab(bx, "NUMERO_CONTA"), QStringLiteral("6666"));
+        bx.b_CodBarManualClick();
+        EXPECT_EQ(mensagens(), QStringList{QStringLiteral("Erro na leitura do cheque!\rO dígito verificador do banco e da agência "
+                                                          "(posição 21) não confere.")});
         EXPECT_EQ(cab(bx, "NUMERO_CONTA"), QStringLiteral("6666"));
         bx.B_CancelaClick();
     });

@@ -132,6 +132,20 @@ TEST(UtilityBill, GeneralAndBlockDigitsByTheThirdDigit)
     EXPECT_EQ(DigitoModulo(primeira.left(3) + primeira.mid(4), 11), 2);
 }
 
+TEST(UtilityBill, TheValidatorTakesWholeBarcodesOfTheirModulus)
+{
+    for (const Conta& c : kContas) {
+        EXPECT_TRUE(ValidaDigitoCodigoBarrasArrecadacao(QString::fromLatin1(c.barra))) << c.barra;
+        for (int pos : {1, 3, 4, 15, 44})
+            EXPECT_FALSE(ValidaDigitoCodigoBarrasArrecadacao(troca(c.barra, pos))) << c.barra << " pos " << pos;
+    }
+    const QString primeira = QString::fromLatin1(kContas[0].barra);
+    EXPECT_FALSE(ValidaDigitoCodigoBarrasArrecadacao(primeira.left(43)));
+    EXPECT_FALSE(ValidaDigitoCodigoBarrasArrecadacao(primeira + QLatin1Char('0')));
+    EXPECT_FALSE(ValidaDigitoCodigoBarrasArrecadacao(primeira.left(43) + QLatin1Char('x')));
+    EXPECT_FALSE(ValidaDigitoCodigoBarrasArrecadacao(QString()));
+}
+
 TEST(DigitoModulo, Table)
 {
     struct {
