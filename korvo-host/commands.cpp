@@ -1,6 +1,6 @@
 #include "korvo-host/commands.h"
 
-#include "host/module/exports.h"
+#include "exports/exports.h"
 #include "platform/text/terminal.h"
 #include "platform/db/database.h"
 #include "platform/db/errors.h"
