@@ -228,6 +228,7 @@ void TF_GerarParcelasContasPagar::FormShow()
     const int n = Edit1->text().trimmed().toInt(&ok);
     if (ok)
         Edit1->setText(FormatFloat(QStringLiteral("####"), n));
+    quantidadeValida_ = ok ? Edit1->text() : QStringLiteral("1");
     v_new_sequencial = 0;
     setPrevisao(false);
     Panel2->hide();
@@ -243,7 +244,25 @@ void TF_GerarParcelasContasPagar::Edit1Exit()
         VoltaFoco(Edit1);
         throw Abort();
     }
+    bool ok = false;
+    Edit1->text().trimmed().toInt(&ok);
+    if (ok)
+        quantidadeValida_ = Edit1->text();
     Label4->show();
+}
+
+int TF_GerarParcelasContasPagar::quantidadeDigitada()
+{
+    try {
+        const int n = inteiroDigitado(Edit1->text());
+        quantidadeValida_ = Edit1->text();
+        return n;
+    } catch (const Error&) {
+        // The message names what was typed; the field gets back a count it can run with.
+        Edit1->setText(quantidadeValida_);
+        Edit1->setFocus(Qt::OtherFocusReason);
+        throw;
+    }
 }
 
 void TF_GerarParcelasContasPagar::RadioGroupPrazoClick()
@@ -307,7 +326,7 @@ void TF_GerarParcelasContasPagar::EditEmpresaLocalExit()
 void TF_GerarParcelasContasPagar::B_OKClick()
 {
     // Typing errors stop before anything is asked or written.
-    const int quantas = inteiroDigitado(Edit1->text());
+    const int quantas = quantidadeDigitada();
     const ModoPrazo modo = modoPrazo();
     const int dias = modo == ModoPrazo::ProjecaoDias ? inteiroDigitado(Edit2->text()) : 0;
     if (dialogs().message(MsgKind::Information, QStringLiteral(".:: Informação ::."),

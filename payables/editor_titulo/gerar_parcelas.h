@@ -71,6 +71,10 @@ protected:
     void FormShow() override;
 
 private:
+    // The count typed as a whole number; a text that is none is refused with the conversion error
+    // and the field shows the last valid count again.
+    int quantidadeDigitada();
+    QString quantidadeValida_ = QStringLiteral("1");
     // One installment and the copy of its distribution, committed together.
     void criaParcela(const QVariant& origem, int i, const QDate& vencimento, double valor, const QString& origemParcela);
 };

@@ -1007,13 +1007,15 @@ std::optional<QString> TF_Titulo_Pagar_Detalhe::falhaPrazo(bool pendente)
         if (doEmpenho != -1)
             minimo = doEmpenho;
     }
-    if (minimo <= 0 || dias.IsNull() || dias.AsInteger() >= minimo)
+    const std::optional<QString> aviso =
+        avisoPrazoVencimento(minimo, dias.IsNull() ? std::nullopt : std::optional<qlonglong>(dias.AsInteger()));
+    if (!aviso)
         return std::nullopt;
     const QVariant destino = BuscaValor(QStringLiteral("KORVO_FIN.ITEM_CONVERSAO_PAGAR"), QStringLiteral("COUNT(1)"),
                                         QStringLiteral("SEQUENCIAL_TITULO_DESTINO"), chave());
     if (destino.toLongLong() > 0)
         return std::nullopt;
-    return QStringLiteral("O prazo de vencimento deve ser maior que %1 dias!").arg(minimo);
+    return aviso;
 }
 
 // Runs inside the save's transaction, after the title's statements: what the save must pass, then

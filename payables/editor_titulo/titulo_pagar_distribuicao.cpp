@@ -468,14 +468,15 @@ std::optional<QString> AbaDistribuicao::prazoCurto(const QVariant& empenho)
         {{QStringLiteral("empresa"), campoTitulo("CODIGO_EMPRESA").Value()}, {QStringLiteral("empenho"), empenho}});
     if (doEmpenho >= 0)
         minimo = doEmpenho;
-    if (minimo <= 0 || dias >= minimo)
+    const std::optional<QString> aviso = avisoPrazoVencimento(minimo, dias);
+    if (!aviso)
         return std::nullopt;
     const int liberado = VerificaLiberacaoVencimento(campoTitulo("CODIGO_EMPRESA").AsFloat(), campoTitulo("CODIGO_FORNECEDOR").AsFloat(),
                                                      campoTitulo("NUMERO_TITULO").AsString(), UsuarioAtual().trimmed().toUpper(),
                                                      campoTitulo("DATA_VENCIMENTO").AsDateTime().date());
     if (liberado != 0)
         return std::nullopt;
-    return QStringLiteral("O prazo de vencimento deve ser maior que %1 dias!").arg(minimo);
+    return aviso;
 }
 
 // Every line saved passes these checks in order; a refusal leaves it in edit in the dialog.

@@ -84,6 +84,15 @@ const QString kAvisoDataDesconto = QStringLiteral(
 
 const QString kInformeVencimento = QStringLiteral("Atenção! Informe a data de vencimento! ");
 
+std::optional<QString> avisoPrazoVencimento(qlonglong minimo, std::optional<qlonglong> dias)
+{
+    if (minimo <= 0 || !dias || *dias >= minimo)
+        return std::nullopt;
+    if (*dias < 0)
+        return QStringLiteral("A data de vencimento não pode ser anterior à data de emissão!");
+    return QStringLiteral("O prazo de vencimento deve ser maior que %1 dias!").arg(minimo);
+}
+
 bool descontoAposVencimento(const QDate& vencimento, const QDate& dataDesconto)
 {
     if (!dataDesconto.isValid())

@@ -104,6 +104,11 @@ bool descontoAposVencimento(const QDate& vencimento, const QDate& dataDesconto);
 // The exit of one of those fields; editando: the title is being edited or inserted.
 SaidaCampo saiCampoValor(CampoValor campo, const LinhaAcrescimos& linha, bool editando);
 
+// The term check of a title: the days from its issue date to its due date (none: a date is
+// missing) against the least days required (0 or less: no minimum). A due date before the issue
+// date is told as such; one too close, with the minimum. Nothing when the term passes.
+std::optional<QString> avisoPrazoVencimento(qlonglong minimo, std::optional<qlonglong> dias);
+
 // The derived values of a new title when its value is left: the rate (today's value of its
 // currency) counts 0 when the index has none; currency code 1 is the one VALOR is already in.
 struct ValoresNovoTitulo {

@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QRadioButton>
+#include <QSet>
 #include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -352,7 +353,10 @@ TF_Titulo_Pagar::TF_Titulo_Pagar(QWidget* parent) : TF_EntryGrid2(parent)
     sql_titulo_pagar = sqlTitulos();
     Q_Lista.query().setSQL(sql_titulo_pagar);
     Q_Lista.BeforeOpen = [this](db::DataSet&) { Q_ListaBeforeOpen(); };
-    Q_Lista.AfterOpen = [this](db::DataSet& ds) { formataCampos(ds); };
+    Q_Lista.AfterOpen = [this](db::DataSet& ds) {
+        ordemGrade_.reset();
+        formataCampos(ds);
+    };
     DS_Lista.setDataSet(&Q_Lista);
 
     Q_Titulo.query().setSQL(sql_titulo_pagar);
@@ -544,6 +548,7 @@ void TF_Titulo_Pagar::criaGrade(QWidget* painel)
         Coluna("NUMERO_REFERENCIA_FRIGORIFICO", QStringLiteral("No. Referência Frigorífico"), 160),
         Coluna("NUMERO_REFERENCIA_CLIENTE", QStringLiteral("No. Frigorífico Cliente"), 150),
     });
+    GridModel1->onTitleClick = [this](const db::GridColumn& c) { ordenaPorColuna(c.fieldName); };
     GridModel1->attach(DBGrid1);
     DBGrid1->setItemDelegateForColumn(kColunaPagFor, new DelegatePagFor(*this, DBGrid1));
     GridModel1->onCellStyle = [this](int row, const db::GridColumn&, db::CellStyle& style) {
@@ -662,7 +667,29 @@ void TF_Titulo_Pagar::releLista(const QList<qint64>& chaves)
     poeConsulta(relidos, AlternaMacrosTexto(semRegistro(c.sql), {QStringLiteral("RELIDOS")}, true), c.valores);
     relidos.ParamByName(QStringLiteral("RELIDOS")).setAsArray(chaves);
     relidos.Open();
+    const QSet<qint64> procuradas(chaves.begin(), chaves.end());
+    const int col = Q_Lista.FieldIndex(kChave());
+    int listadas = 0;
+    for (int i = 0; i < Q_Lista.RecordCount(); ++i)
+        if (procuradas.contains(Q_Lista.valueAt(i, col).toLongLong()))
+            ++listadas;
     Q_Lista.ReplaceRecords(kChave(), chaves, relidos, true);
+    if (listadas == procuradas.size())
+        return;
+    // A title that came in goes where a new reading would list it: stable sorts, the least
+    // significant key first, leave the other rows as they stood.
+    const std::vector<OrdemColuna> ordem = ordemListaTitulos(ordemGrade_);
+    for (auto o = ordem.rbegin(); o != ordem.rend(); ++o)
+        Q_Lista.SortBy(o->campo, o->ascendente);
+}
+
+void TF_Titulo_Pagar::ordenaPorColuna(const QString& campo)
+{
+    if (!Q_Lista.Active())
+        return;
+    const OrdemColuna o = ordemAposClique(ordemGrade_, campo);
+    Q_Lista.SortBy(o.campo, o.ascendente);
+    ordemGrade_ = o;
 }
 
 void TF_Titulo_Pagar::B_PesquisaClick()

@@ -8,6 +8,7 @@
 // it unshown to show one title (abreTitulo).
 #include "forms/entrygrid.h"
 #include "payables/lista_titulos/titulo_gravacao.h"
+#include "payables/lista_titulos/titulo_pagar_pesquisa.h"
 #include "payables/comum/titulo_pagar_browse.h"
 #include "platform/db/database.h"
 #include "platform/db/dataset.h"
@@ -108,8 +109,11 @@ public:
     // own titles): the editor's road, and the other windows'.
     void abreChave(const QVariant& chave, const QVariant& empresa);
     // The list's rows of these titles read again, as the database holds them now: a title the
-    // list lacks comes in after the current row, one gone (or no longer the user's) leaves it.
+    // list lacks comes in at its place in the list's order, one gone (or no longer the user's)
+    // leaves it.
     void releLista(const QList<qint64>& chaves);
+    // A click on the title of a grid column: the list sorted by it (Ordena).
+    void ordenaPorColuna(const QString& campo);
 
     // ---- handlers
     void B_PesquisaClick();
@@ -156,6 +160,8 @@ private:
     // The key and company of the record's next opening.
     qint64 chaveRegistro_ = 0;
     qint64 empresaRegistro_ = 0;
+    // The column the clerk sorted the list by since it was read; none: the statement's order.
+    std::optional<OrdemColuna> ordemGrade_;
     // Held from the list's BeforeOpen to its AfterOpen; a failed open lets it go at the next one.
     std::optional<db::SemCompilacao> semCompilacao_;
 };

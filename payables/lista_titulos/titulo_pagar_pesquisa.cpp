@@ -10,7 +10,8 @@ namespace korvo::payables {
 
 namespace {
 
-// The parameter each searched field binds, and whether its value is a number or a date.
+// The caption the list shows for each searched field (the grid's title of its column where the
+// grid has one), the parameter it binds, and whether its value is a number or a date.
 enum class Tipo { Texto, Numero, Data };
 struct CampoPesquisa {
     const char* item;
@@ -18,15 +19,15 @@ struct CampoPesquisa {
     Tipo tipo;
 };
 const CampoPesquisa kCampos[] = {
-    {"Numero_Titulo", "NUMERO_TITULO", Tipo::Texto},
-    {"Sequencial_Titulo_Pagar", "CHAVE", Tipo::Numero},
-    {"Codigo_Especie", "CODIGO_ESPECIE", Tipo::Texto},
-    {"Numero_Titulo_Banco", "NUMERO_TITULO_BANCO", Tipo::Texto},
+    {"Número", "NUMERO_TITULO", Tipo::Texto},
+    {"Chave", "CHAVE", Tipo::Numero},
+    {"Espécie", "CODIGO_ESPECIE", Tipo::Texto},
+    {"Nº Título Banco", "NUMERO_TITULO_BANCO", Tipo::Texto},
     {"Favorecido", "FAVORECIDO", Tipo::Texto},
-    {"Nome_Fantasia_Fornecedor", "NOME_FANTASIA", Tipo::Texto},
-    {"Data_Emissao", "DATA_EMISSAO", Tipo::Data},
-    {"Data_Vencimento", "DATA_VENCIMENTO", Tipo::Data},
-    {"Data_Baixa", "DATA_BAIXA", Tipo::Data},
+    {"Nome Fantasia", "NOME_FANTASIA", Tipo::Texto},
+    {"Emissão", "DATA_EMISSAO", Tipo::Data},
+    {"Vencimento", "DATA_VENCIMENTO", Tipo::Data},
+    {"Liquidação", "DATA_BAIXA", Tipo::Data},
     {"Valor", "VALOR", Tipo::Numero},
     {"Código Fornecedor", "CODIGO_FORNECEDOR", Tipo::Texto},
     {"No. Ordem Venda", "NUMERO_ORDEM_VENDA", Tipo::Texto},
@@ -219,6 +220,21 @@ ConsultaTitulos montaConsultaTitulos(const QString& sqlBase, const PesquisaTitul
             c.fragmentos << f;
     c.valores = std::move(valores);
     return c;
+}
+
+std::vector<OrdemColuna> ordemListaTitulos(const std::optional<OrdemColuna>& grade)
+{
+    if (grade)
+        return {*grade};
+    // The ORDER BY of the statement (titulo_pagar.sql).
+    return {{QStringLiteral("DATA_VENCIMENTO"), true}, {QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), true}};
+}
+
+OrdemColuna ordemAposClique(const std::optional<OrdemColuna>& atual, const QString& campo)
+{
+    if (atual && atual->campo.compare(campo, Qt::CaseInsensitive) == 0)
+        return {atual->campo, !atual->ascendente};
+    return {campo, true};
 }
 
 QColor corTitulo(const QDate& vencimento, bool liquidado, const QDate& hoje, bool selecionadaComFoco)

@@ -14,7 +14,8 @@
 
 namespace korvo::payables {
 
-// "Campo": the searchable fields, in the list's order (the index is the fragment's number).
+// "Campo": the captions of the searchable fields, in the list's order (the index is the fragment's
+// number).
 const QStringList& camposPesquisaTitulo();
 // "Operador" of a field: "=", "<", "<=", ">", ">=", "<>" for the key, the three dates and the value;
 // "Contendo", "Iniciado", "Finalizado" before those for the others.
@@ -62,6 +63,18 @@ QString formaValorPesquisa(const QString& texto, CaixaPesquisa caixa, const QStr
 // Numbers and dates as the workstation writes them (the search's and the receipts').
 std::optional<double> leNumeroBr(const QString& texto);
 std::optional<QDate> leDataBr(const QString& texto);
+
+// One key of the list's order: a field, ascending or not.
+struct OrdemColuna {
+    QString campo;
+    bool ascendente = true;
+    bool operator==(const OrdemColuna&) const = default;
+};
+// The order the browse's list stands in, most significant key first: the column the clerk sorted it
+// by since it was read (grade), else the statement's own, the due date and then the key.
+std::vector<OrdemColuna> ordemListaTitulos(const std::optional<OrdemColuna>& grade);
+// A click on a column's title: the column sorted last reverses its order, another sorts ascending.
+OrdemColuna ordemAposClique(const std::optional<OrdemColuna>& atual, const QString& campo);
 
 // The font of a listed title: white on the focused grid's selection; else red when it is open and
 // its due date is before today, blue when it is open otherwise; invalid (the grid's own) when settled.

@@ -146,7 +146,8 @@ TF_Pagamento_Titulo_Novo_Estornar::TF_Pagamento_Titulo_Novo_Estornar(PagamentoTi
     NumEdit1 = new TNumEdit(cliente);
     NumEdit1->setObjectName(QStringLiteral("NumEdit1"));
     NumEdit1->setDecimals(0);
-    NumEdit1->setShowSeparator(true);
+    // A code, not an amount: 3121, never "3.121".
+    NumEdit1->setShowSeparator(false);
     NumEdit1->setMaximumWidth(110);
     b_historico = payables::BotaoPesquisa(cliente, QStringLiteral("b_historico"), NumEdit1);
     lbhistorico = new QLabel(QStringLiteral("-"), cliente);

@@ -536,6 +536,11 @@ void TF_Impressao_Cheque_Verosta::SpinEdit2Exit()
     seq_conta = inteiro(q, "sequencial_conta_corrente");
     if (SpinEdit3->value() != 0)
         return;
+    propoeNumeroInicial();
+}
+
+void TF_Impressao_Cheque_Verosta::propoeNumeroInicial()
+{
     // One more than the greatest cheque number issued on the account, a cancelled or replaced
     // cheque's too: its leaf is gone. Documents that are not a number take no part.
     db::Query maior(Database);
@@ -736,6 +741,9 @@ void TF_Impressao_Cheque_Verosta::B_PrintClick()
         RelacaoChequesEmitidos(movimentosDe(intervalo));
     retiraDaLista(movimentosDe(intervalo));
     MostraLista();
+    // The leaves just printed are used: the next run starts at the account's next free number (the
+    // same one again when no face was printed).
+    propoeNumeroInicial();
 }
 
 void TF_Impressao_Cheque_Verosta::numeraIntervalo(std::vector<ChequeLista>& intervalo)

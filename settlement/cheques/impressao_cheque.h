@@ -168,6 +168,8 @@ private:
     void criaControles();
     void criaTabelaTrabalho();
     void numeraIntervalo(std::vector<ChequeLista>& intervalo);
+    // "Inicial" := the account's next cheque number not yet issued.
+    void propoeNumeroInicial();
     void retiraDaLista(const QList<qlonglong>& movimentos);
     void visualiza(report::Report& r);
     QList<QWidget*> botoesLista() const;

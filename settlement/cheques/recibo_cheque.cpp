@@ -388,12 +388,17 @@ void TF_Relatorio_Recibo::B_ImprimeClick(QToolButton* Sender)
         return;
     const QList<qlonglong> K = Janela.MovimentosSelecionados();
     const bool imprime = Sender == B_Imprime;
+    TF_Recibo_Cheque recibo(Janela.Database);
+    if (!K.isEmpty())
+        recibo.abre(K, EmpresaAtual(), Janela.seq_conta);
+    // Cheques whose titles are of another company, or lack the bank the installation asks for, give
+    // no receipt: said, rather than an empty preview or a print job of no page.
+    if (K.isEmpty() || recibo.Q_Recibo.IsEmpty()) {
+        dialogs().information(QStringLiteral("Não há recibos a imprimir para os cheques selecionados!"));
+        return;
+    }
     if (imprime && !dialogo())
         return;
-    TF_Recibo_Cheque recibo(Janela.Database);
-    if (K.isEmpty())
-        return;
-    recibo.abre(K, EmpresaAtual(), Janela.seq_conta);
     if (imprime)
         recibo.print(printer());
     else if (Janela.Visualizacao)

@@ -60,6 +60,15 @@ std::vector<ChequeProprio> chequesDoRateio(const RateioCheques& r, const QString
     return cheques;
 }
 
+std::optional<QString> recusaValorCheque(std::optional<qint64> centavos)
+{
+    if (!centavos)
+        return kInformeValorCheque;
+    if (*centavos <= 0)
+        return kValorChequeNaoPositivo;
+    return std::nullopt;
+}
+
 Distribuicao distribuicao(bool preDatado, const QDate& vencimento, qint64 total, qint64 valor)
 {
     if (preDatado && !vencimento.isValid())
@@ -95,8 +104,12 @@ std::optional<RecusaCheques> verificaCheques(qint64 somaCheques, qint64 total, c
 
 ChequesBaixa::ChequesBaixa(PagamentoTituloBaixa& baixa) : b_(baixa)
 {
+    // In the order of their numbers: the split numbers the remainder (ID 1) last. Documents that
+    // are no number keep the split's order.
     Q_Cheques.Add(QStringLiteral("SELECT id_temp_pag_cheques, valor, documento, nominal, data_vencimento"
-                                 "  FROM korvo_fin.temp_pag_cheques ORDER BY id_temp_pag_cheques"));
+                                 "  FROM korvo_fin.temp_pag_cheques"
+                                 " ORDER BY CASE WHEN documento ~ '^[0-9]{1,18}$' THEN CAST(documento AS numeric) END,"
+                                 "          id_temp_pag_cheques"));
     Q_Cheques.CachedUpdates = true;
     Q_Cheques.UpdateObject = &upd_Cheques;
     // The view shows and changes this session's rows only.
@@ -121,10 +134,11 @@ QDate ChequesBaixa::vencimento() const
 qint64 ChequesBaixa::valorPorCheque()
 {
     const std::optional<qint64> v = centavosDoTexto(b_.tela.EdtValor);
-    if (v && *v > 0)
+    const std::optional<QString> recusa = recusaValorCheque(v);
+    if (!recusa)
         return *v;
     // Nothing to split by: a value of 0 or below would divide by zero or empty the list.
-    dialogs().warning(kInformeValorCheque);
+    dialogs().warning(*recusa);
     if (b_.foco)
         b_.foco(CampoBaixa::ValorCheque);
     throw Abort();
@@ -259,8 +273,9 @@ bool ChequesBaixa::ValidaCheques()
 void ChequesBaixa::Q_ChequesBeforePost()
 {
     db::DataField& valor = Q_Cheques.FieldByName(QStringLiteral("VALOR"));
-    if (valor.IsNull() || centavos(valor.AsFloat()) <= 0) {
-        dialogs().warning(kInformeValorCheque);
+    if (const std::optional<QString> recusa =
+            recusaValorCheque(valor.IsNull() ? std::nullopt : std::optional<qint64>(centavos(valor.AsFloat())))) {
+        dialogs().warning(*recusa);
         throw Abort();
     }
     if (b_.tela.CbDtVencimento && Q_Cheques.FieldByName(QStringLiteral("DATA_VENCIMENTO")).IsNull()) {

@@ -59,6 +59,10 @@ inline constexpr int kMaximoCheques = 999;
 
 // The messages of the own cheques.
 inline const QString kInformeValorCheque = QStringLiteral("Atenção! Informe o valor do cheque!");
+inline const QString kValorChequeNaoPositivo = QStringLiteral("Atenção! O valor do cheque deve ser maior que zero!");
+// Why a cheque's value (in cents; none: nothing typed, or no number) cannot be taken; nothing when
+// it is above zero.
+std::optional<QString> recusaValorCheque(std::optional<qint64> centavos);
 inline const QString kInformeVencimentoPre = QStringLiteral("Atenção! Informe a Data de vencimento do Cheque pré!");
 inline const QString kChequeMaiorQueTotal =
     QStringLiteral("O valor do(s) cheque(s) é maior que o total do(s) título(s), favor verificar!");

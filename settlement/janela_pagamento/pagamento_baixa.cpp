@@ -468,9 +468,12 @@ void PagamentoTitulo::SpeedButton3Click()
     Q_DescIndice.Close();
     Q_DescIndice.ParamByName(QStringLiteral("codigo_indice")).setAsInteger(indiceDescricao);
     Q_DescIndice.Open();
-    dialogoLiquidacao().liquida(*this, double(total), QStringLiteral("N"));
+    const int resultado = dialogoLiquidacao().liquida(*this, double(total), QStringLiteral("N"));
     l.setRecNo(std::min(l.RecordCount(), focado + 1));
     releTitulos(chaves);
+    // Nothing was posted: the titles stay ticked for the next try.
+    if (resultado != mrOk)
+        marcaChaves(chaves);
 }
 
 void PagamentoTitulo::restauraPagamentoTitulo() noexcept

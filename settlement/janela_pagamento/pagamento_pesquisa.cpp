@@ -8,6 +8,8 @@
 #include "platform/db/errors.h"
 #include "settlement/servicos/abertura_titulo.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <vector>
 
@@ -541,7 +543,8 @@ void PagamentoTitulo::Edit1Exit()
 
     db::Query q;
     q.setSQL(QStringLiteral(
-                 "SELECT /*PRG# 3739*/ t.sequencial_titulo_pagar, t.origem, t.data_aprovacao_pagto FROM korvo_fin.titulo_pagar t"
+                 "SELECT /*PRG# 3739*/ t.sequencial_titulo_pagar, t.origem, t.data_aprovacao_pagto, t.situacao_aprovacao"
+                 "  FROM korvo_fin.titulo_pagar t"
                  " WHERE t.sequencial_titulo_pagar = :chave"
                  " AND (CAST(:empresa AS numeric) = 0 OR t.codigo_empresa = :empresa)"
                  " AND (CAST(:utiliza AS numeric) = 1 OR t.codigo_empresa_local = :local)"
@@ -556,6 +559,9 @@ void PagamentoTitulo::Edit1Exit()
     q.Open();
     if (q.IsEmpty())
         para(MsgKind::Error, mensagemTituloInexistente(liberacao), Campo::Edit1);
+    // The list shows approved titles only: another would join the key list and vanish unseen.
+    if (const std::optional<QString> recusa = recusaTituloNaoAprovado(q.FieldByName(QStringLiteral("SITUACAO_APROVACAO")).AsString()))
+        para(MsgKind::Error, *recusa, Campo::Edit1);
     if (LeConfiguracao(QStringLiteral("obrigatorio_aceite_pagamento")).toInt() == 1) {
         const QString origem = q.FieldByName(QStringLiteral("ORIGEM")).AsString();
         if (!QStringList{QStringLiteral("T"), QStringLiteral("A"), QStringLiteral("D"), QStringLiteral("C")}.contains(origem)
@@ -759,6 +765,26 @@ void PagamentoTitulo::b_detalhesClick()
     ExcluiMoeda();
     aberturaTitulo().abreTitulo(Q_Titulo_Aberto.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).AsInteger(),
                                 Q_Titulo_Aberto.FieldByName(QStringLiteral("CODIGO_EMPRESA")).AsInteger(), janela_);
+}
+
+void PagamentoTitulo::marcaChaves(const QList<qint64>& chaves)
+{
+    db::DataSet& l = Q_Titulo_Aberto;
+    if (!l.Active() || l.IsEmpty() || chaves.isEmpty())
+        return;
+    const QSet<qint64> marcar(chaves.begin(), chaves.end());
+    const int col = l.FieldIndex(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"));
+    const int atual = l.RecNo();
+    for (int r = 0; r < l.RecordCount(); ++r) {
+        if (!marcar.contains(l.valueAt(r, col).toLongLong()))
+            continue;
+        l.setRecNo(r + 1);
+        l.Edit();
+        l.FieldByName(QStringLiteral("SELECIONADO")).setValue(1);
+        l.Post();
+    }
+    l.setRecNo(atual);
+    mudou();
 }
 
 std::vector<int> PagamentoTitulo::titulosMarcados() const

@@ -153,6 +153,21 @@ QString mensagemTituloInexistente(bool liberacaoPagamento, bool porReferencia)
     return QStringLiteral("Título pagar inexistente nesta empresa !") + QChar(13) + segunda;
 }
 
+std::optional<QString> recusaTituloNaoAprovado(const QString& situacaoAprovacao)
+{
+    const QString s = situacaoAprovacao.trimmed();
+    if (s == QLatin1String("A"))
+        return std::nullopt;
+    QString situacao = s;
+    if (s.isEmpty() || s == QLatin1String("N"))
+        situacao = QStringLiteral("Pendente");
+    else if (s == QLatin1String("V"))
+        situacao = QStringLiteral("Vistado");
+    else if (s == QLatin1String("R"))
+        situacao = QStringLiteral("Não Aprovado");
+    return QStringLiteral("Este título não está aprovado para pagamento (situação: %1)!").arg(situacao);
+}
+
 bool pagamentoAntecipadoBloqueado(const QDate& vencimento, const QDate& dataBase, int liberado)
 {
     return vencimento.isValid() && vencimento > dataBase && liberado == 0;

@@ -106,6 +106,10 @@ bool desfazerHabilitado(bool haEstornos, int permite_cancelar);
 // reference search's wording has two blanks before "pagamento").
 QString mensagemTituloInexistente(bool liberacaoPagamento, bool porReferencia = false);
 
+// The refusal of a title typed by key that the list would not show for its approval: only an
+// approved title (SITUACAO_APROVACAO "A") is paid; the others are named by their situation.
+std::optional<QString> recusaTituloNaoAprovado(const QString& situacaoAprovacao);
+
 // The settlement preparation's early-payment test: a title due after the base date that is not
 // released for early payment.
 bool pagamentoAntecipadoBloqueado(const QDate& vencimento, const QDate& dataBase, int liberado);

@@ -274,6 +274,8 @@ private:
     [[noreturn]] void para(MsgKind tipo, const QString& texto, std::optional<Campo> campo = std::nullopt) const;
     void abreParametrosFinanceiro();
     std::vector<int> titulosMarcados() const;
+    // Ticks the listed titles of these keys, the current row kept.
+    void marcaChaves(const QList<qint64>& chaves);
     void preparaBaixaCancelamento(const QDate& base);
     void linhaDoTitulo(const QDate& base, bool baixaCancelamento, int destino);
     void baixaDireta();

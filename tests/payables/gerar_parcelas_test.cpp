@@ -256,10 +256,18 @@ TEST_F(ParcelasTest, QuantidadeZeroOuInvalida)
         p.Edit1->setText(QStringLiteral("0"));
         p.B_OK->click();
         EXPECT_EQ(mensagens().last(), QStringLiteral("Parcelas geradas com sucesso !"));
-        // Not a whole number: refused before the question.
+        // Not a whole number: refused before the question, the last valid count back in the field.
         dlg.shown.clear();
         p.Edit1->setText(QStringLiteral("2,5"));
         p.B_OK->click();
+        EXPECT_EQ(p.Edit1->text(), QStringLiteral("0"));
+        p.Edit1->setText(QStringLiteral("3"));
+        p.runHandler([&] { p.Edit1Exit(); });
+        p.Edit1->setText(QStringLiteral("abc"));
+        p.runHandler([&] { p.Edit1Exit(); });
+        EXPECT_EQ(p.Edit1->text(), QStringLiteral("abc")) << "leaving the field checks only that it is filled";
+        p.B_OK->click();
+        EXPECT_EQ(p.Edit1->text(), QStringLiteral("3"));
         p.Edit1->setText(QStringLiteral("2"));
         p.Edit2->setText(QStringLiteral("trinta"));
         p.B_OK->click();
@@ -267,7 +275,8 @@ TEST_F(ParcelasTest, QuantidadeZeroOuInvalida)
         p.Edit1->clear();
         p.runHandler([&] { p.Edit1Exit(); });
     });
-    EXPECT_EQ(errors.messages.size(), 2) << errors.messages.join('|').toStdString();
+    EXPECT_EQ(errors.messages.size(), 3) << errors.messages.join('|').toStdString();
+    EXPECT_TRUE(errors.messages.join('|').contains(QStringLiteral("'abc'"))) << errors.messages.join('|').toStdString();
     EXPECT_EQ(mensagens().value(0), QStringLiteral("Digite a quantidade de parcelas !"));
     EXPECT_EQ(parcelas(QStringLiteral("800-")), QString());
     EXPECT_EQ(e.browse.reaberto, QVariant(3929));

@@ -575,6 +575,17 @@ TEST_F(TituloTest, PrazoMinimoNaoPrendeAJanela)
         descarta(d);
     });
     EXPECT_EQ(linha(3905), antes);
+    // A due date before the issue date is told as such, not as a term too short.
+    dlg.shown.clear();
+    e.altera(3905, [&](Detalhe& d) {
+        e.campo("DATA_VENCIMENTO").setValue(QDateTime(QDate::currentDate().addDays(-2), QTime()));
+        d.B_Grava->click();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_TRUE(mostrou(QStringLiteral("A data de vencimento não pode ser anterior à data de emissão!")));
+        EXPECT_FALSE(mostrou(aviso));
+        descarta(d);
+    });
+    EXPECT_EQ(linha(3905), antes);
     // Far enough: saved.
     e.altera(3905, [&](Detalhe& d) {
         e.campo("DATA_VENCIMENTO").setValue(QDateTime(QDate::currentDate().addDays(5), QTime()));

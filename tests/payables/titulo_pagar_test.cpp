@@ -6,6 +6,7 @@
 #include "payables/lista_titulos/abre_titulo.h"
 #include "payables/lista_titulos/titulo_pagar.h"
 #include "payables/editor_titulo/titulo_pagar_distribuicao.h"
+#include "platform/db/gridmodel.h"
 #include "platform/db/transaction.h"
 #include "report/support.h"
 
@@ -158,6 +159,28 @@ TEST_F(BrowseTest, SearchesBySituationFieldAndCompany)
     b.B_Exclui->click();
     EXPECT_TRUE(dlg.shown.empty());
     b.hide();
+}
+
+// "&Campo" names each field as the clerk reads it: a field the grid shows by the title of its column.
+TEST_F(BrowseTest, TheFieldListNamesTheGridsColumns)
+{
+    TF_Titulo_Pagar b;
+    const auto titulo = [&](const char* campo) {
+        for (const db::GridColumn& c : b.GridModel1->columns())
+            if (c.fieldName == QLatin1String(campo))
+                return c.title;
+        return QString();
+    };
+    const std::pair<int, const char*> colunas[] = {{0, "NUMERO_TITULO"},   {1, "SEQUENCIAL_TITULO_PAGAR"}, {2, "CODIGO_ESPECIE"},
+                                                   {3, "NUMERO_TITULO_BANCO"}, {4, "RAZAO_SOCIAL_FORNECEDOR"}, {7, "DATA_VENCIMENTO"},
+                                                   {8, "DATA_BAIXA"},      {9, "VALOR"},                   {11, "NUMERO_ORDEM_VENDA"}};
+    ASSERT_EQ(b.ComboBox1->count(), 14);
+    for (const auto& [item, campo] : colunas)
+        EXPECT_EQ(b.ComboBox1->itemText(item), titulo(campo)) << campo;
+    EXPECT_EQ(b.ComboBox1->itemText(5), QStringLiteral("Nome Fantasia"));
+    EXPECT_EQ(b.ComboBox1->itemText(6), QStringLiteral("Emissão"));
+    for (int i = 0; i < b.ComboBox1->count(); ++i)
+        EXPECT_FALSE(b.ComboBox1->itemText(i).contains(QLatin1Char('_'))) << b.ComboBox1->itemText(i).toStdString();
 }
 
 TEST_F(BrowseTest, AKeyListsItsTitleStillWithinTheUsersLimits)
@@ -360,12 +383,37 @@ TEST_F(BrowseTest, TheListTakesBackWhatTheEditorSaved)
     EXPECT_EQ(mensagens(), QStringList{QStringLiteral("Título não encontrado.")});
     EXPECT_FALSE(chaves(b).contains(3911));
 
-    // A title the list lacks comes in after the current row.
-    copia(3001, 3912);
+    // A title the list lacks comes in where a new reading lists it, not beside the current row; the
+    // current row stays current.
+    copia(3001, 3912, QStringLiteral(R"({"data_vencimento": "2099-12-31"})"));
+    copia(3001, 3913, QStringLiteral(R"({"data_vencimento": "2000-01-01"})"));
     b.Q_Lista.First();
-    const int primeiro = chaves(b).constFirst();
-    b.releLista({3912});
-    EXPECT_EQ(chaves(b).mid(0, 2), QList<int>({primeiro, 3912}));
+    b.Q_Lista.Next();
+    const int atual = b.Q_Lista.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).AsInteger();
+    b.releLista({3912, 3913});
+    EXPECT_EQ(b.Q_Lista.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).AsInteger(), atual);
+    const QList<int> relida = chaves(b);
+    EXPECT_EQ(relida.constFirst(), 3913);
+    EXPECT_EQ(relida.constLast(), 3912);
+    b.B_Pesquisa->click();
+    EXPECT_EQ(relida, chaves(b));
+    // Sorted by a column's title (twice: descending), a title that comes in takes its place in that order.
+    const db::GridColumn valor = [&] {
+        for (const db::GridColumn& c : b.GridModel1->columns())
+            if (c.fieldName == QLatin1String("VALOR"))
+                return c;
+        return db::GridColumn{};
+    }();
+    b.GridModel1->onTitleClick(valor);
+    b.GridModel1->onTitleClick(valor);
+    copia(3001, 3914, QStringLiteral(R"({"valor": 0.01})"));
+    b.Q_Lista.First();
+    b.releLista({3914});
+    EXPECT_EQ(chaves(b).constLast(), 3914);
+    QList<double> valores;
+    for (int i = 0; i < b.Q_Lista.RecordCount(); ++i)
+        valores << b.Q_Lista.valueAt(i, b.Q_Lista.FieldIndex(QStringLiteral("VALOR"))).toDouble();
+    EXPECT_TRUE(std::is_sorted(valores.rbegin(), valores.rend()));
     EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(", ").toStdString();
     b.hide();
 }

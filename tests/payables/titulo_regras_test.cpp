@@ -108,6 +108,25 @@ TEST(AcrescimosDescontos, SaidaDeCadaCampo)
     }
 }
 
+TEST(PrazoVencimento, AntesDaEmissaoEPrazoCurto)
+{
+    const QString antes = QStringLiteral("A data de vencimento não pode ser anterior à data de emissão!");
+    const QString curto = QStringLiteral("O prazo de vencimento deve ser maior que 3 dias!");
+    struct Caso {
+        qlonglong minimo;
+        std::optional<qlonglong> dias;
+        std::optional<QString> aviso;
+    };
+    const Caso casos[] = {
+        {3, -1, antes}, {3, -40, antes}, {3, 0, curto}, {3, 2, curto}, {3, 3, std::nullopt}, {3, 10, std::nullopt},
+        {3, std::nullopt, std::nullopt},
+        // Without a minimum nothing is checked, not even the order of the dates.
+        {0, -5, std::nullopt}, {-1, 2, std::nullopt},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(avisoPrazoVencimento(c.minimo, c.dias), c.aviso) << c.minimo << " " << c.dias.value_or(999);
+}
+
 TEST(NovoTitulo, ValoresPorMoeda)
 {
     const struct { int indice; std::optional<double> taxa; double total, titulo, atualizado; } casos[] = {

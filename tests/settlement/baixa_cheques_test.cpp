@@ -235,18 +235,24 @@ TEST_F(ChequesBaixaTeste, TheValueExitSplitsIntoTheSessionsChequesAndRefusesWhat
         EXPECT_EQ(cheques(), (QStringList{QStringLiteral("1|100.00|1003|FORNECEDOR UM|-"), QStringLiteral("2|300.00|1002|FORNECEDOR UM|-"),
                                           QStringLiteral("3|300.00|1001|FORNECEDOR UM|-"), QStringLiteral("4|300.00|1000|FORNECEDOR UM|-")}));
         ASSERT_TRUE(b.chequesProprios.Q_Cheques.Active());
-        EXPECT_EQ(b.chequesProprios.Q_Cheques.RecordCount(), 4);
-        EXPECT_EQ(b.chequesProprios.Q_Cheques.FieldByName(QStringLiteral("VALOR")).DisplayText(), QStringLiteral("100,00"));
+        // The grid lists them by number, the remainder last.
+        QStringList grade;
+        db::DataSet& g = b.chequesProprios.Q_Cheques;
+        for (g.First(); !g.Eof(); g.Next())
+            grade << g.FieldByName(QStringLiteral("DOCUMENTO")).AsString() + QLatin1Char('|')
+                         + g.FieldByName(QStringLiteral("VALOR")).DisplayText();
+        EXPECT_EQ(grade, (QStringList{"1000|300,00", "1001|300,00", "1002|300,00", "1003|100,00"}));
 
         // Refused: nothing is split again, the value field takes the focus.
         const struct {
             const char* texto;
             const char* mensagem;
         } recusas[] = {
-            {"0", "Atenção! Informe o valor do cheque!"},
-            {"-300", "Atenção! Informe o valor do cheque!"},
+            {"0", "Atenção! O valor do cheque deve ser maior que zero!"},
+            {"-300", "Atenção! O valor do cheque deve ser maior que zero!"},
+            {"0,001", "Atenção! O valor do cheque deve ser maior que zero!"},
             {"trezentos", "Atenção! Informe o valor do cheque!"},
-            {"0,001", "Atenção! Informe o valor do cheque!"},
+            {"", "Atenção! Informe o valor do cheque!"},
             {"1.000,01", "O valor do(s) cheque(s) é maior que o total do(s) título(s), favor verificar!"},
             {"0,01", "Atenção! Este valor divide o total em 100000 cheques; informe um valor que dê no máximo 999 cheques!"},
         };
@@ -297,16 +303,17 @@ TEST_F(ChequesBaixaTeste, PostDatedChequesNeedTheirDateAndFollowItsChanges)
                                           QStringLiteral("2|300.00|78|FORNECEDOR UM|2027-01-20"),
                                           QStringLiteral("3|300.00|77|FORNECEDOR UM|2027-01-20")}));
 
-        // A grid edit reaches the table at once; the same date left again keeps it.
+        // A grid edit reaches the table at once; the same date left again keeps it. The grid's first
+        // row is the lowest number.
         db::DataSet& q = b.chequesProprios.Q_Cheques;
         q.First();
         q.Edit();
         q.FieldByName(QStringLiteral("NOMINAL")).setAsString(QStringLiteral("OUTRO FAVORECIDO"));
         q.Post();
         EXPECT_FALSE(q.UpdatesPending());
-        EXPECT_EQ(cheques().at(0), QStringLiteral("1|300.00|79|OUTRO FAVORECIDO|2027-01-20"));
+        EXPECT_EQ(cheques().at(2), QStringLiteral("3|300.00|77|OUTRO FAVORECIDO|2027-01-20"));
         b.chequesProprios.dbdVencimentoChange();
-        EXPECT_EQ(cheques().at(0), QStringLiteral("1|300.00|79|OUTRO FAVORECIDO|2027-01-20"));
+        EXPECT_EQ(cheques().at(2), QStringLiteral("3|300.00|77|OUTRO FAVORECIDO|2027-01-20"));
 
         // A new due date splits again: every cheque takes it.
         poe(b, "DATA_VENCIMENTO", QDateTime(QDate(2027, 2, 5), QTime()));
@@ -331,7 +338,15 @@ TEST_F(ChequesBaixaTeste, PostDatedChequesNeedTheirDateAndFollowItsChanges)
             EXPECT_EQ(mensagens(), QStringList{QString::fromUtf8(v.mensagem)});
             q.Cancel();
         }
-        EXPECT_EQ(cheques().at(0), QStringLiteral("1|300.00|79|FORNECEDOR UM|2027-02-05"));
+        // A value below zero is told as such.
+        dlg.shown.clear();
+        q.First();
+        q.Edit();
+        q.FieldByName(QStringLiteral("VALOR")).setAsFloat(-50);
+        EXPECT_FALSE(roda([&] { q.Post(); }));
+        EXPECT_EQ(mensagens(), QStringList{QStringLiteral("Atenção! O valor do cheque deve ser maior que zero!")});
+        q.Cancel();
+        EXPECT_EQ(cheques().at(2), QStringLiteral("3|300.00|77|FORNECEDOR UM|2027-02-05"));
 
         // Unticking the box on its exit empties the header's date.
         b.tela.CbDtVencimento = false;
@@ -349,10 +364,13 @@ TEST_F(ChequesBaixaTeste, ARefusedValueGivesWayToTheValueInForceAndOkPostsWhatTh
     const qint64 t = titulo({.valor = 250});
     baixa({t}, [&](PagamentoTituloBaixa& b) {
         emCheque(b, QStringLiteral("4402"));
-        for (const char* texto : {"abc", "-100,00", "0"}) {
+        const std::pair<const char*, QString> recusas[] = {{"abc", settlement::kInformeValorCheque},
+                                                           {"-100,00", settlement::kValorChequeNaoPositivo},
+                                                           {"0", settlement::kValorChequeNaoPositivo}};
+        for (const auto& [texto, mensagem] : recusas) {
             dlg.shown.clear();
             EXPECT_FALSE(valorCheque(b, QString::fromLatin1(texto))) << texto;
-            EXPECT_EQ(mensagens(), QStringList{settlement::kInformeValorCheque}) << texto;
+            EXPECT_EQ(mensagens(), QStringList{mensagem}) << texto;
             EXPECT_EQ(b.tela.EdtValor, QStringLiteral("250,00")) << texto << ": back to the total, one cheque";
             EXPECT_FALSE(b.tela.grpCheques);
         }
@@ -360,7 +378,7 @@ TEST_F(ChequesBaixaTeste, ARefusedValueGivesWayToTheValueInForceAndOkPostsWhatTh
         const struct {
             const char* texto;
             QString mensagem;
-        } pendentes[] = {{"-100,00", settlement::kInformeValorCheque}, {"300,00", settlement::kChequeMaiorQueTotal}};
+        } pendentes[] = {{"-100,00", settlement::kValorChequeNaoPositivo}, {"300,00", settlement::kChequeMaiorQueTotal}};
         for (const auto& c : pendentes) {
             b.tela.EdtValor = QString::fromLatin1(c.texto);
             dlg.shown.clear();

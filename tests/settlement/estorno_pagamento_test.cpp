@@ -164,6 +164,14 @@ TEST_F(Estorno, RefusalsKeepTheDialogOpenWithoutACall)
     EXPECT_EQ(dataBaixa(b), QStringLiteral("2026-12-15"));
 }
 
+// The history is a code: shown as typed, with no thousands separator.
+TEST_F(Estorno, TheHistoryCodeShowsAsACode)
+{
+    TF_Pagamento_Titulo_Novo_Estornar d(*p);
+    d.NumEdit1->setValue(3121);
+    EXPECT_EQ(d.NumEdit1->displayText(), QStringLiteral("3121"));
+}
+
 // A history that allows another species posts the one typed; one that does not fixes its own.
 TEST_F(Estorno, TheSpeciesIsTheHistorysUnlessItMayBeChanged)
 {

@@ -298,6 +298,7 @@ TEST_F(ChequeTest, ARunWithoutFacesNumbersTheListAndLeavesTheMovements)
               "-,-,-");
     EXPECT_TRUE(w.Lista().empty());
     EXPECT_FALSE(habilitados(w));
+    EXPECT_EQ(w.SpinEdit3->value(), 1001) << "no leaf was printed: the same first number again";
 }
 
 // A spooler that keeps what it was given: its arguments and a copy of the file.
@@ -392,9 +393,11 @@ TEST_F(ChequeTest, ARangeShorterThanTheListPrintsNumbersBacksCopiesAndListsTheSa
     EXPECT_TRUE(lista.contains(QStringLiteral("1.500,50")));
     EXPECT_EQ(w.clausula_in_movimento, (QList<qlonglong>{9000001, 9000002}));
 
-    // The list keeps the cheque the run did not reach.
+    // The list keeps the cheque the run did not reach; the next run starts after the leaves printed.
     EXPECT_EQ(documentosDaLista(), QStringList{"9000003:-"});
     EXPECT_TRUE(habilitados(w));
+    EXPECT_EQ(w.SpinEdit3->value(), 1003);
+    EXPECT_EQ(w.SpinEdit4->value(), 1002) << "the last leaf of the paper stays the clerk's";
 }
 
 TEST_F(ChequeTest, CancellingThePrintDialogOfTheFacesStopsTheRun)

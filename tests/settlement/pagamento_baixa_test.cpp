@@ -95,7 +95,8 @@ TEST_F(Baixa, OrdinaryRoadPricesEachTitleAndHandsTheTransactionOver)
 
 // Back from the settlement dialog, cancelled or posted, only the titles it prepared are read again,
 // by key: one settled leaves, one left open shows what the server holds now, the rows it did not
-// prepare stay as loaded; every mark is cleared and the totals are those of the rows listed.
+// prepare stay as loaded; the totals are those of the rows listed. Cancelled, the ticked titles stay
+// ticked; posted, every mark is cleared.
 TEST_F(Baixa, BackFromTheDialogOnlyThePreparedTitlesAreReadAgain)
 {
     const qint64 a = titulo({.valor = 100});
@@ -122,21 +123,27 @@ TEST_F(Baixa, BackFromTheDialogOnlyThePreparedTitlesAreReadAgain)
     EXPECT_EQ(listados(), (QList<qint64>{a, b, c}));
     EXPECT_EQ(coluna("VALOR"), (QStringList{"101,00", "40,00", "25,00"}));
     EXPECT_EQ(coluna("NUMERO_TITULO"), (QStringList{"MUDOU", QStringLiteral("NF-%1").arg(b), QStringLiteral("NF-%1").arg(c)}));
-    EXPECT_EQ(coluna("SELECIONADO"), (QStringList{"0", "0", "0"}));
-    EXPECT_FALSE(l.UpdatesPending());
+    EXPECT_EQ(coluna("SELECIONADO"), (QStringList{"1", "1", "0"}));
     EXPECT_EQ(coluna("VALOR_TOTAL_ABERTO_NAC"), (QStringList{"166,00", "166,00", "166,00"}));
     EXPECT_EQ(l.RecNo(), 1);
+    // As ticked, they go to the dialog again.
+    dialogo.antes = nullptr;
+    p->SpeedButton3Click();
+    ASSERT_EQ(dialogo.chamadas, 2);
+    EXPECT_EQ(dialogo.titulos, (QList<qint64>{a, b}));
+    EXPECT_EQ(coluna("SELECIONADO"), (QStringList{"1", "1", "0"}));
 
     dialogo.posta = true;
-    dialogo.antes = nullptr;
+    p->MarcaTitulos(PagamentoTitulo::DesmarcaTodos);
     ASSERT_TRUE(l.Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), double(c)));
     l.Edit();
     l.FieldByName(QStringLiteral("SELECIONADO")).setValue(1);
     l.Post();
     p->SpeedButton3Click();
-    ASSERT_EQ(dialogo.chamadas, 2);
+    ASSERT_EQ(dialogo.chamadas, 3);
     EXPECT_EQ(baixado(c), QStringLiteral("2026-12-15"));
     EXPECT_EQ(listados(), (QList<qint64>{a, b})) << "title " << novo << " came after the load";
+    EXPECT_EQ(coluna("SELECIONADO"), (QStringList{"0", "0"}));
     EXPECT_EQ(coluna("VALOR_TOTAL_ABERTO_NAC"), (QStringList{"141,00", "141,00"}));
 }
 

@@ -301,6 +301,9 @@ TEST_F(Janela, AddByKey)
     const qint64 liquidado = titulo({.extra = QStringLiteral("data_baixa = DATE '2026-12-10'")});
     const qint64 filial = titulo({.empresa = 2});
     const qint64 outroLocal = titulo({.local = 2});
+    const qint64 pendente = titulo({.situacao = QStringLiteral("N")});
+    const qint64 vistado = titulo({.situacao = QStringLiteral("V")});
+    const qint64 reprovado = titulo({.situacao = QStringLiteral("R")});
     const QString semLiberacao = settlement::mensagemTituloInexistente(false);
     struct Caso {
         QString chave;
@@ -311,13 +314,19 @@ TEST_F(Janela, AddByKey)
     ASSERT_TRUE(p->escolheEmpresa(1));
     for (const Caso& c : {Caso{QString::number(liquidado), semLiberacao}, Caso{QString::number(filial), semLiberacao},
                           Caso{QString::number(outroLocal), semLiberacao}, Caso{QStringLiteral("99999"), semLiberacao},
-                          Caso{QStringLiteral("12a"), semLiberacao}}) {
+                          Caso{QStringLiteral("12a"), semLiberacao},
+                          // Found but not approved: the list would drop it unseen, so it is told why.
+                          Caso{QString::number(pendente), QStringLiteral("Este título não está aprovado para pagamento (situação: Pendente)!")},
+                          Caso{QString::number(vistado), QStringLiteral("Este título não está aprovado para pagamento (situação: Vistado)!")},
+                          Caso{QString::number(reprovado),
+                               QStringLiteral("Este título não está aprovado para pagamento (situação: Não Aprovado)!")}}) {
         SCOPED_TRACE(c.chave.toStdString());
         dlg.shown.clear();
         p->tela.chave = c.chave;
         EXPECT_THROW(p->Edit1Exit(), Abort);
         EXPECT_EQ(mensagens(), QStringList{c.mensagem});
         EXPECT_EQ(p->tela.chave, c.chave) << "the field keeps its text";
+        EXPECT_EQ(v(QStringLiteral("SELECT count(*) FROM korvo.clausula_in WHERE chave = 1")), QStringLiteral("0"));
     }
     dlg.shown.clear();
     // The same key twice: in the key list twice, listed once.

@@ -105,7 +105,8 @@ TEST_F(BaixaDemo, TheTotalSplitIntoThreeOwnChequesShownThenPosted)
             EXPECT_EQ(d.lblQtdCheques->text(), QStringLiteral("3"));
             ASSERT_TRUE(d.grpCheques->isVisible());
             EXPECT_EQ(d.GridModelCheques->rowCount(), 3);
-            EXPECT_EQ(d.GridModelCheques->data(d.GridModelCheques->index(0, 0)).toString(), QStringLiteral("7003"));
+            EXPECT_EQ(d.GridModelCheques->data(d.GridModelCheques->index(0, 0)).toString(), QStringLiteral("7001"))
+                << "the cheques in the order of their numbers";
             EXPECT_TRUE(d.cxChequesDBTableView1->isColumnHidden(2)) << "no due date column for cheques that are not post-dated";
             test::screenshot(d, QStringLiteral("tf_pagamento_titulo_novo_baixa_cheques.png"));
             // A payee typed in the grid is the cheque's once the row is left.
@@ -120,7 +121,7 @@ TEST_F(BaixaDemo, TheTotalSplitIntoThreeOwnChequesShownThenPosted)
     EXPECT_TRUE(visto);
     EXPECT_EQ(v(QStringLiteral("SELECT string_agg(documento || ':' || codigo_especie_movimento || ':' || nominal, ',' ORDER BY documento)"
                                "  FROM korvo_fin.movimento_bancario WHERE documento IN ('7001', '7002', '7003')")),
-              QStringLiteral("7001:CHE:OUTRO FAVORECIDO,7002:CHE:Comercial Serra Azul Ltda,7003:CHE:Comercial Serra Azul Ltda"))
+              QStringLiteral("7001:CHE:Comercial Serra Azul Ltda,7002:CHE:Comercial Serra Azul Ltda,7003:CHE:OUTRO FAVORECIDO"))
         << dlg.texts().join(QLatin1Char('|')).toStdString();
 }
 
@@ -171,9 +172,10 @@ TEST_F(BaixaDemo, BadValuesGetOneMessageEachAndThePostingIsWhatTheDialogShows)
                     t << caixas.shown[n].text;
                 return t;
             };
-            for (const char* texto : {"abc", "-100,00"}) {
+            for (const auto& [texto, mensagem] :
+                 {std::pair{"abc", kInformeValorCheque}, std::pair{"-100,00", kValorChequeNaoPositivo}}) {
                 digita(d.EdtValor, QString::fromLatin1(texto));
-                EXPECT_EQ(novas(), QStringList{kInformeValorCheque}) << texto;
+                EXPECT_EQ(novas(), QStringList{mensagem}) << texto;
                 EXPECT_EQ(d.EdtValor->text(), total) << texto;
                 EXPECT_FALSE(d.grpCheques->isVisible());
             }
@@ -196,7 +198,7 @@ TEST_F(BaixaDemo, BadValuesGetOneMessageEachAndThePostingIsWhatTheDialogShows)
             d.EdtValor->selectAll();
             QTest::keyClicks(d.EdtValor, QStringLiteral("-100,00"));
             d.B_OK->click();
-            EXPECT_EQ(novas(), QStringList{kInformeValorCheque});
+            EXPECT_EQ(novas(), QStringList{kValorChequeNaoPositivo});
             EXPECT_EQ(d.EdtValor->text(), total);
             EXPECT_TRUE(d.isVisible());
             EXPECT_EQ(v(QStringLiteral("SELECT count(*) FROM korvo_fin.movimento_bancario WHERE documento = '7101'")), QStringLiteral("0"));
@@ -211,6 +213,33 @@ TEST_F(BaixaDemo, BadValuesGetOneMessageEachAndThePostingIsWhatTheDialogShows)
                                "  FROM korvo_fin.movimento_bancario WHERE documento = '7101'")),
               QStringLiteral("CHE:%1").arg(centavosTotal))
         << caixas.texts().join(QLatin1Char('|')).toStdString();
+}
+
+// An advance settlement whose type names a default account opens on it, as a bank settlement does;
+// the demo's "ADT" names only a history, and then the account is the clerk's to give.
+TEST_F(BaixaDemo, TheAdvanceDialogOpensOnItsTypesDefaultAccount)
+{
+    auto& banco = db::Database::dataBase();
+    banco.execRaw(QStringLiteral("UPDATE korvo_fin.tipo_baixa_conta_default SET sequencial_conta_corrente = 3 WHERE codigo_tipo_baixa = 'ADT'"));
+    // The supplier's receivables are offered first: declined.
+    dlg.buttonAnswers = {mrNo};
+    PagamentoTitulo p;
+    test::pagamento::listaDemo(p);
+    test::pagamento::marcaDemo(p, {4401});
+    p.tela.tipoBaixa = QStringLiteral("ADT");
+    bool visto = false;
+    test::onModal<TF_Pagamento_Titulo_Novo_Baixa>(
+        [&](TF_Pagamento_Titulo_Novo_Baixa& d) {
+            EXPECT_EQ(d.dbNumeroConta->text(), QStringLiteral("45678"));
+            EXPECT_EQ(d.Label22->text(), QStringLiteral("Banco do Brasil"));
+            EXPECT_TRUE(d.baixa.tela.paineis.gbAdiantamentos);
+            d.B_Cancela->click();
+        },
+        &visto);
+    test::pagamento::baixar(p);
+    banco.execRaw(QStringLiteral("UPDATE korvo_fin.tipo_baixa_conta_default SET sequencial_conta_corrente = NULL WHERE codigo_tipo_baixa = 'ADT'"));
+    EXPECT_TRUE(visto) << dlg.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(erros.messages.isEmpty()) << erros.messages.join(QLatin1Char('|')).toStdString();
 }
 
 } // namespace

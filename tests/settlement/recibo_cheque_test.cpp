@@ -115,11 +115,16 @@ TEST_F(ReciboTest, AdditionsAndDiscountsWithTheirAccounts)
     EXPECT_TRUE(p.contains(QStringLiteral("Fretes e Carretos")));
     EXPECT_TRUE(p.contains(QStringLiteral("Salários")));
     EXPECT_TRUE(p.contains(QStringLiteral("TREZENTOS REAIS")));
-    // The installation can ask for the bank of the titles: a title without one gives no receipt.
+    // The installation can ask for the bank of the titles: a title without one gives no receipt,
+    // and the clerk is told there is nothing to print, on the screen or the printer.
     sql(QStringLiteral("UPDATE korvo.config_korvo SET obrigatorio_banco_pagar = 1"));
-    recibos(w, false, {true});
-    EXPECT_EQ(relatorios.size(), 2u);
-    EXPECT_EQ(relatorios[1].pageCount(), 0);
+    for (const bool imprime : {false, true}) {
+        dlg.shown.clear();
+        recibos(w, imprime, {true, true});
+        EXPECT_EQ(dialogos, 1) << imprime;
+        EXPECT_EQ(relatorios.size(), 1u) << imprime;
+        EXPECT_EQ(dlg.texts(), QStringList{QStringLiteral("Não há recibos a imprimir para os cheques selecionados!")}) << imprime;
+    }
 }
 
 TEST_F(ReciboTest, ThePrintDialogOnceForTheScreenTwiceForThePrinter)
