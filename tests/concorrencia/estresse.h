@@ -405,11 +405,6 @@ struct Filho {
     Canal canal;
 };
 
-inline QString valor(PGconn* c, const QString& sql)
-{
-    return test::scalar(c, sql);
-}
-
 } // namespace detalhe
 
 // A database of its own with the payment window's registers and the shared titles, the sessions
@@ -431,7 +426,7 @@ inline Relatorio roda(const Configuracao& cfg)
                           " VALUES (1, 1, 1, 1, 'C-%1', 'D', 100, 1, DATE '2026-12-01', DATE '2026-12-15', DATE '2026-12-15', 'A', 100)")
                           .arg(i + 1));
     const auto deadlocks = [&] {
-        return valor(c, QStringLiteral("SELECT deadlocks FROM pg_stat_database WHERE datname = current_database()")).toLongLong();
+        return test::scalar(c, QStringLiteral("SELECT deadlocks FROM pg_stat_database WHERE datname = current_database()")).toLongLong();
     };
     const qint64 deadlocksAntes = deadlocks();
 
@@ -524,7 +519,7 @@ inline Relatorio roda(const Configuracao& cfg)
     // The sessions' backends report their counts as they end.
     for (int i = 0; i < 50; ++i) {
         rel.deadlocks = deadlocks() - deadlocksAntes;
-        if (valor(c, QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid()"))
+        if (test::scalar(c, QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid()"))
             == QLatin1String("0"))
             break;
         ::usleep(100 * 1000);

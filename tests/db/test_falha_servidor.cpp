@@ -171,25 +171,21 @@ TEST_F(FalhaServidorTeste, OneRetryOnlyForWorkOfItsOwnTransaction)
     EXPECT_EQ(test::scalar(outra_, QStringLiteral("SELECT string_agg(id::text, ',') FROM public.falha_escrito")), QStringLiteral("2"));
     executa(QStringLiteral("DELETE FROM public.falha_escrito"));
 
+    // The other session keeps the row: every try collides.
     test::exec(outra_, QStringLiteral("BEGIN; SELECT 1 FROM public.falha_conta WHERE id = 1 FOR UPDATE"));
-    vezes = 0;
-    EXPECT_THROW(repeteUmaVez(db,
-                              [&] {
-                                  ++vezes;
-                                  executa(QStringLiteral("SELECT 1 FROM public.falha_conta WHERE id = 1 FOR UPDATE NOWAIT"));
-                              }),
-                 ConcorrenciaError);
-    EXPECT_EQ(vezes, 2) << "one retry, no more";
-
+    const auto tentativas = [&] {
+        vezes = 0;
+        EXPECT_THROW(repeteUmaVez(db,
+                                  [&] {
+                                      ++vezes;
+                                      executa(QStringLiteral("SELECT 1 FROM public.falha_conta WHERE id = 1 FOR UPDATE NOWAIT"));
+                                  }),
+                     ConcorrenciaError);
+        return vezes;
+    };
+    EXPECT_EQ(tentativas(), 2) << "one retry, no more";
     db.StartTransaction();
-    vezes = 0;
-    EXPECT_THROW(repeteUmaVez(db,
-                              [&] {
-                                  ++vezes;
-                                  executa(QStringLiteral("SELECT 1 FROM public.falha_conta WHERE id = 1 FOR UPDATE NOWAIT"));
-                              }),
-                 ConcorrenciaError);
-    EXPECT_EQ(vezes, 1) << "the caller's transaction is gone: nothing to retry";
+    EXPECT_EQ(tentativas(), 1) << "the caller's transaction is gone: nothing to retry";
     EXPECT_FALSE(db.InTransaction());
     test::exec(outra_, QStringLiteral("ROLLBACK"));
 }
