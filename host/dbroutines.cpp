@@ -195,10 +195,20 @@ QVariant EmpresaAtual()
 
 QDateTime DataHoraServidor()
 {
+    // The server's instant, not its wall clock in the session's zone (a server on UTC is hours away
+    // from a clerk in Brasília or Manaus), cut to whole seconds, and shown in the workstation's zone.
     db::Query q;
-    q.Add(QStringLiteral("SELECT localtimestamp(0) AS data"));
+    q.Add(QStringLiteral("SELECT CAST(floor(extract(epoch FROM now())) AS bigint) AS segundos"));
     q.Open();
-    return q.FieldByName(QStringLiteral("DATA")).AsDateTime();
+    return QDateTime::fromSecsSinceEpoch(q.FieldByName(QStringLiteral("SEGUNDOS")).AsInteger());
+}
+
+bool RelogiosConferem(const QDateTime& servidor, const QDateTime& local)
+{
+    // Instants in whole seconds, each cut: exactly an eighth of a day apart still agrees.
+    constexpr qint64 tolerancia = 3LL * 60 * 60;
+    const qint64 diferenca = servidor.toSecsSinceEpoch() - local.toSecsSinceEpoch();
+    return diferenca <= tolerancia && -diferenca <= tolerancia;
 }
 
 QVariant LeConfiguracao(const QString& Coluna)

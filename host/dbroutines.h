@@ -29,7 +29,10 @@ QImage LogotipoEmpresa();                 // null image when there is none or an
 QString UsuarioAtual();
 qlonglong CodigoUsuarioAtual();
 QVariant EmpresaAtual();
+// The server's clock (now()) as an instant in whole seconds, in the workstation's zone.
 QDateTime DataHoraServidor();
+// Whether the workstation's clock is within an eighth of a day of the server's, as instants.
+bool RelogiosConferem(const QDateTime& servidor, const QDateTime& local);
 QVariant LeConfiguracao(const QString& Coluna);
 // Condicao may use named parameters whose values come in CondicaoParams.
 QVariant BuscaValor(const QString& Tabela, const QString& Campo, const QString& CampoChave,

@@ -177,12 +177,12 @@ QString TF_Erro::translated(const QString& message)
     return localTranslation(message);
 }
 
-void TF_Erro::showTranslated(const QString& message)
+void TF_Erro::showTranslated(const QString& message, const QString& tecnica)
 {
     // A control character of the text (a field of a bank's file, say) is shown as its escape: a
     // NUL would end the text at the database and hide the rest.
     const QString inteira = escapaControles(message, true);
-    sMensagemTecnica = inteira;
+    sMensagemTecnica = tecnica.isEmpty() ? inteira : escapaControles(tecnica, true);
     Memo1->setPlainText(translated(inteira));
     if (QScreen* s = screen())
         move(s->availableGeometry().center() - rect().center());
@@ -199,8 +199,11 @@ void TF_Erro::Translate(const std::exception& E) noexcept
             return;
         }
         const QString message = messageOf(E);
+        // The server's whole report (its DETAIL, its CONTEXT) is for the technical copy only.
+        const auto* servidor = dynamic_cast<const DbError*>(&E);
+        const QString tecnica = servidor ? servidor->tecnica() : QString();
         if (!message.contains(QLatin1String("CTB_ONLINE"))) {
-            showTranslated(message);
+            showTranslated(message, tecnica);
             return;
         }
         // The posting's inconsistencies are recorded, listed and then cleared, whatever the list

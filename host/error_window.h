@@ -50,7 +50,7 @@ public:
     static void setListaInconsistencias(ListaInconsistencias lista);
 
 private:
-    void showTranslated(const QString& message);
+    void showTranslated(const QString& message, const QString& tecnica = {});
     QString translated(const QString& message);
 };
 

@@ -213,10 +213,7 @@ void MostraFormulario(QWidget* Form, bool Modal)
         owned.release()->show();
         return;
     }
-    // 0.125 day; exactly that much still opens the window.
-    constexpr qint64 tolerancia = 3LL * 60 * 60 * 1000;
-    const qint64 diferenca = local.msecsTo(servidor);
-    if (diferenca > tolerancia || -diferenca > tolerancia) {
+    if (!RelogiosConferem(servidor, local)) {
         dialogs().message(MsgKind::Warning, QStringLiteral(".:: Advertência ::."),
                           QStringLiteral("Data/hora do servidor é muito diferente do computador local."), {mrOk});
         return;

@@ -15,18 +15,18 @@ BEGIN
   END IF;
   IF k.tipo_complemento = 'D' THEN
     SELECT to_char(t.data_vencimento, 'DDMMYYYY') INTO v_anterior
-      FROM korvo_fin.titulo_pagar t WHERE t.sequencial_titulo_pagar = h.sequencial_titulo_pagar FOR UPDATE;
+      FROM korvo_fin.titulo_pagar t WHERE t.sequencial_titulo_pagar = h.sequencial_titulo_pagar FOR NO KEY UPDATE;
     UPDATE korvo_fin.titulo_pagar
        SET data_vencimento = to_date(regexp_replace(h.complemento, '[^0-9]', '', 'g'), 'DDMMYYYY')
      WHERE sequencial_titulo_pagar = h.sequencial_titulo_pagar;
   ELSIF k.campo_modificacao = 'U' THEN
     SELECT t.numero_titulo INTO v_anterior
-      FROM korvo_fin.titulo_pagar t WHERE t.sequencial_titulo_pagar = h.sequencial_titulo_pagar FOR UPDATE;
+      FROM korvo_fin.titulo_pagar t WHERE t.sequencial_titulo_pagar = h.sequencial_titulo_pagar FOR NO KEY UPDATE;
     UPDATE korvo_fin.titulo_pagar SET numero_titulo = h.complemento
      WHERE sequencial_titulo_pagar = h.sequencial_titulo_pagar;
   ELSIF k.campo_modificacao = 'R' THEN
     SELECT t.numero_titulo_banco INTO v_anterior
-      FROM korvo_fin.titulo_pagar t WHERE t.sequencial_titulo_pagar = h.sequencial_titulo_pagar FOR UPDATE;
+      FROM korvo_fin.titulo_pagar t WHERE t.sequencial_titulo_pagar = h.sequencial_titulo_pagar FOR NO KEY UPDATE;
     UPDATE korvo_fin.titulo_pagar SET numero_titulo_banco = h.complemento
      WHERE sequencial_titulo_pagar = h.sequencial_titulo_pagar;
   ELSE

@@ -33,16 +33,18 @@ BEGIN
   PERFORM korvo_fin.registra_chamada('PKG_TITULO_PAGAR.ESTORNAR_PAGAMENTO', p_sequencial_movimento::text,
                                      p_sequencial_titulo_pagar::text, p_data::text, p_codigo_historico::text, p_valor::text,
                                      p_id_pagamento_titulo::text, p_codigo_especie_movimento);
-  SELECT * INTO m FROM korvo_fin.movimento_bancario x WHERE x.sequencial_movimento_bancario = p_sequencial_movimento FOR UPDATE;
-  IF NOT FOUND THEN
+  -- The movement first, then its titles (pkg_transacao_pagamento's lock order).
+  IF NOT pkg_transacao_pagamento.trava_movimento(p_sequencial_movimento) THEN
     RAISE EXCEPTION 'Movimento bancário % inexistente!', COALESCE(p_sequencial_movimento::text, '(nenhum)');
   END IF;
+  SELECT * INTO m FROM korvo_fin.movimento_bancario x WHERE x.sequencial_movimento_bancario = p_sequencial_movimento;
   IF EXISTS (SELECT 1 FROM korvo_fin.estorno_pagamento e WHERE e.id_movimento_gerado = p_sequencial_movimento) THEN
     RAISE EXCEPTION 'O movimento % é um estorno e não pode ser estornado!', p_sequencial_movimento;
   END IF;
   IF p_data IS NULL THEN
     RAISE EXCEPTION 'Informe a data do estorno!';
   END IF;
+  PERFORM pkg_transacao_pagamento.verifica_data(p_data, 'Data do estorno');
   SELECT h.codigo_especie_movimento INTO v_historico_especie
     FROM korvo_fin.historico_bancario h WHERE h.codigo_historico_bancario = p_codigo_historico;
   IF NOT FOUND THEN
@@ -64,9 +66,6 @@ BEGIN
     RAISE EXCEPTION 'O pagamento do título % não está no movimento bancário %!',
       COALESCE(v_numero, p_sequencial_titulo_pagar::text), p_sequencial_movimento;
   END IF;
-  PERFORM 1 FROM korvo_fin.titulo_pagar t
-   WHERE t.sequencial_titulo_pagar IN (SELECT p.sequencial_titulo_pagar FROM korvo_fin.pagamento_titulo p WHERE p.id_pagamento_titulo = ANY (v_ids))
-   ORDER BY t.sequencial_titulo_pagar FOR UPDATE;
 
   INSERT INTO korvo_fin.movimento_bancario (sequencial_conta_corrente, codigo_empresa, data, codigo_historico,
                                             codigo_especie_movimento, nominal, valor, origem, documento)
@@ -104,15 +103,21 @@ END $$;
 -- DESFAZER_ESTORNO_PAGAMENTO(reversal): puts the reversed title payments back on their movement (with
 -- their keys and posted links), and deletes the reversal and the credit movement it booked; the
 -- titles settle again at commit. Refuses an unknown reversal, a reversal whose movement is
--- reconciled, and a title paid again since the reversal (its settled total grew).
+-- reconciled, a title paid again since the reversal (its settled total grew) and a payment dated
+-- outside the bounds.
 CREATE OR REPLACE FUNCTION pkg_titulo_pagar.desfazer_estorno_pagamento(p_id_estorno_pagamento numeric) RETURNS void
 LANGUAGE plpgsql AS $$
 DECLARE
   e korvo_fin.estorno_pagamento;
   g korvo_fin.movimento_bancario;
+  v_movimento numeric;
   r record;
 BEGIN
   PERFORM korvo_fin.registra_chamada('PKG_TITULO_PAGAR.DESFAZER_ESTORNO_PAGAMENTO', p_id_estorno_pagamento::text);
+  -- The reversed movement first, as every path that changes its payments takes it; then the
+  -- reversal, read again under that lock (another clerk may have undone it meanwhile).
+  SELECT x.id_movimento_estornado INTO v_movimento FROM korvo_fin.estorno_pagamento x WHERE x.id_estorno_pagamento = p_id_estorno_pagamento;
+  PERFORM 1 FROM korvo_fin.movimento_bancario m WHERE m.sequencial_movimento_bancario = v_movimento FOR UPDATE;
   SELECT * INTO e FROM korvo_fin.estorno_pagamento x WHERE x.id_estorno_pagamento = p_id_estorno_pagamento FOR UPDATE;
   IF NOT FOUND THEN
     RAISE EXCEPTION 'Estorno % inexistente!', COALESCE(p_id_estorno_pagamento::text, '(nenhum)');
@@ -123,12 +128,15 @@ BEGIN
     RAISE EXCEPTION 'O movimento % do estorno está conciliado! Para desfazer o estorno é necessário desfazer a conciliação.',
       e.id_movimento_gerado;
   END IF;
-  FOR r IN SELECT l.sequencial_titulo_pagar, l.total_liquidado, t.numero_titulo, t.total_liquidado AS atual
+  PERFORM pkg_transacao_pagamento.trava_titulos(ARRAY(SELECT l.sequencial_titulo_pagar FROM korvo_fin.estorno_pagamento_titulo l
+                                                       WHERE l.id_estorno_pagamento = p_id_estorno_pagamento));
+  FOR r IN SELECT l.sequencial_titulo_pagar, l.total_liquidado, l.data, t.numero_titulo, t.total_liquidado AS atual
              FROM korvo_fin.estorno_pagamento_titulo l
              JOIN korvo_fin.titulo_pagar t ON t.sequencial_titulo_pagar = l.sequencial_titulo_pagar
             WHERE l.id_estorno_pagamento = p_id_estorno_pagamento
-            ORDER BY l.sequencial_titulo_pagar FOR UPDATE OF t
+            ORDER BY l.sequencial_titulo_pagar
   LOOP
+    PERFORM pkg_transacao_pagamento.verifica_data(r.data, 'Data da baixa do título ' || r.numero_titulo);
     IF COALESCE(r.atual, 0) > COALESCE(r.total_liquidado, 0)
        OR EXISTS (SELECT 1 FROM korvo_fin.pagamento_titulo p
                    WHERE p.sequencial_movimento_bancario = e.id_movimento_estornado
@@ -221,15 +229,21 @@ BEGIN
   END IF;
   h := pkg_transacao_pagamento.cabecalho(v_transacoes[1]);
   v_data := COALESCE(h.data_baixa, h.data_base, localtimestamp(0));
+  PERFORM pkg_transacao_pagamento.verifica_data(v_data, 'Data da baixa');
 
   FOR r IN SELECT t.sequencial_titulo_receber AS id, pkg_titulo_receber.valor_aberto(t.sequencial_titulo_receber) AS aberto
              FROM korvo_fin.titulo_receber t WHERE t.sequencial_titulo_receber = ANY (v_receber)
-            ORDER BY t.sequencial_titulo_receber FOR UPDATE
+            ORDER BY t.sequencial_titulo_receber FOR NO KEY UPDATE
   LOOP
     CONTINUE WHEN r.aberto <= 0;
     r_id := r_id || r.id;  r_aberto := r_aberto || r.aberto;
     total_receber := total_receber + r.aberto;
   END LOOP;
+  -- Every payable title of the settlement, not only those offset: the bank posting that follows in
+  -- the same transaction then asks for no title after these.
+  PERFORM pkg_transacao_pagamento.trava_titulos(ARRAY(
+    SELECT w.sequencial_titulo_pagar FROM korvo_fin.temp_transacao_titulo_pagar_dados w
+     WHERE w.sessao = k AND w.id_transacao_pagamento = h.id_transacao_pagamento));
   SELECT COALESCE(sum(v.liquido), 0) INTO total_pagar
     FROM korvo_fin.temp_transacao_titulo_pagar_dados w
    CROSS JOIN LATERAL pkg_transacao_pagamento.valores_linha(w.valor_bruto, w.acrescimo1, w.acrescimo2, w.desconto1, w.desconto2) v

@@ -92,7 +92,7 @@ BEGIN
   END IF;
   FOR c IN SELECT p.* FROM korvo_fin.cheque_pre p
             WHERE p.sequencial_cheque_pre IN (SELECT k.numero FROM korvo.clausula_in k WHERE k.chave = 2)
-            ORDER BY p.sequencial_cheque_pre FOR UPDATE
+            ORDER BY p.sequencial_cheque_pre FOR NO KEY UPDATE
   LOOP
     quantos := quantos + 1;
     aberto := pkg_cheque_pre.valor_aberto(c.sequencial_cheque_pre, liq.data_base);

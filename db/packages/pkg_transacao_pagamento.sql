@@ -5,6 +5,13 @@
 -- TRANSACAO_PAGAR_EFETUADA link; amounts are rounded to the cent (half to even) there, the net
 -- recomputed from the rounded parts. The title's DATA_BAIXA follows at commit (the deferred trigger
 -- of db/packages/liquidacao_titulo_pagar.sql); inside a posting read PKG_TITULO_PAGAR.VALOR_ABERTO.
+--
+-- Locks, so that two clerks working on the same titles queue instead of deadlocking: every routine
+-- that posts, reverses, undoes or cancels takes first the bank movement it changes, then the
+-- payment transaction's header, then the receivable titles and then the payable titles it will
+-- touch, each set at once and in key order (trava_titulos). A title is locked FOR NO KEY UPDATE:
+-- the key-share that a line's or a payment row's foreign key takes on it does not conflict with
+-- that, so a session that inserted its lines before asking still waits its turn.
 
 -- The rounded parts of a line: gross, the two surcharges and two discounts, and the net they make.
 CREATE OR REPLACE FUNCTION pkg_transacao_pagamento.valores_linha(
@@ -26,11 +33,43 @@ LANGUAGE plpgsql AS $$
 DECLARE
   h korvo_fin.transacao_pagamento;
 BEGIN
-  SELECT * INTO h FROM korvo_fin.transacao_pagamento t WHERE t.id_transacao_pagamento = p_id_transacao_pagamento FOR UPDATE;
+  SELECT * INTO h FROM korvo_fin.transacao_pagamento t WHERE t.id_transacao_pagamento = p_id_transacao_pagamento FOR NO KEY UPDATE;
   IF NOT FOUND THEN
     RAISE EXCEPTION 'Transação de pagamento % inexistente!', COALESCE(p_id_transacao_pagamento::text, '(nenhuma)');
   END IF;
   RETURN h;
+END $$;
+
+-- Locks the payable titles, in key order, for the rest of the transaction.
+CREATE OR REPLACE FUNCTION pkg_transacao_pagamento.trava_titulos(p_titulos numeric[]) RETURNS void
+LANGUAGE plpgsql AS $$
+BEGIN
+  PERFORM 1 FROM korvo_fin.titulo_pagar t WHERE t.sequencial_titulo_pagar = ANY (p_titulos)
+   ORDER BY t.sequencial_titulo_pagar FOR NO KEY UPDATE;
+END $$;
+
+-- Locks a bank movement whose payments are about to change, then the titles it pays, in key
+-- order. False when the movement does not exist (any more).
+CREATE OR REPLACE FUNCTION pkg_transacao_pagamento.trava_movimento(p_sequencial_movimento numeric) RETURNS boolean
+LANGUAGE plpgsql AS $$
+BEGIN
+  PERFORM 1 FROM korvo_fin.movimento_bancario m WHERE m.sequencial_movimento_bancario = p_sequencial_movimento FOR UPDATE;
+  IF NOT FOUND THEN
+    RETURN false;
+  END IF;
+  PERFORM pkg_transacao_pagamento.trava_titulos(ARRAY(SELECT p.sequencial_titulo_pagar FROM korvo_fin.pagamento_titulo p
+                                                       WHERE p.sequencial_movimento_bancario = p_sequencial_movimento));
+  RETURN true;
+END $$;
+
+-- Refuses a date no clerk can mean (the settlement dialog's bounds, 01/01/1900 to 31/12/2099; the
+-- infinities included), naming what it dates. Null passes: the callers decide about a missing date.
+CREATE OR REPLACE FUNCTION pkg_transacao_pagamento.verifica_data(p_data timestamp, p_o_que text) RETURNS void
+LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+  IF p_data IS NOT NULL AND NOT (p_data >= TIMESTAMP '1900-01-01' AND p_data < TIMESTAMP '2100-01-01') THEN
+    RAISE EXCEPTION '% inválida: informe uma data entre 01/01/1900 e 31/12/2099!', p_o_que;
+  END IF;
 END $$;
 
 -- Refuses a line whose rounded gross is not above 0, naming its title: it settles nothing of it.
@@ -68,8 +107,9 @@ BEGIN
 END $$;
 
 -- Refuses, naming the first title, lines whose rounded gross amounts, over their rates, settle more
--- of a title than all its live payments leave open (by half a cent or more at the lines' rate).
--- Locks the titles in key order, so that two postings of one title wait for each other.
+-- of a title than all its live payments leave open (by half a cent or more at the lines' rate), and
+-- a line dated outside the bounds. Locks the titles first, in key order, so that two postings of one
+-- title wait for each other and the second reads what the first left.
 CREATE OR REPLACE FUNCTION pkg_transacao_pagamento.verifica_saldo(p_linhas numeric[]) RETURNS void
 LANGUAGE plpgsql AS $$
 DECLARE
@@ -77,6 +117,15 @@ DECLARE
   t record;
   aberto numeric;
 BEGIN
+  PERFORM pkg_transacao_pagamento.trava_titulos(ARRAY(SELECT l.sequencial_titulo_pagar FROM korvo_fin.transacao_titulo_pagar l
+                                                       WHERE l.id_transacao_titulo_pagar = ANY (p_linhas)));
+  FOR r IN SELECT l.data, x.numero_titulo FROM korvo_fin.transacao_titulo_pagar l
+             JOIN korvo_fin.titulo_pagar x ON x.sequencial_titulo_pagar = l.sequencial_titulo_pagar
+            WHERE l.id_transacao_titulo_pagar = ANY (p_linhas)
+            ORDER BY l.id_transacao_titulo_pagar
+  LOOP
+    PERFORM pkg_transacao_pagamento.verifica_data(r.data, 'Data da baixa do título ' || r.numero_titulo);
+  END LOOP;
   FOR r IN SELECT l.sequencial_titulo_pagar AS titulo,
                   sum(v.bruto / COALESCE(NULLIF(l.valor_cotacao, 0), 1)) AS convertido,
                   max(COALESCE(NULLIF(l.valor_cotacao, 0), 1)) AS cotacao
@@ -87,7 +136,7 @@ BEGIN
             ORDER BY l.sequencial_titulo_pagar
   LOOP
     SELECT x.numero_titulo, x.valor, x.total_liquidado INTO t
-      FROM korvo_fin.titulo_pagar x WHERE x.sequencial_titulo_pagar = r.titulo FOR UPDATE;
+      FROM korvo_fin.titulo_pagar x WHERE x.sequencial_titulo_pagar = r.titulo;
     aberto := COALESCE(t.valor, 0) - COALESCE(t.total_liquidado, 0);
     IF (r.convertido - aberto) * r.cotacao >= 0.005 THEN
       RAISE EXCEPTION 'O Valor da Baixa do Título % ultrapassa o Valor Aberto! O Saldo disponível é R$ %',
@@ -104,6 +153,8 @@ LANGUAGE plpgsql AS $$
 DECLARE
   v_mov numeric;
 BEGIN
+  PERFORM pkg_transacao_pagamento.verifica_data(COALESCE(h.data_baixa, h.data_base), 'Data da baixa');
+  PERFORM pkg_transacao_pagamento.verifica_data(p_vencimento, 'Data de vencimento');
   INSERT INTO korvo_fin.movimento_bancario (sequencial_conta_corrente, codigo_empresa, data, codigo_historico,
                                             codigo_especie_movimento, nominal, valor, origem, documento,
                                             data_vencimento, id_transacao_pagamento)
@@ -128,7 +179,7 @@ DECLARE
   v_fatura numeric;
   v_efetuada numeric;
 BEGIN
-  SELECT * INTO l FROM korvo_fin.transacao_titulo_pagar x WHERE x.id_transacao_titulo_pagar = p_id_transacao_titulo_pagar FOR UPDATE;
+  SELECT * INTO l FROM korvo_fin.transacao_titulo_pagar x WHERE x.id_transacao_titulo_pagar = p_id_transacao_titulo_pagar FOR NO KEY UPDATE;
   IF NOT FOUND THEN
     RAISE EXCEPTION 'Linha % da transação de pagamento inexistente!', COALESCE(p_id_transacao_titulo_pagar::text, '(nenhuma)');
   END IF;
@@ -190,8 +241,10 @@ END $$;
 -- a PAGAMENTO_FATURA row (key from KORVO_FIN.SQ_PAGAMENTO_FATURA, ORIGEM_LANCAMENTO the origin,
 -- MOEDA_PAGAMENTO and VALOR_COTACAO the line's). Either way one TRANSACAO_PAGAR_EFETUADA row.
 -- Returns that row's key. Refuses a line already posted, a line divided into parts, an unknown
--- line or movement, a second payment of the title on one movement, a gross not above 0, and a
--- gross above what the title's live payments leave open.
+-- line or movement, a second payment of the title on one movement, a gross not above 0, a gross
+-- above what the title's live payments leave open, and a date outside the bounds. Callers post a
+-- transaction line by line in any order: the first call locks the titles of every line of the
+-- transaction still to post, in key order (after the movement, when one is given).
 CREATE OR REPLACE FUNCTION pkg_transacao_pagamento.efetua_linha(p_id_transacao_titulo_pagar numeric,
                                                                 p_sequencial_movimento_bancario numeric DEFAULT NULL,
                                                                 p_origem_lancamento text DEFAULT NULL) RETURNS numeric
@@ -199,6 +252,12 @@ LANGUAGE plpgsql AS $$
 BEGIN
   PERFORM korvo_fin.registra_chamada('PKG_TRANSACAO_PAGAMENTO.EFETUA_LINHA', p_id_transacao_titulo_pagar::text,
                                      p_sequencial_movimento_bancario::text, p_origem_lancamento);
+  PERFORM 1 FROM korvo_fin.movimento_bancario m WHERE m.sequencial_movimento_bancario = p_sequencial_movimento_bancario FOR UPDATE;
+  PERFORM pkg_transacao_pagamento.trava_titulos(ARRAY(
+    SELECT o.sequencial_titulo_pagar FROM korvo_fin.transacao_titulo_pagar l
+      JOIN korvo_fin.transacao_titulo_pagar o ON o.id_transacao_pagamento = l.id_transacao_pagamento
+     WHERE l.id_transacao_titulo_pagar = p_id_transacao_titulo_pagar
+       AND NOT EXISTS (SELECT 1 FROM korvo_fin.transacao_pagar_efetuada e WHERE e.id_transacao_titulo_pagar = o.id_transacao_titulo_pagar)));
   IF NOT EXISTS (SELECT 1 FROM korvo_fin.transacao_pagar_efetuada e WHERE e.id_transacao_titulo_pagar = p_id_transacao_titulo_pagar) THEN
     PERFORM pkg_transacao_pagamento.verifica_saldo(ARRAY[p_id_transacao_titulo_pagar]);
   END IF;
@@ -437,6 +496,11 @@ BEGIN
   IF cardinality(v_linhas) = 0 THEN
     RAISE EXCEPTION 'Não há títulos com valor líquido a liquidar na transação de pagamento %!', p_id_transacao_pagamento;
   END IF;
+  -- The advances are titles too: locked with the lines' titles, in one key order.
+  PERFORM pkg_transacao_pagamento.trava_titulos(ARRAY(
+    SELECT l.sequencial_titulo_pagar FROM korvo_fin.transacao_titulo_pagar l WHERE l.id_transacao_titulo_pagar = ANY (v_linhas)
+    UNION
+    SELECT a.sequencial_titulo_adiantamento FROM korvo_fin.temp_pag_adiantamentos_dados a WHERE a.sessao = k AND COALESCE(a.valor, 0) > 0));
   PERFORM pkg_transacao_pagamento.verifica_saldo(v_linhas);
 
   FOR r IN SELECT a.valor, a.sequencial_titulo_pagar, a.sequencial_titulo_adiantamento, t.numero_titulo, t.origem
@@ -457,7 +521,6 @@ BEGIN
             WHERE a.sessao = k AND COALESCE(a.valor, 0) > 0
             GROUP BY a.sequencial_titulo_adiantamento ORDER BY a.sequencial_titulo_adiantamento
   LOOP
-    PERFORM 1 FROM korvo_fin.titulo_pagar t WHERE t.sequencial_titulo_pagar = r.adto FOR UPDATE;
     IF r.usado - pkg_transacao_pagamento.saldo_adiantamento(r.adto) >= 0.005 THEN
       RAISE EXCEPTION 'O valor utilizado do adiantamento % (R$ %) ultrapassa o seu saldo (R$ %)!', r.numero,
         korvo_fin.formata_valor(r.usado), korvo_fin.formata_valor(GREATEST(pkg_transacao_pagamento.saldo_adiantamento(r.adto), 0));

@@ -1,5 +1,7 @@
 #include "platform/db/database.h"
 
+#include "platform/db/falha_servidor.h"
+
 #include <libpq-fe.h>
 
 #include <QFile>
@@ -146,11 +148,9 @@ void Database::execRaw(const QString& sql)
     PGresult* r = PQexec(handle(), sql.toUtf8().constData());
     const auto st = PQresultStatus(r);
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
-        const QString msg = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
-        const char* code = PQresultErrorField(r, PG_DIAG_SQLSTATE);
-        const QString state = code ? QString::fromLatin1(code) : QString();
+        const FalhaServidor f = falhaDe(conn_, r);
         PQclear(r);
-        throw DbError(msg, state, sql);
+        lancaFalhaDoServidor(*this, f, sql);
     }
     PQclear(r);
 }
@@ -191,13 +191,11 @@ qlonglong Database::nextValue(const QString& sequence)
         execRaw(QStringLiteral("SAVEPOINT korvo_seq"));
     PGresult* r = PQexecParams(handle(), "SELECT nextval($1::text::regclass)", 1, nullptr, values, nullptr, nullptr, 0);
     if (PQresultStatus(r) != PGRES_TUPLES_OK) {
-        const QString msg = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
-        const char* code = PQresultErrorField(r, PG_DIAG_SQLSTATE);
-        const QString state = code ? QString::fromLatin1(code) : QString();
+        const FalhaServidor f = falhaDe(conn_, r);
         PQclear(r);
-        if (tx)
+        if (tx && !f.concorrencia())
             execRaw(QStringLiteral("ROLLBACK TO SAVEPOINT korvo_seq"));
-        throw DbError(msg, state);
+        lancaFalhaDoServidor(*this, f, QStringLiteral("nextval(%1)").arg(sequence));
     }
     const qlonglong v = QByteArray(PQgetvalue(r, 0, 0)).toLongLong();
     PQclear(r);

@@ -21,17 +21,20 @@ private:
     QString message_;
 };
 
-// A failure reported by the database server: its message and SQLSTATE.
+// A failure reported by the database server: its message and SQLSTATE; the technical text is the
+// server's whole report (the message when none is given).
 class DbError : public Error {
 public:
-    DbError(const QString& message, const QString& sqlstate, const QString& sql = {})
-        : Error(message), sqlstate_(sqlstate), sql_(sql) {}
+    DbError(const QString& message, const QString& sqlstate, const QString& sql = {}, const QString& tecnica = {})
+        : Error(message), sqlstate_(sqlstate), sql_(sql), tecnica_(tecnica.isEmpty() ? message : tecnica) {}
     const QString& sqlstate() const { return sqlstate_; }
     const QString& sql() const { return sql_; }
+    const QString& tecnica() const { return tecnica_; }
 
 private:
     QString sqlstate_;
     QString sql_;
+    QString tecnica_;
 };
 
 } // namespace korvo

@@ -1,5 +1,6 @@
 #include "platform/db/query.h"
 
+#include "platform/db/falha_servidor.h"
 #include "platform/db/somente_leitura.h"
 #include "platform/db/sqllex.h"
 
@@ -785,16 +786,12 @@ void Query::run(bool wantRows)
     PGresult* r = PQexecParams(c, sql.constData(), np, oids.data(), values.data(), lengths.data(), formats.data(), 0);
     const auto st = PQresultStatus(r);
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
-        QString msg = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
-        if (msg.isEmpty())
-            msg = QString::fromUtf8(PQerrorMessage(c)).trimmed();
-        const char* code = PQresultErrorField(r, PG_DIAG_SQLSTATE);
-        const QString state = code ? QString::fromLatin1(code) : QString();
+        const FalhaServidor f = falhaDe(c, r);
         PQclear(r);
-        if (tx) {
+        if (tx && !f.concorrencia()) {
             try { db.execRaw(QStringLiteral("ROLLBACK TO SAVEPOINT korvo_stmt")); } catch (...) {}
         }
-        throw DbError(msg, state, text());
+        lancaFalhaDoServidor(db, f, text());
     }
     rowsAffected_ = QByteArray(PQcmdTuples(r)).toInt();
     if (wantRows && st == PGRES_TUPLES_OK) {

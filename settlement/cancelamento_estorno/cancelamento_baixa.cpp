@@ -160,6 +160,34 @@ void excluiMovimento(qint64 movimento)
             {{"movimento", double(movimento)}});
 }
 
+// The rows the cancellation will change, locked before any of them in the ledger's order (the
+// movement, then the receivable titles, then the payable titles, each in key order), so that a
+// reversal, an undo or another cancellation of the same payment waits instead of deadlocking.
+void travaMovimento(qint64 movimento)
+{
+    executa(QStringLiteral("SELECT pkg_transacao_pagamento.trava_movimento(:movimento)"), {{"movimento", double(movimento)}});
+}
+
+void travaTitulo(qint64 titulo)
+{
+    executa(QStringLiteral("SELECT pkg_transacao_pagamento.trava_titulos(ARRAY[CAST(:titulo AS numeric)])"), {{"titulo", double(titulo)}});
+}
+
+// A payment transaction's titles: paid by received cheques, or offset against receivables.
+void travaTransacao(qint64 transacao, bool encontroContas)
+{
+    if (encontroContas)
+        executa(QStringLiteral("SELECT 1 FROM korvo_fin.titulo_receber t WHERE t.sequencial_titulo_receber IN"
+                               " (SELECT f.sequencial_titulo_receber FROM korvo_fin.transacao_receber_pagar r"
+                               "    JOIN korvo_fin.recebimento_fatura f ON f.sequencial_recebimento_fatura = r.sequencial_recebimento_fatura"
+                               "   WHERE r.id_transacao_pagamento = :transacao)"
+                               " ORDER BY t.sequencial_titulo_receber FOR NO KEY UPDATE"),
+                {{"transacao", double(transacao)}});
+    executa(QStringLiteral("SELECT pkg_transacao_pagamento.trava_titulos(ARRAY(SELECT e.sequencial_titulo_pagar"
+                           " FROM korvo_fin.transacao_pagar_efetuada e WHERE e.id_transacao_pagamento = :transacao))"),
+            {{"transacao", double(transacao)}});
+}
+
 // The justification of a cheque movement's cancellation; any answer but OK stops.
 void justificaCheque(PagamentoTitulo& j, const LinhaCancelamento& l)
 {
@@ -301,6 +329,12 @@ void CancelamentoBaixa::cancelaPagamento(PagamentoTitulo& j)
     try {
         if (!db.InTransaction())
             db.StartTransaction();
+        if (movimento)
+            travaMovimento(l.movimento);
+        else if (l.origem == QLatin1String("LTP") || l.tipo == QLatin1String("T"))
+            travaTransacao(l.idPagamentoFatura, l.origem == QLatin1String("LTP"));
+        else if (l.titulo > 0)
+            travaTitulo(l.titulo);
         // The movement is cancelled whole only with its last title; the count is the database's,
         // titles the user may not see included.
         if (movimento && ((comLinhas(j.Q_Titulo) && j.Q_Titulo.RecordCount() > 1) || pagamentosDoMovimento(l.movimento) > 1)) {
@@ -397,6 +431,10 @@ void CancelamentoBaixa::cancelaTitulo(PagamentoTitulo& j)
         if (!db.InTransaction())
             db.StartTransaction();
         guardado([&] {
+            if (movimento)
+                travaMovimento(l.movimento);
+            else if (l.titulo > 0)
+                travaTitulo(l.titulo);
             if (tituloEletronico(titulo))
                 throw Error(kEletronico);
             if (movimento) {

@@ -8,8 +8,8 @@
 #include "platform/db/database.h"
 #include "platform/db/dbwidgets.h"
 #include "platform/db/errors.h"
+#include "platform/db/falha_servidor.h"
 #include "platform/db/query.h"
-#include "platform/db/transaction.h"
 #include "settlement/janela_pagamento/pagamento_titulo.h"
 
 #include <QGridLayout>
@@ -70,7 +70,8 @@ std::optional<QString> recusaHistoricoEstorno(const std::optional<HistoricoEstor
 
 void estornaPagamento(const PedidoEstorno& p)
 {
-    db::runInTransaction(db::Database::dataBase(), [&] {
+    // The clerk has confirmed and is shown nothing before the commit: a collision is tried once more.
+    db::repeteUmaVez(db::Database::dataBase(), [&] {
         db::Query q;
         q.setSQL(QStringLiteral("SELECT pkg_titulo_pagar.estornar_pagamento(:sequencial_movimento, :sequencial_titulo_pagar, :data,"
                                 " :codigo_historico, :valor, :id_pagamento_titulo, :codigo_especie_movimento)"));
@@ -90,7 +91,7 @@ void estornaPagamento(const PedidoEstorno& p)
 
 void desfazEstornoPagamento(qint64 idEstorno)
 {
-    db::runInTransaction(db::Database::dataBase(), [&] {
+    db::repeteUmaVez(db::Database::dataBase(), [&] {
         db::Query q;
         q.setSQL(QStringLiteral("SELECT pkg_titulo_pagar.desfazer_estorno_pagamento(:p_id_estorno_pagamento)"));
         q.ParamByName(QStringLiteral("p_id_estorno_pagamento")).setAsFloat(double(idEstorno));
@@ -348,6 +349,9 @@ void EstornoJanela::desfazEstorno(PagamentoTitulo& j)
         j.SpB_BaixasEstornadasClick();
         j.Reativa_Sql();
     } catch (const Abort&) {
+        throw;
+    } catch (const db::ConcorrenciaError&) {
+        // Its own message says all, retry included.
         throw;
     } catch (const std::exception& e) {
         const auto* erro = dynamic_cast<const Error*>(&e);

@@ -56,9 +56,10 @@ struct PedidoEstorno {
     QString especie;
 };
 // Reverses in a transaction (the caller's, when one is open) and commits; a failure rolls back
-// and goes on.
+// and goes on. In a transaction of its own, a collision with another clerk is tried once more.
 void estornaPagamento(const PedidoEstorno& p);
-// DESFAZER_ESTORNO_PAGAMENTO of that reversal, committed; a failure rolls back and goes on.
+// DESFAZER_ESTORNO_PAGAMENTO of that reversal, committed, tried once more as the reversal; a
+// failure rolls back and goes on.
 void desfazEstornoPagamento(qint64 idEstorno);
 
 class TF_Pagamento_Titulo_Novo_Estornar : public TFilter {

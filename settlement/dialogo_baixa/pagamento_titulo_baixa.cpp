@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 
 namespace korvo::settlement {
 
@@ -1007,6 +1008,7 @@ void PagamentoTituloBaixa::postaPadrao()
             const QVariant dataBaixa = h.FieldByName(QStringLiteral("DATA_BAIXA")).Value();
             const int conforme = j_.estado.V_UtilizaEmpresaLocalConformeContaCorrente;
             const qint64 empresaLocal = j_.codigoEmpresaFiltro() != 0 ? j_.codigoEmpresaFiltro() : j_.codigoLocal();
+            std::set<qint64> outraEmpresa;
             for (w.First(); !w.Eof(); w.Next()) {
                 const QVariant bruto = w.FieldByName(compensou ? QStringLiteral("F_VALOR_ABERTO") : QStringLiteral("VALOR_BRUTO")).Value();
                 const QVariant liquidoLinha =
@@ -1021,14 +1023,8 @@ void PagamentoTituloBaixa::postaPadrao()
                 tr.FieldByName(QStringLiteral("DATA")).setValue(dataBaixa);
                 tr.Post();
                 if (conforme == 1 && w.FieldByName(QStringLiteral("CODIGO_EMPRESA_LOCAL")).AsFloat()
-                                         != w.FieldByName(QStringLiteral("CODIGO_EMPRESA")).AsFloat()) {
-                    db::Query u;
-                    u.setSQL(QStringLiteral("UPDATE korvo_fin.titulo_pagar SET codigo_empresa_local = :empresa"
-                                            " WHERE sequencial_titulo_pagar = :titulo"));
-                    u.ParamByName(QStringLiteral("empresa")).setAsFloat(double(empresaLocal));
-                    u.ParamByName(QStringLiteral("titulo")).setAsFloat(w.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).AsFloat());
-                    u.ExecSQL();
-                }
+                                         != w.FieldByName(QStringLiteral("CODIGO_EMPRESA")).AsFloat())
+                    outraEmpresa.insert(w.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).AsInteger());
             }
             tr.ApplyUpdates();
             const Liquidacao lq = liquidacao(g);
@@ -1036,6 +1032,16 @@ void PagamentoTituloBaixa::postaPadrao()
                 comprovante.liquidaCheques(j_.estado.seqTransacaoPag);
             else
                 chamaLedger(lq.funcao);
+            // The liquidation has locked the titles in the ledger's order; writing to them before it
+            // would lock them in the lines' order.
+            for (const qint64 titulo : outraEmpresa) {
+                db::Query u;
+                u.setSQL(QStringLiteral("UPDATE korvo_fin.titulo_pagar SET codigo_empresa_local = :empresa"
+                                        " WHERE sequencial_titulo_pagar = :titulo"));
+                u.ParamByName(QStringLiteral("empresa")).setAsFloat(double(empresaLocal));
+                u.ParamByName(QStringLiteral("titulo")).setAsFloat(double(titulo));
+                u.ExecSQL();
+            }
             if (g.retencao) {
                 if (!g.chequesProprios)
                     comprovante.liga(j_.estado.seqTransacaoPag);

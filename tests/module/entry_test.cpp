@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 namespace {
 
 using namespace korvo;
@@ -104,6 +106,47 @@ INSTANTIATE_TEST_SUITE_P(
                       ClockCase{"ServerTooFarAhead", 11232, false, false},
                       ClockCase{"ServerTooFarBehind", -11232, true, false}),
     [](const auto& info) { return std::string(info.param.what); });
+
+// A server on UTC and a clerk in Brasília or Manaus read the same instant hours apart on their wall
+// clocks: the window opens. A workstation clock 4 hours wrong is still refused, in any zone.
+TEST(MostraFormulario, ClockCheckComparesInstantsWhateverTheZones)
+{
+    test::bindSharedDatabase();
+    db::Database::dataBase().execRaw(QStringLiteral("SET TIME ZONE 'UTC'"));
+    const QByteArray tzAntes = qgetenv("TZ");
+    struct Caso {
+        const char* zona;
+        int desvioUtcHoras;
+        qint64 relogioErradoSegundos;
+        bool abre;
+    };
+    const Caso casos[] = {{"America/Sao_Paulo", -3, 0, true},
+                          {"America/Manaus", -4, 0, true},
+                          {"America/Manaus", -4, 4 * 3600, false},
+                          {"America/Sao_Paulo", -3, -4 * 3600, false}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.zona) + " " + std::to_string(c.relogioErradoSegundos));
+        qputenv("TZ", c.zona);
+        tzset();
+        ASSERT_EQ(QDateTime::currentDateTime().offsetFromUtc(), c.desvioUtcHoras * 3600) << "the zone is in force";
+        setLocalClock([s = c.relogioErradoSegundos] { return QDateTime::currentDateTime().addSecs(s); });
+        ScriptedDialogs dialogs;
+        ScopedDialogs scope(&dialogs);
+        bool shown = false;
+        QPointer<QWidget> alive(new SelfClosingDialog(&shown));
+        MostraFormulario(alive, true);
+        EXPECT_EQ(shown, c.abre);
+        EXPECT_EQ(dialogs.texts(), c.abre ? QStringList() : QStringList{aviso});
+        EXPECT_TRUE(alive.isNull());
+    }
+    setLocalClock(nullptr);
+    if (tzAntes.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", tzAntes);
+    tzset();
+    db::Database::dataBase().execRaw(QStringLiteral("RESET TIME ZONE"));
+}
 
 TEST(MostraFormulario, ModelessWindowStaysOpenWhateverTheClocks)
 {

@@ -784,6 +784,133 @@ TEST_F(Ledger, SequenciaSorteadaMantemOsInvariantes)
         EXPECT_GT(feitos[o], 0) << o;
 }
 
+// Two clerks settling the same titles, each with its lines inserted before asking for the titles
+// (the lines' foreign key holds a key-share on them meanwhile): the second waits for the first and
+// reads what it left, whichever order it posts its lines in. Each clerk's statement is bounded, so
+// a lock taken against the key-share shows as a timeout instead of a hang.
+TEST_F(Ledger, DuasBaixasDosMesmosTitulosEsperamUmaPelaOutra)
+{
+    PGconn* outra = test::connect(info_);
+    Livro segundo(outra);
+    const auto copiaLinhas = [](Livro& l, qint64 tr) {
+        l.exec(QStringLiteral(
+            "BEGIN; SET LOCAL statement_timeout = '5s';"
+            " INSERT INTO korvo_fin.transacao_titulo_pagar (id_transacao_titulo_pagar, id_transacao_pagamento, sequencial_titulo_pagar,"
+            " codigo_tipo_baixa, valor_bruto, valor_bruto2, acrescimo1, acrescimo2, desconto1, desconto2, valor_liquido, conta_acrescimo1,"
+            " conta_acrescimo2, conta_desconto1, conta_desconto2, data, moeda_pagamento, valor_cotacao, valor_aberto)"
+            " SELECT id_transacao_titulo_pagar, id_transacao_pagamento, sequencial_titulo_pagar, codigo_tipo_baixa, valor_bruto,"
+            " valor_bruto2, acrescimo1, acrescimo2, desconto1, desconto2, valor_liquido, conta_acrescimo1, conta_acrescimo2,"
+            " conta_desconto1, conta_desconto2, data, moeda_pagamento, valor_cotacao, valor_aberto"
+            " FROM korvo_fin.temp_transacao_titulo_pagar WHERE id_transacao_pagamento = %1").arg(tr));
+    };
+    // A clerk's statement sent, seen waiting, and its primary error once it ends (its transaction
+    // then rolled back).
+    const auto espera = [](PGconn* c, const QString& sql) {
+        EXPECT_EQ(PQsendQuery(c, sql.toUtf8().constData()), 1);
+        QThread::msleep(300);
+        EXPECT_EQ(PQconsumeInput(c), 1);
+        EXPECT_EQ(PQisBusy(c), 1) << "the clerk waits for the other";
+    };
+    const auto desfecho = [](PGconn* c) {
+        QString erro;
+        while (PGresult* r = PQgetResult(c)) {
+            if (PQresultStatus(r) == PGRES_FATAL_ERROR)
+                erro = QString::fromUtf8(PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY));
+            PQclear(r);
+        }
+        PQclear(PQexec(c, "ROLLBACK"));
+        return erro;
+    };
+    const auto ultrapassa = [](qint64 t) {
+        return QStringLiteral("O Valor da Baixa do Título NF-%1 ultrapassa o Valor Aberto! O Saldo disponível é R$ 0,00").arg(t);
+    };
+
+    // Both by LIQUIDACAO_TITULOS: the first posts at once, the second is refused on the balance.
+    const qint64 t = db().titulo(100);
+    const qint64 tr1 = db().transacao(QStringLiteral("BCO"));
+    const qint64 tr2 = segundo.transacao(QStringLiteral("BCO"));
+    db().linha(tr1, t, bruto(100), false);
+    segundo.linha(tr2, t, bruto(100), false);
+    copiaLinhas(db(), tr1);
+    copiaLinhas(segundo, tr2);
+    exec(QStringLiteral("SELECT pkg_transacao_pagamento.liquidacao_titulos(%1)").arg(tr1));
+    espera(outra, QStringLiteral("SELECT pkg_transacao_pagamento.liquidacao_titulos(%1)").arg(tr2));
+    exec(QStringLiteral("COMMIT"));
+    EXPECT_EQ(desfecho(outra), ultrapassa(t));
+    EXPECT_EQ(dataBaixa(t), QString::fromLatin1(test::ledger::kDataBase));
+
+    // Line by line with EFETUA_LINHA, the later title first, against a LIQUIDACAO_TITULOS of both:
+    // the first call locks both titles in key order, so the other clerk waits on the first title.
+    const qint64 a = db().titulo(50), b = db().titulo(60);
+    const qint64 tr3 = segundo.transacao(QStringLiteral("CHT"), 0, 0, QString());
+    const qint64 la = segundo.linha(tr3, a, bruto(50), false);
+    const qint64 lb = segundo.linha(tr3, b, bruto(60), false);
+    const qint64 tr4 = db().transacao(QStringLiteral("BCO"));
+    db().linha(tr4, a, bruto(50), false);
+    db().linha(tr4, b, bruto(60), false);
+    copiaLinhas(segundo, tr3);
+    copiaLinhas(db(), tr4);
+    segundo.exec(QStringLiteral("SELECT pkg_transacao_pagamento.efetua_linha(%1, NULL)").arg(lb));
+    espera(c_, QStringLiteral("SELECT pkg_transacao_pagamento.liquidacao_titulos(%1)").arg(tr4));
+    segundo.exec(QStringLiteral("SELECT pkg_transacao_pagamento.efetua_linha(%1, NULL); COMMIT").arg(la));
+    EXPECT_EQ(desfecho(c_), ultrapassa(a));
+    EXPECT_EQ(dataBaixa(a), QString::fromLatin1(test::ledger::kDataBase));
+    EXPECT_EQ(dataBaixa(b), QString::fromLatin1(test::ledger::kDataBase));
+    PQfinish(outra);
+}
+
+// Dates no clerk can mean are refused where they enter the ledger: the settlement date of a
+// posting, a line's date, the date of a reversal and a payment its undo would put back; the bounds
+// themselves pass.
+TEST_F(Ledger, DatasForaDe1900A2099Recusadas)
+{
+    const QString fora = QStringLiteral(" inválida: informe uma data entre 01/01/1900 e 31/12/2099!");
+    struct Caso {
+        const char* data;
+        bool aceita;
+    };
+    const Caso casos[] = {{"0001-01-01", false}, {"1899-12-31 23:59:59", false}, {"1900-01-01", true}, {"2099-12-31 23:59:59", true},
+                          {"2100-01-01", false}, {"9999-12-31", false},          {"infinity", false},   {"-infinity", false}};
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.data);
+        const QString data = QString::fromLatin1(k.data);
+        // The settlement date of the header, which dates the movement.
+        const qint64 t = db().titulo(10);
+        qint64 tr = db().transacao(QStringLiteral("BCO"));
+        db().linha(tr, t, bruto(10));
+        exec(QStringLiteral("UPDATE korvo_fin.transacao_pagamento SET data_baixa = TIMESTAMP '%1' WHERE id_transacao_pagamento = %2")
+                 .arg(data).arg(tr));
+        EXPECT_EQ(db().erro(QStringLiteral("SELECT pkg_transacao_pagamento.liquidacao_titulos(%1)").arg(tr)),
+                  k.aceita ? QString() : QStringLiteral("Data da baixa") + fora);
+        // A line's own date, posted line by line.
+        const qint64 u = db().titulo(10);
+        tr = db().transacao(QStringLiteral("DES"), 0, 0, QString());
+        const qint64 linha = db().linha(tr, u, bruto(10));
+        exec(QStringLiteral("UPDATE korvo_fin.transacao_titulo_pagar SET data = TIMESTAMP '%1' WHERE id_transacao_titulo_pagar = %2")
+                 .arg(data).arg(linha));
+        EXPECT_EQ(db().erro(QStringLiteral("SELECT pkg_transacao_pagamento.efetua_linha(%1, NULL)").arg(linha)),
+                  k.aceita ? QString() : QStringLiteral("Data da baixa do título NF-%1").arg(u) + fora);
+        // A reversal dated so, and the undo of a reversal whose payment carries the date.
+        const qint64 x = db().titulo(10);
+        tr = db().transacao(QStringLiteral("BCO"));
+        db().linha(tr, x, bruto(10));
+        liquida("liquidacao_titulos", tr);
+        const qint64 mov = movimentoDa(tr);
+        EXPECT_EQ(db().erro(QStringLiteral("SELECT pkg_titulo_pagar.estornar_pagamento(%1, %2, TIMESTAMP '%3', 2, 0, NULL, NULL)")
+                                .arg(mov).arg(x).arg(data)),
+                  k.aceita ? QString() : QStringLiteral("Data do estorno") + fora);
+        const qint64 estorno = db().chave(
+            QStringLiteral("SELECT pkg_titulo_pagar.estornar_pagamento(%1, %2, DATE '2026-12-16', 2, 0, NULL, NULL)").arg(mov).arg(x));
+        exec(QStringLiteral("UPDATE korvo_fin.estorno_pagamento_titulo SET data = TIMESTAMP '%1' WHERE id_estorno_pagamento = %2")
+                 .arg(data).arg(estorno));
+        EXPECT_EQ(db().erro(QStringLiteral("SELECT pkg_titulo_pagar.desfazer_estorno_pagamento(%1)").arg(estorno)),
+                  k.aceita ? QString() : QStringLiteral("Data da baixa do título NF-%1").arg(x) + fora);
+        // Put back as it was, so that the ledger's invariants read a real date.
+        exec(QStringLiteral("UPDATE korvo_fin.estorno_pagamento_titulo SET data = TIMESTAMP '2026-12-15' WHERE id_estorno_pagamento = %1")
+                 .arg(estorno));
+    }
+}
+
 TEST(LivroDemo, ADemoFechaComoOLivroAEscreveria)
 {
     PGconn* c = test::connect(test::freshDemoDatabase());

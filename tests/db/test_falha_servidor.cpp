@@ -1,0 +1,193 @@
+// The server's refusals as the database layer reports them: a package's own text without the
+// server's prefix and context lines, and the concurrency failures (a deadlock, a serialization
+// failure, a lock not granted at once) forced against a second real connection, each one message
+// for the clerk with the whole transaction undone.
+#include "platform/db/database.h"
+#include "platform/db/falha_servidor.h"
+#include "platform/db/query.h"
+#include "support/testdb.h"
+
+#include <libpq-fe.h>
+#include <gtest/gtest.h>
+
+#include <QThread>
+#include <functional>
+
+using namespace korvo;
+using namespace korvo::db;
+
+namespace {
+
+class FalhaServidorTeste : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::bindSharedDatabase();
+        outra_ = test::connect();
+        test::exec(outra_, QStringLiteral(
+                               "SET client_min_messages = warning;"
+                               "CREATE TABLE IF NOT EXISTS public.falha_conta (id int PRIMARY KEY, valor int);"
+                               "CREATE TABLE IF NOT EXISTS public.falha_escrito (id int PRIMARY KEY);"
+                               "TRUNCATE public.falha_conta, public.falha_escrito;"
+                               "INSERT INTO public.falha_conta VALUES (1, 0), (2, 0);"));
+    }
+    void TearDown() override
+    {
+        auto& db = Database::dataBase();
+        if (db.InTransaction())
+            db.Rollback();
+        PQfinish(outra_);
+    }
+    static void executa(const QString& sql)
+    {
+        Query q;
+        q.setSQL(sql);
+        q.ExecSQL();
+    }
+    // Waits, watching from a third connection, until the other one is blocked on a lock.
+    static void esperaBloqueio(int pid)
+    {
+        PGconn* vigia = test::connect();
+        bool esperando = false;
+        for (int i = 0; i < 250 && !esperando; ++i) {
+            esperando = test::scalar(vigia, QStringLiteral("SELECT wait_event_type FROM pg_stat_activity WHERE pid = %1").arg(pid))
+                        == QLatin1String("Lock");
+            if (!esperando)
+                QThread::msleep(20);
+        }
+        PQfinish(vigia);
+        ASSERT_TRUE(esperando) << "the other session never waited";
+    }
+
+    PGconn* outra_ = nullptr;
+};
+
+TEST_F(FalhaServidorTeste, PackageTextWithoutPrefixOrContextTheWholeReportTechnical)
+{
+    try {
+        executa(QStringLiteral("DO $$ BEGIN RAISE EXCEPTION 'Saldo insuficiente!' USING DETAIL = 'linha 7', HINT = 'confira'; END $$"));
+        FAIL() << "expected a refusal";
+    } catch (const ConcorrenciaError&) {
+        FAIL() << "an ordinary refusal is no collision";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Saldo insuficiente!"));
+        EXPECT_EQ(e.sqlstate(), QStringLiteral("P0001"));
+        EXPECT_TRUE(e.tecnica().contains(QStringLiteral("DETAIL:  linha 7"))) << e.tecnica().toStdString();
+        EXPECT_TRUE(e.tecnica().contains(QStringLiteral("HINT:  confira"))) << e.tecnica().toStdString();
+    }
+}
+
+// Each case: this session writes a row, then meets the other session's change; the clerk reads
+// one message, the transaction is gone and the row with it, and the next statement starts afresh.
+TEST_F(FalhaServidorTeste, CollisionsBecomeOneMessageAndUndoTheWholeTransaction)
+{
+    auto& db = Database::dataBase();
+    const int pidOutra = PQbackendPID(outra_);
+    struct Caso {
+        const char* nome;
+        const char* sqlstate;
+        bool leituraRepetivel;
+        std::function<void()> colide;
+    };
+    const Caso casos[] = {
+        {"deadlock", "40P01", false,
+         [&] {
+             // This session detects the cycle (its deadlock_timeout is the shorter) and is the one undone.
+             db.execRaw(QStringLiteral("SET deadlock_timeout = '100ms'"));
+             test::exec(outra_, QStringLiteral("SET deadlock_timeout = '20s'; BEGIN; UPDATE public.falha_conta SET valor = 1 WHERE id = 2"));
+             executa(QStringLiteral("UPDATE public.falha_conta SET valor = 1 WHERE id = 1"));
+             ASSERT_EQ(PQsendQuery(outra_, "UPDATE public.falha_conta SET valor = 2 WHERE id = 1"), 1);
+             esperaBloqueio(pidOutra);
+             executa(QStringLiteral("UPDATE public.falha_conta SET valor = 2 WHERE id = 2"));
+         }},
+        {"serialization", "40001", true,
+         [&] {
+             executa(QStringLiteral("SELECT count(*) FROM public.falha_conta"));
+             test::exec(outra_, QStringLiteral("UPDATE public.falha_conta SET valor = valor + 1 WHERE id = 1"));
+             executa(QStringLiteral("UPDATE public.falha_conta SET valor = 5 WHERE id = 1"));
+         }},
+        {"nowait", "55P03", false,
+         [&] {
+             test::exec(outra_, QStringLiteral("BEGIN; SELECT 1 FROM public.falha_conta WHERE id = 1 FOR UPDATE"));
+             executa(QStringLiteral("SELECT 1 FROM public.falha_conta WHERE id = 1 FOR UPDATE NOWAIT"));
+         }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        db.StartTransaction();
+        if (c.leituraRepetivel)
+            db.execRaw(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"));
+        executa(QStringLiteral("INSERT INTO public.falha_escrito VALUES (1)"));
+        QString mensagem, estado;
+        try {
+            c.colide();
+            ADD_FAILURE() << "no collision";
+        } catch (const ConcorrenciaError& e) {
+            mensagem = e.message();
+            estado = e.sqlstate();
+            EXPECT_EQ(e.tecnica(), kMensagemConcorrencia + QStringLiteral(" [SQLSTATE %1]").arg(estado))
+                << "the server's report stays in the log";
+        }
+        EXPECT_EQ(mensagem, QStringLiteral("Outro usuário estava alterando os mesmos títulos neste mesmo momento. Nada foi gravado; "
+                                           "tente novamente."));
+        EXPECT_EQ(estado, QString::fromLatin1(c.sqlstate));
+        EXPECT_FALSE(db.InTransaction()) << "the whole transaction is rolled back";
+        // The other session finishes what it was doing.
+        while (PGresult* r = PQgetResult(outra_))
+            PQclear(r);
+        test::exec(outra_, QStringLiteral("ROLLBACK"));
+        EXPECT_EQ(test::scalar(outra_, QStringLiteral("SELECT count(*) FROM public.falha_escrito")), QStringLiteral("0"))
+            << "nothing was written";
+        // The connection goes on with a statement of its own, outside any transaction.
+        executa(QStringLiteral("INSERT INTO public.falha_escrito VALUES (2)"));
+        EXPECT_EQ(test::scalar(outra_, QStringLiteral("SELECT count(*) FROM public.falha_escrito WHERE id = 2")), QStringLiteral("1"));
+        executa(QStringLiteral("DELETE FROM public.falha_escrito"));
+        db.execRaw(QStringLiteral("RESET deadlock_timeout"));
+        test::exec(outra_, QStringLiteral("RESET deadlock_timeout"));
+    }
+}
+
+// Work that shows nothing before its commit is tried once more after a collision; a second
+// collision, or one inside the caller's transaction, goes on to the clerk.
+TEST_F(FalhaServidorTeste, OneRetryOnlyForWorkOfItsOwnTransaction)
+{
+    auto& db = Database::dataBase();
+    int vezes = 0;
+    const auto colideNaPrimeira = [&] {
+        ++vezes;
+        executa(QStringLiteral("INSERT INTO public.falha_escrito VALUES (%1)").arg(vezes));
+        if (vezes == 1) {
+            test::exec(outra_, QStringLiteral("BEGIN; SELECT 1 FROM public.falha_conta WHERE id = 1 FOR UPDATE"));
+            try {
+                executa(QStringLiteral("SELECT 1 FROM public.falha_conta WHERE id = 1 FOR UPDATE NOWAIT"));
+            } catch (...) {
+                test::exec(outra_, QStringLiteral("ROLLBACK"));
+                throw;
+            }
+        }
+    };
+    repeteUmaVez(db, colideNaPrimeira);
+    EXPECT_EQ(vezes, 2);
+    EXPECT_EQ(test::scalar(outra_, QStringLiteral("SELECT string_agg(id::text, ',') FROM public.falha_escrito")), QStringLiteral("2"));
+    executa(QStringLiteral("DELETE FROM public.falha_escrito"));
+
+    // The other session keeps the row: every try collides.
+    test::exec(outra_, QStringLiteral("BEGIN; SELECT 1 FROM public.falha_conta WHERE id = 1 FOR UPDATE"));
+    const auto tentativas = [&] {
+        vezes = 0;
+        EXPECT_THROW(repeteUmaVez(db,
+                                  [&] {
+                                      ++vezes;
+                                      executa(QStringLiteral("SELECT 1 FROM public.falha_conta WHERE id = 1 FOR UPDATE NOWAIT"));
+                                  }),
+                     ConcorrenciaError);
+        return vezes;
+    };
+    EXPECT_EQ(tentativas(), 2) << "one retry, no more";
+    db.StartTransaction();
+    EXPECT_EQ(tentativas(), 1) << "the caller's transaction is gone: nothing to retry";
+    EXPECT_FALSE(db.InTransaction());
+    test::exec(outra_, QStringLiteral("ROLLBACK"));
+}
+
+} // namespace
