@@ -23,8 +23,10 @@ protected:
     void SetUp() override
     {
         test::bindSharedDatabase();
-        outra_ = test::connect();
-        test::exec(outra_, QStringLiteral(
+        // The other clerk's session may lengthen its own deadlock_timeout, a setting of the owner's.
+        outra_ = test::connectSuperuser();
+        // The fixture's tables are the owner's; the clerk's login only reads and writes them.
+        test::execSuperuser(QStringLiteral(
                                "SET client_min_messages = warning;"
                                "CREATE TABLE IF NOT EXISTS public.falha_conta (id int PRIMARY KEY, valor int);"
                                "CREATE TABLE IF NOT EXISTS public.falha_escrito (id int PRIMARY KEY);"
@@ -47,7 +49,7 @@ protected:
     // Waits, watching from a third connection, until the other one is blocked on a lock.
     static void esperaBloqueio(int pid)
     {
-        PGconn* vigia = test::connect();
+        PGconn* vigia = test::connectSuperuser();   // another login's wait shows to the owner
         bool esperando = false;
         for (int i = 0; i < 250 && !esperando; ++i) {
             esperando = test::scalar(vigia, QStringLiteral("SELECT wait_event_type FROM pg_stat_activity WHERE pid = %1").arg(pid))
@@ -92,8 +94,8 @@ TEST_F(FalhaServidorTeste, CollisionsBecomeOneMessageAndUndoTheWholeTransaction)
     const Caso casos[] = {
         {"deadlock", "40P01", false,
          [&] {
-             // This session detects the cycle (its deadlock_timeout is the shorter) and is the one undone.
-             db.execRaw(QStringLiteral("SET deadlock_timeout = '100ms'"));
+             // This session detects the cycle (its deadlock_timeout, the server's 1 s, is the shorter)
+             // and is the one undone.
              test::exec(outra_, QStringLiteral("SET deadlock_timeout = '20s'; BEGIN; UPDATE public.falha_conta SET valor = 1 WHERE id = 2"));
              executa(QStringLiteral("UPDATE public.falha_conta SET valor = 1 WHERE id = 1"));
              ASSERT_EQ(PQsendQuery(outra_, "UPDATE public.falha_conta SET valor = 2 WHERE id = 1"), 1);
@@ -142,7 +144,6 @@ TEST_F(FalhaServidorTeste, CollisionsBecomeOneMessageAndUndoTheWholeTransaction)
         executa(QStringLiteral("INSERT INTO public.falha_escrito VALUES (2)"));
         EXPECT_EQ(test::scalar(outra_, QStringLiteral("SELECT count(*) FROM public.falha_escrito WHERE id = 2")), QStringLiteral("1"));
         executa(QStringLiteral("DELETE FROM public.falha_escrito"));
-        db.execRaw(QStringLiteral("RESET deadlock_timeout"));
         test::exec(outra_, QStringLiteral("RESET deadlock_timeout"));
     }
 }
