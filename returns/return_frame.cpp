@@ -1,6 +1,7 @@
 #include "returns/return_frame.h"
 
 #include "host/dialogs.h"
+#include "platform/db/database.h"
 #include "platform/text/banktext.h"
 #include "platform/text/cp1252.h"
 #include "platform/text/motivo_sistema.h"
@@ -262,12 +263,16 @@ QString Localizador::sqlTransferencia(const QString& tag)
 
 // The keys of a file run mostly in unbroken sequences: each run is read as one stretch of the key's
 // index, where a key asked alone costs a descent of its own. Whole keys only, as "=" finds them.
+// Each run is its own descent (the subquery kept apart): read as a plain join, the planner, blind
+// to how few rows a run holds, may scan the whole history once for every run.
 QString Localizador::sqlPagamentos(const QString& tag)
 {
     return QStringLiteral("SELECT %1CAST(i.sequencial_item_pagamento AS bigint) AS chave, i.sequencial_titulo_pagar, i.id_titulo_pagar_modalidade\n"
                           "  FROM unnest(CAST(:inicios AS numeric[]), CAST(:fins AS numeric[])) AS faixa (inicio, fim)\n"
-                          "  JOIN korvo_fin.item_pagamento_eletronico i\n"
-                          "    ON i.sequencial_item_pagamento BETWEEN faixa.inicio AND faixa.fim\n"
+                          " CROSS JOIN LATERAL (SELECT x.sequencial_item_pagamento, x.sequencial_titulo_pagar, x.id_titulo_pagar_modalidade, x.retorno\n"
+                          "                       FROM korvo_fin.item_pagamento_eletronico x\n"
+                          "                      WHERE x.sequencial_item_pagamento BETWEEN faixa.inicio AND faixa.fim\n"
+                          "                     OFFSET 0) i\n"
                           " WHERE i.sequencial_item_pagamento = trunc(i.sequencial_item_pagamento)\n"
                           "   AND (i.retorno <> 'O' OR i.retorno IS NULL)")
         .arg(tag.isEmpty() ? QString() : tag + QLatin1Char(' '));
@@ -277,8 +282,10 @@ QString Localizador::sqlTransferencias(const QString& tag)
 {
     return QStringLiteral("SELECT %1CAST(i.id_item_pagamento_transf AS bigint) AS chave, i.id_item_pagamento_transf\n"
                           "  FROM unnest(CAST(:inicios AS numeric[]), CAST(:fins AS numeric[])) AS faixa (inicio, fim)\n"
-                          "  JOIN korvo_fin.item_pagamento_transferencia i\n"
-                          "    ON i.id_item_pagamento_transf BETWEEN faixa.inicio AND faixa.fim\n"
+                          " CROSS JOIN LATERAL (SELECT x.id_item_pagamento_transf, x.retorno\n"
+                          "                       FROM korvo_fin.item_pagamento_transferencia x\n"
+                          "                      WHERE x.id_item_pagamento_transf BETWEEN faixa.inicio AND faixa.fim\n"
+                          "                     OFFSET 0) i\n"
                           " WHERE i.id_item_pagamento_transf = trunc(i.id_item_pagamento_transf)\n"
                           "   AND (i.retorno <> 'O' OR i.retorno IS NULL)")
         .arg(tag.isEmpty() ? QString() : tag + QLatin1Char(' '));
