@@ -406,9 +406,20 @@ void Localizador::antecipa(db::Query& q, Antecipadas& a, const std::vector<qint6
         std::set_difference(novas.begin(), novas.end(), a.perguntadas.begin(), a.perguntadas.end(), std::back_inserter(restantes));
         novas.swap(restantes);
     }
+    // Room once for every key: a reserve per block would move every item found so far.
+    if (novas.empty())
+        return;
     std::vector<std::pair<qint64, ItemRetorno>> achadas;
+    achadas.reserve(novas.size());
     std::vector<qint64> perguntadas;
     perguntadas.reserve(novas.size());
+    // A block of runs looks dear to the planner, whose compiling it to machine code would cost more
+    // than the descents themselves.
+    std::optional<db::SemCompilacao> semCompilacao;
+    {
+        Cronometro c(nsBanco_);
+        semCompilacao.emplace(q.database());
+    }
     for (size_t ini = 0; ini < novas.size(); ini += kBloco) {
         const size_t fim = qMin(novas.size(), ini + kBloco);
         QByteArray inicios("{"), fins("{");
@@ -434,7 +445,6 @@ void Localizador::antecipa(db::Query& q, Antecipadas& a, const std::vector<qint6
             q.ParamByName(QStringLiteral("inicios")).setAsString(QString::fromLatin1(inicios));
             q.ParamByName(QStringLiteral("fins")).setAsString(QString::fromLatin1(fins));
             q.Open();
-            achadas.reserve(antes + size_t(q.rowCount()));
             for (int r = 0; r < q.rowCount(); ++r) {
                 const qint64 chave = q.cell(r, 0).toLongLong();
                 if (std::binary_search(novas.begin() + qsizetype(ini), novas.begin() + qsizetype(fim), chave))
