@@ -40,6 +40,8 @@ inline constexpr FormatoRetorno kFormatoSafra{400, 1};
 class ArquivoRetorno {
 public:
     ArquivoRetorno(const QString& caminho, const FormatoRetorno& formato);
+    ArquivoRetorno(const ArquivoRetorno&) = delete;
+    ArquivoRetorno& operator=(const ArquivoRetorno&) = delete;
 
     int contaLinhas();          // the records, as the first pass counts them; leaves the file at its end
     void reabre();              // back to the first line
@@ -52,7 +54,10 @@ public:
 private:
     QByteArrayView proxima();
     void confere(const QString& caminho, const FormatoRetorno& formato);
-    db::VetorGrande<char> dados_;
+    // Read into the room of the thread's last file: a copy of what the kernel holds, so that the
+    // bytes checked are the bytes read, whatever happens to the file meanwhile.
+    db::Emprestimo<db::VetorGrande<char>> sala_;
+    db::VetorGrande<char>& dados_ = *sala_;
     qsizetype pos_ = 0;
     int linhas_ = 0;
 };
