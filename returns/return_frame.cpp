@@ -406,11 +406,13 @@ void Localizador::antecipa(db::Query& q, Antecipadas& a, const std::vector<qint6
         std::set_difference(novas.begin(), novas.end(), a.perguntadas.begin(), a.perguntadas.end(), std::back_inserter(restantes));
         novas.swap(restantes);
     }
-    // Room once for every key: a reserve per block would move every item found so far.
     if (novas.empty())
         return;
-    std::vector<std::pair<qint64, ItemRetorno>> achadas;
-    achadas.reserve(novas.size());
+    // The items found are added after those of earlier calls, in room taken once for every key: a
+    // reserve per block would move every item found so far.
+    auto& achadas = a.achadas;
+    const size_t anteriores = achadas.size();
+    achadas.reserve(anteriores + novas.size());
     std::vector<qint64> perguntadas;
     perguntadas.reserve(novas.size());
     // A block of runs looks dear to the planner, whose compiling it to machine code would cost more
@@ -460,25 +462,21 @@ void Localizador::antecipa(db::Query& q, Antecipadas& a, const std::vector<qint6
         }
     }
     // The server answers in no promised order: sorted here (at once when it came sorted), then
-    // merged with what earlier calls found.
+    // merged with what earlier calls found, none of them asked again here.
     const auto porChave = [](const auto& x, const auto& y) { return x.first < y.first; };
-    if (!std::is_sorted(achadas.begin(), achadas.end(), porChave))
-        std::stable_sort(achadas.begin(), achadas.end(), porChave);
-    achadas.erase(std::unique(achadas.begin(), achadas.end(), [](const auto& x, const auto& y) { return x.first == y.first; }),
+    const auto novasAchadas = achadas.begin() + qsizetype(anteriores);
+    if (!std::is_sorted(novasAchadas, achadas.end(), porChave))
+        std::stable_sort(novasAchadas, achadas.end(), porChave);
+    achadas.erase(std::unique(novasAchadas, achadas.end(), [](const auto& x, const auto& y) { return x.first == y.first; }),
                   achadas.end());
-    const auto junta = [](auto& destino, auto&& fonte, auto menor) {
-        if (fonte.empty())
-            return;
-        if (destino.empty()) {
-            destino = std::move(fonte);
-            return;
-        }
-        const auto meio = destino.size();
-        destino.insert(destino.end(), std::make_move_iterator(fonte.begin()), std::make_move_iterator(fonte.end()));
-        std::inplace_merge(destino.begin(), destino.begin() + qsizetype(meio), destino.end(), menor);
-    };
-    junta(a.perguntadas, std::move(perguntadas), std::less<qint64>());
-    junta(a.achadas, std::move(achadas), porChave);
+    std::inplace_merge(achadas.begin(), achadas.begin() + qsizetype(anteriores), achadas.end(), porChave);
+    if (a.perguntadas.empty()) {
+        a.perguntadas = std::move(perguntadas);
+    } else {
+        const size_t meio = a.perguntadas.size();
+        a.perguntadas.insert(a.perguntadas.end(), perguntadas.begin(), perguntadas.end());
+        std::inplace_merge(a.perguntadas.begin(), a.perguntadas.begin() + qsizetype(meio), a.perguntadas.end());
+    }
 }
 
 namespace {

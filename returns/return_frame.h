@@ -178,7 +178,10 @@ private:
     // is asked on its own.
     struct Antecipadas {
         std::vector<qint64> perguntadas;
-        std::vector<std::pair<qint64, ItemRetorno>> achadas;
+        // In the room the thread's last reading left: a file of a million details finds a
+        // million items.
+        db::Emprestimo<db::VetorGrande<std::pair<qint64, ItemRetorno>>> sala;
+        db::VetorGrande<std::pair<qint64, ItemRetorno>>& achadas = *sala;
         bool perguntada(qint64 chave) const;
         const ItemRetorno* achada(qint64 chave) const;
         mutable size_t cursorPerguntada = 0, cursorAchada = 0;
