@@ -74,7 +74,8 @@ int main(int argc, char** argv)
         std::printf("run %d: advance choice %d open advances %lld ms; advance balance %d suppliers %lld ms\n", rodada + 1,
                     abertos, static_cast<long long>(escolha), fornecedores, static_cast<long long>(saldo));
     }
-    std::printf("best: advance choice %lld ms (target < 500); advance balance %lld ms (target < 500)\n",
-                static_cast<long long>(melhorEscolha), static_cast<long long>(melhorSaldo));
-    return 0;
+    const bool ok = melhorEscolha < 500 && melhorSaldo < 500;
+    std::printf("best: advance choice %lld ms (target < 500); advance balance %lld ms (target < 500)%s\n",
+                static_cast<long long>(melhorEscolha), static_cast<long long>(melhorSaldo), ok ? "" : "  MISSED");
+    return ok ? 0 : 1;
 }

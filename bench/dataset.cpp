@@ -87,11 +87,14 @@ int main(int argc, char** argv)
 
     std::printf("rows: %d (%d fetched)\n", rows, ds.RecordCount());
     std::printf("libpq receive (floor): %lld ms\n", (long long)floor);
-    std::printf("open: %lld ms, %.2f us/row; open + first paint: %lld ms\n", (long long)opened, opened * 1000.0 / rows,
-                (long long)painted);
+    // The goal is set for 100,000 rows and scales with them.
+    const double meta = 150.0 * rows / 100000;
+    std::printf("open: %lld ms, %.2f us/row (target < %.0f ms, %.2f x the floor); open + first paint: %lld ms%s\n",
+                (long long)opened, opened * 1000.0 / rows, meta, floor > 0 ? double(opened) / double(floor) : 0.0,
+                (long long)painted, opened < meta ? "" : "  MISSED");
     if (scroll)
         std::printf("scroll: %d pages of %d rows in %lld ms = %.0f rows/s painted\n", pages, page, (long long)scrolled,
                     scrolled > 0 ? rows * 1000.0 / scrolled : 0.0);
     test::execSuperuser(QStringLiteral("DROP TABLE bench_item"));
-    return first.isNull() ? 1 : 0;
+    return first.isNull() || opened >= meta ? 1 : 0;
 }

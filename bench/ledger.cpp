@@ -103,11 +103,12 @@ int main()
         desfazer = desfazer < 0 ? d : std::min(desfazer, d);
     }
     PQfinish(c);
-    std::printf("ledger: %d-line transaction posted on one movement (lines, LIQUIDACAO_TITULOS, commit): %lld ms\n", kLinhas,
-                static_cast<long long>(lancar));
-    std::printf("ledger: the same posting cancelled (title payments and movement deleted, commit): %lld ms\n",
-                static_cast<long long>(cancelar));
-    std::printf("ledger: %d-line prepared transaction undone by CANCELA_TRANSACAO_PAGAMENTO: %lld ms\n", kLinhas,
-                static_cast<long long>(desfazer));
+    auto meta = [](qint64 ms) { return ms < 2000 ? "(target < 2000 ms)" : "(target < 2000 ms)  MISSED"; };
+    std::printf("ledger: %d-line transaction posted on one movement (lines, LIQUIDACAO_TITULOS, commit): %lld ms %s\n", kLinhas,
+                static_cast<long long>(lancar), meta(lancar));
+    std::printf("ledger: the same posting cancelled (title payments and movement deleted, commit): %lld ms %s\n",
+                static_cast<long long>(cancelar), meta(cancelar));
+    std::printf("ledger: %d-line prepared transaction undone by CANCELA_TRANSACAO_PAGAMENTO: %lld ms %s\n", kLinhas,
+                static_cast<long long>(desfazer), meta(desfazer));
     return lancar < 2000 && cancelar < 2000 && desfazer < 2000 ? 0 : 1;
 }

@@ -60,7 +60,7 @@ int main(int argc, char** argv)
     Entrega entrega;
     settlement::ServicoInstalado<settlement::DialogoLiquidacao> instalado(&entrega);
 
-    qint64 melhorCarga = -1, melhorBaixa = -1, melhorVolta = -1;
+    qint64 melhorCarga = -1, melhorBaixa = -1, melhorVolta = -1, piorCarga = 0, piorVolta = 0;
     int listados = 0;
     for (int rodada = 0; rodada < 3; ++rodada) {
         settlement::PagamentoTitulo p;
@@ -77,6 +77,7 @@ int main(int argc, char** argv)
         const qint64 carga = t.elapsed();
         listados = p.Q_Titulo_Aberto.RecordCount();
         melhorCarga = melhorCarga < 0 ? carga : std::min(melhorCarga, carga);
+        piorCarga = std::max(piorCarga, carga);
 
         db::DataSet& l = p.Q_Titulo_Aberto;
         const int passo = std::max(1, listados / std::max(1, marcados));
@@ -101,6 +102,7 @@ int main(int argc, char** argv)
         const qint64 volta = t.elapsed() - entrega.saida;
         melhorBaixa = melhorBaixa < 0 ? entrega.ms : std::min(melhorBaixa, entrega.ms);
         melhorVolta = melhorVolta < 0 ? volta : std::min(melhorVolta, volta);
+        piorVolta = std::max(piorVolta, volta);
         std::printf("run %d: list of %d titles %lld ms; %d ticked titles to the hand-over %lld ms; back from the cancelled dialog %lld ms\n",
                     rodada + 1, listados, static_cast<long long>(carga), n, static_cast<long long>(entrega.ms),
                     static_cast<long long>(volta));
@@ -108,5 +110,11 @@ int main(int argc, char** argv)
     std::printf("best: list %lld ms (%.1f us a title); \"&Baixar\" %lld ms (%.2f ms a title); back from the dialog %lld ms\n",
                 static_cast<long long>(melhorCarga), 1000.0 * double(melhorCarga) / std::max(1, listados),
                 static_cast<long long>(melhorBaixa), double(melhorBaixa) / std::max(1, marcados), static_cast<long long>(melhorVolta));
-    return 0;
+    // The goals hold on every run, the first included; the list's is set for 100,000 titles and
+    // scales with them.
+    const double metaCarga = 2500.0 * titulos / 100000;
+    const bool ok = piorCarga < metaCarga && piorVolta < 500;
+    std::printf("worst: list %lld ms (target < %.0f ms); back from the dialog %lld ms (target < 500 ms)%s\n",
+                static_cast<long long>(piorCarga), metaCarga, static_cast<long long>(piorVolta), ok ? "" : "  MISSED");
+    return ok ? 0 : 1;
 }

@@ -1,9 +1,13 @@
-// A generic CNAB 240 return of N payment details (100,000 unless given), each answering an item of
-// the database, read into the return window: the reader with its look-ups, the look-ups' own time,
-// and the reader alone (the first less the second), each with its cost per detail; the time to
-// read the file's bytes is the floor.
-//   . /tmp/pg-X/env && ninja -C build bench_returns && build/bench/bench_returns [N] [--out FILE]
-// With --out the file is written there and kept (scripts/bench times cat and a Python slice of it).
+// The generic CNAB 240 reader on returns of N details (100,000 and 1,000,000 unless given), each
+// answering an item of a history as large as the largest file, read into one return window three
+// times, as a clerk reads one file after another: the reader with its look-ups, the look-ups' own
+// time, and the reader alone (the first less the second), each with its cost per detail. The
+// floor is cat of the same file in the same run; the goals: the reader alone within ten times cat
+// once the window has read a file of up to 100,000 details (beyond, cat streams the page cache at
+// memory speed and the ratio is shown only), and a cost per detail that stays flat from the
+// smallest file to the largest.
+//   . /tmp/pg-X/env && ninja -C build bench_returns && build/bench/bench_returns [N...] [--out DIR]
+// With --out each file is written there as returns-N.ret and kept (scripts/bench slices it in Python).
 #include "residente.h"
 #include "platform/host/objects/return_window.h"
 #include "returns/cnab240_returns.h"
@@ -11,103 +15,212 @@
 #include "tests/returns/fixture.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <libpq-fe.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <ctime>
+#include <vector>
 
 using namespace korvo;
 using namespace korvo::test::ret;
 
+extern char** environ;
+
+namespace {
+
+constexpr int kLeituras = 3;
+constexpr double kMetaCat = 10.0;     // the reader alone, against cat
+constexpr int kAteMetaCat = 100000;   // the largest file that goal is set for
+constexpr double kMetaPlano = 1.3;    // the cost per detail of the largest file against the smallest's
+
+QByteArray arquivo(int detalhes, int& linhas)
+{
+    // One detail record as the fixture writes it, its reference and amount set per detail.
+    const QByteArray modelo = toCp1252(segA(Detalhe()));
+    QByteArray a = toCp1252(cabecalhoArquivo()) + "\r\n";
+    a.reserve(qsizetype(detalhes) * (modelo.size() + 2) + 4096);
+    const QByteArray lote = toCp1252(cabecalhoLote(QStringLiteral("03"))) + "\r\n";
+    const QByteArray fimLote = toCp1252(trailerLote()) + "\r\n";
+    linhas = 1;
+    for (int i = 0; i < detalhes; ++i) {
+        if (i % 1000 == 0) {
+            if (i) {
+                a += fimLote;
+                ++linhas;
+            }
+            a += lote;
+            ++linhas;
+        }
+        QByteArray r = modelo;
+        r.replace(73, 20, QByteArray::number(i + 1).leftJustified(20, ' '));
+        r.replace(162, 15, QByteArray::number(100 + i).rightJustified(15, '0'));
+        a += r;
+        a += "\r\n";
+        ++linhas;
+    }
+    a += fimLote + toCp1252(trailerArquivo()) + "\r\n";
+    linhas += 2;
+    return a;
+}
+
+// Seconds of the processor this process has used, its kernel's work for it included: on a shared
+// machine the wall clock also counts the time spent waiting for a processor.
+double cpu()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
+struct Tempo {
+    double parede = -1, cpu = -1;
+};
+
+// cat of the file to /dev/null as a process of its own, the best of three: wall and processor
+// seconds.
+Tempo cat(const QString& caminho)
+{
+    const QByteArray nome = QFile::encodeName(caminho);
+    Tempo melhor;
+    for (int i = 0; i < 3; ++i) {
+        posix_spawn_file_actions_t acoes;
+        posix_spawn_file_actions_init(&acoes);
+        posix_spawn_file_actions_addopen(&acoes, 1, "/dev/null", O_WRONLY, 0);
+        char* args[] = {const_cast<char*>("cat"), const_cast<char*>(nome.constData()), nullptr};
+        QElapsedTimer t;
+        t.start();
+        pid_t pid = 0;
+        int estado = 0;
+        rusage uso{};
+        const bool ok = posix_spawnp(&pid, "cat", &acoes, nullptr, args, environ) == 0 && wait4(pid, &estado, 0, &uso) == pid &&
+                        WIFEXITED(estado) && WEXITSTATUS(estado) == 0;
+        const double s = t.nsecsElapsed() / 1e9;
+        posix_spawn_file_actions_destroy(&acoes);
+        if (!ok)
+            throw std::runtime_error("cat failed");
+        const double c = double(uso.ru_utime.tv_sec + uso.ru_stime.tv_sec) + (uso.ru_utime.tv_usec + uso.ru_stime.tv_usec) / 1e6;
+        if (melhor.parede < 0 || s < melhor.parede)
+            melhor.parede = s;
+        if (melhor.cpu < 0 || c < melhor.cpu)
+            melhor.cpu = c;
+    }
+    return melhor;
+}
+
+struct Medida {
+    double total = 0, banco = 0, cpu = 0;
+    double sozinho() const { return total - banco; }
+};
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     bench::residenteAoSair("returns");
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    int detalhes = 100000;
+    std::vector<int> tamanhos;
     QString saida;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc)
             saida = QString::fromLocal8Bit(argv[++i]);
         else
-            detalhes = std::atoi(argv[i]);
+            tamanhos.push_back(std::atoi(argv[i]));
     }
-    if (detalhes <= 0) {
-        std::fprintf(stderr, "usage: bench_returns [DETAILS] [--out FILE]\n");
+    if (tamanhos.empty())
+        tamanhos = {100000, 1000000};
+    if (std::any_of(tamanhos.begin(), tamanhos.end(), [](int n) { return n <= 0; })) {
+        std::fprintf(stderr, "usage: bench_returns [DETAILS...] [--out DIR]\n");
         return 2;
     }
     try {
+        const int maior = *std::max_element(tamanhos.begin(), tamanhos.end());
         test::bindSharedDatabase();
         PGconn* c = test::connect();
         test::exec(c, QStringLiteral(
             "INSERT INTO korvo_fin.titulo_pagar (sequencial_titulo_pagar) SELECT n FROM generate_series(1, %1) n;"
             "INSERT INTO korvo_fin.item_pagamento_eletronico (sequencial_item_pagamento, sequencial_titulo_pagar) "
-            "  SELECT n, n FROM generate_series(1, %1) n;").arg(detalhes));
+            "  SELECT n, n FROM generate_series(1, %1) n;").arg(maior));
         PQfinish(c);
-        // Statistics are taken by the table's owner.
-        test::execSuperuser(QStringLiteral("ANALYZE korvo_fin.item_pagamento_eletronico"));
+        // Vacuumed and analysed, as a database in use, by the table's owner.
+        test::execSuperuser(QStringLiteral("VACUUM ANALYZE korvo_fin.item_pagamento_eletronico"));
 
-        // One detail record as the fixture writes it, its reference and amount set per detail.
-        const QByteArray modelo = toCp1252(segA(Detalhe()));
-        QByteArray arquivo = toCp1252(cabecalhoArquivo()) + "\r\n";
-        arquivo.reserve(qsizetype(detalhes) * (modelo.size() + 2) + 4096);
-        const QByteArray lote = toCp1252(cabecalhoLote(QStringLiteral("03"))) + "\r\n";
-        const QByteArray fimLote = toCp1252(trailerLote()) + "\r\n";
-        int linhas = 1;
-        for (int i = 0; i < detalhes; ++i) {
-            if (i % 1000 == 0) {
-                if (i) {
-                    arquivo += fimLote;
-                    ++linhas;
-                }
-                arquivo += lote;
-                ++linhas;
+        QTemporaryDir temporaria;
+        const QDir dir(saida.isEmpty() ? temporaria.path() : saida);
+        bool perdeu = false;
+        double porDetalheMenor = 0, porDetalheMaior = 0;
+        std::sort(tamanhos.begin(), tamanhos.end());
+        for (int detalhes : tamanhos) {
+            int linhas = 0;
+            const QString caminho = dir.filePath(QStringLiteral("returns-%1.ret").arg(detalhes));
+            {
+                const QByteArray bytes = arquivo(detalhes, linhas);
+                QFile f(caminho);
+                if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+                    throw std::runtime_error("cannot write the return file");
             }
-            QByteArray r = modelo;
-            r.replace(73, 20, QByteArray::number(i + 1).leftJustified(20, ' '));
-            r.replace(162, 15, QByteArray::number(100 + i).rightJustified(15, '0'));
-            arquivo += r;
-            arquivo += "\r\n";
-            ++linhas;
+            const Tempo piso = cat(caminho);
+            const double porDetalhe = 1e6 / detalhes;
+            std::printf("returns: %d details, %d lines, %.1f MB\n", detalhes, linhas, QFileInfo(caminho).size() / 1e6);
+            std::printf("  cat of the file (floor)            %.3f s, processor %.3f s\n", piso.parede, piso.cpu);
+
+            host::TF_Processar_Retorno janela;
+            janela.Edit2.Text = caminho;
+            Medida primeira, melhor;
+            for (int i = 0; i < kLeituras; ++i) {
+                host::TF_Processar_Retorno* p = &janela;
+                QElapsedTimer t;
+                const double c0 = cpu();
+                t.start();
+                returns::processar_retorno_cnab240(p);
+                const Medida m{t.nsecsElapsed() / 1e9, returns::ultimaLeitura().nsBanco / 1e9, cpu() - c0};
+                if (janela.Q_Retorno.RecordCount() != detalhes) {
+                    std::printf("  WRONG: %d rows\n", janela.Q_Retorno.RecordCount());
+                    perdeu = true;
+                }
+                std::printf("  reading %d %s with look-ups %.3f s %.2f us/detail; look-ups %.3f s %.2f us/detail; "
+                            "alone %.3f s %.2f us/detail; processor %.3f s\n",
+                            i + 1, i == 0 ? "(a new window)    " : "(the same window)", m.total, m.total * porDetalhe, m.banco,
+                            m.banco * porDetalhe, m.sozinho(), m.sozinho() * porDetalhe, m.cpu);
+                if (i == 0)
+                    primeira = m;
+                else if (i == 1 || m.cpu < melhor.cpu)
+                    melhor = m;
+            }
+            // Judged on the processor's seconds, the reader's and cat's alike (the look-ups' own
+            // are the server's): on a shared machine wall seconds also count the wait for a processor.
+            const double vezes = melhor.cpu / piso.cpu;
+            const bool julgado = detalhes <= kAteMetaCat;
+            const bool longe = julgado && vezes > kMetaCat;
+            perdeu = perdeu || longe;
+            const QByteArray meta = julgado ? QByteArray("(target ") + QByteArray::number(kMetaCat) + ")" : QByteArray("(no target)");
+            std::printf("  reader / cat in processor seconds: %.1f once the window has read a file %s%s; "
+                        "%.1f for a new window; in wall seconds, alone: %.1f and %.1f\n",
+                        vezes, meta.constData(), longe ? "  MISSED" : "", primeira.cpu / piso.cpu, melhor.sozinho() / piso.parede,
+                        primeira.sozinho() / piso.parede);
+            if (detalhes == tamanhos.front())
+                porDetalheMenor = melhor.cpu * porDetalhe;
+            porDetalheMaior = melhor.cpu * porDetalhe;
         }
-        arquivo += fimLote + toCp1252(trailerArquivo()) + "\r\n";
-        linhas += 2;
-
-        QTemporaryDir dir;
-        const QString caminho = saida.isEmpty() ? dir.filePath(QStringLiteral("bench.ret")) : saida;
-        QFile f(caminho);
-        if (!f.open(QIODevice::WriteOnly) || f.write(arquivo) != arquivo.size())
-            throw std::runtime_error("cannot write the return file");
-        f.close();
-        arquivo.clear();
-
-        QElapsedTimer t;
-        t.start();
-        QFile leitura(caminho);
-        if (!leitura.open(QIODevice::ReadOnly))
-            throw std::runtime_error("cannot read the return file");
-        const qsizetype bytes = leitura.readAll().size();
-        const double piso = t.nsecsElapsed() / 1e9;
-
-        host::TF_Processar_Retorno janela;
-        janela.Edit2.Text = caminho;
-        host::TF_Processar_Retorno* p = &janela;
-        t.restart();
-        returns::processar_retorno_cnab240(p);
-        const double total = t.nsecsElapsed() / 1e9;
-        const double banco = returns::ultimaLeitura().nsBanco / 1e9;
-        const double porDetalhe = 1e6 / detalhes;
-
-        std::printf("returns: %d details, %d lines, %.1f MB, %d rows\n", detalhes, linhas, bytes / 1e6,
-                    janela.Q_Retorno.RecordCount());
-        std::printf("  file read (floor)      %.3f s\n", piso);
-        std::printf("  reader with look-ups   %.3f s  %.2f us/detail\n", total, total * porDetalhe);
-        std::printf("  look-up queries        %.3f s  %.2f us/detail\n", banco, banco * porDetalhe);
-        std::printf("  reader alone           %.3f s  %.2f us/detail\n", total - banco, (total - banco) * porDetalhe);
-        return janela.Q_Retorno.RecordCount() == detalhes ? 0 : 1;
+        if (tamanhos.size() > 1) {
+            const double razao = porDetalheMaior / porDetalheMenor;
+            const bool longe = razao > kMetaPlano;
+            perdeu = perdeu || longe;
+            std::printf("returns: processor cost per detail, %d details against %d: %.2f (target %.1f)%s\n", tamanhos.back(),
+                        tamanhos.front(), razao, kMetaPlano, longe ? "  MISSED" : "");
+        }
+        return perdeu ? 1 : 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_returns: %s\n", e.what());
         return 2;

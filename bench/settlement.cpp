@@ -105,7 +105,8 @@ int main(int argc, char** argv)
         std::printf("run %d: %d lines; account change %lld ms; \"&OK\" to committed %lld ms\n", rodada + 1, n,
                     static_cast<long long>(relogio.conta), static_cast<long long>(relogio.ok));
     }
-    std::printf("best: account change %lld ms (target < 1000); \"&OK\" %lld ms (target < 3000)\n",
-                static_cast<long long>(melhorConta), static_cast<long long>(melhorOk));
-    return 0;
+    const bool ok = melhorConta < 1000 && melhorOk < 3000;
+    std::printf("best: account change %lld ms (target < 1000); \"&OK\" %lld ms (target < 3000)%s\n",
+                static_cast<long long>(melhorConta), static_cast<long long>(melhorOk), ok ? "" : "  MISSED");
+    return ok ? 0 : 1;
 }

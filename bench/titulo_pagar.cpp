@@ -131,11 +131,18 @@ INSERT INTO korvo_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, valor, m
             copia = ms;
     }
     PQfinish(c);
-    std::printf("titulo_pagar: browse created to its first rows: best %lld ms (target 3000 ms)\n", static_cast<long long>(melhor));
+    // 1.5 s for 100,000 titles, in proportion at other sizes; within 1.2 times psql's COPY at any.
+    const double meta = 1500.0 * titulos / 100000;
+    const double razao = copia > 0 ? double(melhor) / double(copia) : 0;
+    const bool ok = listados > 0 && melhor < meta && copia > 0 && razao <= 1.2;
+    std::printf("titulo_pagar: browse created to its first rows: best %lld ms (target %.0f ms)\n", static_cast<long long>(melhor),
+                meta);
     if (listados > 0)
         std::printf("titulo_pagar: cost per listed title %.1f us\n", double(melhor) * 1000.0 / listados);
     if (copia > 0)
-        std::printf("titulo_pagar: best psql COPY %lld ms; browse / COPY %.2f (target 1.2)\n", static_cast<long long>(copia),
-                    double(melhor) / double(copia));
-    return listados > 0 && melhor < 3000 ? 0 : 1;
+        std::printf("titulo_pagar: best psql COPY %lld ms (floor); browse / COPY %.2f (target 1.2)\n", static_cast<long long>(copia),
+                    razao);
+    if (!ok)
+        std::printf("titulo_pagar: MISSED\n");
+    return ok ? 0 : 1;
 }

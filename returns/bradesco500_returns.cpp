@@ -1,7 +1,10 @@
 #include "returns/bradesco500_returns.h"
 
+#include "platform/db/database.h"
 #include "returns/own_layout_common.h"
 #include "returns/return_frame.h"
+
+#include <algorithm>
 
 namespace korvo::returns {
 
@@ -12,12 +15,37 @@ using namespace proprio;
 const QString kTag = QStringLiteral("/*PRG# 7327*/");
 const QString kRastreado = QStringLiteral("30");   // the boleto paid through the bank's tracking code
 
+// Where two modalities hold one code, the first by key.
 QString sqlRastreamento()
 {
     return QStringLiteral("SELECT /*PRG# 7327*/ id_titulo_pagar_modalidade\n"
                           "  FROM korvo_fin.titulo_pagar_modalidade\n"
-                          " WHERE codigo_rastreamento = :codigo_rastreamento");
+                          " WHERE codigo_rastreamento = :codigo_rastreamento\n"
+                          " ORDER BY id_titulo_pagar_modalidade\n"
+                          " LIMIT 1");
 }
+
+// The codes of a file asked at once: each code's modality, as sqlRastreamento finds it, and that
+// modality's first remittance item, as the window's stock Q_LocalizaPagamento finds it. Each code
+// is its own descent of the code's index (the subquery kept apart by its LIMIT), as each record
+// would ask it.
+QString sqlRastreamentos()
+{
+    return QStringLiteral("SELECT /*PRG# 7327*/ k.codigo, m.id_titulo_pagar_modalidade,\n"
+                          "       (SELECT i.sequencial_item_pagamento\n"
+                          "          FROM korvo_fin.item_pagamento_eletronico i\n"
+                          "         WHERE i.id_titulo_pagar_modalidade = m.id_titulo_pagar_modalidade\n"
+                          "         ORDER BY i.sequencial_item_pagamento\n"
+                          "         LIMIT 1) AS sequencial_item_pagamento\n"
+                          "  FROM unnest(CAST(:codigos AS text[])) AS k (codigo)\n"
+                          " CROSS JOIN LATERAL (SELECT x.id_titulo_pagar_modalidade\n"
+                          "                       FROM korvo_fin.titulo_pagar_modalidade x\n"
+                          "                      WHERE x.codigo_rastreamento = k.codigo\n"
+                          "                      ORDER BY x.id_titulo_pagar_modalidade\n"
+                          "                      LIMIT 1) m");
+}
+
+constexpr qsizetype kBlocoCodigos = 20000;
 
 // The company's reference of a record: after a kind letter in 120, or all of 120-135.
 struct Referencia {
@@ -37,6 +65,9 @@ public:
     explicit Leitura(TF_Processar_Retorno& janela) : J(janela), loc(kTag, kTag)
     {
         rastreamento_.setSQL(sqlRastreamento());
+        rastreamentos_.setSQL(sqlRastreamentos());
+        // A host that gave its query a statement of its own is asked as it stands.
+        itemNoBloco_ = J.Q_LocalizaPagamento.text() == TF_Processar_Retorno::sqlLocalizaPagamento();
     }
 
     void executa()
@@ -71,7 +102,7 @@ private:
     void antecipaBuscas(ArquivoRetorno& arquivo)
     {
         const qsizetype inicio = arquivo.posicao();
-        QStringList pagamentos, transferencias;
+        QStringList pagamentos, transferencias, codigos;
         while (!arquivo.Eof()) {
             const QString linha = arquivo.leLinha();
             const Referencia r = Referencia::de(linha);
@@ -79,10 +110,41 @@ private:
                 transferencias << r.texto;
             else if (campo(linha, 264, 2) != kRastreado)
                 pagamentos << r.texto;
+            else if (!r.texto.isEmpty())
+                codigos << r.texto;
         }
         arquivo.posiciona(inicio);
         loc.antecipaPagamentos(pagamentos);
         loc.antecipaTransferencias(transferencias);
+        antecipaRastreamentos(codigos);
+    }
+
+    // The tracking codes in blocks; a block that fails on its data leaves its codes to their records.
+    void antecipaRastreamentos(QStringList codigos)
+    {
+        codigos.sort();
+        codigos.erase(std::unique(codigos.begin(), codigos.end()), codigos.end());
+        if (codigos.isEmpty())
+            return;
+        // Compiling a block's plan to machine code would cost the server more than its descents.
+        const db::SemCompilacao semCompilacao(rastreamentos_.database());
+        for (qsizetype ini = 0; ini < codigos.size(); ini += kBlocoCodigos) {
+            const QStringList bloco = codigos.mid(ini, kBlocoCodigos);
+            try {
+                rastreamentos_.ParamByName(QStringLiteral("codigos")).setAsArray(bloco);
+                rastreamentos_.Open();
+                for (int r = 0; r < rastreamentos_.rowCount(); ++r)
+                    rastreados_.insert(rastreamentos_.cell(r, 0).toString(),
+                                       Rastreado{rastreamentos_.cell(r, 1), rastreamentos_.cell(r, 2)});
+                rastreamentos_.Close();
+                for (const QString& c : bloco)
+                    perguntados_.insert(c);
+            } catch (const std::exception& e) {
+                rastreamentos_.Close();
+                if (!falhaDosDados(e))
+                    throw;
+            }
+        }
     }
 
     // The modality that holds the tracking code; a code the server cannot take is no match.
@@ -125,15 +187,23 @@ private:
         const bool rastreado = ref.tipo != QLatin1String("T") && forma == kRastreado;
 
         QVariant modalidade;
+        QString item;   // a tracked boleto's remittance item, when the block found it
         if (ref.tipo == QLatin1String("T")) {
             if (!loc.transferencia(ref.texto))
                 return;
             modalidade = qlonglong(0);
         } else if (!rastreado) {
-            const std::optional<ItemRetorno> item = loc.pagamento(ref.texto);
-            if (!item)
+            const std::optional<ItemRetorno> achado = loc.pagamento(ref.texto);
+            if (!achado)
                 return;
-            modalidade = item->modalidade;
+            modalidade = achado->modalidade;
+        } else if (perguntados_.contains(ref.texto)) {
+            const auto r = rastreados_.constFind(ref.texto);
+            if (r == rastreados_.cend())
+                return;
+            modalidade = r->modalidade;
+            if (itemNoBloco_)
+                item = r->item.isNull() ? QStringLiteral("0") : chaveTexto(r->item);
         } else {
             const std::optional<QVariant> m = modalidadeRastreada(ref.texto);
             if (!m)
@@ -152,7 +222,7 @@ private:
         r.texto("DIGITO_CONTA_CORRENTE", campo(linha, 118, 2));
         r.texto("CAMPO_TOTAL", r.como("BANCO") + QLatin1Char('/') + r.como("AGENCIA") + QLatin1Char('-') + r.como("DIGITO_AGENCIA") +
                                    QLatin1Char('/') + r.como("CONTA_CORRENTE") + QLatin1Char('-') + r.como("DIGITO_CONTA_CORRENTE"));
-        r.texto("NUMERO_PAGAMENTO", rastreado ? itemDaModalidade(modalidade) : ref.texto);
+        r.texto("NUMERO_PAGAMENTO", !rastreado ? ref.texto : !item.isEmpty() ? item : itemDaModalidade(modalidade));
         r.texto("TIPO", ref.tipo);
         r.centavos("VALOR_DOCUMENTO", centavos(Copy(linha, 195, 8)) * 100 + centavos(Copy(linha, 203, 2)));
         r.centavos("VALOR_PAGAMENTO", centavos(Copy(linha, 205, 13)) * 100 + centavos(Copy(linha, 218, 2)));
@@ -203,9 +273,17 @@ private:
         }
     }
 
+    struct Rastreado {
+        QVariant modalidade;
+        QVariant item;      // null: the modality has no remittance item
+    };
+
     TF_Processar_Retorno& J;
     Localizador loc;
-    db::Query rastreamento_;
+    db::Query rastreamento_, rastreamentos_;
+    QHash<QString, Rastreado> rastreados_;
+    QSet<QString> perguntados_;
+    bool itemNoBloco_ = false;
     bool rejeicaoAgendamento_ = false;
 };
 

@@ -263,7 +263,8 @@ private:
     Colunas c;
     Localizador loc;
 
-    db::VetorGrande<Detalhe> detalhes;
+    db::Emprestimo<db::VetorGrande<Detalhe>> salaDetalhes;   // the room of the thread's last reading
+    db::VetorGrande<Detalhe>& detalhes = *salaDetalhes;
     std::vector<Lote> lotes;
     Bytes itemAberto;           // the reference of the credit whose records are still being read
     bool temItemAberto = false;

@@ -1,6 +1,7 @@
 #include "returns/return_frame.h"
 
 #include "host/dialogs.h"
+#include "platform/db/database.h"
 #include "platform/text/banktext.h"
 #include "platform/text/cp1252.h"
 #include "platform/text/motivo_sistema.h"
@@ -262,12 +263,16 @@ QString Localizador::sqlTransferencia(const QString& tag)
 
 // The keys of a file run mostly in unbroken sequences: each run is read as one stretch of the key's
 // index, where a key asked alone costs a descent of its own. Whole keys only, as "=" finds them.
+// Each run is its own descent (the subquery kept apart): read as a plain join, the planner, blind
+// to how few rows a run holds, may scan the whole history once for every run.
 QString Localizador::sqlPagamentos(const QString& tag)
 {
     return QStringLiteral("SELECT %1CAST(i.sequencial_item_pagamento AS bigint) AS chave, i.sequencial_titulo_pagar, i.id_titulo_pagar_modalidade\n"
                           "  FROM unnest(CAST(:inicios AS numeric[]), CAST(:fins AS numeric[])) AS faixa (inicio, fim)\n"
-                          "  JOIN korvo_fin.item_pagamento_eletronico i\n"
-                          "    ON i.sequencial_item_pagamento BETWEEN faixa.inicio AND faixa.fim\n"
+                          " CROSS JOIN LATERAL (SELECT x.sequencial_item_pagamento, x.sequencial_titulo_pagar, x.id_titulo_pagar_modalidade, x.retorno\n"
+                          "                       FROM korvo_fin.item_pagamento_eletronico x\n"
+                          "                      WHERE x.sequencial_item_pagamento BETWEEN faixa.inicio AND faixa.fim\n"
+                          "                     OFFSET 0) i\n"
                           " WHERE i.sequencial_item_pagamento = trunc(i.sequencial_item_pagamento)\n"
                           "   AND (i.retorno <> 'O' OR i.retorno IS NULL)")
         .arg(tag.isEmpty() ? QString() : tag + QLatin1Char(' '));
@@ -277,8 +282,10 @@ QString Localizador::sqlTransferencias(const QString& tag)
 {
     return QStringLiteral("SELECT %1CAST(i.id_item_pagamento_transf AS bigint) AS chave, i.id_item_pagamento_transf\n"
                           "  FROM unnest(CAST(:inicios AS numeric[]), CAST(:fins AS numeric[])) AS faixa (inicio, fim)\n"
-                          "  JOIN korvo_fin.item_pagamento_transferencia i\n"
-                          "    ON i.id_item_pagamento_transf BETWEEN faixa.inicio AND faixa.fim\n"
+                          " CROSS JOIN LATERAL (SELECT x.id_item_pagamento_transf, x.retorno\n"
+                          "                       FROM korvo_fin.item_pagamento_transferencia x\n"
+                          "                      WHERE x.id_item_pagamento_transf BETWEEN faixa.inicio AND faixa.fim\n"
+                          "                     OFFSET 0) i\n"
                           " WHERE i.id_item_pagamento_transf = trunc(i.id_item_pagamento_transf)\n"
                           "   AND (i.retorno <> 'O' OR i.retorno IS NULL)")
         .arg(tag.isEmpty() ? QString() : tag + QLatin1Char(' '));
@@ -399,9 +406,22 @@ void Localizador::antecipa(db::Query& q, Antecipadas& a, const std::vector<qint6
         std::set_difference(novas.begin(), novas.end(), a.perguntadas.begin(), a.perguntadas.end(), std::back_inserter(restantes));
         novas.swap(restantes);
     }
-    std::vector<std::pair<qint64, ItemRetorno>> achadas;
+    if (novas.empty())
+        return;
+    // The items found are added after those of earlier calls, in room taken once for every key: a
+    // reserve per block would move every item found so far.
+    auto& achadas = a.achadas;
+    const size_t anteriores = achadas.size();
+    achadas.reserve(anteriores + novas.size());
     std::vector<qint64> perguntadas;
     perguntadas.reserve(novas.size());
+    // A block of runs looks dear to the planner, whose compiling it to machine code would cost more
+    // than the descents themselves.
+    std::optional<db::SemCompilacao> semCompilacao;
+    {
+        Cronometro c(nsBanco_);
+        semCompilacao.emplace(q.database());
+    }
     for (size_t ini = 0; ini < novas.size(); ini += kBloco) {
         const size_t fim = qMin(novas.size(), ini + kBloco);
         QByteArray inicios("{"), fins("{");
@@ -427,7 +447,6 @@ void Localizador::antecipa(db::Query& q, Antecipadas& a, const std::vector<qint6
             q.ParamByName(QStringLiteral("inicios")).setAsString(QString::fromLatin1(inicios));
             q.ParamByName(QStringLiteral("fins")).setAsString(QString::fromLatin1(fins));
             q.Open();
-            achadas.reserve(antes + size_t(q.rowCount()));
             for (int r = 0; r < q.rowCount(); ++r) {
                 const qint64 chave = q.cell(r, 0).toLongLong();
                 if (std::binary_search(novas.begin() + qsizetype(ini), novas.begin() + qsizetype(fim), chave))
@@ -443,25 +462,21 @@ void Localizador::antecipa(db::Query& q, Antecipadas& a, const std::vector<qint6
         }
     }
     // The server answers in no promised order: sorted here (at once when it came sorted), then
-    // merged with what earlier calls found.
+    // merged with what earlier calls found, none of them asked again here.
     const auto porChave = [](const auto& x, const auto& y) { return x.first < y.first; };
-    if (!std::is_sorted(achadas.begin(), achadas.end(), porChave))
-        std::stable_sort(achadas.begin(), achadas.end(), porChave);
-    achadas.erase(std::unique(achadas.begin(), achadas.end(), [](const auto& x, const auto& y) { return x.first == y.first; }),
+    const auto novasAchadas = achadas.begin() + qsizetype(anteriores);
+    if (!std::is_sorted(novasAchadas, achadas.end(), porChave))
+        std::stable_sort(novasAchadas, achadas.end(), porChave);
+    achadas.erase(std::unique(novasAchadas, achadas.end(), [](const auto& x, const auto& y) { return x.first == y.first; }),
                   achadas.end());
-    const auto junta = [](auto& destino, auto&& fonte, auto menor) {
-        if (fonte.empty())
-            return;
-        if (destino.empty()) {
-            destino = std::move(fonte);
-            return;
-        }
-        const auto meio = destino.size();
-        destino.insert(destino.end(), std::make_move_iterator(fonte.begin()), std::make_move_iterator(fonte.end()));
-        std::inplace_merge(destino.begin(), destino.begin() + qsizetype(meio), destino.end(), menor);
-    };
-    junta(a.perguntadas, std::move(perguntadas), std::less<qint64>());
-    junta(a.achadas, std::move(achadas), porChave);
+    std::inplace_merge(achadas.begin(), achadas.begin() + qsizetype(anteriores), achadas.end(), porChave);
+    if (a.perguntadas.empty()) {
+        a.perguntadas = std::move(perguntadas);
+    } else {
+        const size_t meio = a.perguntadas.size();
+        a.perguntadas.insert(a.perguntadas.end(), perguntadas.begin(), perguntadas.end());
+        std::inplace_merge(a.perguntadas.begin(), a.perguntadas.begin() + qsizetype(meio), a.perguntadas.end());
+    }
 }
 
 namespace {

@@ -40,6 +40,8 @@ inline constexpr FormatoRetorno kFormatoSafra{400, 1};
 class ArquivoRetorno {
 public:
     ArquivoRetorno(const QString& caminho, const FormatoRetorno& formato);
+    ArquivoRetorno(const ArquivoRetorno&) = delete;
+    ArquivoRetorno& operator=(const ArquivoRetorno&) = delete;
 
     int contaLinhas();          // the records, as the first pass counts them; leaves the file at its end
     void reabre();              // back to the first line
@@ -52,7 +54,10 @@ public:
 private:
     QByteArrayView proxima();
     void confere(const QString& caminho, const FormatoRetorno& formato);
-    db::VetorGrande<char> dados_;
+    // Read into the room of the thread's last file: a copy of what the kernel holds, so that the
+    // bytes checked are the bytes read, whatever happens to the file meanwhile.
+    db::Emprestimo<db::VetorGrande<char>> sala_;
+    db::VetorGrande<char>& dados_ = *sala_;
     qsizetype pos_ = 0;
     int linhas_ = 0;
 };
@@ -173,7 +178,10 @@ private:
     // is asked on its own.
     struct Antecipadas {
         std::vector<qint64> perguntadas;
-        std::vector<std::pair<qint64, ItemRetorno>> achadas;
+        // In the room the thread's last reading left: a file of a million details finds a
+        // million items.
+        db::Emprestimo<db::VetorGrande<std::pair<qint64, ItemRetorno>>> sala;
+        db::VetorGrande<std::pair<qint64, ItemRetorno>>& achadas = *sala;
         bool perguntada(qint64 chave) const;
         const ItemRetorno* achada(qint64 chave) const;
         mutable size_t cursorPerguntada = 0, cursorAchada = 0;

@@ -169,6 +169,10 @@ CREATE TABLE korvo_fin.pagamento_eletronico (
   observacao                 varchar(200)
 );
 
+-- The writers number a file among the payments of its date and refuse a name already recorded.
+CREATE INDEX ON korvo_fin.pagamento_eletronico (date_trunc('day', data_pagamento));
+CREATE INDEX ON korvo_fin.pagamento_eletronico (nome_arquivo);
+
 CREATE SEQUENCE korvo_fin.sq_item_pagamento_eletronico;
 CREATE TABLE korvo_fin.item_pagamento_eletronico (
   sequencial_item_pagamento   numeric PRIMARY KEY DEFAULT nextval('korvo_fin.sq_item_pagamento_eletronico'),
@@ -179,6 +183,10 @@ CREATE TABLE korvo_fin.item_pagamento_eletronico (
   retorno                     varchar(1)        -- "O" confirmed, "R" rejected
 );
 CREATE INDEX ON korvo_fin.item_pagamento_eletronico (sequencial_pagamento);
+-- The Bradesco 500-byte return finds a tracked boleto's item by its modality, and the modality by
+-- its tracking code; without these each such record would read the whole history.
+CREATE INDEX ON korvo_fin.item_pagamento_eletronico (id_titulo_pagar_modalidade);
+CREATE INDEX ON korvo_fin.titulo_pagar_modalidade (codigo_rastreamento);
 
 -- Transfers to another account of a company registered in the system.
 CREATE SEQUENCE korvo_fin.sq_item_pagamento_transferencia;

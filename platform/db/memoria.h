@@ -115,4 +115,34 @@ private:
     size_t n_ = 0;
 };
 
+// A store lent by its thread for one piece of work and given back after it: the next piece finds
+// its pages already the process's, where fresh ones would wait on the kernel to zero them. Pieces
+// that overlap each get a store of their own.
+template <class V>
+class Emprestimo {
+public:
+    Emprestimo()
+    {
+        v_.swap(guardado());
+        v_.clear();
+    }
+    ~Emprestimo()
+    {
+        if (v_.capacity() > guardado().capacity())
+            v_.swap(guardado());
+        guardado().clear();
+    }
+    Emprestimo(const Emprestimo&) = delete;
+    Emprestimo& operator=(const Emprestimo&) = delete;
+    V& operator*() { return v_; }
+
+private:
+    static V& guardado()
+    {
+        thread_local V v;
+        return v;
+    }
+    V v_;
+};
+
 } // namespace korvo::db

@@ -143,6 +143,24 @@ TEST_F(Bradesco500, EveryRouteAndClassification)
     }
 }
 
+// The tracking codes of a file are asked together; a code met twice gives two rows, and a host
+// whose Q_LocalizaPagamento runs a statement of its own has its item from that statement.
+TEST_F(Bradesco500, TrackedBoletosAnsweredTogetherAndByTheHostsOwnStatement)
+{
+    const QStringList registros = {cabecalho('0'), detalhe(pg(QStringLiteral("RAST0001"), QStringLiteral("BW"), QStringLiteral("30"))),
+                                   detalhe(pg(QStringLiteral("RAST0002"), QStringLiteral("BW"), QStringLiteral("30"))),
+                                   detalhe(pg(QStringLiteral("RAST0001"), QStringLiteral("BW"), QStringLiteral("30"))), trailer()};
+    le(returns::processar_retorno_bradesco, QStringLiteral("bradesco500_rastreados.ret"), registros);
+    EXPECT_EQ(linhas({"ID", "NUMERO_PAGAMENTO", "ID_TITULO_PAGAR_MODALIDADE"}),
+              QStringList({"1|1104|9104", "2|0|9105", "3|1104|9104"}));
+
+    janela.Q_LocalizaPagamento.setSQL(
+        QStringLiteral("SELECT 4242 + CAST(:id_titulo_pagar_modalidade AS numeric) - 9104 AS sequencial_item_pagamento"));
+    le(returns::processar_retorno_bradesco, QStringLiteral("bradesco500_rastreados.ret"), registros);
+    EXPECT_EQ(linhas({"ID", "NUMERO_PAGAMENTO", "ID_TITULO_PAGAR_MODALIDADE"}),
+              QStringList({"1|4242|9104", "2|4243|9105", "3|4242|9104"}));
+}
+
 // A damaged file, one cut before its trailer among them, is refused whole: without its trailer
 // the loop's bound would drop the last record unseen.
 TEST_F(Bradesco500, ADamagedFileIsRefusedWhole)

@@ -87,6 +87,35 @@ TEST(ReturnFile, LinesEndAtCrLfLfOrCrAndAreDecodedFromWindows1252)
     EXPECT_THROW(ArquivoRetorno(QString(), kTres), Error);
 }
 
+// A file is read into the room the last one left: a shorter file after a longer shows nothing of
+// it, and two files open at once each keep their own bytes.
+TEST(ReturnFile, EachFileReadsItsOwnBytesWhateverWasReadBefore)
+{
+    auto linhas = [](ArquivoRetorno& a) {
+        QStringList l;
+        a.reabre();
+        while (!a.Eof())
+            l << a.leLinha();
+        return l;
+    };
+    const QString longo = test::ret::gravaBytes(QStringLiteral("longo.txt"), "AAA\r\nBBB\r\nCCC\r\n9ZZ\r\n");
+    const QString curto = test::ret::gravaBytes(QStringLiteral("curto.txt"), "DDD\r\n9YY");
+    {
+        ArquivoRetorno a(longo, kTres);
+        EXPECT_EQ(linhas(a), QStringList({"AAA", "BBB", "CCC", "9ZZ"}));
+    }
+    ArquivoRetorno b(curto, kTres);
+    EXPECT_EQ(b.contaLinhas(), 2);
+    {
+        ArquivoRetorno c(longo, kTres);
+        EXPECT_EQ(linhas(c), QStringList({"AAA", "BBB", "CCC", "9ZZ"}));
+        EXPECT_EQ(linhas(b), QStringList({"DDD", "9YY"}));
+    }
+    EXPECT_EQ(linhas(b), QStringList({"DDD", "9YY"}));
+    ArquivoRetorno d(curto, kTres);
+    EXPECT_EQ(linhas(d), QStringList({"DDD", "9YY"}));
+}
+
 // A record read at shifted positions turns a payment into a refusal or a false amount: a file with
 // one record of another length, or cut before its trailer, is refused whole.
 TEST(ReturnFile, ADamagedFileIsRefusedNamingTheLine)

@@ -436,6 +436,12 @@ TEST_F(ReturnReaders, LoopBoundAndRereading)
     le(returns::processar_retorno_cnab240, QStringLiteral("duas.ret"), duas);
     le(returns::processar_retorno_cnab240, QStringLiteral("duas.ret"), duas);
     EXPECT_EQ(linhas({"ID", "NUMERO_TITULO"}), QStringList({"1|501", "2|501"}));
+    // The window keeps its room from one file to the next: nothing of the first shows in the second.
+    Detalhe curto = det(QStringLiteral("123"));
+    curto.nome = QStringLiteral("JO€");
+    le(returns::processar_retorno_cnab240, QStringLiteral("outra.ret"),
+       {cabecalhoArquivo(), cabecalhoLote(QStringLiteral("03")), segA(curto), trailerLote(), trailerArquivo()});
+    EXPECT_EQ(linhas({"ID", "FORNECEDOR", "NUMERO_TITULO"}), QStringList({QStringLiteral("1|JO€|504")}));
 
     // Details without header or batch records: the bound of line count less 2 stops the third one.
     le(returns::processar_retorno_cnab240, QStringLiteral("sem_lote.ret"),

@@ -262,12 +262,14 @@ void TabelaRetorno::Open()
     ativa_ = true;
 }
 
+// The room of the rows stays with the window: the next file read into it writes over pages
+// already mapped instead of waiting on the kernel for fresh ones.
 void TabelaRetorno::Close()
 {
     celulas_.clear();
     nulos_.clear();
-    latinos_.clear();
-    largos_.clear();
+    latinos_.encolhe(0);
+    largos_.encolhe(0);
     linhas_ = 0;
     inserindo_ = false;
     ativa_ = false;
