@@ -410,7 +410,6 @@ TF_Titulo_Pagar::TF_Titulo_Pagar(QWidget* parent) : TF_EntryGrid2(parent)
     MainTable = &Q_Lista;
     Grid = DBGrid1;
 
-    F_Titulo_Pagar_Detalhe = new TF_Titulo_Pagar_Detalhe(*this, this);
     F_Titulo_Pagar_DataPagamento = new TF_Titulo_Pagar_DataPagamento(this);
     v_origem = QStringLiteral("O");
     vCapitalGiro = false;
@@ -734,6 +733,10 @@ void TF_Titulo_Pagar::CheckBox2Click()
 
 void TF_Titulo_Pagar::abreChave(const QVariant& chave, const QVariant& empresa)
 {
+    // The editor and its tabs cost more than the list's first rows: they are built at the first
+    // title opened, before the record they are bound to first opens, and kept for the next ones.
+    if (!F_Titulo_Pagar_Detalhe)
+        F_Titulo_Pagar_Detalhe = new TF_Titulo_Pagar_Detalhe(*this, this);
     Q_Titulo.Close();
     chaveRegistro_ = nulo(chave) ? 0 : chave.toLongLong();
     empresaRegistro_ = nulo(empresa) ? 0 : empresa.toLongLong();

@@ -82,6 +82,7 @@ public:
     db::GridModel* GridModel1 = nullptr;
     QImage Image1, Image2;                   // the "PagFor" marks: none awaited, a return awaited
 
+    // Built by the record's first opening (abreChave): none while only the list was read.
     TF_Titulo_Pagar_Detalhe* F_Titulo_Pagar_Detalhe = nullptr;
     TF_Titulo_Pagar_DataPagamento* F_Titulo_Pagar_DataPagamento = nullptr;
 
@@ -106,7 +107,7 @@ public:
 
     // The record closed and opened again on one title of a company (every company for 0; every
     // situation; still within the user's companies, species and, without VISUALIZAR_TITULO_PAGAR, his
-    // own titles): the editor's road, and the other windows'.
+    // own titles): the editor's road, and the other windows'. The first one builds the editor.
     void abreChave(const QVariant& chave, const QVariant& empresa);
     // The list's rows of these titles read again, as the database holds them now: a title the
     // list lacks comes in at its place in the list's order, one gone (or no longer the user's)

@@ -605,7 +605,8 @@ TEST(ModuleLibrary, OpensTheBankRegisterByNameAndRefusesAnUnknownName)
     PQfinish(host);
 }
 
-// The payable-title browse opens by name, over the statement the module carries, with its editor.
+// The payable-title browse opens by name, over the statement the module carries; its title editor
+// waits for the first title opened.
 TEST(ModuleLibrary, OpensThePayableTitleBrowseByName)
 {
     PGconn* host = connect(demoBancos());
@@ -623,9 +624,7 @@ TEST(ModuleLibrary, OpensThePayableTitleBrowseByName)
             janela = w;
     ASSERT_NE(janela, nullptr);
     EXPECT_EQ(janela->windowTitle(), QStringLiteral("Título a Pagar"));
-    QWidget* editor = janela->findChild<QWidget*>(QStringLiteral("F_Titulo_Pagar_Detalhe"));
-    ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(editor->windowTitle(), QStringLiteral("Título Pagar Detalhe"));
+    EXPECT_EQ(janela->findChild<QWidget*>(QStringLiteral("F_Titulo_Pagar_Detalhe")), nullptr);
     janela->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(m.unload());

@@ -1,6 +1,6 @@
 // The payable-title browse on the demo titles: its search, the editor it opens, the save rules it
 // holds for the editor, the one-title view of the payment side and its listing.
-#include "titulo_fixture.h"
+#include "distribuicao_fixture.h"
 
 #include "host/dbroutines.h"
 #include "payables/lista_titulos/abre_titulo.h"
@@ -414,6 +414,77 @@ TEST_F(BrowseTest, TheListTakesBackWhatTheEditorSaved)
     for (int i = 0; i < b.Q_Lista.RecordCount(); ++i)
         valores << b.Q_Lista.valueAt(i, b.Q_Lista.FieldIndex(QStringLiteral("VALOR"))).toDouble();
     EXPECT_TRUE(std::is_sorted(valores.rbegin(), valores.rend()));
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(", ").toStdString();
+    b.hide();
+}
+
+// The browse lists without building its title editor: the first title created or opened builds it,
+// and every later opening shows that same editor. A title saved from "&Novo" takes its place in the
+// list.
+TEST_F(BrowseTest, BuildsItsEditorAtTheFirstTitleOpened)
+{
+    dlg.respostas[QStringLiteral("Deseja excluir")] = mrYes;
+    TF_Titulo_Pagar b;
+    b.show();
+    todos(b);
+    EXPECT_EQ(b.F_Titulo_Pagar_Detalhe, nullptr);
+    EXPECT_EQ(b.findChild<Detalhe*>(), nullptr);
+
+    Detalhe* editor = nullptr;
+    int nova = 0;
+    bool visto = false;
+    test::onModal<Detalhe>(
+        [&](Detalhe& d) {
+            editor = &d;
+            EXPECT_EQ(d.parent(), &b);
+            db::DataSet& q = d.Q_TituloPagar();
+            ASSERT_EQ(q.State(), db::DataSetState::Insert);
+            nova = q.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).AsInteger();
+            q.FieldByName(QStringLiteral("CODIGO_ESPECIE")).setAsString(QStringLiteral("BOL"));   // no distribution required
+            d.DBEdit15Exit();
+            q.FieldByName(QStringLiteral("CODIGO_FORNECEDOR")).setValue(3002);
+            d.DBEdit2Exit();
+            q.FieldByName(QStringLiteral("NUMERO_TITULO")).setAsString(QStringLiteral("NOVO-71"));
+            q.FieldByName(QStringLiteral("CODIGO_INDICE")).setValue(1);   // the list shows its currency
+            d.DBEdit4Exit();
+            q.FieldByName(QStringLiteral("VALOR")).setValue(71.5);
+            for (const char* c : {"DATA_VENCIMENTO", "DATA_VENCIMENTO_ORIGINAL"})
+                q.FieldByName(QString::fromLatin1(c)).setValue(QDate::currentDate().addDays(40));
+            d.B_Grava->click();
+            if (d.isVisible())
+                test::descarta(d);
+        },
+        &visto);
+    b.B_Novo->click();
+    ASSERT_TRUE(visto);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(b.F_Titulo_Pagar_Detalhe, editor);
+    ASSERT_EQ(le(QStringLiteral("SELECT numero_titulo FROM korvo_fin.titulo_pagar WHERE sequencial_titulo_pagar = %1").arg(nova)),
+              QStringLiteral("NOVO-71"))
+        << mensagens().join(QStringLiteral(" | ")).toStdString() << errors.messages.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(b.Q_Lista.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).AsInteger(), nova);
+    const QList<int> lista = chaves(b);
+    EXPECT_EQ(lista.count(nova), 1);
+
+    visto = false;
+    test::onModal<Detalhe>(
+        [&](Detalhe& d) {
+            EXPECT_EQ(&d, editor);
+            EXPECT_EQ(chaves(b.Q_Titulo), QList<int>{nova});
+            test::descarta(d);
+        },
+        &visto);
+    b.B_Altera->click();
+    EXPECT_TRUE(visto);
+    b.B_Pesquisa->click();
+    EXPECT_EQ(chaves(b), lista) << "where a new reading lists it";
+
+    ASSERT_TRUE(b.Q_Lista.Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), nova));
+    b.B_Exclui->click();
+    EXPECT_EQ(b.findChildren<Detalhe*>().size(), 1);
+    EXPECT_FALSE(chaves(b).contains(nova));
+    sql(QStringLiteral("DELETE FROM korvo_fin.custo_titulo_pagar WHERE sequencial_titulo_pagar = %1;"
+                       "DELETE FROM korvo_fin.titulo_pagar WHERE sequencial_titulo_pagar = %1").arg(nova));
     EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(", ").toStdString();
     b.hide();
 }
