@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <cerrno>
+#include <cstring>
 #include <optional>
 
 namespace korvo::remittance {
@@ -16,29 +17,36 @@ namespace {
 // The line break inside the check's messages.
 const QString kCR = QStringLiteral("\n");
 
+// What the check needs of the file, read a line at a time: a remittance of a million items is
+// never held whole, as bytes or as text.
 struct Linhas {
-    QStringList texto;
+    qsizetype quantas = 0;
+    QString primeira;   // the first two lines and the last, as text
+    QString segunda;
+    QString ultima;
+    // The first line whose length is not the one expected (1-based), 0 when there is none.
+    qsizetype linhaTamanho = 0;
+    qsizetype pay = 0;  // lines that begin with "PAY"
     // The first byte a bank cannot read: its line and position (1-based), 0 when there is none.
     // Records hold printable ASCII only and end with CR LF, so a CR or LF inside a record counts.
     int linhaInvalida = 0;
     int posicaoInvalida = 0;
 };
 
-Linhas leLinhas(const QString& caminho)
+// tamanho: the length every line must have; -1, 600 for a line that begins with "PAY" and 100 for
+// one that begins with "TRL" (any other is not measured).
+Linhas leLinhas(const QString& caminho, int tamanho)
 {
     QFile f(caminho);
     errno = 0;
     if (!f.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(caminho, MotivoArquivo(f, errno)));
-    const QByteArray bytes = f.readAll();
     Linhas linhas;
-    qsizetype inicio = 0;
-    while (inicio < bytes.size()) {
-        qsizetype fim = bytes.indexOf('\n', inicio);
-        const bool comLf = fim >= 0;
-        if (!comLf)
-            fim = bytes.size();
-        QByteArrayView l(bytes.constData() + inicio, fim - inicio);
+    QByteArray bloco;
+    QByteArray resto;   // a line the block cut, carried to the next
+    constexpr qint64 kBloco = 1 << 16;
+    auto linha = [&](QByteArrayView l, bool comLf) {
+        const qsizetype numero = ++linhas.quantas;
         const bool comCrLf = comLf && l.endsWith('\r');
         if (comCrLf)
             l.chop(1);
@@ -46,19 +54,65 @@ Linhas leLinhas(const QString& caminho)
             for (qsizetype i = 0; i < l.size(); ++i) {
                 const auto b = static_cast<unsigned char>(l.at(i));
                 if (b < 0x20 || b > 0x7E) {
-                    linhas.linhaInvalida = int(linhas.texto.size()) + 1;
+                    linhas.linhaInvalida = int(numero);
                     linhas.posicaoInvalida = int(i) + 1;
                     break;
                 }
             }
             if (linhas.linhaInvalida == 0 && comLf && !comCrLf) {
-                linhas.linhaInvalida = int(linhas.texto.size()) + 1;
+                linhas.linhaInvalida = int(numero);
                 linhas.posicaoInvalida = int(l.size()) + 1;
             }
         }
-        linhas.texto << fromCp1252(l);
-        inicio = fim + 1;
+        const bool pay = l.startsWith("PAY");
+        linhas.pay += pay ? 1 : 0;
+        if (linhas.linhaTamanho == 0) {
+            int esperado = tamanho;
+            if (tamanho < 0)
+                esperado = pay ? 600 : l.startsWith("TRL") ? 100 : -1;
+            // Cp1252 is one character a byte.
+            if (esperado >= 0 && l.size() != esperado)
+                linhas.linhaTamanho = numero;
+        }
+        if (numero == 1)
+            linhas.primeira = fromCp1252(l);
+        else if (numero == 2)
+            linhas.segunda = fromCp1252(l);
+        // The caller keeps its bytes: the last line is the trailer.
+        return l;
+    };
+    QByteArray ultima;
+    auto guarda = [&ultima](QByteArrayView l) {
+        ultima.resize(l.size());
+        std::memcpy(ultima.data(), l.data(), size_t(l.size()));
+    };
+    for (;;) {
+        errno = 0;
+        bloco = f.read(kBloco);
+        if (bloco.isEmpty()) {
+            if (f.error() != QFileDevice::NoError)
+                throw Error(QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(caminho, MotivoArquivo(f, errno)));
+            break;
+        }
+        qsizetype inicio = 0;
+        for (;;) {
+            const qsizetype fim = bloco.indexOf('\n', inicio);
+            if (fim < 0)
+                break;
+            if (resto.isEmpty()) {
+                guarda(linha(QByteArrayView(bloco.constData() + inicio, fim - inicio), true));
+            } else {
+                resto.append(bloco.constData() + inicio, fim - inicio);
+                guarda(linha(resto, true));
+                resto.clear();
+            }
+            inicio = fim + 1;
+        }
+        resto.append(bloco.constData() + inicio, bloco.size() - inicio);
     }
+    if (!resto.isEmpty())
+        guarda(linha(resto, false));
+    linhas.ultima = fromCp1252(ultima);
     return linhas;
 }
 
@@ -88,9 +142,6 @@ QStringList verificaArquivoRemessa(const QString& caminho, int banco, const QStr
     const bool cnab240 = leiaute == QLatin1String("CNAB 240");
     const bool cnab500 = leiaute == QLatin1String("CNAB 500");
     QStringList msgs;
-    const Linhas arquivo = leLinhas(caminho);
-    const QStringList& linhas = arquivo.texto;
-
     // 1. Expected record length.
     int tamanho = 0;
     if (banco == 1)
@@ -116,27 +167,16 @@ QStringList verificaArquivoRemessa(const QString& caminho, int banco, const QStr
     else if (leiaute == QLatin1String("CNAB 600"))
         tamanho = 600;
 
+    const Linhas arquivo = leLinhas(caminho, tamanho);
+
     // 2. Lengths: the first wrong line only.
-    for (int k = 0; k < linhas.size(); ++k) {
-        const QString& l = linhas[k];
-        int esperado = tamanho;
-        if (tamanho < 0) {
-            if (l.startsWith(QLatin1String("PAY")))
-                esperado = 600;
-            else if (l.startsWith(QLatin1String("TRL")))
-                esperado = 100;
-            else
-                continue;
-        }
-        if (l.size() != esperado) {
-            // The validation refuses any value too long for its field, so this is the program's
-            // fault; the item's reference tells where to look.
-            const QString item = c.SeusNumeros.value(k);
-            msgs << QStringLiteral("Arquivo com erro na linha %1 (Tamanho inválido).").arg(k + 1)
-                    + (item.isEmpty() ? QString() : QStringLiteral(" Registro do item de seu número %1.").arg(item))
-                    + kCR + QStringLiteral("Tente gerá-lo novamente!");
-            break;
-        }
+    if (arquivo.linhaTamanho > 0) {
+        // The validation refuses any value too long for its field, so this is the program's
+        // fault; the item's reference tells where to look.
+        const QString item = c.SeusNumeros.value(arquivo.linhaTamanho - 1);
+        msgs << QStringLiteral("Arquivo com erro na linha %1 (Tamanho inválido).").arg(arquivo.linhaTamanho)
+                + (item.isEmpty() ? QString() : QStringLiteral(" Registro do item de seu número %1.").arg(item))
+                + kCR + QStringLiteral("Tente gerá-lo novamente!");
     }
 
     // 2a. Characters: a bank reads printable ASCII only; the first other byte is told.
@@ -155,16 +195,8 @@ QStringList verificaArquivoRemessa(const QString& caminho, int banco, const QStr
         familia = Familia::Citibank;
 
     // 3. Header.
-    int lidas = 0;
-    QString ultima;
-    auto leProxima = [&]() -> bool {
-        if (lidas >= linhas.size())
-            return false;
-        ultima = linhas[lidas++];
-        return true;
-    };
-    leProxima();
-    const QString linha1 = ultima;
+    const QString& linha1 = arquivo.primeira;
+    const QString& ultima = arquivo.ultima;
     double n = 0;
     switch (familia) {
     case Familia::Cnab240Testado: {
@@ -172,8 +204,8 @@ QStringList verificaArquivoRemessa(const QString& caminho, int banco, const QStr
             msgs << QStringLiteral("Problemas com o Header do arquivo, tente gerá-lo novamente!");
             return msgs;
         }
-        const bool temLinha2 = leProxima();
-        if (!temLinha2 || numeroEm(ultima, 1, 3) != std::optional<qlonglong>(banco) || caractere(ultima, 8) != QLatin1Char('1')) {
+        const QString& linha2 = arquivo.segunda;
+        if (arquivo.quantas < 2 || numeroEm(linha2, 1, 3) != std::optional<qlonglong>(banco) || caractere(linha2, 8) != QLatin1Char('1')) {
             msgs << QStringLiteral("Problemas com o Header do Lote, tente gerá-lo novamente!");
             return msgs;
         }
@@ -198,9 +230,10 @@ QStringList verificaArquivoRemessa(const QString& caminho, int banco, const QStr
         n = 0;
     }
 
-    // 4. Trailer: the last line read.
-    while (leProxima())
-        n += 1;
+    // 4. Trailer: the last line. The count goes on from the header's last line: the batch header
+    // of a CNAB 240 file is not counted.
+    if (arquivo.quantas > 0)
+        n += double(arquivo.quantas - (familia == Familia::Cnab240Testado ? 2 : 1));
     const QString faltaTrailler = QStringLiteral("Problemas com o final do arquivo, faltando o registro Trailler! Tente gerá-lo novamente!");
     const QString trailerNaLinha = QStringLiteral("Problemas com o registro Trailler(linha %1)! Tente gerá-lo novamente!").arg(qlonglong(n));
     const QString faltamLinhas = QStringLiteral("Faltando linhas no arquivo, tente gerá-lo novamente!");
@@ -225,11 +258,7 @@ QStringList verificaArquivoRemessa(const QString& caminho, int banco, const QStr
             msgs << trailerNaLinha;
         } else {
             // The trailer counts the PAY records at 4-18; so must the file.
-            qlonglong pay = 0;
-            for (const QString& l : linhas)
-                if (l.startsWith(QLatin1String("PAY")))
-                    ++pay;
-            if (numeroEm(ultima, 4, 18) != std::optional<qlonglong>(pay))
+            if (numeroEm(ultima, 4, 18) != std::optional<qlonglong>(arquivo.pay))
                 msgs << faltamLinhas;
         }
     }

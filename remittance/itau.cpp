@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 
 namespace korvo::remittance {
 
@@ -234,8 +235,18 @@ private:
         } catch (const Error&) {
             // A DARF Simples without its revenue has no percentage; the writing tells why.
         }
-        c.validaCamposQuadro(headerArquivo());
-        c.validaCamposQuadro(headerLote(c.texto(QStringLiteral("finalidade_doc"))));
+        // The headers are the payment's and the batch's, the same for every item of a batch:
+        // each is checked with the first item that has it.
+        if (!headerArquivoValidado_) {
+            headerArquivoValidado_ = true;
+            c.validaCamposQuadro(headerArquivo());
+        }
+        const QString finalidade = c.texto(QStringLiteral("finalidade_doc"));
+        const QString lote = finalidade + QLatin1Char('|') + modalidade_;
+        if (!headersLoteValidados_.contains(lote)) {
+            headersLoteValidados_.insert(lote);
+            c.validaCamposQuadro(headerLote(finalidade));
+        }
     }
 
     // A boleto whose segment J, or a bill whose segment O, would carry no whole barcode or line.
@@ -841,6 +852,8 @@ private:
     qint64 reducoesIpvaLote_ = 0;
     qint64 gravado_ = 0;
     Ultimo ultimo_ = Ultimo::Nenhum;
+    bool headerArquivoValidado_ = false;
+    QSet<QString> headersLoteValidados_;   // finalidade|modalidade
     int limiteRegistrosLote_;
     cnab240::ContagemArquivo240 contagem_{limiteRegistrosLote_};
 };

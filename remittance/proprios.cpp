@@ -169,7 +169,7 @@ void EscritorProprio::validaDetalhe(ContextoRemessa& c, const std::function<Regi
 {
     // A negative amount to pay, told by the run, would stop the detail at its first amount.
     if (c.valorAPagarNegativo()) {
-        c.validaCamposQuadro(header(c));
+        validaHeader(c);
         return;
     }
     try {
@@ -187,6 +187,14 @@ void EscritorProprio::validaDetalhe(ContextoRemessa& c, const std::function<Regi
     } catch (const ProblemaItem& e) {
         c.problema(e.message());
     }
+    validaHeader(c);
+}
+
+void EscritorProprio::validaHeader(ContextoRemessa& c)
+{
+    if (headerValidado_)
+        return;
+    headerValidado_ = true;
     c.validaCamposQuadro(header(c));
 }
 

@@ -110,7 +110,10 @@ protected:
     QDate hoje_ = QDate::currentDate();
 
 private:
+    // The header is the payment's, the same for every item: checked with the first.
+    void validaHeader(ContextoRemessa& c);
     bool totalAcusado_ = false;
+    bool headerValidado_ = false;
     qint64 limiteRegistros_;
 };
 

@@ -879,7 +879,9 @@ void executaRemessa(TF_Enviar_Pagamento_Banco*& janela, TF_Enviar_Pagamento_Banc
         throw Abort();
     }
 
-    // 8. Check. A file that fails it is not given the remittance's name.
+    // 8. Check. A file that fails it is not given the remittance's name. The items are let go
+    // first: every record is written, and their rows are most of what the run holds.
+    c.F.Q_Arquivo.Close();
     valida_arquivo_remessa(janela, senha);
     if (ErroArquivoRemessa != 0)
         return;

@@ -182,6 +182,18 @@ std::vector<Caso> casos()
         l[1] = reg(QStringLiteral("PAY"), 599);
         v.push_back({"citi_length_and_trailer", 745, "CNAB 600", l, ContadoresRemessa{}, {kTam.arg(2), kTrailer.arg(2)}});
     }
+    // A file longer than one read of it: the line cut between two reads is read whole.
+    {
+        QStringList l = cnab(341, 400);
+        const int cortada = 65536 / 242;   // 0-based: the line the first read ends in
+        l[cortada].chop(1);
+        l[cortada + 1][30] = QChar(0xE7);
+        v.push_back({"lines_across_reads", 341, "CNAB 240", l, contadoresCnab(400),
+                     {kTam.arg(cortada + 1), kCaractere.arg(cortada + 2).arg(31)}});
+        QStringList semTrailer = cnab(237, 400);
+        semTrailer.removeLast();
+        v.push_back({"trailer_after_many_reads", 237, "CNAB 240", semTrailer, contadoresCnab(400), {kTrailer.arg(402)}});
+    }
     // Safra: length only.
     v.push_back({"safra_ok", 422, "CNAB 400", QStringList{reg(QStringLiteral("0"), 400), reg(QStringLiteral("9"), 400)}, ContadoresRemessa{}, {}});
     v.push_back({"safra_length", 422, "CNAB 400", QStringList{reg(QStringLiteral("0"), 400), reg(QStringLiteral("9"), 401)}, ContadoresRemessa{},
@@ -201,6 +213,25 @@ TEST_P(Verificacao, GivesTheMessagesOfItsFile)
     f.write(cp1252Records(c.linhas));
     f.close();
     EXPECT_EQ(remittance::verificaArquivoRemessa(caminho, c.banco, QString::fromLatin1(c.leiaute), c.c), c.mensagens);
+}
+
+// The last record without its line break is read as a line all the same.
+TEST(VerificacaoSemQuebraFinal, ReadsTheLastRecord)
+{
+    QTemporaryDir dir;
+    const QString caminho = dir.filePath(QStringLiteral("PG010100.REM"));
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    QByteArray bytes = cp1252Records(cnab(341, 2));
+    bytes.chop(2);
+    f.write(bytes);
+    f.close();
+    EXPECT_EQ(remittance::verificaArquivoRemessa(caminho, 341, QStringLiteral("CNAB 240"), contadoresCnab(2)), QStringList());
+    bytes.chop(1);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+    f.close();
+    EXPECT_EQ(remittance::verificaArquivoRemessa(caminho, 341, QStringLiteral("CNAB 240"), contadoresCnab(2)), QStringList{kTam.arg(6)});
 }
 
 INSTANTIATE_TEST_SUITE_P(Arquivos, Verificacao, ::testing::ValuesIn(casos()),
