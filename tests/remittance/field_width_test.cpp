@@ -1,6 +1,7 @@
 // Every writer measures, before anything is written, the values its layout does not cut against
 // their fields: one character too many is a problem of the item and no file; a value exactly as
 // wide as its field goes out.
+#include "fixture.h"
 #include "host/dialogs.h"
 #include "platform/host/objects/payment_window.h"
 #include "remittance/bancobrasil.h"
@@ -27,7 +28,7 @@ namespace korvo::test_larguras {
 namespace {
 
 using namespace korvo::remittance;
-using Gerador = void (*)(host::TF_Enviar_Pagamento_Banco*&, host::TF_Enviar_Pagamento_Banco_Senha*);
+using Gerador = test::EscritorDoHost;
 
 // A value of one item of a layout's demo payment, set as text into a column of the item's modality
 // (m) or of its supplier (f); or a value of the payment itself (p), which its file header carries.
@@ -125,21 +126,10 @@ protected:
         test::exec(conn_, alvo.arg(QString::fromLatin1(c.coluna), v, QString::fromUtf8(c.titulo)));
     }
 
-    // Runs the writer as the host would; true when it ended normally.
     bool executa()
     {
         const Caso& c = GetParam();
-        host::TF_Enviar_Pagamento_Banco janela;
-        janela.abrePagamento(c.pagamento, QString::fromLatin1(c.exportacao), dir_.path() + QLatin1Char('/'));
-        host::TF_Enviar_Pagamento_Banco_Senha senha;
-        host::TF_Enviar_Pagamento_Banco* p = &janela;
-        ScopedDialogs escopo(&dialogos_);
-        try {
-            c.gerador(p, &senha);
-        } catch (const Abort&) {
-            return false;
-        }
-        return true;
+        return test::executaComoHost(c.gerador, c.pagamento, QString::fromLatin1(c.exportacao), dir_.path(), dialogos_);
     }
 
     QStringList arquivos() const { return QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden | QDir::System); }

@@ -51,6 +51,27 @@ INSERT INTO korvo_fin.item_pagamento_transferencia (id_item_pagamento_transf, se
 VALUES (8001, 1, 12, 1000, '01', 20);
 )SQL";
 
+// A writer's export as the host calls it.
+using EscritorDoHost = void (*)(host::TF_Enviar_Pagamento_Banco*&, host::TF_Enviar_Pagamento_Banco_Senha*);
+
+// Runs the writer on its payment as the host would, its messages into dialogos; true when it ended
+// normally.
+inline bool executaComoHost(EscritorDoHost escritor, int pagamento, const QString& exportacao, const QString& pasta,
+                            ScriptedDialogs& dialogos)
+{
+    host::TF_Enviar_Pagamento_Banco janela;
+    janela.abrePagamento(pagamento, exportacao, pasta + QLatin1Char('/'));
+    host::TF_Enviar_Pagamento_Banco_Senha senha;
+    host::TF_Enviar_Pagamento_Banco* p = &janela;
+    ScopedDialogs escopo(&dialogos);
+    try {
+        escritor(p, &senha);
+    } catch (const Abort&) {
+        return false;
+    }
+    return true;
+}
+
 // The bytes of a file; none when it cannot be read.
 inline QByteArray conteudo(const QString& caminho)
 {

@@ -20,7 +20,7 @@ using namespace korvo;
 
 namespace {
 
-using Escritor = void (*)(host::TF_Enviar_Pagamento_Banco*&, host::TF_Enviar_Pagamento_Banco_Senha*);
+using Escritor = test::EscritorDoHost;
 
 struct Caso {
     const char* nome;
@@ -101,20 +101,9 @@ protected:
         return valor(QStringLiteral("SELECT COALESCE(nome_arquivo, '-') || '|' || COALESCE(situacao, '-')"
                                     "  FROM korvo_fin.pagamento_eletronico WHERE sequencial_pagamento = %1").arg(pagamento));
     }
-    // Runs the writer on its payment as the host would; true when it ended normally.
     bool executa(const Caso& c)
     {
-        host::TF_Enviar_Pagamento_Banco janela;
-        janela.abrePagamento(c.pagamento, QString::fromLatin1(c.exportacao), dir_.path() + QLatin1Char('/'));
-        host::TF_Enviar_Pagamento_Banco_Senha senha;
-        host::TF_Enviar_Pagamento_Banco* p = &janela;
-        ScopedDialogs escopo(&dialogos_);
-        try {
-            c.escritor(p, &senha);
-        } catch (const Abort&) {
-            return false;
-        }
-        return true;
+        return test::executaComoHost(c.escritor, c.pagamento, QString::fromLatin1(c.exportacao), dir_.path(), dialogos_);
     }
 
     PGconn* conn_ = nullptr;
