@@ -1,8 +1,7 @@
 #include "remittance/codigo_barras.h"
 
 #include "platform/db/errors.h"
-
-#include <algorithm>
+#include "platform/text/banktext.h"
 
 namespace korvo::remittance {
 
@@ -10,7 +9,7 @@ namespace {
 
 bool digitos(const QString& t, qsizetype n)
 {
-    return t.size() == n && std::all_of(t.begin(), t.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+    return t.size() == n && SoDigitos(t);
 }
 
 } // namespace
