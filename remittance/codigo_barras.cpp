@@ -42,6 +42,12 @@ bool linhaDigitavelContaCompleta(const QString& texto)
     return digitos(texto, 48) && texto.at(0) == QLatin1Char('8');
 }
 
+bool faltaCodigoBarras(const Registro& registro, bool boleto)
+{
+    const std::optional<QString> barras = textoDasPosicoes(registro, 18, 61);
+    return barras && barras->size() <= 44 && !(boleto ? codigoBarrasBoletoCompleto(*barras) : codigoBarrasContaCompleto(*barras));
+}
+
 QString problemaCodigoBarrasBoleto()
 {
     return QStringLiteral("O segmento J sairia sem o código de barras completo do boleto (posições 18 a 61): "
