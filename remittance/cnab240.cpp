@@ -253,9 +253,8 @@ void EscritorCnab240::validaCodigoBarras(ContextoRemessa& c)
     for (const Segmento& s : segmentosDe(mod)) {
         if ((s.quando && !s.quando()) || textoDasPosicoes(s.registro, 14, 14) != letra)
             continue;
-        // The first J is the barcode's (J-52 follows it); a longer one the widths told already.
-        const std::optional<QString> barras = textoDasPosicoes(s.registro, 18, 61);
-        if (barras && barras->size() <= 44 && !(boleto ? codigoBarrasBoletoCompleto(*barras) : codigoBarrasContaCompleto(*barras)))
+        // The first J is the barcode's (J-52 follows it).
+        if (faltaCodigoBarras(s.registro, boleto))
             c.problema(boleto ? problemaCodigoBarrasBoleto() : problemaCodigoBarrasConta());
         return;
     }

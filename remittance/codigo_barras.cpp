@@ -1,8 +1,7 @@
 #include "remittance/codigo_barras.h"
 
 #include "platform/db/errors.h"
-
-#include <algorithm>
+#include "platform/text/banktext.h"
 
 namespace korvo::remittance {
 
@@ -10,7 +9,7 @@ namespace {
 
 bool digitos(const QString& t, qsizetype n)
 {
-    return t.size() == n && std::all_of(t.begin(), t.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+    return t.size() == n && SoDigitos(t);
 }
 
 } // namespace
@@ -41,6 +40,12 @@ bool codigoBarrasContaCompleto(const QString& texto)
 bool linhaDigitavelContaCompleta(const QString& texto)
 {
     return digitos(texto, 48) && texto.at(0) == QLatin1Char('8');
+}
+
+bool faltaCodigoBarras(const Registro& registro, bool boleto)
+{
+    const std::optional<QString> barras = textoDasPosicoes(registro, 18, 61);
+    return barras && barras->size() <= 44 && !(boleto ? codigoBarrasBoletoCompleto(*barras) : codigoBarrasContaCompleto(*barras));
 }
 
 QString problemaCodigoBarrasBoleto()

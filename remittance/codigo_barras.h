@@ -22,6 +22,10 @@ bool codigoBarrasContaCompleto(const QString& texto);
 // The typed line of a bill or tax as Itaú's segment O carries it: 48 digits, "8" first.
 bool linhaDigitavelContaCompleta(const QString& texto);
 
+// Whether a segment J (boleto true) or O record would carry, at 18-61, a barcode that is not whole. A
+// value that cannot be worked out, or one longer than 44, is another check's (the widths tell it).
+bool faltaCodigoBarras(const Registro& registro, bool boleto);
+
 // The problems as the log tells them.
 QString problemaCodigoBarrasBoleto();
 QString problemaCodigoBarrasConta();

@@ -253,7 +253,7 @@ private:
     static void validaCodigoBarras(ContextoRemessa& c, Rota rota, const QString& segmento, const Registro& r)
     {
         if (rota == Rota::Boleto && segmento == QLatin1String("J")) {
-            if (const auto barras = textoDasPosicoes(r, 18, 61); barras && barras->size() <= 44 && !codigoBarrasBoletoCompleto(*barras))
+            if (faltaCodigoBarras(r, true))
                 c.problema(problemaCodigoBarrasBoleto());
         } else if (rota == Rota::Conta && segmento == QLatin1String("O")) {
             // A line left empty has its own message.
