@@ -138,27 +138,6 @@ class Cnab240:
         return self.registros
 
 
-def cnab240_geral(pasta, arquivo, banco, nome_banco, versao, p, sufixo=None, j52=True):
-    """The answer shared by the generic, Banco do Brasil and Bradesco files: a credit paid, one
-    refused (branch or account wrong), a boleto scheduled, a bill paid, a tax paid, and the payment's
-    transfer paid."""
-    f = Cnab240(banco, nome_banco, versao, sufixo)
-    f.abre_lote(1)
-    f.a(*p["credito"], "00")
-    if "transferencia" in p:
-        f.a(*p["transferencia"], "00")
-    f.abre_lote(3)
-    f.a(*p["doc"], "AG")
-    f.abre_lote(31)
-    f.j(*p["boleto"], "BD", data=AGENDADO, j52=j52)
-    f.abre_lote(11)
-    f.o(*p["conta"], "00")
-    if "tributo" in p:
-        f.abre_lote(16)
-        f.n(*p["tributo"], "00")
-    grava(pasta, arquivo, f.registros_finais(), 240)
-
-
 ACUCAR = ("DISTRIBUIDORA ACUCAR BOM S.A.", 341, 445, "0", 55123, "4")
 MARIA = ("MARIA APARECIDA SOUZA", 33, 4455, "0", 1002003, "0")
 LOGISTICA = ("KORVO LOGISTICA LTDA", 1, 1, "9", 99887, "1")
@@ -166,40 +145,37 @@ BOLETO_PARANA = ("EMBALAGENS PARANA LTDA", "001911664000023107500000012345678000
 CONTA_LUZ = ("COMPANHIA ENERGETICA ESTADUAL", "82630000003891201382024051500012345678901234", 389.12)
 
 
+def cnab240_geral(pasta, arquivo, banco, nome_banco, versao, primeiro, transferencia=None, tributo=True, j52=True):
+    """The answer shared by the generic, Banco do Brasil, Bradesco and Real files: a credit paid, one
+    refused (branch or account wrong), a boleto scheduled, a bill paid, a tax paid, and the payment's
+    transfer (reference, amount) paid. The items' references run on from primeiro in that order."""
+    ref = lambda i: str(primeiro + i)
+    f = Cnab240(banco, nome_banco, versao)
+    f.abre_lote(1)
+    f.a(ref(0), *ACUCAR, 1520.40, "00")
+    if transferencia:
+        f.a(transferencia[0], *LOGISTICA, transferencia[1], "00")
+    f.abre_lote(3)
+    f.a(ref(1), *MARIA, 850.00, "AG")
+    f.abre_lote(31)
+    f.j(ref(2), *BOLETO_PARANA, "BD", data=AGENDADO, j52=j52)
+    f.abre_lote(11)
+    f.o(ref(3), *CONTA_LUZ, "00")
+    if tributo:
+        f.abre_lote(16)
+        f.n(ref(4), "RECEITA FEDERAL DO BRASIL", 1234.56, "00")
+    grava(pasta, arquivo, f.registros_finais(), 240)
+
+
 def cnab240(pasta):
     # The generic writer's payment 11 (Sicoob, 756) and its transfer 1 to the company's other account.
-    cnab240_geral(pasta, "cnab240.ret", 756, "SICOOB", 87, {
-        "credito": ("36",) + ACUCAR + (1520.40,),
-        "transferencia": ("T1",) + LOGISTICA + (5000.00,),
-        "doc": ("37",) + MARIA + (850.00,),
-        "boleto": ("38",) + BOLETO_PARANA,
-        "conta": ("39",) + CONTA_LUZ,
-        "tributo": ("40", "RECEITA FEDERAL DO BRASIL", 1234.56),
-    })
+    cnab240_geral(pasta, "cnab240.ret", 756, "SICOOB", 87, 36, transferencia=("T1", 5000.00))
     # Banco do Brasil's payment 3 and its transfer 2.
-    cnab240_geral(pasta, "brasil.ret", 1, "BANCO DO BRASIL S.A.", 89, {
-        "credito": ("1",) + ACUCAR + (1520.40,),
-        "transferencia": ("T2",) + LOGISTICA + (2500.00,),
-        "doc": ("2",) + MARIA + (850.00,),
-        "boleto": ("3",) + BOLETO_PARANA,
-        "conta": ("4",) + CONTA_LUZ,
-        "tributo": ("5", "RECEITA FEDERAL DO BRASIL", 1234.56),
-    })
+    cnab240_geral(pasta, "brasil.ret", 1, "BANCO DO BRASIL S.A.", 89, 1, transferencia=("T2", 2500.00))
     # Bradesco's CNAB 240 payment 10, whose bill answer comes without a tax.
-    cnab240_geral(pasta, "bradescocnab240.ret", 237, "BANCO BRADESCO S.A.", 89, {
-        "credito": ("30",) + ACUCAR + (1520.40,),
-        "doc": ("31",) + MARIA + (850.00,),
-        "boleto": ("32",) + BOLETO_PARANA,
-        "conta": ("33",) + CONTA_LUZ,
-    })
+    cnab240_geral(pasta, "bradescocnab240.ret", 237, "BANCO BRADESCO S.A.", 89, 30, tributo=False)
     # Banco Real's payment 7: its first line is passed over, a J-52 it would take for a boleto.
-    cnab240_geral(pasta, "real.ret", 356, "BANCO REAL S.A.", 40, {
-        "credito": ("18",) + ACUCAR + (1520.40,),
-        "doc": ("19",) + MARIA + (850.00,),
-        "boleto": ("20",) + BOLETO_PARANA,
-        "conta": ("21",) + CONTA_LUZ,
-        "tributo": ("22", "RECEITA FEDERAL DO BRASIL", 1234.56),
-    }, j52=False)
+    cnab240_geral(pasta, "real.ret", 356, "BANCO REAL S.A.", 40, 18, j52=False)
 
 
 def santander(pasta):
