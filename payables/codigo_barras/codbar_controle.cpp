@@ -28,6 +28,11 @@ QString textoDoItem(TipoLayoutCodBar t)
     return t == TipoLayoutCodBar::LinhaDigitavel ? QStringLiteral("Linha Digitável") : QStringLiteral("Código de Barra");
 }
 
+TipoLayoutCodBar outroTipo(TipoLayoutCodBar t)
+{
+    return t == TipoLayoutCodBar::CodigoBarra ? TipoLayoutCodBar::LinhaDigitavel : TipoLayoutCodBar::CodigoBarra;
+}
+
 } // namespace
 
 // ---- boleto pages
@@ -116,7 +121,7 @@ bool ControleCodBarBoleto::gravaBoleto(const PaginaBoletoCodBar& p, const Boleto
         ControleCodBarBoleto& c;
         ~Remonta() { c.MontaGridCamposBoleto(); }
     } remonta{*this};
-    const TipoLayoutCodBar outro = tipo == TipoLayoutCodBar::CodigoBarra ? TipoLayoutCodBar::LinhaDigitavel : TipoLayoutCodBar::CodigoBarra;
+    const TipoLayoutCodBar outro = outroTipo(tipo);
     const std::vector<CampoLayoutCodBar> doTipo = layoutDaPagina(p, tipo);
     const std::vector<CampoLayoutCodBar> doOutro = layoutDaPagina(p, outro);
     // A layout that reads only the other form slices that one: both are the same boleto.
@@ -271,7 +276,7 @@ void ControleCodBarBoleto::MontaGridCamposBoleto()
         const TipoLayoutCodBar tipo = tela_.tipoLayout(p->grupoTipoLayout);
         campos = fonte_.camposGrid(id, tipo);
         if (campos.empty())
-            campos = fonte_.camposGrid(id, tipo == TipoLayoutCodBar::CodigoBarra ? TipoLayoutCodBar::LinhaDigitavel : TipoLayoutCodBar::CodigoBarra);
+            campos = fonte_.camposGrid(id, outroTipo(tipo));
         // The supplier's account is no field of the boleto's here: the grid would show it as one.
         if (!permiteContaFornecedor(*p))
             std::erase_if(campos, [](const std::pair<QString, QString>& c) { return ColunaContaFornecedor(c.second); });

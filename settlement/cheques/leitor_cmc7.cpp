@@ -4,9 +4,8 @@
 #include "host/dbroutines.h"
 #include "platform/serial/dialogo.h"
 #include "platform/serial/separador.h"
+#include "platform/text/banktext.h"
 #include "platform/text/checkdigits.h"
-
-#include <algorithm>
 
 namespace korvo::settlement {
 
@@ -18,10 +17,7 @@ CamposCMC7 camposCMC7(const QString& linha)
 
 QString ErroCMC7(const QString& linha)
 {
-    const auto digitos = [&](int de, int ate) {
-        const QString t = linha.mid(de - 1, ate - de + 1);
-        return t.size() == ate - de + 1 && std::all_of(t.begin(), t.end(), [](QChar c) { return c.isDigit() && c.unicode() < 128; });
-    };
+    const auto digitos = [&](int de, int ate) { return SoDigitos(QStringView(linha).mid(de - 1, ate - de + 1)); };
     if (linha.size() != 32 || linha.at(8) != QLatin1Char('<') || linha.at(19) != QLatin1Char('>') || !digitos(1, 8) || !digitos(10, 19)
         || !digitos(21, 32))
         return QStringLiteral("A linha lida não é um código CMC-7 de cheque (8 dígitos, \"<\", 10 dígitos, \">\", 12 dígitos).");

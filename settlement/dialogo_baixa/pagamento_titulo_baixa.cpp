@@ -16,7 +16,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 
 namespace korvo::settlement {
 
@@ -1008,7 +1007,7 @@ void PagamentoTituloBaixa::postaPadrao()
             const QVariant dataBaixa = h.FieldByName(QStringLiteral("DATA_BAIXA")).Value();
             const int conforme = j_.estado.V_UtilizaEmpresaLocalConformeContaCorrente;
             const qint64 empresaLocal = j_.codigoEmpresaFiltro() != 0 ? j_.codigoEmpresaFiltro() : j_.codigoLocal();
-            std::set<qint64> outraEmpresa;
+            QList<qlonglong> outraEmpresa;
             for (w.First(); !w.Eof(); w.Next()) {
                 const QVariant bruto = w.FieldByName(compensou ? QStringLiteral("F_VALOR_ABERTO") : QStringLiteral("VALOR_BRUTO")).Value();
                 const QVariant liquidoLinha =
@@ -1024,7 +1023,7 @@ void PagamentoTituloBaixa::postaPadrao()
                 tr.Post();
                 if (conforme == 1 && w.FieldByName(QStringLiteral("CODIGO_EMPRESA_LOCAL")).AsFloat()
                                          != w.FieldByName(QStringLiteral("CODIGO_EMPRESA")).AsFloat())
-                    outraEmpresa.insert(w.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).AsInteger());
+                    outraEmpresa << w.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).AsInteger();
             }
             tr.ApplyUpdates();
             const Liquidacao lq = liquidacao(g);
@@ -1034,12 +1033,12 @@ void PagamentoTituloBaixa::postaPadrao()
                 chamaLedger(lq.funcao);
             // The liquidation has locked the titles in the ledger's order; writing to them before it
             // would lock them in the lines' order.
-            for (const qint64 titulo : outraEmpresa) {
+            if (!outraEmpresa.isEmpty()) {
                 db::Query u;
                 u.setSQL(QStringLiteral("UPDATE korvo_fin.titulo_pagar SET codigo_empresa_local = :empresa"
-                                        " WHERE sequencial_titulo_pagar = :titulo"));
+                                        " WHERE sequencial_titulo_pagar = ANY(:titulos::numeric[])"));
                 u.ParamByName(QStringLiteral("empresa")).setAsFloat(double(empresaLocal));
-                u.ParamByName(QStringLiteral("titulo")).setAsFloat(double(titulo));
+                u.ParamByName(QStringLiteral("titulos")).setAsArray(outraEmpresa);
                 u.ExecSQL();
             }
             if (g.retencao) {
