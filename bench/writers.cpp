@@ -2,8 +2,9 @@
 // given): each writer's demo payment, its items copied over and over (credits, boletos, bills and
 // taxes as the demo holds them) until the payment has N; the time of each run, the cost per item
 // and the goal. Needs the test cluster (scripts/pg-cluster, KORVO_TEMPLATE_DB).
-//   build/bench/bench_writers [N] [WRITER]...   (WRITER: pagfor safra brasil citibank hsbc itau real
-//                                                unibanco santander bradesco240 cnab240; all by default)
+//   build/bench/bench_writers [N] [--out DIR] [WRITER]...   (WRITER: pagfor safra brasil citibank hsbc itau
+//                                                real unibanco santander bradesco240 cnab240; all by default)
+// With --out each writer's file is kept as DIR/WRITER.REM, to compare the files of two builds.
 #include "residente.h"
 #include "host/dialogs.h"
 #include "platform/host/objects/payment_window.h"
@@ -22,6 +23,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstring>
@@ -96,7 +100,12 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     int itens = 10000;
     std::vector<const Escritor*> escolhidos;
+    QString saida;
     for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) {
+            saida = QString::fromLocal8Bit(argv[++i]);
+            continue;
+        }
         if (const int n = std::atoi(argv[i]); n > 0) {
             itens = n;
             continue;
@@ -106,7 +115,7 @@ int main(int argc, char** argv)
             if (std::strcmp(k.nome, argv[i]) == 0)
                 e = &k;
         if (!e) {
-            std::fprintf(stderr, "usage: bench_writers [ITEMS] [pagfor|safra|brasil|citibank|hsbc|itau|real|unibanco|santander|bradesco240|cnab240]...\n");
+            std::fprintf(stderr, "usage: bench_writers [ITEMS] [--out DIR] [pagfor|safra|brasil|citibank|hsbc|itau|real|unibanco|santander|bradesco240|cnab240]...\n");
             return 2;
         }
         escolhidos.push_back(e);
@@ -154,6 +163,12 @@ int main(int argc, char** argv)
                     ms < meta ? "" : " MISSED", gerado ? "" : qPrintable(QStringLiteral(" NOT WRITTEN: ") + d.texts().join(QStringLiteral(" | ")).left(300)));
         std::fflush(stdout);
         bom = bom && gerado && ms < meta;
+        if (!saida.isEmpty())
+            for (const QFileInfo& f : QDir(dir.path()).entryInfoList(QDir::Files)) {
+                const QString destino = saida + QLatin1Char('/') + QString::fromLatin1(e->nome) + QStringLiteral(".REM");
+                QFile::remove(destino);
+                QFile::copy(f.filePath(), destino);
+            }
     }
     return bom ? 0 : 1;
 }
