@@ -61,6 +61,32 @@ TEST_F(JanelaTest, ItemsCarryAmountsCountsAndLateInterest)
     EXPECT_DOUBLE_EQ(lote.FieldByName(QStringLiteral("VALOR_TOTAL")).AsFloat(), 1230.25);
 }
 
+TEST_F(JanelaTest, TitlesComeBeforeTransfersEachInItemOrderAndOnlyTheirRowsCount)
+{
+    // Numbers that would interleave the two kinds; an item without modality, a transfer without
+    // destination account and another payment's item give no row and must not count.
+    exec(conn_, QStringLiteral(
+        "INSERT INTO korvo_fin.pagamento_eletronico (sequencial_pagamento, codigo_empresa, sequencial_conta_corrente, data_pagamento) VALUES (2, 1, 10, DATE '2030-05-13');"
+        "INSERT INTO korvo_fin.item_pagamento_eletronico (sequencial_item_pagamento, sequencial_pagamento, sequencial_titulo_pagar, id_titulo_pagar_modalidade, valor)"
+        " VALUES (6999, 1, 2000, 6000, 20), (9002, 1, 1000, 5000, 30), (9001, 1, 1000, NULL, 999), (9003, 2, 1000, 5000, 500);"
+        "INSERT INTO korvo_fin.item_pagamento_transferencia (id_item_pagamento_transf, sequencial_pagamento, sequencial_conta_destino, valor, modalidade_pagamento, finalidade_doc)"
+        " VALUES (7990, 1, 12, 5, '01', 20), (7000, 1, NULL, 77, '01', 20), (100, 2, 12, 600, '01', 20);"));
+    for (const QStringList& extras : {QStringList{}, QStringList{QStringLiteral("WHERE V.MODALIDADE_PAGAMENTO = '01' ")}}) {
+        SCOPED_TRACE(extras.join(QString()).toStdString());
+        db::Query& q = abreItens(QStringLiteral("ex_gera_pagamento_eletronico_cnab240"), extras);
+        QStringList vistos;
+        for (; !q.Eof(); q.Next()) {
+            vistos << q.FieldByName(QStringLiteral("tipo")).AsString() + q.FieldByName(QStringLiteral("sequencial_item_pagamento")).AsString();
+            EXPECT_EQ(q.FieldByName(QStringLiteral("QTD_PAGAMENTOS")).AsFloat(), 6);
+            EXPECT_DOUBLE_EQ(q.FieldByName(QStringLiteral("VALOR_TOTAL")).AsFloat(), 1285.25);
+        }
+        EXPECT_EQ(vistos, extras.isEmpty() ? QStringList({QStringLiteral("D6999"), QStringLiteral("D7001"), QStringLiteral("D7002"),
+                                                          QStringLiteral("D9002"), QStringLiteral("T7990"), QStringLiteral("T8001")})
+                                           : QStringList({QStringLiteral("D7001"), QStringLiteral("D9002"), QStringLiteral("T7990"),
+                                                          QStringLiteral("T8001")}));
+    }
+}
+
 TEST_F(JanelaTest, MondayPaymentForgivesTheWeekendBefore)
 {
     exec(conn_, QStringLiteral("UPDATE korvo_fin.titulo_pagar SET data_vencimento = DATE '2030-05-11' WHERE sequencial_titulo_pagar = 1000;"

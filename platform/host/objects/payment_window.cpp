@@ -324,7 +324,28 @@ SELECT CAST('T' AS varchar(1)),
     transferencias.replace(QStringLiteral("@CPF_EMPRESA_T@"), cpfEmpresaT)
         .replace(QStringLiteral("@DATA_VENCIMENTO_T@"), dataVencimentoT);
 
-    // The modality's account type in the two forms the layouts read it.
+    // The payment's count and total from the item tables alone, not a window over the wide rows:
+    // the foreign keys give an item that names its title and modality, and a transfer that names
+    // its destination account, exactly one row below each.
+    const QString totais = QStringLiteral(R"SQL(
+SELECT CAST(COUNT(*) AS numeric) AS qtd_pagamentos, SUM(Y.valor) AS valor_total
+  FROM (SELECT i.valor
+          FROM korvo_fin.item_pagamento_eletronico i
+         WHERE i.sequencial_pagamento = CAST(:SEQUENCIAL_PAGAMENTO AS numeric)
+           AND i.sequencial_titulo_pagar IS NOT NULL AND i.id_titulo_pagar_modalidade IS NOT NULL
+        UNION ALL
+        SELECT x.valor
+          FROM korvo_fin.item_pagamento_transferencia x
+         WHERE x.sequencial_pagamento = CAST(:SEQUENCIAL_PAGAMENTO AS numeric)
+           AND x.sequencial_conta_destino IS NOT NULL) Y
+)SQL");
+
+    // Titles first, then transfers, each in its item's order. Each part is put in order on its own,
+    // where the planner can sort the narrow item rows before the wide columns join them; a sort of
+    // the wide rows of both would spill to disk and cost the statement enough to be compiled (JIT).
+    // OFFSET 0 keeps the union a plain Append, which gives its parts whole and in the order
+    // written, never interleaved by parallel workers. Around it, the modality's account type in
+    // the two forms the layouts read it.
     return QStringLiteral(
                           "SELECT V.*,\n"
                           "       CASE WHEN V.tipo = 'D' AND V.dias_atraso > 0 THEN V.dias_atraso * V.mora_diaria ELSE 0 END AS valor_mora,\n"
@@ -334,11 +355,11 @@ SELECT CAST('T' AS varchar(1)),
                           "            THEN V.conta_corrente || LEFT(V.digito_conta_corrente, LENGTH(V.digito_conta_corrente) - 1)\n"
                           "            ELSE V.conta_corrente END AS conta_corrente_hsbc,\n"
                           "       RIGHT(V.digito_conta_corrente, 1) AS digito_conta_corrente_hsbc\n"
-                          "  FROM (SELECT U.*, CAST(COUNT(*) OVER () AS numeric) AS qtd_pagamentos,\n"
-                          "               SUM(U.valor_bruto) OVER () AS valor_total\n"
-                          "          FROM (")
-        + titulos + QStringLiteral("UNION ALL") + transferencias
-        + QStringLiteral(") U\n         ORDER BY U.tipo, U.sequencial_item_pagamento) V\n");
+                          "  FROM (SELECT U.*, S.qtd_pagamentos, S.valor_total\n"
+                          "          FROM ((")
+        + titulos + QStringLiteral(" ORDER BY i.sequencial_item_pagamento)\n UNION ALL\n (") + transferencias
+        + QStringLiteral(" ORDER BY x.id_item_pagamento_transf)\n OFFSET 0) U\n         CROSS JOIN (") + totais
+        + QStringLiteral(") S) V\n");
 }
 
 } // namespace korvo::host
