@@ -136,6 +136,8 @@ QString TF_Enviar_Pagamento_Banco::sqlArquivo(FormaItens forma)
         "  AND CAST(t.data_vencimento AS date) >= CAST(:DATA_PAGAMENTO AS date) - 2 THEN 0"
         " ELSE GREATEST(CAST(:DATA_PAGAMENTO AS date) - CAST(t.data_vencimento AS date), 0) END");
 
+    // The INSS parameter is looked up only for the items that name one: as a join kept in the
+    // items' order it would be probed once for every item.
     QString titulos = QStringLiteral(R"SQL(
 SELECT CAST('D' AS varchar(1)) AS tipo,
        i.sequencial_item_pagamento,
@@ -209,7 +211,9 @@ SELECT CAST('D' AS varchar(1)) AS tipo,
        m.valor_receita_bruta_acumulada,
        m.valor_outras_entidades,
        m.valor_honorario,
-       pi.codigo AS codigo_parametro_pag_inss,
+       CASE WHEN m.id_parametro_pagamento_inss IS NOT NULL
+            THEN (SELECT pi.codigo FROM korvo_rh.parametro_pagamento_inss pi
+                   WHERE pi.id_parametro_pagamento_inss = m.id_parametro_pagamento_inss) END AS codigo_parametro_pag_inss,
        COALESCE(m.pagamento_fgts, 0) AS pagamento_fgts,
        m.id_fgts,
        m.numero_lacre_conect_social,
@@ -250,7 +254,6 @@ SELECT CAST('D' AS varchar(1)) AS tipo,
   JOIN korvo_fin.titulo_pagar_modalidade m ON m.id_titulo_pagar_modalidade = i.id_titulo_pagar_modalidade
   LEFT JOIN korvo_mat.fornecedor f ON f.codigo_fornecedor = t.codigo_fornecedor
   LEFT JOIN korvo_fin.banco bf ON bf.codigo_banco = COALESCE(m.codigo_banco_fornecedor, f.codigo_banco)
-  LEFT JOIN korvo_rh.parametro_pagamento_inss pi ON pi.id_parametro_pagamento_inss = m.id_parametro_pagamento_inss
  WHERE i.sequencial_pagamento = CAST(:SEQUENCIAL_PAGAMENTO AS numeric)
 )SQL");
 
