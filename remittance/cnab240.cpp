@@ -202,9 +202,11 @@ void EscritorCnab240::validaRegistros(ContextoRemessa& c)
         return;
     preparaValidacao(c);
     int registros = 0;
-    for (const Segmento& s : segmentosDe(mod))
-        if (!s.quando || s.quando()) {
-            c.validaCampos(s.registro);
+    const std::vector<Segmento>& segmentos = segmentosDe(mod);
+    const std::vector<Registro>& medidos = medidos_.at(mod);
+    for (size_t i = 0; i < segmentos.size(); ++i)
+        if (!segmentos[i].quando || segmentos[i].quando()) {
+            c.validaCampos(medidos[i]);
             registros += 1;
         }
     validaCodigoBarras(c);
@@ -260,11 +262,37 @@ void EscritorCnab240::validaCodigoBarras(ContextoRemessa& c)
     }
 }
 
+namespace {
+
+// The record with only the fields whose value can widen it or carry a minus sign, under the same
+// name: what excedentes() reports of it is what it reports of the whole record.
+Registro camposMedidos(const Registro& r)
+{
+    std::vector<Campo> campos;
+    for (const Campo& c : r.campos()) {
+        if (!c.Valor)
+            continue;
+        if (c.Picture != '9' && (c.cabeSempre || (c.Primeiros > 0 && c.Primeiros <= c.Largura)))
+            continue;
+        if (c.Picture == '9' && c.cabeSempre && !c.texto().startsWith(QLatin1Char('-')))
+            continue;
+        campos.push_back(c);
+    }
+    return Registro(r.nome(), r.tamanho(), std::move(campos));
+}
+
+} // namespace
+
 const std::vector<Segmento>& EscritorCnab240::segmentosDe(const QString& modalidade)
 {
     auto it = segmentos_.find(modalidade);
-    if (it == segmentos_.end())
+    if (it == segmentos_.end()) {
         it = segmentos_.emplace(modalidade, roteamento(modalidade)).first;
+        std::vector<Registro> medidos;
+        for (const Segmento& s : it->second)
+            medidos.push_back(camposMedidos(s.registro));
+        medidos_[modalidade] = std::move(medidos);
+    }
     return it->second;
 }
 
@@ -365,12 +393,13 @@ void EscritorCnab240::gravaRegistros(ContextoRemessa& c)
                 }
             }
             int gravados = 0;
+            const QString referencia = c.referenciaItem();
             for (const Segmento& s : segmentos) {
                 if (s.quando && !s.quando())
                     continue;
                 if (!s.mesmaSequencia || gravados == 0)
                     sequenciaLote_ += 1;
-                c.gravaDoItem(s.registro, c.referenciaItem());
+                c.gravaDoItem(s.registro, referencia);
                 gravados += 1;
                 QtdeTitulosRemessa += 1;
                 registrosLote_ += 1;
