@@ -262,27 +262,6 @@ void EscritorCnab240::validaCodigoBarras(ContextoRemessa& c)
     }
 }
 
-namespace {
-
-// The record with only the fields whose value can widen it or carry a minus sign, under the same
-// name: what excedentes() reports of it is what it reports of the whole record.
-Registro camposMedidos(const Registro& r)
-{
-    std::vector<Campo> campos;
-    for (const Campo& c : r.campos()) {
-        if (!c.Valor)
-            continue;
-        if (c.Picture != '9' && (c.cabeSempre || (c.Primeiros > 0 && c.Primeiros <= c.Largura)))
-            continue;
-        if (c.Picture == '9' && c.cabeSempre && !c.texto().startsWith(QLatin1Char('-')))
-            continue;
-        campos.push_back(c);
-    }
-    return Registro(r.nome(), r.tamanho(), std::move(campos));
-}
-
-} // namespace
-
 const std::vector<Segmento>& EscritorCnab240::segmentosDe(const QString& modalidade)
 {
     auto it = segmentos_.find(modalidade);

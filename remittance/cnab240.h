@@ -243,9 +243,8 @@ protected:
 
 private:
     std::map<QString, std::vector<Segmento>> segmentos_;
-    // For each segment of a modality, in the same order, the fields the validation measures: those
-    // whose value can be longer than their place or negative. A blank, a constant that fits or a
-    // text the field cuts to its width never can, so an item's check builds only the others.
+    // For each segment of a modality, in the same order, the fields an item's check measures
+    // (camposMedidos).
     std::map<QString, std::vector<Registro>> medidos_;
     // The frame records checked: the file header once, a batch header once per modality and service
     // type, for they read nothing else of an item.
