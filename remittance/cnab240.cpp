@@ -25,7 +25,23 @@ QString so_alfanumericos(const QString& texto)
     return r;
 }
 QString centavosTexto(double valor) { return QString::number(centavos(valor)); }
-QString dataTexto(const QDateTime& data) { return FormatDateTime(QStringLiteral("ddmmyyyy"), data); }
+QString dataTexto(const QDateTime& data)
+{
+    // The general formatter's "ddmmyyyy" (its zero date for a null one) without parsing the mask:
+    // every item's records carry two or three dates.
+    const QDate d = data.isValid() ? data.date() : QDate(1899, 12, 30);
+    int ano = 0, mes = 0, dia = 0;
+    d.getDate(&ano, &mes, &dia);
+    if (ano < 1 || ano > 9999)
+        return FormatDateTime(QStringLiteral("ddmmyyyy"), data);
+    QString r(8, Qt::Uninitialized);
+    QChar* p = r.data();
+    for (const int n : {dia, mes, ano / 100, ano % 100}) {
+        *p++ = QLatin1Char(char('0' + n / 10));
+        *p++ = QLatin1Char(char('0' + n % 10));
+    }
+    return r;
+}
 
 bool em(const QString& valor, std::initializer_list<const char*> lista)
 {
