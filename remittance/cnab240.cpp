@@ -6,6 +6,7 @@
 #include "remittance/codigo_barras.h"
 
 #include <QRegularExpression>
+#include <cstring>
 
 namespace korvo::remittance {
 
@@ -24,7 +25,25 @@ QString so_alfanumericos(const QString& texto)
             r += ch;
     return r;
 }
-QString centavosTexto(double valor) { return QString::number(centavos(valor)); }
+QString centavosTexto(double valor)
+{
+    // A pure function of the amount, asked for the same few amounts (the gross amount, a zero) by
+    // several fields of every item, in the check and again in the writing; the exact cut to cents
+    // is the costly part, so the last few answers are kept by the amount's bits.
+    struct Lembrado {
+        double valor = 0;
+        QString texto;
+    };
+    thread_local Lembrado lembrados[4];
+    thread_local int proximo = 0;
+    for (const Lembrado& l : lembrados)
+        if (!l.texto.isNull() && std::memcmp(&l.valor, &valor, sizeof valor) == 0)
+            return l.texto;
+    QString texto = QString::number(centavos(valor));
+    lembrados[proximo] = {valor, texto};
+    proximo = (proximo + 1) % 4;
+    return texto;
+}
 QString dataTexto(const QDateTime& data)
 {
     // The general formatter's "ddmmyyyy" (its zero date for a null one) without parsing the mask:
