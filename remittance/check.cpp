@@ -51,9 +51,14 @@ Linhas leLinhas(const QString& caminho, int tamanho)
         if (comCrLf)
             l.chop(1);
         if (linhas.linhaInvalida == 0) {
-            for (qsizetype i = 0; i < l.size(); ++i) {
-                const auto b = static_cast<unsigned char>(l.at(i));
-                if (b < 0x20 || b > 0x7E) {
+            // A sweep without a branch first (a line is nearly always clean); the position only
+            // when it found something.
+            const auto* bytes = reinterpret_cast<const unsigned char*>(l.data());
+            unsigned fora = 0;
+            for (qsizetype i = 0; i < l.size(); ++i)
+                fora |= unsigned(static_cast<unsigned char>(bytes[i] - 0x20) > 0x5E);
+            for (qsizetype i = 0; fora != 0 && i < l.size(); ++i) {
+                if (static_cast<unsigned char>(bytes[i] - 0x20) > 0x5E) {
                     linhas.linhaInvalida = int(numero);
                     linhas.posicaoInvalida = int(i) + 1;
                     break;

@@ -5,6 +5,7 @@
 #include "remittance/run.h"
 
 #include <QDateTime>
+#include <optional>
 
 namespace korvo::remittance {
 
@@ -44,7 +45,12 @@ public:
         // The file names no modality, so an item of a code the bank does not take would still be paid.
         else if (!kModalidades.contains(modalidade))
             c.problema(QStringLiteral("A modalidade de pagamento ") + modalidade + QStringLiteral(" não pode ser enviada neste arquivo!"));
-        c.validaCampos(registroPay(c, 2, centavos(c.numero(QStringLiteral("VALOR_BRUTO")).value_or(0))));
+        c_ = &c;
+        numero_ = 2;
+        valor_ = centavos(c.numero(QStringLiteral("VALOR_BRUTO")).value_or(0));
+        if (!medido_)
+            medido_ = camposMedidos(registroPay());
+        c.validaCampos(*medido_);
         // The PAY records are numbered from 2, as if a header came first: the last one's number
         // is the count of the file's records, the trailer included.
         c.validaRegistrosArquivo(qint64(c.F.Q_Arquivo.RecordCount()) + 1, limiteRegistros_);
@@ -60,17 +66,18 @@ public:
         c.S.QtdeRegistrosComplementares = 0;
         QtdeTitulosRemessa = 0;
         qint64 gravado = 0;
-        int numero = 1;
+        c_ = &c;
+        numero_ = 1;
+        const Registro pay = registroPay();
+        pay.verifica();
         QString quantidade;
         for (itens.First(); !itens.Eof(); itens.Next()) {
-            ++numero;
+            ++numero_;
             c.S.QtdeRegistrosDetalhe += 1;
-            const qint64 valor = centavos(c.numero(QStringLiteral("VALOR_BRUTO")).value_or(0));
-            gravado += valor;
+            valor_ = centavos(c.numero(QStringLiteral("VALOR_BRUTO")).value_or(0));
+            gravado += valor_;
             c.S.ValorGravado = double(gravado) / 100;
             quantidade = c.texto(QStringLiteral("qtd_pagamentos"));
-            const Registro pay = registroPay(c, numero, valor);
-            pay.verifica();
             c.gravaDoItem(pay, c.referenciaItem());
             QtdeTitulosRemessa += 1;
         }
@@ -90,50 +97,65 @@ public:
     }
 
 private:
-    Registro registroPay(const ContextoRemessa& c, int numero, qint64 valor) const
+    // The PAY record, built once a run: its fields read the current item, its number and amount
+    // when it is written.
+    Registro registroPay() const
     {
-        auto texto = [&c](const char* coluna) { return c.texto(QLatin1StringView(coluna)); };
-        const bool citi = texto("codigo_banco_fornecedor") == QLatin1String("745");
-        const QString conta = texto("conta_corrente");
+        auto texto = [this](const char* coluna) { return [this, coluna] { return c_->texto(QLatin1StringView(coluna)); }; };
+        auto maiusculas = [this](const char* coluna, int n) {
+            return [this, coluna, n] { return maiusculoSemAcento(c_->texto(QLatin1StringView(coluna)), n); };
+        };
+        auto citi = [this] { return c_->texto(QLatin1StringView("codigo_banco_fornecedor")) == QLatin1String("745"); };
+        auto seCiti = [this, citi](const char* coluna, const char* outro, bool noCiti) {
+            return [this, citi, coluna, outro, noCiti] {
+                return citi() == noCiti ? c_->texto(QLatin1StringView(coluna)) : QString::fromLatin1(outro);
+            };
+        };
         return Registro(QStringLiteral("Citibank PAY"), kTamanhoPay, {
             Campo(1, 3, 3, 'X', "PAY"),
             Campo(4, 6, 3, 'X', "076"),
-            Campo(7, 16, 10, '9', c.F.Q_Parametro.FieldByName(QStringLiteral("numero_conta")).AsString()).primeiros(10),
-            Campo(17, 22, 6, '9', FormatDateTime(QStringLiteral("yymmdd"), c.F.Q_Pagamento.FieldByName(QStringLiteral("data_pagamento")).AsDateTime())),
+            Campo(7, 16, 10, '9', [this] { return c_->F.Q_Parametro.FieldByName(QStringLiteral("numero_conta")).AsString(); }).primeiros(10),
+            Campo(17, 22, 6, '9', [this] {
+                return FormatDateTime(QStringLiteral("yymmdd"), c_->F.Q_Pagamento.FieldByName(QStringLiteral("data_pagamento")).AsDateTime());
+            }),
             Campo(23, 25, 3, '9', texto("codigo_compensacao")).primeiros(3),
-            Campo(26, 40, 15, '9', c.aparado(QStringLiteral("sequencial_item_pagamento"))).rotulo(QStringLiteral("Seu Número")),
-            Campo(41, 48, 8, '9', QString::number(numero)),
-            Campo(49, 62, 14, '9', SomenteNumeros(texto("cnpj_favorecido"))).primeiros(14),
+            Campo(26, 40, 15, '9', [this] { return c_->aparado(QStringLiteral("sequencial_item_pagamento")); }).rotulo(QStringLiteral("Seu Número")),
+            Campo(41, 48, 8, '9', [this] { return QString::number(numero_); }),
+            Campo(49, 62, 14, '9', [this] { return SomenteNumeros(c_->texto(QLatin1StringView("cnpj_favorecido"))); }).primeiros(14),
             Campo(63, 65, 3, 'X', "BRL"),
             Campo(66, 75, 10, 'X'),
-            Campo(76, 90, 15, '9', QString::number(valor)),
+            Campo(76, 90, 15, '9', [this] { return QString::number(valor_); }),
             Campo(91, 96, 6, '9', "000000"),
             Campo(97, 156, 60, 'X'),
             Campo(157, 162, 6, '9', "000000"),
-            Campo(163, 164, 2, '9', c.aparado(QStringLiteral("Tipo_Documento"))).rotulo(QStringLiteral("Tipo de Documento")),
+            Campo(163, 164, 2, '9', [this] { return c_->aparado(QStringLiteral("Tipo_Documento")); }).rotulo(QStringLiteral("Tipo de Documento")),
             Campo(165, 166, 2, 'X', "01"),
-            Campo(167, 246, 80, 'X', maiusculoSemAcento(texto("razao_social_favorecido"), 80)),
-            Campo(247, 276, 30, 'X', maiusculoSemAcento(texto("endereco_fornecedor"), 30)),
-            Campo(277, 291, 15, 'X', maiusculoSemAcento(texto("cidade_fornecedor"), 15)),
-            Campo(292, 293, 2, 'X', maiusculoSemAcento(texto("uf_fornecedor"), 2)),
-            Campo(294, 301, 8, '9', FormataDigitos8(texto("cep_fornecedor"))).primeiros(8),
+            Campo(167, 246, 80, 'X', maiusculas("razao_social_favorecido", 80)).primeiros(80),
+            Campo(247, 276, 30, 'X', maiusculas("endereco_fornecedor", 30)).primeiros(30),
+            Campo(277, 291, 15, 'X', maiusculas("cidade_fornecedor", 15)).primeiros(15),
+            Campo(292, 293, 2, 'X', maiusculas("uf_fornecedor", 2)).primeiros(2),
+            Campo(294, 301, 8, '9', [this] { return FormataDigitos8(c_->texto(QLatin1StringView("cep_fornecedor"))); }).primeiros(8),
             Campo(302, 312, 11, '9', "00000000000"),
-            Campo(313, 315, 3, '9', citi ? QStringLiteral("000") : texto("codigo_banco_fornecedor")).primeiros(3),
-            Campo(316, 319, 4, '9', citi ? QStringLiteral("0000") : texto("codigo_agencia_fornecedor")).primeiros(4),
+            Campo(313, 315, 3, '9', seCiti("codigo_banco_fornecedor", "000", false)).primeiros(3),
+            Campo(316, 319, 4, '9', seCiti("codigo_agencia_fornecedor", "0000", false)).primeiros(4),
             Campo(320, 323, 4, 'X'),
-            Campo(324, 338, 15, '9', citi ? QStringLiteral("000000000000000") : conta).primeiros(15),
+            Campo(324, 338, 15, '9', seCiti("conta_corrente", "000000000000000", false)).primeiros(15),
             Campo(339, 339, 1, 'X'),
             Campo(340, 341, 2, 'X', "01"),
             Campo(342, 388, 47, 'X'),
             Campo(389, 433, 45, '9'),
-            Campo(434, 443, 10, '9', citi ? conta : QStringLiteral("0000000000")).primeiros(10),
-            Campo(444, 445, 2, 'X', citi ? "01" : "00"),
+            Campo(434, 443, 10, '9', seCiti("conta_corrente", "0000000000", true)).primeiros(10),
+            Campo(444, 445, 2, 'X', [citi] { return citi() ? QStringLiteral("01") : QStringLiteral("00"); }),
             Campo(446, 448, 3, '9', texto("codigo_filial")).primeiros(3),
             Campo(449, 498, 50, '9', texto("linha_digitavel_boleto")).primeiros(50),
             Campo(499, 600, 102, 'X'),
         });
     }
 
+    ContextoRemessa* c_ = nullptr;
+    int numero_ = 0;       // the record's number in the file
+    qint64 valor_ = 0;     // the item's amount paid, in cents
+    std::optional<Registro> medido_;   // the fields of PAY an item's check measures
     PoliticaRemessa pol_;
     qint64 limiteRegistros_;
 };

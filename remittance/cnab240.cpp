@@ -6,6 +6,7 @@
 #include "remittance/codigo_barras.h"
 
 #include <QRegularExpression>
+#include <cstring>
 
 namespace korvo::remittance {
 
@@ -24,8 +25,42 @@ QString so_alfanumericos(const QString& texto)
             r += ch;
     return r;
 }
-QString centavosTexto(double valor) { return QString::number(centavos(valor)); }
-QString dataTexto(const QDateTime& data) { return FormatDateTime(QStringLiteral("ddmmyyyy"), data); }
+QString centavosTexto(double valor)
+{
+    // A pure function of the amount, asked for the same few amounts (the gross amount, a zero) by
+    // several fields of every item, in the check and again in the writing; the exact cut to cents
+    // is the costly part, so the last few answers are kept by the amount's bits.
+    struct Lembrado {
+        double valor = 0;
+        QString texto;
+    };
+    thread_local Lembrado lembrados[4];
+    thread_local int proximo = 0;
+    for (const Lembrado& l : lembrados)
+        if (!l.texto.isNull() && std::memcmp(&l.valor, &valor, sizeof valor) == 0)
+            return l.texto;
+    QString texto = QString::number(centavos(valor));
+    lembrados[proximo] = {valor, texto};
+    proximo = (proximo + 1) % 4;
+    return texto;
+}
+QString dataTexto(const QDateTime& data)
+{
+    // The general formatter's "ddmmyyyy" (its zero date for a null one) without parsing the mask:
+    // every item's records carry two or three dates.
+    const QDate d = data.isValid() ? data.date() : QDate(1899, 12, 30);
+    int ano = 0, mes = 0, dia = 0;
+    d.getDate(&ano, &mes, &dia);
+    if (ano < 1 || ano > 9999)
+        return FormatDateTime(QStringLiteral("ddmmyyyy"), data);
+    QString r(8, Qt::Uninitialized);
+    QChar* p = r.data();
+    for (const int n : {dia, mes, ano / 100, ano % 100}) {
+        *p++ = QLatin1Char(char('0' + n / 10));
+        *p++ = QLatin1Char(char('0' + n % 10));
+    }
+    return r;
+}
 
 bool em(const QString& valor, std::initializer_list<const char*> lista)
 {
@@ -202,9 +237,11 @@ void EscritorCnab240::validaRegistros(ContextoRemessa& c)
         return;
     preparaValidacao(c);
     int registros = 0;
-    for (const Segmento& s : segmentosDe(mod))
-        if (!s.quando || s.quando()) {
-            c.validaCampos(s.registro);
+    const std::vector<Segmento>& segmentos = segmentosDe(mod);
+    const std::vector<Registro>& medidos = medidos_.at(mod);
+    for (size_t i = 0; i < segmentos.size(); ++i)
+        if (!segmentos[i].quando || segmentos[i].quando()) {
+            c.validaCampos(medidos[i]);
             registros += 1;
         }
     validaCodigoBarras(c);
@@ -263,8 +300,13 @@ void EscritorCnab240::validaCodigoBarras(ContextoRemessa& c)
 const std::vector<Segmento>& EscritorCnab240::segmentosDe(const QString& modalidade)
 {
     auto it = segmentos_.find(modalidade);
-    if (it == segmentos_.end())
+    if (it == segmentos_.end()) {
         it = segmentos_.emplace(modalidade, roteamento(modalidade)).first;
+        std::vector<Registro> medidos;
+        for (const Segmento& s : it->second)
+            medidos.push_back(camposMedidos(s.registro));
+        medidos_[modalidade] = std::move(medidos);
+    }
     return it->second;
 }
 
@@ -365,12 +407,13 @@ void EscritorCnab240::gravaRegistros(ContextoRemessa& c)
                 }
             }
             int gravados = 0;
+            const QString referencia = c.referenciaItem();
             for (const Segmento& s : segmentos) {
                 if (s.quando && !s.quando())
                     continue;
                 if (!s.mesmaSequencia || gravados == 0)
                     sequenciaLote_ += 1;
-                c.gravaDoItem(s.registro, c.referenciaItem());
+                c.gravaDoItem(s.registro, referencia);
                 gravados += 1;
                 QtdeTitulosRemessa += 1;
                 registrosLote_ += 1;

@@ -243,6 +243,9 @@ protected:
 
 private:
     std::map<QString, std::vector<Segmento>> segmentos_;
+    // For each segment of a modality, in the same order, the fields an item's check measures
+    // (camposMedidos).
+    std::map<QString, std::vector<Registro>> medidos_;
     // The frame records checked: the file header once, a batch header once per modality and service
     // type, for they read nothing else of an item.
     bool headerArquivoValidado_ = false;

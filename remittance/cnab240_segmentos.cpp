@@ -57,9 +57,9 @@ Registro EscritorCnab240::segmentoA() const
         Campo(24, 28, 5, '9', col(QStringLiteral("codigo_agencia_fornecedor"))).rotulo(QStringLiteral("Agência do favorecido")),
         Campo(29, 29, 1, 'X', col(QStringLiteral("digito_agencia_fornecedor"))).primeiros(1),
         Campo(30, 41, 12, '9', col(QStringLiteral("conta_corrente"))).rotulo(QStringLiteral("Conta do favorecido")),
-        Campo(42, 42, 1, 'X', [this] { return item(QStringLiteral("digito_conta_corrente")).left(1).trimmed(); }),
-        Campo(43, 43, 1, 'X', [this] { return item(QStringLiteral("digito_conta_corrente")).mid(1, 1).trimmed(); }),
-        Campo(44, 73, 30, 'X', [this] { return MaiusculasSemAcentos(item(QStringLiteral("razao_social_favorecido"))).left(30); }),
+        Campo(42, 42, 1, 'X', [this] { return item(QStringLiteral("digito_conta_corrente")).left(1).trimmed(); }).primeiros(1),
+        Campo(43, 43, 1, 'X', [this] { return item(QStringLiteral("digito_conta_corrente")).mid(1, 1).trimmed(); }).primeiros(1),
+        Campo(44, 73, 30, 'X', [this] { return MaiusculasSemAcentos(item(QStringLiteral("razao_social_favorecido"))).left(30); }).primeiros(30),
         Campo(74, 93, 20, 'X', [this] { return referenciaEmpresa(); }),
         Campo(94, 101, 8, '9', [this] { return dataTexto(dataPagamento()); }),
         Campo(102, 104, 3, 'X', "BRL"),
@@ -75,7 +75,7 @@ Registro EscritorCnab240::segmentoA() const
             if (!em(modalidadeLote_, {"41", "43"}))
                 return QString();
             return em(item(QStringLiteral("tipo_conta_titulo_pagar")), {"02", "12"}) ? QStringLiteral("PP") : QStringLiteral("CC");
-        }),
+        }).primeiros(2),
         Campo(227, 229, 3, 'X'),
         Campo(230, 230, 1, '9', "0"),
         Campo(231, 240, 10, 'X'),
@@ -94,13 +94,13 @@ Registro EscritorCnab240::segmentoB() const
         Campo(15, 17, 3, 'X'),
         Campo(18, 18, 1, '9', [this] { return pessoa(item(QStringLiteral("tipo_pessoa_favorecido"))); }),
         Campo(19, 32, 14, '9', [this] { return so_numeros(item(QStringLiteral("cnpj_favorecido"))); }).primeiros(14),
-        Campo(33, 62, 30, 'X', [this] { return MaiusculasSemAcentos(item(QStringLiteral("endereco_fornecedor"))).left(30); }),
+        Campo(33, 62, 30, 'X', [this] { return MaiusculasSemAcentos(item(QStringLiteral("endereco_fornecedor"))).left(30); }).primeiros(30),
         Campo(63, 67, 5, 'X'),
         Campo(68, 82, 15, 'X'),
-        Campo(83, 97, 15, 'X', [this] { return MaiusculasSemAcentos(item(QStringLiteral("BAIRRO_FORNECEDOR"))).left(15); }),
-        Campo(98, 117, 20, 'X', [this] { return MaiusculasSemAcentos(item(QStringLiteral("CIDADE_FORNECEDOR"))).left(20); }),
+        Campo(83, 97, 15, 'X', [this] { return MaiusculasSemAcentos(item(QStringLiteral("BAIRRO_FORNECEDOR"))).left(15); }).primeiros(15),
+        Campo(98, 117, 20, 'X', [this] { return MaiusculasSemAcentos(item(QStringLiteral("CIDADE_FORNECEDOR"))).left(20); }).primeiros(20),
         Campo(118, 122, 5, '9', [cep] { return cep().left(5); }),
-        Campo(123, 125, 3, 'X', [cep] { return cep().mid(5, 3); }),
+        Campo(123, 125, 3, 'X', [cep] { return cep().mid(5, 3); }).primeiros(3),
         Campo(126, 127, 2, 'X', [this] { return MaiusculasSemAcentos(item(QStringLiteral("UF_FORNECEDOR"))); }).rotulo(QStringLiteral("UF do favorecido")),
         Campo(128, 135, 8, '9', dataCol(QStringLiteral("data_vencimento_sem_formato"))),
         Campo(136, 150, 15, '9', valor([this] { return valores_.Bruto; })),
@@ -128,7 +128,7 @@ Registro EscritorCnab240::segmentoJ() const
         Campo(15, 15, 1, '9', "0"),
         Campo(16, 17, 2, '9', "00"),
         Campo(18, 61, 44, '9', [this] { return codigoBarras(); }),
-        Campo(62, 91, 30, 'X', [this] { return MaiusculasSemAcentos(item(QStringLiteral("razao_social_favorecido"))).left(30); }),
+        Campo(62, 91, 30, 'X', [this] { return MaiusculasSemAcentos(item(QStringLiteral("razao_social_favorecido"))).left(30); }).primeiros(30),
         Campo(92, 99, 8, '9', dataCol(QStringLiteral("DATA_VENCIMENTO_ORIGINAL"))),
         Campo(100, 114, 15, '9', valor([this] { return valores_.Face(); })),
         Campo(115, 129, 15, '9', valor([this] { return valores_.Reducoes; })),
@@ -162,13 +162,13 @@ Registro EscritorCnab240::segmentoJ52() const
         Campo(18, 19, 2, '9', "52"),
         Campo(20, 20, 1, '9', tipo("TIPO_PESSOA_PAGADOR")),
         Campo(21, 35, 15, '9', numeros("CNPJ_CPF_PAGADOR")).primeiros(15),
-        Campo(36, 75, 40, 'X', nome("RAZAO_SOCIAL_PAGADOR")),
+        Campo(36, 75, 40, 'X', nome("RAZAO_SOCIAL_PAGADOR")).primeiros(40),
         Campo(76, 76, 1, '9', tipo("TIPO_PESSOA_FAVORECIDO")),
         Campo(77, 91, 15, '9', numeros("CNPJ_FAVORECIDO")).primeiros(15),
-        Campo(92, 131, 40, 'X', nome("RAZAO_SOCIAL_FAVORECIDO")),
+        Campo(92, 131, 40, 'X', nome("RAZAO_SOCIAL_FAVORECIDO")).primeiros(40),
         Campo(132, 132, 1, '9', tipo("TIPO_PESSOA_SACADOR")),
         Campo(133, 147, 15, '9', numeros("CNPJ_CPF_SACADOR")).primeiros(15),
-        Campo(148, 187, 40, 'X', nome("RAZAO_SOCIAL_SACADOR")),
+        Campo(148, 187, 40, 'X', nome("RAZAO_SOCIAL_SACADOR")).primeiros(40),
         Campo(188, 240, 53, 'X'),
     });
 }
@@ -185,8 +185,8 @@ Registro EscritorCnab240::segmentoO() const
         Campo(14, 14, 1, 'X', "O"),
         Campo(15, 15, 1, '9', "0"),
         Campo(16, 17, 2, '9', "00"),
-        Campo(18, 61, 44, 'X', [this] { return MaiusculasSemAcentos(item(QStringLiteral("codigo_barra_boleto"))).left(44); }),
-        Campo(62, 91, 30, 'X', [this] { return MaiusculasSemAcentos(item(QStringLiteral("razao_social_favorecido"))).left(30); }),
+        Campo(18, 61, 44, 'X', [this] { return MaiusculasSemAcentos(item(QStringLiteral("codigo_barra_boleto"))).left(44); }).primeiros(44),
+        Campo(62, 91, 30, 'X', [this] { return MaiusculasSemAcentos(item(QStringLiteral("razao_social_favorecido"))).left(30); }).primeiros(30),
         Campo(92, 99, 8, '9', dataCol(QStringLiteral("data_vencimento_boleto"))),
         Campo(100, 107, 8, '9', dataCol(QStringLiteral("data_pagamento_boleto"))),
         Campo(108, 122, 15, '9', valor([this] { return valores_.Bruto; })),
@@ -219,10 +219,10 @@ Registro EscritorCnab240::segmentoW() const
 Registro EscritorCnab240::segmentoWFgts() const
 {
     return EscritorCnab240::segmentoW().com({
-        Campo(179, 184, 6, 'X', primeiros(QStringLiteral("codigo_receita_tributo"), 6)),
-        Campo(185, 186, 2, 'X', primeiros(QStringLiteral("tipo_contribuinte"), 2)),
-        Campo(187, 200, 14, 'X', [this] { return so_alfanumericos(item(QStringLiteral("id_contribuinte"))).left(14); }),
-        Campo(201, 216, 16, 'X', primeiros(QStringLiteral("id_fgts"), 16)),
+        Campo(179, 184, 6, 'X', primeiros(QStringLiteral("codigo_receita_tributo"), 6)).primeiros(6),
+        Campo(185, 186, 2, 'X', primeiros(QStringLiteral("tipo_contribuinte"), 2)).primeiros(2),
+        Campo(187, 200, 14, 'X', [this] { return so_alfanumericos(item(QStringLiteral("id_contribuinte"))).left(14); }).primeiros(14),
+        Campo(201, 216, 16, 'X', primeiros(QStringLiteral("id_fgts"), 16)).primeiros(16),
         Campo(217, 225, 9, '9', primeiros(QStringLiteral("numero_lacre_conect_social"), 9)),
         Campo(226, 227, 2, '9', primeiros(QStringLiteral("digito_lacre_conect_social"), 2)),
         Campo(228, 240, 13, 'X'),
@@ -241,7 +241,7 @@ Registro EscritorCnab240::segmentoNComum() const
         Campo(16, 17, 2, '9', "00"),
         Campo(18, 37, 20, 'X', [this] { return referenciaEmpresa(); }),
         Campo(38, 57, 20, 'X'),
-        Campo(58, 87, 30, 'X', [this] { return MaiusculasSemAcentos(item(QStringLiteral("nome_contribuinte"))).left(30); }),
+        Campo(58, 87, 30, 'X', [this] { return MaiusculasSemAcentos(item(QStringLiteral("nome_contribuinte"))).left(30); }).primeiros(30),
         Campo(88, 95, 8, '9', [this] { return dataTexto(dataPagamento()); }),
         Campo(96, 110, 15, '9', valor([this] { return valores_.Bruto; })),
         Campo(111, 230, 120, 'X'),
@@ -257,13 +257,13 @@ std::vector<Campo> EscritorCnab240::blocoN(const QString& modalidade) const
     if (!em(modalidade, {"16", "17", "18"}) && !darj && !gare && !veiculo)
         return {};
     std::vector<Campo> bloco{
-        Campo(111, 116, 6, 'X', primeiros(QStringLiteral("codigo_receita_tributo"), 6)),
+        Campo(111, 116, 6, 'X', primeiros(QStringLiteral("codigo_receita_tributo"), 6)).primeiros(6),
         Campo(117, 118, 2, '9', primeiros(QStringLiteral("tipo_contribuinte"), 2)),
         Campo(119, 132, 14, '9', digitos(QStringLiteral("id_contribuinte"), 14)),
     };
     // DARJ has no modality at 133-134.
     if (!darj)
-        bloco.push_back(Campo(133, 134, 2, 'X', [this] { return modalidadeLote_.left(2); }));
+        bloco.push_back(Campo(133, 134, 2, 'X', [this] { return modalidadeLote_.left(2); }).primeiros(2));
 
     auto bruto = valor([this] { return valores_.Bruto; });
     auto multa = valorCol(QStringLiteral("MULTA"));
@@ -276,7 +276,7 @@ std::vector<Campo> EscritorCnab240::blocoN(const QString& modalidade) const
     if (modalidade == QLatin1String("16")) {
         resto = {
             Campo(135, 142, 8, '9', primeiros(QStringLiteral("exercicio"), 8)),
-            Campo(143, 159, 17, 'X', primeiros(QStringLiteral("numero_referencia_tributo"), 17)),
+            Campo(143, 159, 17, 'X', primeiros(QStringLiteral("numero_referencia_tributo"), 17)).primeiros(17),
             Campo(160, 174, 15, '9', bruto),
             Campo(175, 189, 15, '9', multa),
             Campo(190, 204, 15, '9', juros),
@@ -334,10 +334,10 @@ std::vector<Campo> EscritorCnab240::blocoN(const QString& modalidade) const
         resto = {
             Campo(135, 138, 4, '9', primeiros(QStringLiteral("exercicio"), 4)),
             Campo(139, 147, 9, '9', digitos(QStringLiteral("renavam"), 9)),
-            Campo(148, 149, 2, 'X', primeiros(QStringLiteral("unidade_federativa"), 2)),
+            Campo(148, 149, 2, 'X', primeiros(QStringLiteral("unidade_federativa"), 2)).primeiros(2),
             Campo(150, 154, 5, '9', digitos(QStringLiteral("codigo_municipio"), 5)),
             Campo(155, 161, 7, '9', digitos(QStringLiteral("placa"), 7)),
-            Campo(162, 162, 1, 'X', primeiros(QStringLiteral("numero_parcela_notificacao"), 1)),
+            Campo(162, 162, 1, 'X', primeiros(QStringLiteral("numero_parcela_notificacao"), 1)).primeiros(1),
             Campo(163, 230, 68, 'X', modalidade == QLatin1String("26") ? QStringLiteral("1") : QString()),
         };
     }

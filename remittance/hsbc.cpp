@@ -105,7 +105,7 @@ Registro EscritorHsbc::headerLote() const
         Campo(53, 57, 5, '9', [this] { return parametro(QStringLiteral("codigo_agencia")); }).rotulo(QStringLiteral("Agência da empresa")),
         Campo(58, 58, 1, 'X'),
         Campo(59, 70, 12, '9', [this] { return parametro(QStringLiteral("numero_conta_HSBC")); }).rotulo(QStringLiteral("Conta da empresa")),
-        Campo(71, 71, 1, 'X', [this] { return MaiusculasSemAcentos(parametro(QStringLiteral("digito_conta_HSBC"))).left(1); }),
+        Campo(71, 71, 1, 'X', [this] { return MaiusculasSemAcentos(parametro(QStringLiteral("digito_conta_HSBC"))).left(1); }).primeiros(1),
         Campo(72, 72, 1, 'X'),
         Campo(223, 223, 1, 'X', "N"),
         Campo(224, 240, 17, 'X'),
@@ -142,7 +142,7 @@ Registro EscritorHsbc::segmentoA() const
     auto mod = [this] { return item(QStringLiteral("modalidade_pagamento")).trimmed(); };
     return EscritorCnab240::segmentoA().com(QStringLiteral("HSBC segmento A"), {
         Campo(1, 3, 3, '9', "399"),
-        Campo(18, 20, 3, 'X', semAcentos(QStringLiteral("CODIGO_COMPENSACAO"), 3)),
+        Campo(18, 20, 3, 'X', semAcentos(QStringLiteral("CODIGO_COMPENSACAO"), 3)).primeiros(3),
         Campo(24, 28, 5, '9', [this, mod] {
             return em(mod(), {"05", "07", "34"}) ? QStringLiteral("00000") : item(QStringLiteral("codigo_agencia_fornecedor"));
         }),
@@ -229,7 +229,7 @@ Registro EscritorHsbc::segmentoJ() const
         Campo(155, 167, 13, '9', valor([this] { return valores_.Bruto; })),
         Campo(168, 169, 2, 'X'),
         Campo(170, 182, 13, '9'),
-        Campo(183, 202, 20, 'X', semAcentos(QStringLiteral("sequencial_item_pagamento"), 20)),
+        Campo(183, 202, 20, 'X', semAcentos(QStringLiteral("sequencial_item_pagamento"), 20)).primeiros(20),
         Campo(203, 224, 22, 'X'),
         Campo(225, 225, 1, 'X', "N"),
         Campo(226, 240, 15, 'X'),

@@ -135,8 +135,8 @@ Registro EscritorReal::segmentoJ() const
         Campo(1, 3, 3, '9', "356"),
         Campo(92, 99, 8, '9', dataCol(QStringLiteral("data_vencimento_sem_formato"))),
         Campo(153, 167, 15, '9', valor([this] { return valores_.Bruto; })),
-        Campo(183, 202, 20, 'X', semAcentos(QStringLiteral("sequencial_item_pagamento"), 20)),
-        Campo(203, 222, 20, 'X', primeiros(QStringLiteral("nosso_numero"), 20)),
+        Campo(183, 202, 20, 'X', semAcentos(QStringLiteral("sequencial_item_pagamento"), 20)).primeiros(20),
+        Campo(203, 222, 20, 'X', primeiros(QStringLiteral("nosso_numero"), 20)).primeiros(20),
         Campo(223, 224, 2, 'X'),
     });
 }
@@ -148,7 +148,7 @@ Registro EscritorReal::segmentoO() const
         Campo(92, 99, 8, '9', dataCol(QStringLiteral("data_vencimento_sem_formato"))),
         Campo(100, 107, 8, '9', dataPagamentoCampo()),
         Campo(108, 122, 15, '9', valor([this] { return valores_.Bruto; })),
-        Campo(123, 142, 20, 'X', semAcentos(QStringLiteral("sequencial_item_pagamento"), 20)),
+        Campo(123, 142, 20, 'X', semAcentos(QStringLiteral("sequencial_item_pagamento"), 20)).primeiros(20),
     });
 }
 
@@ -161,7 +161,7 @@ Registro EscritorReal::segmentoNComum() const
 {
     return EscritorCnab240::segmentoNComum().com(QStringLiteral("Real segmento N"), {
         Campo(1, 3, 3, '9', "356"),
-        Campo(18, 37, 20, 'X', semAcentos(QStringLiteral("sequencial_item_pagamento"), 20)),
+        Campo(18, 37, 20, 'X', semAcentos(QStringLiteral("sequencial_item_pagamento"), 20)).primeiros(20),
     });
 }
 

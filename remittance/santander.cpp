@@ -131,7 +131,7 @@ Registro EscritorSantander::segmentoA() const
         Campo(135, 154, 20, '9', col(QStringLiteral("nosso_numero"))),
         Campo(155, 162, 8, '9'),
         Campo(163, 177, 15, '9', valor([this] { return valores_.Bruto; })),
-        Campo(178, 217, 40, 'X', primeiros(QStringLiteral("OBSERVACAO_PAGFOR"), 40)),
+        Campo(178, 217, 40, 'X', primeiros(QStringLiteral("OBSERVACAO_PAGFOR"), 40)).primeiros(40),
         Campo(218, 229, 12, 'X'),
     });
 }
@@ -156,13 +156,13 @@ Registro EscritorSantander::segmentoJ() const
     return EscritorCnab240::segmentoJ().com(QStringLiteral("Santander segmento J"), {
         Campo(1, 3, 3, '9', "033"),
         Campo(18, 61, 44, '9', primeiros(QStringLiteral("CODIGO_BARRA_BOLETO"), 44)),
-        Campo(62, 91, 30, 'X', primeiros(QStringLiteral("razao_social_favorecido"), 30)),
+        Campo(62, 91, 30, 'X', primeiros(QStringLiteral("razao_social_favorecido"), 30)).primeiros(30),
         Campo(92, 99, 8, '9', dataCol(QStringLiteral("data_vencimento_sem_formato"))),
         Campo(115, 129, 15, '9'),
         Campo(130, 144, 15, '9'),
         Campo(145, 152, 8, '9', dataCol(QStringLiteral("data_pagamento_sem_formato"))),
         Campo(168, 182, 15, '9', valor([this] { return valores_.Face(); })),
-        Campo(183, 202, 20, 'X', semAcentos(QStringLiteral("sequencial_item_pagamento"), 20)),
+        Campo(183, 202, 20, 'X', semAcentos(QStringLiteral("sequencial_item_pagamento"), 20)).primeiros(20),
         Campo(203, 222, 20, '9', [this] { return parametro(QStringLiteral("identificacao_empresa")); }),
         Campo(223, 224, 2, 'X'),
     });
@@ -173,10 +173,10 @@ Registro EscritorSantander::segmentoO() const
     return EscritorCnab240::segmentoO().com(QStringLiteral("Santander segmento O"), {
         Campo(1, 3, 3, '9', "033"),
         Campo(18, 61, 44, '9', primeiros(QStringLiteral("CODIGO_BARRA_BOLETO"), 44)),
-        Campo(62, 91, 30, 'X', primeiros(QStringLiteral("nome_contribuinte"), 30)),
+        Campo(62, 91, 30, 'X', primeiros(QStringLiteral("nome_contribuinte"), 30)).primeiros(30),
         Campo(92, 99, 8, '9', dataCol(QStringLiteral("data_vencimento_sem_formato"))),
         Campo(100, 107, 8, '9', dataPagamentoCampo()),
-        Campo(123, 142, 20, 'X', semAcentos(QStringLiteral("sequencial_item_pagamento"), 20)),
+        Campo(123, 142, 20, 'X', semAcentos(QStringLiteral("sequencial_item_pagamento"), 20)).primeiros(20),
         Campo(143, 162, 20, '9', [this] { return parametro(QStringLiteral("identificacao_empresa")); }),
     });
 }
@@ -192,11 +192,11 @@ Registro EscritorSantander::segmentoI() const
         Campo(15, 15, 1, '9', "0"),
         Campo(16, 17, 2, '9', "00"),
         Campo(18, 32, 15, 'X'),
-        Campo(33, 72, 40, 'X', [this] { return MaiusculasSemAcentos(parametro(QStringLiteral("razao_social_empresa"))).left(40); }),
+        Campo(33, 72, 40, 'X', [this] { return MaiusculasSemAcentos(parametro(QStringLiteral("razao_social_empresa"))).left(40); }).primeiros(40),
         Campo(73, 112, 40, 'X', "OCT identificada"),
         Campo(113, 127, 15, '9', valor([this] { return valores_.Bruto; })),
         Campo(128, 135, 8, '9', dataPagamentoCampo()),
-        Campo(136, 155, 20, 'X', semAcentos(QStringLiteral("sequencial_item_pagamento"), 20)),
+        Campo(136, 155, 20, 'X', semAcentos(QStringLiteral("sequencial_item_pagamento"), 20)).primeiros(20),
         Campo(156, 175, 20, '9', [this] { return parametro(QStringLiteral("identificacao_empresa")); }),
         Campo(176, 184, 9, '9', [this] { return parametro(QStringLiteral("codigo_convenio_santander")); }),
         Campo(185, 230, 46, 'X'),
@@ -208,9 +208,9 @@ Registro EscritorSantander::segmentoNComum() const
 {
     return EscritorCnab240::segmentoNComum().com(QStringLiteral("Santander segmento N"), {
         Campo(1, 3, 3, '9', "033"),
-        Campo(18, 37, 20, 'X', semAcentos(QStringLiteral("sequencial_item_pagamento"), 20)),
+        Campo(18, 37, 20, 'X', semAcentos(QStringLiteral("sequencial_item_pagamento"), 20)).primeiros(20),
         Campo(38, 57, 20, '9', [this] { return parametro(QStringLiteral("identificacao_empresa")); }),
-        Campo(58, 87, 30, 'X', primeiros(QStringLiteral("nome_contribuinte"), 30)),
+        Campo(58, 87, 30, 'X', primeiros(QStringLiteral("nome_contribuinte"), 30)).primeiros(30),
     });
 }
 
