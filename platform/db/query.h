@@ -72,17 +72,23 @@ private:
 };
 
 // The cells of a result, each converted by its column's type when first read, a block of rows of one
-// column at a time: a column nobody reads costs no more than libpq's own copy of its text. Rows
-// added after the fetch (a record being inserted) hold cells of their own.
+// column at a time: a column nobody reads costs no more than its text as the server sent it, kept
+// row by row as it arrives (libpq's whole result is never held). Rows added after the fetch (a
+// record being inserted) hold cells of their own.
 class Celulas {
 public:
     Celulas();
-    Celulas(pg_result* result, std::vector<FieldType> types);   // owns the result from here
+    explicit Celulas(std::vector<FieldType> types);   // rows come through recebe, then recebidas
     Celulas(Celulas&& o) noexcept;
     Celulas& operator=(Celulas&& o) noexcept;
     Celulas(const Celulas&) = delete;
     Celulas& operator=(const Celulas&) = delete;
     ~Celulas();
+
+    // Row `row` of a result, copied: the result may go at once.
+    void recebe(const pg_result* result, int row);
+    // Every row came: the cells may be read from here.
+    void recebidas();
 
     int rows() const { return fetched_ + (width_ ? int(extra_.size() / width_) : 0); }
     size_t width() const { return width_; }
@@ -103,9 +109,15 @@ private:
     // must not convert the whole of it.
     static constexpr int kBits = 4, kBlock = 1 << kBits;
     const std::unique_ptr<QVariant[]>& convert(int block, int col) const;
-    void soltaResultado() const;
-    // libpq's copy, released once every block of every column is converted.
-    mutable pg_result* result_ = nullptr;
+    struct Bruto;
+    Bruto bruto(int row, int col) const;
+    void soltaTexto() const;
+    // The fetched rows' text, until every block of every column is converted. A row is its cells'
+    // ends (2 bytes each, or 4 in a row of 32 KiB of text or more; a null's top bit set), then
+    // their bytes; linhas_ holds where each row lies, its low bit set for the 4-byte ends.
+    mutable Pedacos texto_;
+    mutable std::vector<quintptr> linhas_;
+    std::vector<std::pair<const char*, int>> recebendo_;   // the row being copied, null as -1
     mutable size_t pendentes_ = 0;   // blocks not converted yet
     int fetched_ = 0;
     size_t width_ = 0;
