@@ -769,6 +769,7 @@ Celulas& Celulas::operator=(Celulas&& o) noexcept
     pendentes_ = std::exchange(o.pendentes_, 0);
     types_ = std::move(o.types_);
     blocks_ = std::move(o.blocks_);
+    proprias_ = std::exchange(o.proprias_, false);
     datas_ = std::move(o.datas_);
     extra_ = std::move(o.extra_);
     o.linhas_.clear();
@@ -791,16 +792,63 @@ void Celulas::clear()
     blocksPerColumn_ = 0;
     pendentes_ = 0;
     types_.clear();
-    blocks_.clear();
+    soltaBlocos();
+    proprias_ = false;
     datas_.clear();
     extra_.clear();
 }
 
-const std::unique_ptr<QVariant[]>& Celulas::convert(int block, int col) const
+void Celulas::soltaBlocos()
 {
-    std::unique_ptr<QVariant[]>& out = blocks_[size_t(col) * blocksPerColumn_ + block];
+    for (Bloco* b : blocks_)
+        if (b)
+            Bloco::destroi(b);
+    blocks_.clear();
+    blocks_.shrink_to_fit();
+}
+
+Celulas::Bloco* Celulas::Bloco::cria(QVariant* valores, int n, const quint8* indice)
+{
+    Bloco* b = new (::operator new(sizeof(Bloco) + size_t(n) * sizeof(QVariant))) Bloco;
+    std::memcpy(b->indice, indice, sizeof b->indice);
+    b->n = quint32(n);
+    for (int i = 0; i < n; ++i)
+        new (b->valores() + i) QVariant(std::move(valores[i]));
+    return b;
+}
+
+void Celulas::Bloco::destroi(Bloco* b)
+{
+    for (quint32 i = 0; i < b->n; ++i)
+        b->valores()[i].~QVariant();
+    b->~Bloco();
+    ::operator delete(b);
+}
+
+QVariant& Celulas::ref(int row, int col)
+{
+    if (row >= fetched_)
+        return extra_[size_t(row - fetched_) * width_ + col];
+    at(row, col);
+    Bloco*& b = blocks_[size_t(col) * blocksPerColumn_ + (row >> kBits)];
+    const int primeira = row & ~(kBlock - 1), linhas = std::min(kBlock, fetched_ - primeira);
+    if (int(b->n) < linhas) {
+        // Shared values become each row's own before one of them changes.
+        QVariant valores[kBlock];
+        quint8 indice[kBlock] = {};
+        for (int k = 0; k < linhas; ++k) {
+            valores[k] = b->valores()[b->indice[k]];
+            indice[k] = quint8(k);
+        }
+        Bloco::destroi(std::exchange(b, nullptr));
+        b = Bloco::cria(valores, linhas, indice);
+    }
+    return b->valores()[b->indice[row & (kBlock - 1)]];
+}
+
+const Celulas::Bloco* Celulas::convert(int block, int col) const
+{
     const int first = block * kBlock, n = std::min(kBlock, fetched_ - first);
-    out.reset(new QVariant[size_t(n)]);
     const FieldType t = types_[col];
     DateCache* cache = nullptr;
     if (t == FieldType::Date || t == FieldType::DateTime) {
@@ -808,27 +856,38 @@ const std::unique_ptr<QVariant[]>& Celulas::convert(int block, int col) const
             datas_[col] = std::make_unique<Datas>();
         cache = &datas_[col]->cache;
     }
-    // A value as the row above wrote it is the value above (a code, a name, the batch's date):
-    // shared, not converted again.
-    const QVariant* acima = nullptr;
+    // A value as the row above wrote it is the value above (a code, a name, the batch's date): not
+    // converted again, and one value for both unless each row must own its cells. So are nulls.
+    QVariant valores[kBlock];
+    quint8 indice[kBlock] = {};
+    int distintos = 0, acima = -1, nulo = -1;
     const char* brutoAcima = nullptr;
     int tamanhoAcima = -1;
     for (int k = 0; k < n; ++k) {
-        QVariant& cell = out[k];
         const Bruto b = bruto(first + k, col);
+        int lugar;
         if (b.nulo) {
-            acima = nullptr;
-            continue;
-        }
-        if (acima && b.tamanho == tamanhoAcima && std::memcmp(b.texto, brutoAcima, size_t(b.tamanho)) == 0) {
-            cell = *acima;
+            if (proprias_ || nulo < 0)
+                nulo = distintos++;
+            lugar = nulo;
+            acima = -1;
+        } else if (acima >= 0 && b.tamanho == tamanhoAcima && std::memcmp(b.texto, brutoAcima, size_t(b.tamanho)) == 0) {
+            lugar = acima;
+            if (proprias_) {
+                lugar = distintos++;
+                valores[lugar] = valores[acima];
+            }
         } else {
-            cell = cache ? cache->get(b.texto, b.tamanho, t) : convertCell(b.texto, b.tamanho, t);
+            lugar = distintos++;
+            valores[lugar] = cache ? cache->get(b.texto, b.tamanho, t) : convertCell(b.texto, b.tamanho, t);
             brutoAcima = b.texto;
             tamanhoAcima = b.tamanho;
         }
-        acima = &cell;
+        indice[k] = quint8(lugar);
+        acima = b.nulo ? -1 : lugar;
     }
+    Bloco* out = Bloco::cria(valores, distintos, indice);
+    blocks_[size_t(col) * blocksPerColumn_ + block] = out;
     if (--pendentes_ == 0)
         soltaTexto();
     return out;

@@ -96,10 +96,16 @@ public:
     {
         if (row >= fetched_)
             return extra_[size_t(row - fetched_) * width_ + col];
-        const std::unique_ptr<QVariant[]>& b = blocks_[size_t(col) * blocksPerColumn_ + (row >> kBits)];
-        return (b ? b : convert(row >> kBits, col))[row & (kBlock - 1)];
+        const Bloco* b = blocks_[size_t(col) * blocksPerColumn_ + (row >> kBits)];
+        if (!b)
+            b = convert(row >> kBits, col);
+        return b->valores()[b->indice[row & (kBlock - 1)]];
     }
-    QVariant& ref(int row, int col) { return const_cast<QVariant&>(at(row, col)); }
+    // A cell to change in place: its own, shared with no other row.
+    QVariant& ref(int row, int col);
+    // Every cell converted from here on is its row's own, as a dataset that edits them in place needs;
+    // otherwise rows whose text is the text above share one value.
+    void celulasProprias() { proprias_ = true; }
     void appendRow() { extra_.resize(extra_.size() + width_); }
     void popRow() { extra_.resize(extra_.size() - width_); }
     void clear();
@@ -108,7 +114,18 @@ private:
     // Small blocks: editing one row reads all its columns, and a clerk's ticks spread over a long list
     // must not convert the whole of it.
     static constexpr int kBits = 4, kBlock = 1 << kBits;
-    const std::unique_ptr<QVariant[]>& convert(int block, int col) const;
+    // A block of one column's converted cells: its distinct values, and each row's place among them
+    // (a column of one code down the whole result keeps one value a block).
+    struct alignas(QVariant) Bloco {
+        quint8 indice[kBlock];
+        quint32 n;
+        QVariant* valores() { return reinterpret_cast<QVariant*>(this + 1); }
+        const QVariant* valores() const { return reinterpret_cast<const QVariant*>(this + 1); }
+        static Bloco* cria(QVariant* valores, int n, const quint8* indice);   // the values moved in
+        static void destroi(Bloco* b);
+    };
+    const Bloco* convert(int block, int col) const;
+    void soltaBlocos();
     struct Bruto;
     Bruto bruto(int row, int col) const;
     void soltaTexto() const;
@@ -123,7 +140,8 @@ private:
     size_t width_ = 0;
     size_t blocksPerColumn_ = 0;
     std::vector<FieldType> types_;
-    mutable std::vector<std::unique_ptr<QVariant[]>> blocks_;   // column by column, kBlock rows each
+    mutable std::vector<Bloco*> blocks_;   // column by column, kBlock rows each; owned
+    bool proprias_ = false;
     struct Datas;
     mutable std::vector<std::unique_ptr<Datas>> datas_;        // a date column's values built so far
     std::vector<QVariant> extra_;
