@@ -137,10 +137,10 @@ public:
     Pedacos& operator=(const Pedacos&) = delete;
     ~Pedacos() { clear(); }
 
-    // Room for n bytes on a 4-byte boundary; the caller writes them.
+    // Room for n bytes on an 8-byte boundary; the caller writes them.
     char* reserva(size_t n)
     {
-        n = (n + 3) & ~size_t(3);
+        n = (n + 7) & ~size_t(7);
         if (size_t(fim_ - livre_) < n)
             novaPeca(n);
         char* p = livre_;

@@ -769,6 +769,7 @@ Celulas& Celulas::operator=(Celulas&& o) noexcept
     pendentes_ = std::exchange(o.pendentes_, 0);
     types_ = std::move(o.types_);
     blocks_ = std::move(o.blocks_);
+    lugarBlocos_ = std::move(o.lugarBlocos_);
     proprias_ = std::exchange(o.proprias_, false);
     datas_ = std::move(o.datas_);
     extra_ = std::move(o.extra_);
@@ -805,11 +806,13 @@ void Celulas::soltaBlocos()
             Bloco::destroi(b);
     blocks_.clear();
     blocks_.shrink_to_fit();
+    lugarBlocos_.clear();
 }
 
-Celulas::Bloco* Celulas::Bloco::cria(QVariant* valores, int n, const quint8* indice)
+Celulas::Bloco* Celulas::Bloco::cria(Pedacos& lugar, QVariant* valores, int n, const quint8* indice)
 {
-    Bloco* b = new (::operator new(sizeof(Bloco) + size_t(n) * sizeof(QVariant))) Bloco;
+    static_assert(alignof(Bloco) <= 8 && alignof(QVariant) <= 8);
+    Bloco* b = new (lugar.reserva(sizeof(Bloco) + size_t(n) * sizeof(QVariant))) Bloco;
     std::memcpy(b->indice, indice, sizeof b->indice);
     b->n = quint32(n);
     for (int i = 0; i < n; ++i)
@@ -822,7 +825,6 @@ void Celulas::Bloco::destroi(Bloco* b)
     for (quint32 i = 0; i < b->n; ++i)
         b->valores()[i].~QVariant();
     b->~Bloco();
-    ::operator delete(b);
 }
 
 QVariant& Celulas::ref(int row, int col)
@@ -840,8 +842,8 @@ QVariant& Celulas::ref(int row, int col)
             valores[k] = b->valores()[b->indice[k]];
             indice[k] = quint8(k);
         }
-        Bloco::destroi(std::exchange(b, nullptr));
-        b = Bloco::cria(valores, linhas, indice);
+        Bloco::destroi(std::exchange(b, nullptr));   // its room stays until the cells go
+        b = Bloco::cria(lugarBlocos_, valores, linhas, indice);
     }
     return b->valores()[b->indice[row & (kBlock - 1)]];
 }
@@ -886,7 +888,7 @@ const Celulas::Bloco* Celulas::convert(int block, int col) const
         indice[k] = quint8(lugar);
         acima = b.nulo ? -1 : lugar;
     }
-    Bloco* out = Bloco::cria(valores, distintos, indice);
+    Bloco* out = Bloco::cria(lugarBlocos_, valores, distintos, indice);
     blocks_[size_t(col) * blocksPerColumn_ + block] = out;
     if (--pendentes_ == 0)
         soltaTexto();

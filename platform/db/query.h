@@ -121,7 +121,8 @@ private:
         quint32 n;
         QVariant* valores() { return reinterpret_cast<QVariant*>(this + 1); }
         const QVariant* valores() const { return reinterpret_cast<const QVariant*>(this + 1); }
-        static Bloco* cria(QVariant* valores, int n, const quint8* indice);   // the values moved in
+        // In room of the cells' own, the values moved in; its values go with destroi, its room with the cells.
+        static Bloco* cria(Pedacos& lugar, QVariant* valores, int n, const quint8* indice);
         static void destroi(Bloco* b);
     };
     const Bloco* convert(int block, int col) const;
@@ -141,6 +142,7 @@ private:
     size_t blocksPerColumn_ = 0;
     std::vector<FieldType> types_;
     mutable std::vector<Bloco*> blocks_;   // column by column, kBlock rows each; owned
+    mutable Pedacos lugarBlocos_;          // where they lie: converting costs no allocation of its own
     bool proprias_ = false;
     struct Datas;
     mutable std::vector<std::unique_ptr<Datas>> datas_;        // a date column's values built so far
