@@ -377,6 +377,7 @@ void DataSet::adoptResult()
     const size_t nf = size_t(q_.FieldCount()), nr = size_t(q_.rowCount());
     // The query's cells become the store as they lie.
     cells_ = q_.takeCells();
+    cells_.celulasProprias();   // edited in place
     width_ = nf;
     q_.Close();
     store_.clear();

@@ -115,6 +115,68 @@ private:
     size_t n_ = 0;
 };
 
+// Bytes kept where they were first written, in pieces that only grow in number: a store that grows
+// never copies what it holds, nor holds it twice while it grows. The pieces double from a few
+// kilobytes (a result of one row costs little) up to the huge page size.
+class Pedacos {
+public:
+    Pedacos() = default;
+    Pedacos(Pedacos&& o) noexcept { *this = std::move(o); }
+    Pedacos& operator=(Pedacos&& o) noexcept
+    {
+        if (this != &o) {
+            clear();
+            pecas_ = std::move(o.pecas_);
+            o.pecas_.clear();
+            livre_ = std::exchange(o.livre_, nullptr);
+            fim_ = std::exchange(o.fim_, nullptr);
+        }
+        return *this;
+    }
+    Pedacos(const Pedacos&) = delete;
+    Pedacos& operator=(const Pedacos&) = delete;
+    ~Pedacos() { clear(); }
+
+    // Room for n bytes on an 8-byte boundary; the caller writes them.
+    char* reserva(size_t n)
+    {
+        n = (n + 7) & ~size_t(7);
+        if (size_t(fim_ - livre_) < n)
+            novaPeca(n);
+        char* p = livre_;
+        livre_ += n;
+        return p;
+    }
+    void clear()
+    {
+        for (const Peca& p : pecas_)
+            AlocadorGrande<char>().deallocate(p.inicio, p.tamanho);
+        pecas_.clear();
+        pecas_.shrink_to_fit();
+        livre_ = fim_ = nullptr;
+    }
+
+private:
+    static constexpr size_t kPrimeira = size_t(4) << 10;
+    void novaPeca(size_t n)
+    {
+        const size_t seguinte = pecas_.empty() ? kPrimeira : std::min(pecas_.back().tamanho * 2, AlocadorGrande<char>::kPagina);
+        const size_t tamanho = std::max(n, seguinte);
+        pecas_.reserve(pecas_.size() + 1);
+        char* p = AlocadorGrande<char>().allocate(tamanho);
+        pecas_.push_back(Peca{p, tamanho});
+        livre_ = p;
+        fim_ = p + tamanho;
+    }
+    struct Peca {
+        char* inicio;
+        size_t tamanho;
+    };
+    std::vector<Peca> pecas_;
+    char* livre_ = nullptr;
+    char* fim_ = nullptr;
+};
+
 // A store lent by its thread for one piece of work and given back after it: the next piece finds
 // its pages already the process's, where fresh ones would wait on the kernel to zero them. Pieces
 // that overlap each get a store of their own.

@@ -588,8 +588,10 @@ QVariant convertCell(const char* raw, int len, FieldType t)
         return QVariant(QDateTime());
     }
     case FieldType::Blob: {
+        // The text ends at len, not at a NUL: a copy of its own ends at both.
+        const QByteArray texto(raw, len);
         size_t n = 0;
-        unsigned char* b = PQunescapeBytea(reinterpret_cast<const unsigned char*>(raw), &n);
+        unsigned char* b = PQunescapeBytea(reinterpret_cast<const unsigned char*>(texto.constData()), &n);
         QByteArray a(reinterpret_cast<const char*>(b), int(n));
         PQfreemem(b);
         return QVariant(a);
@@ -646,26 +648,110 @@ struct Celulas::Datas {
     DateCache cache;
 };
 
+struct Celulas::Bruto {
+    const char* texto;
+    int tamanho;
+    bool nulo;
+};
+
+namespace {
+constexpr size_t kTextoCurto = 0x8000;   // a row's text below it has 2-byte ends
+
+template <typename Fim>
+inline void limitesDe(const char* ends, size_t col, uint32_t* inicio, uint32_t* fim, bool* nulo)
+{
+    constexpr Fim kNulo = Fim(Fim(1) << (sizeof(Fim) * 8 - 1));
+    Fim f, i = 0;
+    std::memcpy(&f, ends + col * sizeof(Fim), sizeof(Fim));
+    if (col)
+        std::memcpy(&i, ends + (col - 1) * sizeof(Fim), sizeof(Fim));
+    *inicio = i & Fim(~kNulo);
+    *fim = f & Fim(~kNulo);
+    *nulo = (f & kNulo) != 0;
+}
+} // namespace
+
 Celulas::Celulas() = default;
 Celulas::~Celulas() { clear(); }
 Celulas::Celulas(Celulas&& o) noexcept { *this = std::move(o); }
 
-Celulas::Celulas(PGresult* result, std::vector<FieldType> types)
-    : result_(result), fetched_(PQntuples(result)), width_(types.size()), types_(std::move(types))
+Celulas::Celulas(std::vector<FieldType> types) : width_(types.size()), types_(std::move(types))
 {
+    recebendo_.resize(width_);
+}
+
+void Celulas::recebe(const PGresult* r, int row)
+{
+    const int w = int(width_);
+    size_t total = 0;
+    for (int c = 0; c < w; ++c) {
+        const char* v = PQgetvalue(r, row, c);
+        int n = PQgetlength(r, row, c);
+        // A null's text is empty: only an empty text asks.
+        if (n == 0 && PQgetisnull(r, row, c))
+            n = -1;
+        else
+            total += size_t(n);
+        recebendo_[size_t(c)] = {v, n};
+    }
+    const bool largo = total >= kTextoCurto;
+    const size_t porFim = largo ? 4 : 2;
+    char* linha = texto_.reserva(porFim * width_ + total);
+    char* texto = linha + porFim * width_;
+    uint32_t fim = 0;
+    for (size_t c = 0; c < width_; ++c) {
+        const auto [v, n] = recebendo_[c];
+        uint32_t marcado = fim;
+        if (n < 0) {
+            marcado |= largo ? 0x80000000u : 0x8000u;
+        } else {
+            std::memcpy(texto + fim, v, size_t(n));
+            fim += uint32_t(n);
+            marcado = fim;
+        }
+        if (largo) {
+            std::memcpy(linha + 4 * c, &marcado, 4);
+        } else {
+            const uint16_t m = uint16_t(marcado);
+            std::memcpy(linha + 2 * c, &m, 2);
+        }
+    }
+    linhas_.push_back(reinterpret_cast<quintptr>(linha) | (largo ? 1 : 0));
+}
+
+void Celulas::recebidas()
+{
+    recebendo_.clear();
+    recebendo_.shrink_to_fit();
+    linhas_.shrink_to_fit();
+    fetched_ = int(linhas_.size());
     blocksPerColumn_ = (size_t(fetched_) + kBlock - 1) / kBlock;
     blocks_.resize(blocksPerColumn_ * width_);
     datas_.resize(width_);
     pendentes_ = blocks_.size();
     if (pendentes_ == 0)
-        soltaResultado();
+        soltaTexto();
 }
 
-void Celulas::soltaResultado() const
+inline Celulas::Bruto Celulas::bruto(int row, int col) const
 {
-    if (result_)
-        PQclear(result_);
-    result_ = nullptr;
+    const quintptr l = linhas_[size_t(row)];
+    const bool largo = l & 1;
+    const char* linha = reinterpret_cast<const char*>(l & ~quintptr(3));
+    uint32_t inicio, fim;
+    bool nulo;
+    if (largo)
+        limitesDe<uint32_t>(linha, size_t(col), &inicio, &fim, &nulo);
+    else
+        limitesDe<uint16_t>(linha, size_t(col), &inicio, &fim, &nulo);
+    return {linha + (largo ? 4 : 2) * width_ + inicio, int(fim - inicio), nulo};
+}
+
+void Celulas::soltaTexto() const
+{
+    texto_.clear();
+    linhas_.clear();
+    linhas_.shrink_to_fit();
     datas_.clear();
 }
 
@@ -674,15 +760,21 @@ Celulas& Celulas::operator=(Celulas&& o) noexcept
     if (this == &o)
         return *this;
     clear();
-    result_ = std::exchange(o.result_, nullptr);
+    texto_ = std::move(o.texto_);
+    linhas_ = std::move(o.linhas_);
+    recebendo_ = std::move(o.recebendo_);
     fetched_ = std::exchange(o.fetched_, 0);
     width_ = std::exchange(o.width_, 0);
     blocksPerColumn_ = std::exchange(o.blocksPerColumn_, 0);
     pendentes_ = std::exchange(o.pendentes_, 0);
     types_ = std::move(o.types_);
     blocks_ = std::move(o.blocks_);
+    lugarBlocos_ = std::move(o.lugarBlocos_);
+    proprias_ = std::exchange(o.proprias_, false);
     datas_ = std::move(o.datas_);
     extra_ = std::move(o.extra_);
+    o.linhas_.clear();
+    o.recebendo_.clear();
     o.types_.clear();
     o.blocks_.clear();
     o.datas_.clear();
@@ -692,24 +784,73 @@ Celulas& Celulas::operator=(Celulas&& o) noexcept
 
 void Celulas::clear()
 {
-    if (result_)
-        PQclear(result_);
-    result_ = nullptr;
+    texto_.clear();
+    linhas_.clear();
+    linhas_.shrink_to_fit();
+    recebendo_.clear();
     fetched_ = 0;
     width_ = 0;
     blocksPerColumn_ = 0;
     pendentes_ = 0;
     types_.clear();
-    blocks_.clear();
+    soltaBlocos();
+    proprias_ = false;
     datas_.clear();
     extra_.clear();
 }
 
-const std::unique_ptr<QVariant[]>& Celulas::convert(int block, int col) const
+void Celulas::soltaBlocos()
 {
-    std::unique_ptr<QVariant[]>& out = blocks_[size_t(col) * blocksPerColumn_ + block];
+    for (Bloco* b : blocks_)
+        if (b)
+            Bloco::destroi(b);
+    blocks_.clear();
+    blocks_.shrink_to_fit();
+    lugarBlocos_.clear();
+}
+
+Celulas::Bloco* Celulas::Bloco::cria(Pedacos& lugar, QVariant* valores, int n, const quint8* indice)
+{
+    static_assert(alignof(Bloco) <= 8 && alignof(QVariant) <= 8);
+    Bloco* b = new (lugar.reserva(sizeof(Bloco) + size_t(n) * sizeof(QVariant))) Bloco;
+    std::memcpy(b->indice, indice, sizeof b->indice);
+    b->n = quint32(n);
+    for (int i = 0; i < n; ++i)
+        new (b->valores() + i) QVariant(std::move(valores[i]));
+    return b;
+}
+
+void Celulas::Bloco::destroi(Bloco* b)
+{
+    for (quint32 i = 0; i < b->n; ++i)
+        b->valores()[i].~QVariant();
+    b->~Bloco();
+}
+
+QVariant& Celulas::ref(int row, int col)
+{
+    if (row >= fetched_)
+        return extra_[size_t(row - fetched_) * width_ + col];
+    at(row, col);
+    Bloco*& b = blocks_[size_t(col) * blocksPerColumn_ + (row >> kBits)];
+    const int primeira = row & ~(kBlock - 1), linhas = std::min(kBlock, fetched_ - primeira);
+    if (int(b->n) < linhas) {
+        // Shared values become each row's own before one of them changes.
+        QVariant valores[kBlock];
+        quint8 indice[kBlock] = {};
+        for (int k = 0; k < linhas; ++k) {
+            valores[k] = b->valores()[b->indice[k]];
+            indice[k] = quint8(k);
+        }
+        Bloco::destroi(std::exchange(b, nullptr));   // its room stays until the cells go
+        b = Bloco::cria(lugarBlocos_, valores, linhas, indice);
+    }
+    return b->valores()[b->indice[row & (kBlock - 1)]];
+}
+
+const Celulas::Bloco* Celulas::convert(int block, int col) const
+{
     const int first = block * kBlock, n = std::min(kBlock, fetched_ - first);
-    out.reset(new QVariant[size_t(n)]);
     const FieldType t = types_[col];
     DateCache* cache = nullptr;
     if (t == FieldType::Date || t == FieldType::DateTime) {
@@ -717,33 +858,56 @@ const std::unique_ptr<QVariant[]>& Celulas::convert(int block, int col) const
             datas_[col] = std::make_unique<Datas>();
         cache = &datas_[col]->cache;
     }
-    // A value as the row above wrote it is the value above (a code, a name, the batch's date):
-    // shared, not converted again.
-    const QVariant* acima = nullptr;
+    // A value as the row above wrote it is the value above (a code, a name, the batch's date): not
+    // converted again, and one value for both unless each row must own its cells. So are nulls.
+    QVariant valores[kBlock];
+    quint8 indice[kBlock] = {};
+    int distintos = 0, acima = -1, nulo = -1;
     const char* brutoAcima = nullptr;
     int tamanhoAcima = -1;
     for (int k = 0; k < n; ++k) {
-        QVariant& cell = out[k];
-        const char* bruto = PQgetvalue(result_, first + k, col);
-        // A null's text is empty: only an empty text asks.
-        if (*bruto == '\0' && PQgetisnull(result_, first + k, col)) {
-            acima = nullptr;
-            continue;
-        }
-        const int tamanho = PQgetlength(result_, first + k, col);
-        if (acima && tamanho == tamanhoAcima && std::memcmp(bruto, brutoAcima, size_t(tamanho)) == 0) {
-            cell = *acima;
+        const Bruto b = bruto(first + k, col);
+        int lugar;
+        if (b.nulo) {
+            if (proprias_ || nulo < 0)
+                nulo = distintos++;
+            lugar = nulo;
+            acima = -1;
+        } else if (acima >= 0 && b.tamanho == tamanhoAcima && std::memcmp(b.texto, brutoAcima, size_t(b.tamanho)) == 0) {
+            lugar = acima;
+            if (proprias_) {
+                lugar = distintos++;
+                valores[lugar] = valores[acima];
+            }
         } else {
-            cell = cache ? cache->get(bruto, tamanho, t) : convertCell(bruto, tamanho, t);
-            brutoAcima = bruto;
-            tamanhoAcima = tamanho;
+            lugar = distintos++;
+            valores[lugar] = cache ? cache->get(b.texto, b.tamanho, t) : convertCell(b.texto, b.tamanho, t);
+            brutoAcima = b.texto;
+            tamanhoAcima = b.tamanho;
         }
-        acima = &cell;
+        indice[k] = quint8(lugar);
+        acima = b.nulo ? -1 : lugar;
     }
+    Bloco* out = Bloco::cria(lugarBlocos_, valores, distintos, indice);
+    blocks_[size_t(col) * blocksPerColumn_ + block] = out;
     if (--pendentes_ == 0)
-        soltaResultado();
+        soltaTexto();
     return out;
 }
+
+namespace {
+struct LiberaResultado {
+    void operator()(PGresult* r) const { PQclear(r); }
+};
+using Resultado = std::unique_ptr<PGresult, LiberaResultado>;
+
+// What is left of a statement's answer, read and let go: the connection takes the next one.
+void descarta(PGconn* c)
+{
+    while (PGresult* r = PQgetResult(c))
+        PQclear(r);
+}
+} // namespace
 
 void Query::run(bool wantRows)
 {
@@ -783,33 +947,74 @@ void Query::run(bool wantRows)
     if (tx)
         db.execRaw(QStringLiteral("SAVEPOINT korvo_stmt"));
     const QByteArray sql = pgSql_.toUtf8();
-    PGresult* r = PQexecParams(c, sql.constData(), np, oids.data(), values.data(), lengths.data(), formats.data(), 0);
-    const auto st = PQresultStatus(r);
-    if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
-        const FalhaServidor f = falhaDe(c, r);
-        PQclear(r);
-        if (tx && !f.concorrencia()) {
+    // Row by row: a row is copied into the cells' own compact store as it comes, so that libpq's
+    // form of a large result (a pointer and a length per cell) is never held whole.
+    std::optional<FalhaServidor> falha;
+    QStringList nomes;
+    std::vector<FieldType> tipos;
+    std::vector<int> tamanhos, casas;
+    Celulas celulas;
+    bool descrito = false, concluido = false;
+    int afetadas = 0;
+    if (!PQsendQueryParams(c, sql.constData(), np, oids.data(), values.data(), lengths.data(), formats.data(), 0)) {
+        falha = falhaDe(c, nullptr);
+    } else {
+        PQsetSingleRowMode(c);   // were it refused, the rows would come whole and be read alike
+        try {
+            while (Resultado r{PQgetResult(c)}) {
+                const auto st = PQresultStatus(r.get());
+                if (falha)
+                    continue;   // the rest of a failed answer
+                if (st == PGRES_SINGLE_TUPLE || st == PGRES_TUPLES_OK) {
+                    if (wantRows && !descrito) {
+                        const int nf = PQnfields(r.get());
+                        for (int f = 0; f < nf; ++f) {
+                            nomes << QString::fromUtf8(PQfname(r.get(), f)).toUpper();
+                            const Oid oid = PQftype(r.get(), f);
+                            const int mod = PQfmod(r.get(), f);
+                            tipos.push_back(fieldTypeOf(oid));
+                            tamanhos.push_back((oid == 1042 || oid == 1043) && mod >= 4 ? mod - 4 : 0);
+                            casas.push_back(oid == 1700 && mod >= 4 ? ((mod - 4) & 0xFFFF) : -1);
+                        }
+                        celulas = Celulas(tipos);
+                        descrito = true;
+                    }
+                    for (int k = 0, nt = wantRows ? PQntuples(r.get()) : 0; k < nt; ++k)
+                        celulas.recebe(r.get(), k);
+                }
+                if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK) {
+                    afetadas = QByteArray(PQcmdTuples(r.get())).toInt();
+                    concluido = true;
+                } else if (st != PGRES_SINGLE_TUPLE) {
+                    falha = falhaDe(c, r.get());
+                    if (st == PGRES_COPY_IN || st == PGRES_COPY_OUT || st == PGRES_COPY_BOTH)
+                        break;   // no more results in a copy, as PQexec leaves it
+                }
+            }
+        } catch (...) {
+            descarta(c);
+            throw;
+        }
+        if (!falha && !concluido)
+            falha = falhaDe(c, nullptr);
+    }
+    if (falha) {
+        if (tx && !falha->concorrencia()) {
             try { db.execRaw(QStringLiteral("ROLLBACK TO SAVEPOINT korvo_stmt")); } catch (...) {}
         }
-        lancaFalhaDoServidor(db, f, text());
+        lancaFalhaDoServidor(db, *falha, text());
     }
-    rowsAffected_ = QByteArray(PQcmdTuples(r)).toInt();
-    if (wantRows && st == PGRES_TUPLES_OK) {
-        const int nf = PQnfields(r), nt = PQntuples(r);
-        for (int f = 0; f < nf; ++f) {
-            names_ << QString::fromUtf8(PQfname(r, f)).toUpper();
-            types_.push_back(fieldTypeOf(PQftype(r, f)));
-            const Oid oid = PQftype(r, f);
-            const int mod = PQfmod(r, f);
-            sizes_.push_back((oid == 1042 || oid == 1043) && mod >= 4 ? mod - 4 : 0);
-            scales_.push_back(oid == 1700 && mod >= 4 ? ((mod - 4) & 0xFFFF) : -1);
-        }
+    rowsAffected_ = afetadas;
+    if (wantRows && descrito) {
+        celulas.recebidas();
+        names_ = std::move(nomes);
+        types_ = std::move(tipos);
+        sizes_ = std::move(tamanhos);
+        scales_ = std::move(casas);
         indexNames();
-        cells_ = Celulas(r, types_);
-        r = nullptr;
-        rowCount_ = nt;
+        rowCount_ = celulas.rows();
+        cells_ = std::move(celulas);
     }
-    PQclear(r);
     if (tx)
         db.execRaw(QStringLiteral("RELEASE SAVEPOINT korvo_stmt"));
     if (wantRows) {

@@ -72,17 +72,23 @@ private:
 };
 
 // The cells of a result, each converted by its column's type when first read, a block of rows of one
-// column at a time: a column nobody reads costs no more than libpq's own copy of its text. Rows
-// added after the fetch (a record being inserted) hold cells of their own.
+// column at a time: a column nobody reads costs no more than its text as the server sent it, kept
+// row by row as it arrives (libpq's whole result is never held). Rows added after the fetch (a
+// record being inserted) hold cells of their own.
 class Celulas {
 public:
     Celulas();
-    Celulas(pg_result* result, std::vector<FieldType> types);   // owns the result from here
+    explicit Celulas(std::vector<FieldType> types);   // rows come through recebe, then recebidas
     Celulas(Celulas&& o) noexcept;
     Celulas& operator=(Celulas&& o) noexcept;
     Celulas(const Celulas&) = delete;
     Celulas& operator=(const Celulas&) = delete;
     ~Celulas();
+
+    // Row `row` of a result, copied: the result may go at once.
+    void recebe(const pg_result* result, int row);
+    // Every row came: the cells may be read from here.
+    void recebidas();
 
     int rows() const { return fetched_ + (width_ ? int(extra_.size() / width_) : 0); }
     size_t width() const { return width_; }
@@ -90,10 +96,16 @@ public:
     {
         if (row >= fetched_)
             return extra_[size_t(row - fetched_) * width_ + col];
-        const std::unique_ptr<QVariant[]>& b = blocks_[size_t(col) * blocksPerColumn_ + (row >> kBits)];
-        return (b ? b : convert(row >> kBits, col))[row & (kBlock - 1)];
+        const Bloco* b = blocks_[size_t(col) * blocksPerColumn_ + (row >> kBits)];
+        if (!b)
+            b = convert(row >> kBits, col);
+        return b->valores()[b->indice[row & (kBlock - 1)]];
     }
-    QVariant& ref(int row, int col) { return const_cast<QVariant&>(at(row, col)); }
+    // A cell to change in place: its own, shared with no other row.
+    QVariant& ref(int row, int col);
+    // Every cell converted from here on is its row's own, as a dataset that edits them in place needs;
+    // otherwise rows whose text is the text above share one value.
+    void celulasProprias() { proprias_ = true; }
     void appendRow() { extra_.resize(extra_.size() + width_); }
     void popRow() { extra_.resize(extra_.size() - width_); }
     void clear();
@@ -102,16 +114,36 @@ private:
     // Small blocks: editing one row reads all its columns, and a clerk's ticks spread over a long list
     // must not convert the whole of it.
     static constexpr int kBits = 4, kBlock = 1 << kBits;
-    const std::unique_ptr<QVariant[]>& convert(int block, int col) const;
-    void soltaResultado() const;
-    // libpq's copy, released once every block of every column is converted.
-    mutable pg_result* result_ = nullptr;
+    // A block of one column's converted cells: its distinct values, and each row's place among them
+    // (a column of one code down the whole result keeps one value a block).
+    struct alignas(QVariant) Bloco {
+        quint8 indice[kBlock];
+        quint32 n;
+        QVariant* valores() { return reinterpret_cast<QVariant*>(this + 1); }
+        const QVariant* valores() const { return reinterpret_cast<const QVariant*>(this + 1); }
+        // In room of the cells' own, the values moved in; its values go with destroi, its room with the cells.
+        static Bloco* cria(Pedacos& lugar, QVariant* valores, int n, const quint8* indice);
+        static void destroi(Bloco* b);
+    };
+    const Bloco* convert(int block, int col) const;
+    void soltaBlocos();
+    struct Bruto;
+    Bruto bruto(int row, int col) const;
+    void soltaTexto() const;
+    // The fetched rows' text, until every block of every column is converted. A row is its cells'
+    // ends (2 bytes each, or 4 in a row of 32 KiB of text or more; a null's top bit set), then
+    // their bytes; linhas_ holds where each row lies, its low bit set for the 4-byte ends.
+    mutable Pedacos texto_;
+    mutable std::vector<quintptr> linhas_;
+    std::vector<std::pair<const char*, int>> recebendo_;   // the row being copied, null as -1
     mutable size_t pendentes_ = 0;   // blocks not converted yet
     int fetched_ = 0;
     size_t width_ = 0;
     size_t blocksPerColumn_ = 0;
     std::vector<FieldType> types_;
-    mutable std::vector<std::unique_ptr<QVariant[]>> blocks_;   // column by column, kBlock rows each
+    mutable std::vector<Bloco*> blocks_;   // column by column, kBlock rows each; owned
+    mutable Pedacos lugarBlocos_;          // where they lie: converting costs no allocation of its own
+    bool proprias_ = false;
     struct Datas;
     mutable std::vector<std::unique_ptr<Datas>> datas_;        // a date column's values built so far
     std::vector<QVariant> extra_;

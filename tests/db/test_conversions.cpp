@@ -247,3 +247,35 @@ TEST_F(Conversions, RepeatedValuesDownAColumn)
         EXPECT_EQ(q.cell(r, 5).toByteArray(), QByteArray(1, char(g / 2)));
     }
 }
+
+// Rows of every size, from empty texts to one beyond 32 KiB, many enough to fill several stores of
+// the fetched text: each cell is its own text, null or empty as the server sent it.
+TEST_F(Conversions, RowsOfEverySizeKeepEveryCell)
+{
+    Query q;
+    q.setSQL(QStringLiteral("select g, case when g % 5 = 0 then null when g % 5 = 1 then '' else repeat(chr(65 + g % 26), g % 700) end as t,"
+                            " case when g % 1000 = 7 then repeat('w', 40000 + g) end as longo, 'ç' || g as u"
+                            " from generate_series(1, 30000) g order by g"));
+    q.Open();
+    ASSERT_EQ(q.RecordCount(), 30000);
+    int erradas = 0;
+    // Read column by column, far columns first, as a writer reading a few columns would.
+    for (int col : {3, 2, 1, 0})
+        for (int r = 0; r < 30000; ++r) {
+            const int g = r + 1;
+            const QVariant& v = q.cell(r, col);
+            bool certo = true;
+            switch (col) {
+            case 0: certo = v == QVariant(qlonglong(g)); break;
+            case 1:
+                certo = g % 5 == 0   ? v.isNull()
+                        : g % 5 == 1 ? !v.isNull() && v.toString().isEmpty()
+                                     : v.toString() == QString(g % 700, QChar(u'A' + g % 26));
+                break;
+            case 2: certo = g % 1000 == 7 ? v.toString() == QString(40000 + g, u'w') : v.isNull(); break;
+            case 3: certo = v.toString() == QStringLiteral("ç%1").arg(g); break;
+            }
+            erradas += certo ? 0 : 1;
+        }
+    EXPECT_EQ(erradas, 0);
+}

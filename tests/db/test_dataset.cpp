@@ -570,3 +570,40 @@ TEST_F(DataSetTest, LargeResultReadInAnyOrderKeepsEveryCell)
     for (int row = 1; row < n; ++row)
         ASSERT_GT(sorted.valueAt(row - 1, 1).toLongLong(), sorted.valueAt(row, 1).toLongLong());
 }
+
+// Rows whose text repeats the row above share a value until one of them changes: the change is that
+// row's alone, in a dataset and in cells taken from a query alike.
+TEST_F(DataSetTest, AChangedCellIsItsRowsAlone)
+{
+    DataSet ds;
+    ds.CachedUpdates = true;
+    ds.Add("select g as id, 'n' || (g / 300) as grupo, case when g % 2 = 0 then 1.5 end as meio"
+           " from generate_series(1, 40) g order by g");
+    ds.Open();
+    ds.setRecNo(6);
+    ds.Edit();
+    ds.FieldByName("grupo").setAsString("mudou");
+    ds.FieldByName("meio").setAsFloat(7);
+    ds.Post();
+    QStringList grupos;
+    QList<double> meios;
+    for (int row = 3; row < 8; ++row) {
+        grupos << ds.valueAt(row, 1).toString();
+        meios << (ds.valueAt(row, 2).isNull() ? -1 : ds.valueAt(row, 2).toDouble());
+    }
+    EXPECT_EQ(grupos, (QStringList{"n0", "n0", "mudou", "n0", "n0"}));
+    EXPECT_EQ(meios, (QList<double>{1.5, -1, 7, -1, 1.5}));
+
+    Query q;
+    q.setSQL(QStringLiteral("select 'x' as t, null::int as n from generate_series(1, 40)"));
+    q.Open();
+    EXPECT_EQ(q.cell(20, 0).toString(), QStringLiteral("x"));
+    Celulas c = q.takeCells();
+    EXPECT_TRUE(c.at(21, 1).isNull());
+    c.ref(20, 0) = QStringLiteral("y");
+    c.ref(21, 1) = 5;
+    EXPECT_EQ(c.at(19, 0).toString() + c.at(20, 0).toString() + c.at(21, 0).toString(), QStringLiteral("xyx"));
+    EXPECT_TRUE(c.at(20, 1).isNull());
+    EXPECT_EQ(c.at(21, 1).toInt(), 5);
+    EXPECT_TRUE(c.at(22, 1).isNull());
+}

@@ -137,6 +137,39 @@ TEST_F(DbTest, FailureInsideTransactionLeavesItUsable)
     EXPECT_EQ(count.FieldByName("n").AsInteger(), 2);
 }
 
+// A statement that fails after the server sent some of its rows raises the server's message and
+// leaves nothing of them: no rows, no fields; the session, and a transaction around it, go on.
+TEST_F(DbTest, FailureMidResultLeavesNothingHalfRead)
+{
+    auto& db = Database::dataBase();
+    for (const bool emTransacao : {false, true}) {
+        SCOPED_TRACE(emTransacao);
+        if (emTransacao)
+            db.StartTransaction();
+        Query q;
+        q.setSQL(QStringLiteral("select 1 as antes"));
+        q.Open();
+        q.setSQL(QStringLiteral("select g, 1 / (g - 3000) as r from generate_series(1, 5000) g"));
+        try {
+            q.Open();
+            FAIL() << "expected a division by zero";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.sqlstate(), "22012");
+            EXPECT_EQ(e.message(), QStringLiteral("division by zero"));
+        }
+        EXPECT_FALSE(q.Active());
+        EXPECT_EQ(q.FieldCount(), 0);
+        EXPECT_EQ(q.RecordCount(), 0);
+        EXPECT_TRUE(q.Eof());
+        EXPECT_EQ(db.InTransaction(), emTransacao);
+        q.setSQL(QStringLiteral("select count(*) as n from generate_series(1, 10)"));
+        q.Open();
+        EXPECT_EQ(q.FieldByName("n").AsInteger(), 10);
+        if (emTransacao)
+            db.Commit();
+    }
+}
+
 TEST_F(DbTest, RollbackUndoesTheTransaction)
 {
     auto& db = Database::dataBase();
