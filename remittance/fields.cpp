@@ -5,16 +5,14 @@
 #include "remittance/run.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace korvo::remittance {
 
 Campo::Campo(int de, int ate, int largura, char picture, Conteudo valor)
     : De(de), Ate(ate), Largura(largura), Picture(picture), Valor(std::move(valor))
 {
-    if (de < 1 || ate < de || ate - de + 1 != largura)
-        throw Error(QStringLiteral("Campo %1-%2 com largura %3 incoerente").arg(de).arg(ate).arg(largura));
-    if (picture != '9' && picture != 'X')
-        throw Error(QStringLiteral("Campo %1-%2 com picture inválida").arg(de).arg(ate));
+    confere();
 }
 
 Campo::Campo(int de, int ate, int largura, char picture, const char* constante)
@@ -23,11 +21,18 @@ Campo::Campo(int de, int ate, int largura, char picture, const char* constante)
 }
 
 Campo::Campo(int de, int ate, int largura, char picture, const QString& constante)
-    : Campo(de, ate, largura, picture, Conteudo([constante] { return constante; }))
+    : De(de), Ate(ate), Largura(largura), Picture(picture), constante_(TextoAscii(constante)), ehConstante_(true)
 {
-    constante_ = TextoAscii(constante);
+    confere();
     cabeSempre = constante_.size() <= largura;
-    ehConstante_ = true;
+}
+
+void Campo::confere() const
+{
+    if (De < 1 || Ate < De || Ate - De + 1 != Largura)
+        throw Error(QStringLiteral("Campo %1-%2 com largura %3 incoerente").arg(De).arg(Ate).arg(Largura));
+    if (Picture != '9' && Picture != 'X')
+        throw Error(QStringLiteral("Campo %1-%2 com picture inválida").arg(De).arg(Ate));
 }
 
 QString Campo::texto() const
@@ -71,6 +76,23 @@ void Campo::escreve(QString& registro) const
         std::fill_n(p, falta, QLatin1Char(' '));
 }
 
+namespace {
+
+// Fields into position order, equal positions as they came. The tables are in order or nearly so
+// (a writer appends a few fields after its table), so each field out of place is moved back to
+// where it belongs, without the buffer a stable sort would take.
+void ordena(std::vector<Campo>& campos)
+{
+    for (auto i = campos.begin(); i != campos.end(); ++i) {
+        if (i == campos.begin() || !(i->De < std::prev(i)->De))
+            continue;
+        const auto destino = std::upper_bound(campos.begin(), i, i->De, [](int de, const Campo& c) { return de < c.De; });
+        std::rotate(destino, i, std::next(i));
+    }
+}
+
+} // namespace
+
 std::vector<Campo> substitui(const std::vector<Campo>& base, std::vector<Campo> substitutos)
 {
     std::vector<Campo> campos;
@@ -82,17 +104,14 @@ std::vector<Campo> substitui(const std::vector<Campo>& base, std::vector<Campo> 
     }
     for (Campo& s : substitutos)
         campos.push_back(std::move(s));
-    std::stable_sort(campos.begin(), campos.end(), [](const Campo& a, const Campo& b) { return a.De < b.De; });
+    ordena(campos);
     return campos;
 }
 
 Registro::Registro(QString nome, int tamanho, std::vector<Campo> campos)
     : nome_(std::move(nome)), tamanho_(tamanho), campos_(std::move(campos))
 {
-    const auto antes = [](const Campo& a, const Campo& b) { return a.De < b.De; };
-    // The tables list their fields in order: sorting is for the records a writer puts together.
-    if (!std::is_sorted(campos_.begin(), campos_.end(), antes))
-        std::stable_sort(campos_.begin(), campos_.end(), antes);
+    ordena(campos_);
 }
 
 Registro Registro::com(std::vector<Campo> substitutos) const
@@ -122,7 +141,7 @@ std::vector<Excedente> Registro::excedentes() const
 {
     std::vector<Excedente> r;
     for (const Campo& c : campos_) {
-        if (!c.Valor || (c.cabeSempre && c.Picture != '9'))
+        if (!c.temConteudo() || (c.cabeSempre && c.Picture != '9'))
             continue;
         QString v;
         try {

@@ -10,6 +10,9 @@
 #include <QDateTime>
 #include <QHash>
 #include <QSet>
+#include <algorithm>
+#include <initializer_list>
+#include <iterator>
 
 namespace korvo::remittance {
 
@@ -63,10 +66,30 @@ QString emCentavos(double valor) { return QString::number(centavos(valor)); }
 QString emCentavos(qint64 c) { return QString::number(c); }
 QString umOuDois(const QString& tipoPessoa) { return tipoPessoa.trimmed() == QLatin1String("F") ? QStringLiteral("1") : QStringLiteral("2"); }
 
-void acrescenta(std::vector<Campo>& a, std::vector<Campo> b)
+// Room for a whole record at the first append: the record grows by parts, and each growth would
+// move every field so far.
+void reservaPara(std::vector<Campo>& a, std::size_t mais)
 {
-    for (Campo& f : b)
-        a.push_back(std::move(f));
+    if (a.capacity() < a.size() + mais)
+        a.reserve(std::max<std::size_t>(a.size() + mais, 48));
+}
+
+void acrescenta(std::vector<Campo>& a, std::initializer_list<Campo> b)
+{
+    reservaPara(a, b.size());
+    a.insert(a.end(), b);
+}
+
+void acrescenta(std::vector<Campo>& a, const std::vector<Campo>& b)
+{
+    reservaPara(a, b.size());
+    a.insert(a.end(), b.begin(), b.end());
+}
+
+void acrescenta(std::vector<Campo>& a, std::vector<Campo>&& b)
+{
+    reservaPara(a, b.size());
+    a.insert(a.end(), std::make_move_iterator(b.begin()), std::make_move_iterator(b.end()));
 }
 
 // An item with its amounts in cents as its records carry them.
@@ -298,13 +321,15 @@ private:
 
     Registro detalhe(const QString& nome, QChar segmento, std::vector<Campo> corpo) const
     {
-        std::vector<Campo> campos = {
+        std::vector<Campo> campos;
+        campos.reserve(5 + corpo.size());
+        acrescenta(campos, {
             Campo(1, 3, 3, '9', kBanco),
             Campo(4, 7, 4, '9', lote_),
             Campo(8, 8, 1, '9', "3"),
             Campo(9, 13, 5, '9', QString::number(sequencia_)),
             Campo(14, 14, 1, 'X', QString(segmento)),
-        };
+        });
         acrescenta(campos, std::move(corpo));
         return Registro(QStringLiteral("Itaú segmento ") + nome, kTamanho, std::move(campos));
     }
@@ -330,30 +355,42 @@ private:
     std::vector<Detalhe> detalhes(Rota rota, Item& i) const
     {
         const QString mod = modalidade_.trimmed();
+        // Each segment moved in as it is built, in writing order: a list of them would be copied.
+        std::vector<Detalhe> ds;
+        ds.reserve(4);
+        const auto poe = [&ds](QString nome, QChar segmento, std::vector<Campo> corpo) {
+            ds.push_back({std::move(nome), segmento, std::move(corpo)});
+        };
         switch (rota) {
         case Rota::Credito:
         case Rota::Pix:
             i.face = i.bruto;
-            return {{QStringLiteral("A"), QLatin1Char('A'), segmentoA(i, mod)}, {QStringLiteral("B"), QLatin1Char('B'), segmentoB(mod)}};
+            poe(QStringLiteral("A"), QLatin1Char('A'), segmentoA(i, mod));
+            poe(QStringLiteral("B"), QLatin1Char('B'), segmentoB(mod));
+            break;
         case Rota::QrCode:
             i.face = i.bruto;
-            return {{QStringLiteral("A"), QLatin1Char('A'), segmentoA(i, mod)},
-                    {QStringLiteral("B"), QLatin1Char('B'), segmentoB(mod)},
-                    {QStringLiteral("J"), QLatin1Char('J'), segmentoJ(i, true)},
-                    {QStringLiteral("J-52"), QLatin1Char('J'), segmentoJ52(true)}};
+            poe(QStringLiteral("A"), QLatin1Char('A'), segmentoA(i, mod));
+            poe(QStringLiteral("B"), QLatin1Char('B'), segmentoB(mod));
+            poe(QStringLiteral("J"), QLatin1Char('J'), segmentoJ(i, true));
+            poe(QStringLiteral("J-52"), QLatin1Char('J'), segmentoJ52(true));
+            break;
         case Rota::Boleto:
-            return {{QStringLiteral("J"), QLatin1Char('J'), segmentoJ(i, false)},
-                    {QStringLiteral("J-52"), QLatin1Char('J'), segmentoJ52(false)},
-                    {QStringLiteral("B"), QLatin1Char('B'), segmentoB(mod)}};
+            poe(QStringLiteral("J"), QLatin1Char('J'), segmentoJ(i, false));
+            poe(QStringLiteral("J-52"), QLatin1Char('J'), segmentoJ52(false));
+            poe(QStringLiteral("B"), QLatin1Char('B'), segmentoB(mod));
+            break;
         case Rota::Conta:
-            return {{QStringLiteral("O"), QLatin1Char('O'), segmentoO(i)}};
+            poe(QStringLiteral("O"), QLatin1Char('O'), segmentoO(i));
+            break;
         case Rota::Tributo:
-            return {{QStringLiteral("N ") + mod, QLatin1Char('N'), segmentoN(i, mod)},
-                    {QStringLiteral("B"), QLatin1Char('B'), segmentoBTributo(i, mod)}};
+            poe(QStringLiteral("N ") + mod, QLatin1Char('N'), segmentoN(i, mod));
+            poe(QStringLiteral("B"), QLatin1Char('B'), segmentoBTributo(i, mod));
+            break;
         case Rota::Nenhuma:
             break;
         }
-        return {};
+        return ds;
     }
 
     void gravaItem(Rota rota)

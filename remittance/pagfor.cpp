@@ -80,9 +80,9 @@ public:
             return;
         }
         validaDetalhe(c, [&] {
-            const ItemPagfor item = monta(c, 0);
+            ItemPagfor item = monta(c, 0);
             totalValidacao_ += item.bruto;
-            return item.registro;
+            return std::move(item.registro);
         }, [this] { centavosCampo(totalValidacao_, 17, QStringLiteral("Total do arquivo")); });
     }
 
@@ -190,7 +190,10 @@ private:
 
         const bool numerado = titulo && mod == QLatin1String("01") && documentoNumerado(c);
 
-        std::vector<Campo> campos = {
+        // Room for the bank and account fields that follow, so that the table is not moved.
+        std::vector<Campo> campos;
+        campos.reserve(50);
+        campos.insert(campos.end(), {
             Campo(1, 1, 1, '9', "1"),
             Campo(2, 2, 1, '9', pessoaFisica ? "1" : "2"),
             Campo(3, 17, 15, '9', inscricao),
@@ -233,7 +236,7 @@ private:
             Campo(480, 486, 7, '9', parametro(c, QStringLiteral("conta_complementar"))).rotulo(QStringLiteral("Conta complementar")),
             Campo(487, 494, 8, 'X'),
             Campo(495, 500, 6, '9', QString::number(contador)),
-        };
+        });
 
         // Bank and account, 96-119.
         const bool bradescoFixo = mod == QLatin1String("01") || mod == QLatin1String("02") || mod == QLatin1String("05");

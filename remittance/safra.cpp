@@ -58,11 +58,11 @@ public:
         else if (!kModalidades.contains(modalidade))
             c.problema(QStringLiteral("A modalidade de pagamento ") + modalidade + QStringLiteral(" não pode ser enviada neste arquivo!"));
         validaDetalhe(c, [&] {
-            const ItemSafra item = monta(c, 0);
+            ItemSafra item = monta(c, 0);
             somaValidacao_.bruto += item.bruto;
             somaValidacao_.acrescimos += item.acrescimosBoleto;
             somaValidacao_.reducoes += item.reducoesBoleto;
-            return item.registro;
+            return std::move(item.registro);
         }, [this] { trailer(somaValidacao_, 0); });
     }
 
@@ -164,10 +164,10 @@ private:
             Campo(140, 142, 3, 'X', modalidade).primeiros(3),
             Campo(395, 400, 6, '9', QString::number(numero)),
         };
-
-        std::vector<Campo> forma143;
+        // The modality's fields go straight after, into room kept for them.
+        campos.reserve(48);
         if (forma.credito) {
-            forma143 = {
+            campos.insert(campos.end(), {
                 Campo(143, 145, 3, '9', c.texto(QStringLiteral("codigo_banco_fornecedor"))).rotulo(QStringLiteral("Banco do favorecido")),
                 Campo(146, 152, 7, '9', c.texto(QStringLiteral("codigo_agencia_fornecedor"))).primeiros(7),
                 Campo(153, 155, 3, '9', "000"),
@@ -187,9 +187,9 @@ private:
                 Campo(384, 391, 8, 'X'),
                 Campo(392, 392, 1, 'X', c.texto(QStringLiteral("DIGITO_AGENCIA_FORNECEDOR"))).primeiros(1),
                 Campo(393, 394, 2, 'X'),
-            };
+            });
         } else if (forma.cheque) {
-            forma143 = {
+            campos.insert(campos.end(), {
                 Campo(143, 165, 23, '9'),
                 Campo(166, 185, 20, 'X'),
                 Campo(186, 192, 7, '9'),
@@ -202,13 +202,13 @@ private:
                 Campo(367, 379, 13, '9', bruto),
                 Campo(380, 383, 4, 'X', "R$"),
                 Campo(384, 394, 11, 'X'),
-            };
+            });
         } else {
             const QString reducoes = centavosCampo(v.Reducoes, 13, QStringLiteral("Valor das deduções"));
             const QString acrescimos = centavosCampo(v.Acrescimos, 13, QStringLiteral("Valor dos acréscimos"));
             item.reducoesBoleto = reducoes.toLongLong();
             item.acrescimosBoleto = acrescimos.toLongLong();
-            forma143 = {
+            campos.insert(campos.end(), {
                 Campo(143, 145, 3, '9', c.texto(QStringLiteral("codigo_banco_fornecedor"))).rotulo(QStringLiteral("Banco do favorecido")).primeiros(3),
                 Campo(146, 165, 20, '9'),
                 Campo(166, 185, 20, 'X'),
@@ -225,10 +225,8 @@ private:
                 Campo(367, 379, 13, '9', bruto),
                 Campo(380, 383, 4, 'X', "R$"),
                 Campo(384, 394, 11, 'X'),
-            };
+            });
         }
-        for (Campo& f : forma143)
-            campos.push_back(std::move(f));
         item.registro = Registro(QStringLiteral("Safra detalhe"), kTamanho, std::move(campos));
         item.registro.verifica();
         return item;

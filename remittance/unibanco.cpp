@@ -125,9 +125,9 @@ public:
             return;
         }
         validaDetalhe(c, [&] {
-            const ItemUnibanco item = monta(c, 0);
+            ItemUnibanco item = monta(c, 0);
             totalValidacao_ += item.pago;
-            return item.registro;
+            return std::move(item.registro);
         }, [this] { centavosCampo(totalValidacao_, 13, QStringLiteral("Total do arquivo")); });
     }
 
@@ -240,7 +240,7 @@ private:
                 Campo(315, 320, 6, '9', registro),
             });
             r.verifica();
-            item.registro = r;
+            item.registro = std::move(r);
             return item;
         }
 
@@ -272,10 +272,9 @@ private:
             Campo(259, 260, 2, '9', "01"),
             Campo(315, 320, 6, '9', registro),
         };
-        auto junta = [&campos](std::vector<Campo> mais) {
-            for (Campo& f : mais)
-                campos.push_back(std::move(f));
-        };
+        // The modality's fields after the common ones, into room kept for the whole record.
+        campos.reserve(48);
+        auto junta = [&campos](std::initializer_list<Campo> mais) { campos.insert(campos.end(), mais); };
 
         QString favorecidoControle;
         if (mod == QLatin1String("01")) {
