@@ -4,8 +4,8 @@
 #include "platform/db/errors.h"
 #include "remittance/run.h"
 
+#include <QVarLengthArray>
 #include <algorithm>
-#include <iterator>
 
 namespace korvo::remittance {
 
@@ -78,16 +78,39 @@ void Campo::escreve(QString& registro) const
 
 namespace {
 
-// Fields into position order, equal positions as they came. The tables are in order or nearly so
-// (a writer appends a few fields after its table), so each field out of place is moved back to
-// where it belongs, without the buffer a stable sort would take.
+// Fields into position order, equal positions as they came. The order is worked out on their
+// indexes and then each field is moved once to its place: a field is large, and a sort moving
+// the fields themselves (or a rotate per field out of place) would move each many times.
 void ordena(std::vector<Campo>& campos)
 {
-    for (auto i = campos.begin(); i != campos.end(); ++i) {
-        if (i == campos.begin() || !(i->De < std::prev(i)->De))
+    const auto antes = [](const Campo& a, const Campo& b) { return a.De < b.De; };
+    if (std::is_sorted(campos.begin(), campos.end(), antes))
+        return;
+    const std::size_t n = campos.size();
+    QVarLengthArray<std::size_t, 128> origem(n);   // origem[k]: the field that goes to place k
+    for (std::size_t i = 0; i < n; ++i) {
+        // Nearly in order: an insertion, which keeps equal positions as they came.
+        std::size_t j = i;
+        while (j > 0 && campos[origem[j - 1]].De > campos[i].De) {
+            origem[j] = origem[j - 1];
+            --j;
+        }
+        origem[j] = i;
+    }
+    QVarLengthArray<bool, 128> feito(n, false);
+    for (std::size_t k = 0; k < n; ++k) {
+        if (feito[k] || origem[k] == k)
             continue;
-        const auto destino = std::upper_bound(campos.begin(), i, i->De, [](int de, const Campo& c) { return de < c.De; });
-        std::rotate(destino, i, std::next(i));
+        // One cycle of the permutation: each place takes the field that goes there.
+        Campo guardado = std::move(campos[k]);
+        std::size_t j = k;
+        while (origem[j] != k) {
+            campos[j] = std::move(campos[origem[j]]);
+            feito[j] = true;
+            j = origem[j];
+        }
+        campos[j] = std::move(guardado);
+        feito[j] = true;
     }
 }
 

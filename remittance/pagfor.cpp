@@ -79,9 +79,11 @@ public:
             c.problema(QStringLiteral("A modalidade de pagamento ") + mod + QStringLiteral(" não pode ser enviada neste arquivo!"));
             return;
         }
-        validaDetalhe(c, [&] {
+        validaDetalhe(c, [&](DetalheValidado& d) {
             ItemPagfor item = monta(c, 0);
             totalValidacao_ += item.bruto;
+            d.Valores = item.valores;
+            d.Bruto = item.bruto;
             return std::move(item.registro);
         }, [this] { centavosCampo(totalValidacao_, 17, QStringLiteral("Total do arquivo")); });
     }
@@ -93,10 +95,16 @@ public:
         QtdeTitulosRemessa = 0;
         qint64 total = 0;
         const qint64 registros = gravaDetalhes(c, [&](qint64 numero) {
-            const ItemPagfor item = monta(c, numero);
-            c.gravaDoItem(item.registro, c.referenciaItem());
-            c.S.ValorGravado += item.valores.Bruto;
-            total += item.bruto;
+            std::optional<DetalheValidado> d = gravaValidado(c, numero, 6);
+            if (!d) {
+                const ItemPagfor item = monta(c, numero);
+                c.gravaDoItem(item.registro, c.referenciaItem());
+                d.emplace();
+                d->Valores = item.valores;
+                d->Bruto = item.bruto;
+            }
+            c.S.ValorGravado += d->Valores.Bruto;
+            total += d->Bruto;
             QtdeTitulosRemessa += 1;
         });
         Registro r(QStringLiteral("Pag-For trailer"), kTamanho, {

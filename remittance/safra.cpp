@@ -57,11 +57,12 @@ public:
             c.problema(QStringLiteral("Modalidade de pagamento inválida ou não preenchida!"));
         else if (!kModalidades.contains(modalidade))
             c.problema(QStringLiteral("A modalidade de pagamento ") + modalidade + QStringLiteral(" não pode ser enviada neste arquivo!"));
-        validaDetalhe(c, [&] {
+        validaDetalhe(c, [&](DetalheValidado& d) {
             ItemSafra item = monta(c, 0);
             somaValidacao_.bruto += item.bruto;
             somaValidacao_.acrescimos += item.acrescimosBoleto;
             somaValidacao_.reducoes += item.reducoesBoleto;
+            valoresDe(item, d);
             return std::move(item.registro);
         }, [this] { trailer(somaValidacao_, 0); });
     }
@@ -73,18 +74,31 @@ public:
         c.S.ValorGravado = 0;
         Somas somas;
         const qint64 registros = gravaDetalhes(c, [&](qint64 numero) {
-            const ItemSafra item = monta(c, int(numero));
-            c.S.ValorGravado += item.valores.Bruto;
-            somas.bruto += item.bruto;
-            somas.acrescimos += item.acrescimosBoleto;
-            somas.reducoes += item.reducoesBoleto;
-            c.gravaDoItem(item.registro, c.referenciaItem());
+            std::optional<DetalheValidado> d = gravaValidado(c, numero, 6);
+            if (!d) {
+                const ItemSafra item = monta(c, int(numero));
+                d.emplace();
+                valoresDe(item, *d);
+                c.gravaDoItem(item.registro, c.referenciaItem());
+            }
+            c.S.ValorGravado += d->Valores.Bruto;
+            somas.bruto += d->Bruto;
+            somas.acrescimos += d->Acrescimos;
+            somas.reducoes += d->Reducoes;
             QtdeTitulosRemessa += 1;
         });
         c.grava(trailer(somas, int(registros)));
     }
 
 private:
+    static void valoresDe(const ItemSafra& item, DetalheValidado& d)
+    {
+        d.Valores = item.valores;
+        d.Bruto = item.bruto;
+        d.Acrescimos = item.acrescimosBoleto;
+        d.Reducoes = item.reducoesBoleto;
+    }
+
     struct Somas {
         qint64 bruto = 0;
         qint64 acrescimos = 0;

@@ -124,9 +124,11 @@ public:
             c.problema(QStringLiteral("Para a modalidade 05 é necessário informar a \"Receita Bruta Acumulada\" na modalidade de pagamento!"));
             return;
         }
-        validaDetalhe(c, [&] {
+        validaDetalhe(c, [&](DetalheValidado& d) {
             ItemUnibanco item = monta(c, 0);
             totalValidacao_ += item.pago;
+            d.Valores = item.valores;
+            d.Bruto = item.pago;
             return std::move(item.registro);
         }, [this] { centavosCampo(totalValidacao_, 13, QStringLiteral("Total do arquivo")); });
     }
@@ -142,11 +144,17 @@ public:
         qint64 total = 0;
         const qint64 registros = gravaDetalhes(c, [&](qint64 numero) {
             c.S.QtdeRegistrosDetalhe += 1;
-            const ItemUnibanco item = monta(c, numero);
-            c.S.ValorTotalPagar += item.valores.Bruto;
-            c.gravaDoItem(item.registro, c.referenciaItem());
-            c.S.ValorGravado += item.valores.Bruto;
-            total += item.pago;
+            std::optional<DetalheValidado> d = gravaValidado(c, numero, 6);
+            if (!d) {
+                const ItemUnibanco item = monta(c, numero);
+                c.gravaDoItem(item.registro, c.referenciaItem());
+                d.emplace();
+                d->Valores = item.valores;
+                d->Bruto = item.pago;
+            }
+            c.S.ValorTotalPagar += d->Valores.Bruto;
+            c.S.ValorGravado += d->Valores.Bruto;
+            total += d->Bruto;
             QtdeTitulosRemessa += 1;
         });
         QtdeTitulosRemessa += 1;
