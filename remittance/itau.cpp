@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <iterator>
+#include <optional>
 
 namespace korvo::remittance {
 
@@ -248,11 +249,16 @@ private:
             Item i = item();
             std::vector<Detalhe> ds = detalhes(rota, i);
             contagem_.item(c.texto(QStringLiteral("finalidade_doc")) + QLatin1Char('|') + modalidade_, int(ds.size()));
+            Validado v{i, modalidade_.trimmed(), hoje_, {}};
+            bool inteiro = true;
             for (Detalhe& d : ds) {
                 const Registro r = detalhe(d.nome, d.segmento, std::move(d.corpo));
                 c.validaCampos(r);
                 validaCodigoBarras(c, rota, d.nome, r);
+                if (inteiro)
+                    inteiro = guardaTexto(r, v.textos);
             }
+            guardaValidado(c.referenciaItem(), inteiro ? std::move(v) : Validado{});
         } catch (const DbError&) {
             throw;
         } catch (const Error&) {
@@ -270,6 +276,72 @@ private:
             headersLoteValidados_.insert(lote);
             c.validaCamposQuadro(headerLote(finalidade));
         }
+    }
+
+    // An item's records as its validation built and checked them (batch 1, sequence 1), kept for
+    // the writing, which then only puts in their batch and sequence numbers: the records are built
+    // once. The writing builds an item again where its modality or the day differ (the run went
+    // past midnight) or two items share a reference.
+    struct Validado {
+        Item i;
+        QString mod;
+        QDate hoje;
+        std::vector<QByteArray> textos;   // plain ASCII; empty: to be built by the writing
+    };
+
+    // The record's text, unless its writing would raise (a field not covered, a negative amount):
+    // the writing then builds it and tells why.
+    static bool guardaTexto(const Registro& r, std::vector<QByteArray>& textos)
+    {
+        try {
+            r.verifica();
+            textos.push_back(r.monta().toLatin1());
+            return true;
+        } catch (const DbError&) {
+            throw;
+        } catch (const Error&) {
+            textos.clear();
+            return false;
+        }
+    }
+
+    void guardaValidado(const QString& referencia, Validado v)
+    {
+        if (validados_.contains(referencia))
+            validados_[referencia] = Validado{};
+        else
+            validados_.insert(referencia, std::move(v));
+    }
+
+    // The current item's records as validated, taken out, when the batch and sequence numbers
+    // fit their places (the caller saw that they are the records the writing would build now).
+    std::optional<Validado> validado(const QString& referencia, int registrosAntes)
+    {
+        const auto it = validados_.find(referencia);
+        if (it == validados_.end())
+            return std::nullopt;
+        const Campo lote(4, 7, 4, '9', lote_);
+        if (lote.texto().size() > 4 || lote.texto().startsWith(QLatin1Char('-'))
+            || QString::number(registrosAntes + qsizetype(it->textos.size())).size() > 5)
+            return std::nullopt;
+        Validado v = std::move(*it);
+        validados_.erase(it);
+        return v;
+    }
+
+    // A record kept by the validation, with this batch's number and the next sequence number.
+    void gravaValidado(const QByteArray& texto, const QString& referencia)
+    {
+        ++sequencia_;
+        QString r = QString::fromLatin1(texto);
+        const QString lote = Campo(4, 7, 4, '9', lote_).formata();
+        const QString sequencia = Campo(9, 13, 5, '9', QString::number(sequencia_)).formata();
+        std::copy(lote.cbegin(), lote.cend(), r.begin() + 3);
+        std::copy(sequencia.cbegin(), sequencia.cend(), r.begin() + 8);
+        ArquivoRemessa.grava(r, referencia);
+        registrosLote_ += 1;
+        QtdeTitulosRemessa += 1;
+        c_->S.QtdeRegistrosDetalhe += 1;
     }
 
     // A boleto whose segment J, or a bill whose segment O, would carry no whole barcode or line.
@@ -398,17 +470,37 @@ private:
         // An item the layout has no record for was logged by the validation; here it adds nothing.
         if (rota == Rota::Nenhuma)
             return;
-        Item i = item();
-        std::vector<Detalhe> ds = detalhes(rota, i);
+        const QString referencia = c_->referenciaItem();
+        const auto kept = validados_.constFind(referencia);
+        const bool temValidado = kept != validados_.cend() && !kept->textos.empty() && kept->mod == modalidade_.trimmed()
+            && kept->hoje == hoje_;
+        Item i;
+        std::vector<Detalhe> ds;
+        if (!temValidado) {
+            i = item();
+            ds = detalhes(rota, i);
+        }
+        const int registros = temValidado ? int(kept->textos.size()) : int(ds.size());
         // The batch's record sequence has five digits: an item that would pass it opens the next
         // batch of the same service type and modality.
-        if (sequencia_ > 0 && sequencia_ + int(ds.size()) > limiteRegistrosLote_) {
+        if (sequencia_ > 0 && sequencia_ + registros > limiteRegistrosLote_) {
             fechaLote();
             lotesExtras_ += 1;
             abreLote();
         }
-        for (Detalhe& d : ds)
-            gravaDetalhe(d.nome, d.segmento, std::move(d.corpo));
+        std::optional<Validado> v = temValidado ? validado(referencia, sequencia_) : std::nullopt;
+        if (v) {
+            i = v->i;
+            for (const QByteArray& t : v->textos)
+                gravaValidado(t, referencia);
+        } else {
+            if (temValidado) {
+                i = item();
+                ds = detalhes(rota, i);
+            }
+            for (Detalhe& d : ds)
+                gravaDetalhe(d.nome, d.segmento, std::move(d.corpo));
+        }
         const QString mod = modalidade_.trimmed();
         switch (rota) {
         case Rota::Conta:
@@ -891,6 +983,7 @@ private:
     Ultimo ultimo_ = Ultimo::Nenhum;
     bool headerArquivoValidado_ = false;
     QSet<QString> headersLoteValidados_;   // finalidade|modalidade
+    QHash<QString, Validado> validados_;   // by the item's reference
     int limiteRegistrosLote_;
     cnab240::ContagemArquivo240 contagem_{limiteRegistrosLote_};
 };
