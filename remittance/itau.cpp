@@ -250,6 +250,7 @@ private:
             std::vector<Detalhe> ds = detalhes(rota, i);
             contagem_.item(c.texto(QStringLiteral("finalidade_doc")) + QLatin1Char('|') + modalidade_, int(ds.size()));
             Validado v{i, modalidade_.trimmed(), hoje_, {}};
+            v.textos.reserve(qsizetype(ds.size()) * kTamanho);
             bool inteiro = true;
             for (Detalhe& d : ds) {
                 const Registro r = detalhe(d.nome, d.segmento, std::move(d.corpo));
@@ -286,16 +287,20 @@ private:
         Item i;
         QString mod;
         QDate hoje;
-        std::vector<QByteArray> textos;   // plain ASCII; empty: to be built by the writing
+        QByteArray textos;   // the records one after the other, plain ASCII; empty: to be built by the writing
+        int registros() const { return int(textos.size() / kTamanho); }
     };
 
     // The record's text, unless its writing would raise (a field not covered, a negative amount):
     // the writing then builds it and tells why.
-    static bool guardaTexto(const Registro& r, std::vector<QByteArray>& textos)
+    static bool guardaTexto(const Registro& r, QByteArray& textos)
     {
         try {
             r.verifica();
-            textos.push_back(r.monta().toLatin1());
+            const QString texto = r.monta();
+            if (texto.size() != kTamanho)
+                return false;
+            textos += texto.toLatin1();
             return true;
         } catch (const DbError&) {
             throw;
@@ -322,7 +327,7 @@ private:
             return std::nullopt;
         const Campo lote(4, 7, 4, '9', lote_);
         if (lote.texto().size() > 4 || lote.texto().startsWith(QLatin1Char('-'))
-            || QString::number(registrosAntes + qsizetype(it->textos.size())).size() > 5)
+            || QString::number(registrosAntes + it->registros()).size() > 5)
             return std::nullopt;
         Validado v = std::move(*it);
         validados_.erase(it);
@@ -330,7 +335,7 @@ private:
     }
 
     // A record kept by the validation, with this batch's number and the next sequence number.
-    void gravaValidado(const QByteArray& texto, const QString& referencia)
+    void gravaValidado(QByteArrayView texto, const QString& referencia)
     {
         ++sequencia_;
         QString r = QString::fromLatin1(texto);
@@ -393,17 +398,15 @@ private:
 
     Registro detalhe(const QString& nome, QChar segmento, std::vector<Campo> corpo) const
     {
-        std::vector<Campo> campos;
-        campos.reserve(5 + corpo.size());
-        acrescenta(campos, {
+        // The frame goes before the segment's own fields, in the room the segment kept.
+        corpo.insert(corpo.begin(), {
             Campo(1, 3, 3, '9', kBanco),
             Campo(4, 7, 4, '9', lote_),
             Campo(8, 8, 1, '9', "3"),
             Campo(9, 13, 5, '9', QString::number(sequencia_)),
             Campo(14, 14, 1, 'X', QString(segmento)),
         });
-        acrescenta(campos, std::move(corpo));
-        return Registro(QStringLiteral("Itaú segmento ") + nome, kTamanho, std::move(campos));
+        return Registro(QStringLiteral("Itaú segmento ") + nome, kTamanho, std::move(corpo));
     }
 
     void gravaDetalhe(const QString& nome, QChar segmento, std::vector<Campo> corpo)
@@ -472,7 +475,7 @@ private:
             return;
         const QString referencia = c_->referenciaItem();
         const auto kept = validados_.constFind(referencia);
-        const bool temValidado = kept != validados_.cend() && !kept->textos.empty() && kept->mod == modalidade_.trimmed()
+        const bool temValidado = kept != validados_.cend() && !kept->textos.isEmpty() && kept->mod == modalidade_.trimmed()
             && kept->hoje == hoje_;
         Item i;
         std::vector<Detalhe> ds;
@@ -480,7 +483,7 @@ private:
             i = item();
             ds = detalhes(rota, i);
         }
-        const int registros = temValidado ? int(kept->textos.size()) : int(ds.size());
+        const int registros = temValidado ? kept->registros() : int(ds.size());
         // The batch's record sequence has five digits: an item that would pass it opens the next
         // batch of the same service type and modality.
         if (sequencia_ > 0 && sequencia_ + registros > limiteRegistrosLote_) {
@@ -491,8 +494,8 @@ private:
         std::optional<Validado> v = temValidado ? validado(referencia, sequencia_) : std::nullopt;
         if (v) {
             i = v->i;
-            for (const QByteArray& t : v->textos)
-                gravaValidado(t, referencia);
+            for (int k = 0; k < v->registros(); ++k)
+                gravaValidado(QByteArrayView(v->textos).sliced(qsizetype(k) * kTamanho, kTamanho), referencia);
         } else {
             if (temValidado) {
                 i = item();
