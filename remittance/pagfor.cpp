@@ -80,11 +80,9 @@ public:
             return;
         }
         validaDetalhe(c, [&](DetalheValidado& d) {
-            ItemPagfor item = monta(c, 0);
-            totalValidacao_ += item.bruto;
-            d.Valores = item.valores;
-            d.Bruto = item.bruto;
-            return std::move(item.registro);
+            Registro r = detalhe(c, 0, d);
+            totalValidacao_ += d.Bruto;
+            return r;
         }, [this] { centavosCampo(totalValidacao_, 17, QStringLiteral("Total do arquivo")); });
     }
 
@@ -95,16 +93,9 @@ public:
         QtdeTitulosRemessa = 0;
         qint64 total = 0;
         const qint64 registros = gravaDetalhes(c, [&](qint64 numero) {
-            std::optional<DetalheValidado> d = gravaValidado(c, numero, 6);
-            if (!d) {
-                const ItemPagfor item = monta(c, numero);
-                c.gravaDoItem(item.registro, c.referenciaItem());
-                d.emplace();
-                d->Valores = item.valores;
-                d->Bruto = item.bruto;
-            }
-            c.S.ValorGravado += d->Valores.Bruto;
-            total += d->Bruto;
+            const DetalheValidado d = gravaDetalhe(c, numero, 6, [&](DetalheValidado& v) { return detalhe(c, numero, v); });
+            c.S.ValorGravado += d.Valores.Bruto;
+            total += d.Bruto;
             QtdeTitulosRemessa += 1;
         });
         Registro r(QStringLiteral("Pag-For trailer"), kTamanho, {
@@ -124,6 +115,15 @@ private:
         qint64 bruto = 0;
         Registro registro;
     };
+
+    // The item's detail numbered contador, and its amounts into d.
+    Registro detalhe(const ContextoRemessa& c, qint64 contador, DetalheValidado& d) const
+    {
+        ItemPagfor item = monta(c, contador);
+        d.Valores = item.valores;
+        d.Bruto = item.bruto;
+        return std::move(item.registro);
+    }
 
     static bool bancoBradesco(const ContextoRemessa& c)
     {

@@ -240,6 +240,16 @@ std::optional<DetalheValidado> EscritorProprio::gravaValidado(ContextoRemessa& c
     return gravado;
 }
 
+DetalheValidado EscritorProprio::gravaDetalhe(ContextoRemessa& c, qint64 numero, int largura, const std::function<Registro(DetalheValidado&)>& monta)
+{
+    if (std::optional<DetalheValidado> validado = gravaValidado(c, numero, largura))
+        return std::move(*validado);
+    DetalheValidado d;
+    const Registro detalhe = monta(d);
+    c.gravaDoItem(detalhe, c.referenciaItem());
+    return d;
+}
+
 QDateTime dataDe(const ContextoRemessa& c, const QString& coluna)
 {
     return c.F.Q_Arquivo.FieldByName(coluna).AsDateTime();

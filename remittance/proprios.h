@@ -119,15 +119,16 @@ protected:
     // Writes the detail of every item (gravaItem, given the record's number, 2 for the first) and
     // answers the trailer's number.
     static qint64 gravaDetalhes(ContextoRemessa& c, const std::function<void(qint64 numero)>& gravaItem);
-    // The current item's detail as its validation built it, written with numero in its last
-    // largura positions; nothing (and nothing written) when the validation did not build this
-    // item's detail or the number would not fit, and the writer builds the record itself.
-    std::optional<DetalheValidado> gravaValidado(ContextoRemessa& c, qint64 numero, int largura);
+    // Writes the current item's detail, its number numero in its last largura positions: as its
+    // validation built it, or as monta builds it now where the validation kept none (or the number
+    // would not fit). Answers the item's amounts.
+    DetalheValidado gravaDetalhe(ContextoRemessa& c, qint64 numero, int largura, const std::function<Registro(DetalheValidado&)>& monta);
 
     PoliticaRemessa pol_;
     QDate hoje_ = QDate::currentDate();
 
 private:
+    std::optional<DetalheValidado> gravaValidado(ContextoRemessa& c, qint64 numero, int largura);
     // The header is the payment's, the same for every item: checked with the first.
     void validaHeader(ContextoRemessa& c);
     bool totalAcusado_ = false;

@@ -58,12 +58,11 @@ public:
         else if (!kModalidades.contains(modalidade))
             c.problema(QStringLiteral("A modalidade de pagamento ") + modalidade + QStringLiteral(" não pode ser enviada neste arquivo!"));
         validaDetalhe(c, [&](DetalheValidado& d) {
-            ItemSafra item = monta(c, 0);
-            somaValidacao_.bruto += item.bruto;
-            somaValidacao_.acrescimos += item.acrescimosBoleto;
-            somaValidacao_.reducoes += item.reducoesBoleto;
-            valoresDe(item, d);
-            return std::move(item.registro);
+            Registro r = detalhe(c, 0, d);
+            somaValidacao_.bruto += d.Bruto;
+            somaValidacao_.acrescimos += d.Acrescimos;
+            somaValidacao_.reducoes += d.Reducoes;
+            return r;
         }, [this] { trailer(somaValidacao_, 0); });
     }
 
@@ -74,29 +73,26 @@ public:
         c.S.ValorGravado = 0;
         Somas somas;
         const qint64 registros = gravaDetalhes(c, [&](qint64 numero) {
-            std::optional<DetalheValidado> d = gravaValidado(c, numero, 6);
-            if (!d) {
-                const ItemSafra item = monta(c, int(numero));
-                d.emplace();
-                valoresDe(item, *d);
-                c.gravaDoItem(item.registro, c.referenciaItem());
-            }
-            c.S.ValorGravado += d->Valores.Bruto;
-            somas.bruto += d->Bruto;
-            somas.acrescimos += d->Acrescimos;
-            somas.reducoes += d->Reducoes;
+            const DetalheValidado d = gravaDetalhe(c, numero, 6, [&](DetalheValidado& v) { return detalhe(c, int(numero), v); });
+            c.S.ValorGravado += d.Valores.Bruto;
+            somas.bruto += d.Bruto;
+            somas.acrescimos += d.Acrescimos;
+            somas.reducoes += d.Reducoes;
             QtdeTitulosRemessa += 1;
         });
         c.grava(trailer(somas, int(registros)));
     }
 
 private:
-    static void valoresDe(const ItemSafra& item, DetalheValidado& d)
+    // The item's detail numbered numero, and its amounts into d.
+    Registro detalhe(const ContextoRemessa& c, int numero, DetalheValidado& d) const
     {
+        ItemSafra item = monta(c, numero);
         d.Valores = item.valores;
         d.Bruto = item.bruto;
         d.Acrescimos = item.acrescimosBoleto;
         d.Reducoes = item.reducoesBoleto;
+        return std::move(item.registro);
     }
 
     struct Somas {

@@ -125,11 +125,9 @@ public:
             return;
         }
         validaDetalhe(c, [&](DetalheValidado& d) {
-            ItemUnibanco item = monta(c, 0);
-            totalValidacao_ += item.pago;
-            d.Valores = item.valores;
-            d.Bruto = item.pago;
-            return std::move(item.registro);
+            Registro r = detalhe(c, 0, d);
+            totalValidacao_ += d.Bruto;
+            return r;
         }, [this] { centavosCampo(totalValidacao_, 13, QStringLiteral("Total do arquivo")); });
     }
 
@@ -144,17 +142,10 @@ public:
         qint64 total = 0;
         const qint64 registros = gravaDetalhes(c, [&](qint64 numero) {
             c.S.QtdeRegistrosDetalhe += 1;
-            std::optional<DetalheValidado> d = gravaValidado(c, numero, 6);
-            if (!d) {
-                const ItemUnibanco item = monta(c, numero);
-                c.gravaDoItem(item.registro, c.referenciaItem());
-                d.emplace();
-                d->Valores = item.valores;
-                d->Bruto = item.pago;
-            }
-            c.S.ValorTotalPagar += d->Valores.Bruto;
-            c.S.ValorGravado += d->Valores.Bruto;
-            total += d->Bruto;
+            const DetalheValidado d = gravaDetalhe(c, numero, 6, [&](DetalheValidado& v) { return detalhe(c, numero, v); });
+            c.S.ValorTotalPagar += d.Valores.Bruto;
+            c.S.ValorGravado += d.Valores.Bruto;
+            total += d.Bruto;
             QtdeTitulosRemessa += 1;
         });
         QtdeTitulosRemessa += 1;
@@ -170,6 +161,15 @@ private:
         qint64 pago = 0;   // what the record pays: the gross amount the company settles
         Registro registro;
     };
+
+    // The item's detail numbered contador, and its amounts into d (what it pays as Bruto).
+    Registro detalhe(const ContextoRemessa& c, qint64 contador, DetalheValidado& d) const
+    {
+        ItemUnibanco item = monta(c, contador);
+        d.Valores = item.valores;
+        d.Bruto = item.pago;
+        return std::move(item.registro);
+    }
 
     Registro header(const ContextoRemessa& c) const override
     {
