@@ -102,6 +102,8 @@ public:
     const QString& nome() const { return nome_; }
     int tamanho() const { return tamanho_; }
     const std::vector<Campo>& campos() const { return campos_; }
+    // The fields taken out, the record left without any: their room can serve the next record.
+    std::vector<Campo> tiraCampos() { return std::move(campos_); }
 
 private:
     QString nome_;

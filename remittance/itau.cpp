@@ -67,12 +67,12 @@ QString emCentavos(double valor) { return QString::number(centavos(valor)); }
 QString emCentavos(qint64 c) { return QString::number(c); }
 QString umOuDois(const QString& tipoPessoa) { return tipoPessoa.trimmed() == QLatin1String("F") ? QStringLiteral("1") : QStringLiteral("2"); }
 
-// Room for a whole record at the first append: the record grows by parts, and each growth would
-// move every field so far.
+// Room for the fields to come, doubling: a segment's table is kept from record to record (see
+// tabela()), and the few parts put together apart stay small.
 void reservaPara(std::vector<Campo>& a, std::size_t mais)
 {
     if (a.capacity() < a.size() + mais)
-        a.reserve(std::max<std::size_t>(a.size() + mais, 48));
+        a.reserve(std::max<std::size_t>(a.size() + mais, 2 * a.capacity()));
 }
 
 void acrescenta(std::vector<Campo>& a, std::initializer_list<Campo> b)
@@ -253,11 +253,12 @@ private:
             v.textos.reserve(qsizetype(ds.size()) * kTamanho);
             bool inteiro = true;
             for (Detalhe& d : ds) {
-                const Registro r = detalhe(d.nome, d.segmento, std::move(d.corpo));
+                Registro r = detalhe(d.nome, d.segmento, std::move(d.corpo));
                 c.validaCampos(r);
                 validaCodigoBarras(c, rota, d.nome, r);
                 if (inteiro)
                     inteiro = guardaTexto(r, v.textos);
+                devolve(r);
             }
             guardaValidado(c.referenciaItem(), inteiro ? std::move(v) : Validado{});
         } catch (const DbError&) {
@@ -312,6 +313,8 @@ private:
 
     void guardaValidado(const QString& referencia, Validado v)
     {
+        if (validados_.isEmpty())
+            validados_.reserve(c_->F.Q_Arquivo.RecordCount());
         if (validados_.contains(referencia))
             validados_[referencia] = Validado{};
         else
@@ -412,9 +415,10 @@ private:
     void gravaDetalhe(const QString& nome, QChar segmento, std::vector<Campo> corpo)
     {
         ++sequencia_;
-        const Registro r = detalhe(nome, segmento, std::move(corpo));
+        Registro r = detalhe(nome, segmento, std::move(corpo));
         r.verifica();
         c_->gravaDoItem(r, c_->referenciaItem());
+        devolve(r);
         registrosLote_ += 1;
         QtdeTitulosRemessa += 1;
         c_->S.QtdeRegistrosDetalhe += 1;
@@ -527,6 +531,26 @@ private:
         c_->S.ValorGravado = double(gravado_) / 100;
         totalLote_ += i.bruto;
         principalLote_ += i.face;
+    }
+
+    // A segment's table in the room of a record written before, which the writer gets back:
+    // a record's fields take a block too large for the allocator's quick lists.
+    std::vector<Campo> tabela(std::initializer_list<Campo> campos) const
+    {
+        std::vector<Campo> t;
+        if (!livres_.empty()) {
+            t = std::move(livres_.back());
+            livres_.pop_back();
+            t.clear();
+        }
+        acrescenta(t, campos);
+        return t;
+    }
+
+    void devolve(Registro& r) const
+    {
+        if (livres_.size() < 8)
+            livres_.push_back(r.tiraCampos());
     }
 
     // ------------------------------------------------------------ file and batch frame
@@ -684,10 +708,10 @@ private:
     std::vector<Campo> segmentoA(const Item& i, const QString& mod) const
     {
         const bool pix = mod == QLatin1String("45") || mod == QLatin1String("47");
-        std::vector<Campo> campos = {
+        std::vector<Campo> campos = tabela({
             Campo(15, 17, 3, '9', "000"),
             Campo(18, 20, 3, '9', mod == QLatin1String("45") ? "009" : "000"),
-        };
+        });
         acrescenta(campos, contaFavorecido(mod));
         acrescenta(campos, {
             Campo(44, 73, 30, 'X', maiusculoSemAcento(texto(QStringLiteral("razao_social_favorecido")), 30)),
@@ -734,11 +758,11 @@ private:
     std::vector<Campo> segmentoB(const QString& mod) const
     {
         const bool pix = mod == QLatin1String("45");
-        std::vector<Campo> campos = {
+        std::vector<Campo> campos = tabela({
             Campo(15, 17, 3, 'X', pix ? texto(QStringLiteral("tipo_chave")) : QString()).rotulo(QStringLiteral("Tipo de Chave PIX")),
             Campo(18, 18, 1, '9', umOuDois(texto(QStringLiteral("tipo_pessoa_favorecido")))),
             Campo(19, 32, 14, '9', digitos(QStringLiteral("cnpj_favorecido"), 14)),
-        };
+        });
         acrescenta(campos, endereco());
         acrescenta(campos, {
             // A key is registered as typed: an e-mail or random key upper-cased would not resolve.
@@ -753,7 +777,7 @@ private:
     std::vector<Campo> segmentoBTributo(const Item& i, const QString& mod) const
     {
         const bool gare = mod == QLatin1String("22");
-        std::vector<Campo> campos = {Campo(15, 32, 18, 'X')};
+        std::vector<Campo> campos = tabela({Campo(15, 32, 18, 'X')});
         acrescenta(campos, endereco());
         if (gare)
             acrescenta(campos, {
@@ -769,7 +793,7 @@ private:
 
     std::vector<Campo> segmentoJ(const Item& i, bool qrCode) const
     {
-        std::vector<Campo> campos = {Campo(15, 17, 3, '9', "000")};
+        std::vector<Campo> campos = tabela({Campo(15, 17, 3, '9', "000")});
         if (qrCode) {
             campos.push_back(Campo(18, 61, 44, '9'));
         } else {
@@ -803,7 +827,7 @@ private:
 
     std::vector<Campo> segmentoJ52(bool qrCode) const
     {
-        std::vector<Campo> campos = {
+        std::vector<Campo> campos = tabela({
             Campo(15, 17, 3, '9', "000"),
             Campo(18, 19, 2, '9', "52"),
             Campo(20, 20, 1, '9', umOuDois(texto(QStringLiteral("TIPO_PESSOA_PAGADOR")))),
@@ -812,7 +836,7 @@ private:
             Campo(76, 76, 1, '9', umOuDois(texto(QStringLiteral("TIPO_PESSOA_FAVORECIDO")))),
             Campo(77, 91, 15, '9', digitos(QStringLiteral("CNPJ_FAVORECIDO"), 15)),
             Campo(92, 131, 40, 'X', maiusculoSemAcento(texto(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO")), 40)),
-        };
+        });
         if (qrCode)
             acrescenta(campos, {
                 Campo(132, 208, 77, 'X', texto(QStringLiteral("PIX_QRCODE"))).rotulo(QStringLiteral("QR Code PIX")),
@@ -830,7 +854,7 @@ private:
 
     std::vector<Campo> segmentoO(const Item& i) const
     {
-        return {
+        return tabela({
             Campo(15, 17, 3, '9', "000"),
             Campo(18, 65, 48, 'X', texto(QStringLiteral("linha_digitavel_boleto"))).primeiros(48),
             Campo(66, 95, 30, 'X', texto(QStringLiteral("nome_contribuinte"))).primeiros(30),
@@ -843,7 +867,7 @@ private:
             Campo(160, 174, 15, 'X'),
             Campo(175, 194, 20, 'X', c_->aparado(QStringLiteral("sequencial_item_pagamento"))).rotulo(QStringLiteral("Seu Número")),
             Campo(195, 240, 46, 'X'),
-        };
+        });
     }
 
     // The DARF Simples percentage: face / accumulated gross revenue x 10000, rounded half to even.
@@ -872,7 +896,7 @@ private:
         const QString exercicio = texto(QStringLiteral("exercicio"));
         auto c14 = [](qint64 c) { return emCentavos(c); };
 
-        std::vector<Campo> campos = {Campo(15, 17, 3, '9', "000")};
+        std::vector<Campo> campos = tabela({Campo(15, 17, 3, '9', "000")});
         // The contributor of the DARF and GARE forms.
         const std::vector<Campo> contribuinte = {
             Campo(20, 23, 4, 'X', receita),
@@ -987,6 +1011,7 @@ private:
     bool headerArquivoValidado_ = false;
     QSet<QString> headersLoteValidados_;   // finalidade|modalidade
     QHash<QString, Validado> validados_;   // by the item's reference
+    mutable std::vector<std::vector<Campo>> livres_;   // the fields' room of records done with
     int limiteRegistrosLote_;
     cnab240::ContagemArquivo240 contagem_{limiteRegistrosLote_};
 };
