@@ -4,6 +4,7 @@
 #include "platform/db/errors.h"
 #include "remittance/run.h"
 
+#include <QVarLengthArray>
 #include <algorithm>
 
 namespace korvo::remittance {
@@ -11,10 +12,7 @@ namespace korvo::remittance {
 Campo::Campo(int de, int ate, int largura, char picture, Conteudo valor)
     : De(de), Ate(ate), Largura(largura), Picture(picture), Valor(std::move(valor))
 {
-    if (de < 1 || ate < de || ate - de + 1 != largura)
-        throw Error(QStringLiteral("Campo %1-%2 com largura %3 incoerente").arg(de).arg(ate).arg(largura));
-    if (picture != '9' && picture != 'X')
-        throw Error(QStringLiteral("Campo %1-%2 com picture inválida").arg(de).arg(ate));
+    confere();
 }
 
 Campo::Campo(int de, int ate, int largura, char picture, const char* constante)
@@ -23,11 +21,18 @@ Campo::Campo(int de, int ate, int largura, char picture, const char* constante)
 }
 
 Campo::Campo(int de, int ate, int largura, char picture, const QString& constante)
-    : Campo(de, ate, largura, picture, Conteudo([constante] { return constante; }))
+    : De(de), Ate(ate), Largura(largura), Picture(picture), constante_(TextoAscii(constante)), ehConstante_(true)
 {
-    constante_ = TextoAscii(constante);
+    confere();
     cabeSempre = constante_.size() <= largura;
-    ehConstante_ = true;
+}
+
+void Campo::confere() const
+{
+    if (De < 1 || Ate < De || Ate - De + 1 != Largura)
+        throw Error(QStringLiteral("Campo %1-%2 com largura %3 incoerente").arg(De).arg(Ate).arg(Largura));
+    if (Picture != '9' && Picture != 'X')
+        throw Error(QStringLiteral("Campo %1-%2 com picture inválida").arg(De).arg(Ate));
 }
 
 QString Campo::texto() const
@@ -71,6 +76,46 @@ void Campo::escreve(QString& registro) const
         std::fill_n(p, falta, QLatin1Char(' '));
 }
 
+namespace {
+
+// Fields into position order, equal positions as they came. The order is worked out on their
+// indexes and then each field is moved once to its place: a field is large, and a sort moving
+// the fields themselves (or a rotate per field out of place) would move each many times.
+void ordena(std::vector<Campo>& campos)
+{
+    const auto antes = [](const Campo& a, const Campo& b) { return a.De < b.De; };
+    if (std::is_sorted(campos.begin(), campos.end(), antes))
+        return;
+    const std::size_t n = campos.size();
+    QVarLengthArray<std::size_t, 128> origem(n);   // origem[k]: the field that goes to place k
+    for (std::size_t i = 0; i < n; ++i) {
+        // Nearly in order: an insertion, which keeps equal positions as they came.
+        std::size_t j = i;
+        while (j > 0 && campos[origem[j - 1]].De > campos[i].De) {
+            origem[j] = origem[j - 1];
+            --j;
+        }
+        origem[j] = i;
+    }
+    QVarLengthArray<bool, 128> feito(n, false);
+    for (std::size_t k = 0; k < n; ++k) {
+        if (feito[k] || origem[k] == k)
+            continue;
+        // One cycle of the permutation: each place takes the field that goes there.
+        Campo guardado = std::move(campos[k]);
+        std::size_t j = k;
+        while (origem[j] != k) {
+            campos[j] = std::move(campos[origem[j]]);
+            feito[j] = true;
+            j = origem[j];
+        }
+        campos[j] = std::move(guardado);
+        feito[j] = true;
+    }
+}
+
+} // namespace
+
 std::vector<Campo> substitui(const std::vector<Campo>& base, std::vector<Campo> substitutos)
 {
     std::vector<Campo> campos;
@@ -82,17 +127,14 @@ std::vector<Campo> substitui(const std::vector<Campo>& base, std::vector<Campo> 
     }
     for (Campo& s : substitutos)
         campos.push_back(std::move(s));
-    std::stable_sort(campos.begin(), campos.end(), [](const Campo& a, const Campo& b) { return a.De < b.De; });
+    ordena(campos);
     return campos;
 }
 
 Registro::Registro(QString nome, int tamanho, std::vector<Campo> campos)
     : nome_(std::move(nome)), tamanho_(tamanho), campos_(std::move(campos))
 {
-    const auto antes = [](const Campo& a, const Campo& b) { return a.De < b.De; };
-    // The tables list their fields in order: sorting is for the records a writer puts together.
-    if (!std::is_sorted(campos_.begin(), campos_.end(), antes))
-        std::stable_sort(campos_.begin(), campos_.end(), antes);
+    ordena(campos_);
 }
 
 Registro Registro::com(std::vector<Campo> substitutos) const
@@ -122,7 +164,7 @@ std::vector<Excedente> Registro::excedentes() const
 {
     std::vector<Excedente> r;
     for (const Campo& c : campos_) {
-        if (!c.Valor || (c.cabeSempre && c.Picture != '9'))
+        if (!c.temConteudo() || (c.cabeSempre && c.Picture != '9'))
             continue;
         QString v;
         try {

@@ -31,6 +31,8 @@ struct Campo {
     Campo(int de, int ate, int largura, char picture, const QString& constante);
 
     Campo& primeiros(int n) { Primeiros = n; return *this; }
+    // Whether the field has a value at all (a constant or a Valor); without one it is all fill.
+    bool temConteudo() const { return ehConstante_ || bool(Valor); }
     Campo& rotulo(const QString& r) { Rotulo = r; return *this; }
     // The value in plain ASCII, before the cut and the fill.
     QString texto() const;
@@ -42,7 +44,10 @@ struct Campo {
     bool cabeSempre = false;
 
 private:
-    // A constant's text in plain ASCII, worked out once: a record is written once for every item.
+    void confere() const;
+    // A constant is kept as its text in plain ASCII, folded once, without a Valor: most fields of
+    // a record built for an item are constants, and a std::function would cost each of them (and
+    // each copy) an allocation.
     QString constante_;
     bool ehConstante_ = false;
 };
@@ -97,6 +102,8 @@ public:
     const QString& nome() const { return nome_; }
     int tamanho() const { return tamanho_; }
     const std::vector<Campo>& campos() const { return campos_; }
+    // The fields taken out, the record left without any: their room can serve the next record.
+    std::vector<Campo> tiraCampos() { return std::move(campos_); }
 
 private:
     QString nome_;

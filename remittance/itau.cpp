@@ -10,6 +10,10 @@
 #include <QDateTime>
 #include <QHash>
 #include <QSet>
+#include <algorithm>
+#include <initializer_list>
+#include <iterator>
+#include <optional>
 
 namespace korvo::remittance {
 
@@ -63,10 +67,30 @@ QString emCentavos(double valor) { return QString::number(centavos(valor)); }
 QString emCentavos(qint64 c) { return QString::number(c); }
 QString umOuDois(const QString& tipoPessoa) { return tipoPessoa.trimmed() == QLatin1String("F") ? QStringLiteral("1") : QStringLiteral("2"); }
 
-void acrescenta(std::vector<Campo>& a, std::vector<Campo> b)
+// Room for the fields to come, doubling: a segment's table is kept from record to record (see
+// tabela()), and the few parts put together apart stay small.
+void reservaPara(std::vector<Campo>& a, std::size_t mais)
 {
-    for (Campo& f : b)
-        a.push_back(std::move(f));
+    if (a.capacity() < a.size() + mais)
+        a.reserve(std::max<std::size_t>(a.size() + mais, 2 * a.capacity()));
+}
+
+void acrescenta(std::vector<Campo>& a, std::initializer_list<Campo> b)
+{
+    reservaPara(a, b.size());
+    a.insert(a.end(), b);
+}
+
+void acrescenta(std::vector<Campo>& a, const std::vector<Campo>& b)
+{
+    reservaPara(a, b.size());
+    a.insert(a.end(), b.begin(), b.end());
+}
+
+void acrescenta(std::vector<Campo>& a, std::vector<Campo>&& b)
+{
+    reservaPara(a, b.size());
+    a.insert(a.end(), std::make_move_iterator(b.begin()), std::make_move_iterator(b.end()));
 }
 
 // An item with its amounts in cents as its records carry them.
@@ -225,11 +249,18 @@ private:
             Item i = item();
             std::vector<Detalhe> ds = detalhes(rota, i);
             contagem_.item(c.texto(QStringLiteral("finalidade_doc")) + QLatin1Char('|') + modalidade_, int(ds.size()));
+            Validado v{i, modalidade_.trimmed(), hoje_, {}};
+            v.textos.reserve(qsizetype(ds.size()) * kTamanho);
+            bool inteiro = true;
             for (Detalhe& d : ds) {
-                const Registro r = detalhe(d.nome, d.segmento, std::move(d.corpo));
+                Registro r = detalhe(d.nome, d.segmento, std::move(d.corpo));
                 c.validaCampos(r);
                 validaCodigoBarras(c, rota, d.nome, r);
+                if (inteiro)
+                    inteiro = guardaTexto(r, v.textos);
+                devolve(r);
             }
+            guardaValidado(c.referenciaItem(), inteiro ? std::move(v) : Validado{});
         } catch (const DbError&) {
             throw;
         } catch (const Error&) {
@@ -247,6 +278,78 @@ private:
             headersLoteValidados_.insert(lote);
             c.validaCamposQuadro(headerLote(finalidade));
         }
+    }
+
+    // An item's records as its validation built and checked them (batch 1, sequence 1), kept for
+    // the writing, which then only puts in their batch and sequence numbers: the records are built
+    // once. The writing builds an item again where its modality or the day differ (the run went
+    // past midnight) or two items share a reference.
+    struct Validado {
+        Item i;
+        QString mod;
+        QDate hoje;
+        QByteArray textos;   // the records one after the other, plain ASCII; empty: to be built by the writing
+        int registros() const { return int(textos.size() / kTamanho); }
+    };
+
+    // The record's text, unless its writing would raise (a field not covered, a negative amount):
+    // the writing then builds it and tells why.
+    static bool guardaTexto(const Registro& r, QByteArray& textos)
+    {
+        try {
+            r.verifica();
+            const QString texto = r.monta();
+            if (texto.size() != kTamanho)
+                return false;
+            textos += texto.toLatin1();
+            return true;
+        } catch (const DbError&) {
+            throw;
+        } catch (const Error&) {
+            textos.clear();
+            return false;
+        }
+    }
+
+    void guardaValidado(const QString& referencia, Validado v)
+    {
+        if (validados_.isEmpty())
+            validados_.reserve(c_->F.Q_Arquivo.RecordCount());
+        if (validados_.contains(referencia))
+            validados_[referencia] = Validado{};
+        else
+            validados_.insert(referencia, std::move(v));
+    }
+
+    // The current item's records as validated, taken out, when the batch and sequence numbers
+    // fit their places (the caller saw that they are the records the writing would build now).
+    std::optional<Validado> validado(const QString& referencia, int registrosAntes)
+    {
+        const auto it = validados_.find(referencia);
+        if (it == validados_.end())
+            return std::nullopt;
+        const Campo lote(4, 7, 4, '9', lote_);
+        if (lote.texto().size() > 4 || lote.texto().startsWith(QLatin1Char('-'))
+            || QString::number(registrosAntes + it->registros()).size() > 5)
+            return std::nullopt;
+        Validado v = std::move(*it);
+        validados_.erase(it);
+        return v;
+    }
+
+    // A record kept by the validation, with this batch's number and the next sequence number.
+    void gravaValidado(QByteArrayView texto, const QString& referencia)
+    {
+        ++sequencia_;
+        QString r = QString::fromLatin1(texto);
+        const QString lote = Campo(4, 7, 4, '9', lote_).formata();
+        const QString sequencia = Campo(9, 13, 5, '9', QString::number(sequencia_)).formata();
+        std::copy(lote.cbegin(), lote.cend(), r.begin() + 3);
+        std::copy(sequencia.cbegin(), sequencia.cend(), r.begin() + 8);
+        ArquivoRemessa.grava(r, referencia);
+        registrosLote_ += 1;
+        QtdeTitulosRemessa += 1;
+        c_->S.QtdeRegistrosDetalhe += 1;
     }
 
     // A boleto whose segment J, or a bill whose segment O, would carry no whole barcode or line.
@@ -298,23 +401,24 @@ private:
 
     Registro detalhe(const QString& nome, QChar segmento, std::vector<Campo> corpo) const
     {
-        std::vector<Campo> campos = {
+        // The frame goes before the segment's own fields, in the room the segment kept.
+        corpo.insert(corpo.begin(), {
             Campo(1, 3, 3, '9', kBanco),
             Campo(4, 7, 4, '9', lote_),
             Campo(8, 8, 1, '9', "3"),
             Campo(9, 13, 5, '9', QString::number(sequencia_)),
             Campo(14, 14, 1, 'X', QString(segmento)),
-        };
-        acrescenta(campos, std::move(corpo));
-        return Registro(QStringLiteral("Itaú segmento ") + nome, kTamanho, std::move(campos));
+        });
+        return Registro(QStringLiteral("Itaú segmento ") + nome, kTamanho, std::move(corpo));
     }
 
     void gravaDetalhe(const QString& nome, QChar segmento, std::vector<Campo> corpo)
     {
         ++sequencia_;
-        const Registro r = detalhe(nome, segmento, std::move(corpo));
+        Registro r = detalhe(nome, segmento, std::move(corpo));
         r.verifica();
         c_->gravaDoItem(r, c_->referenciaItem());
+        devolve(r);
         registrosLote_ += 1;
         QtdeTitulosRemessa += 1;
         c_->S.QtdeRegistrosDetalhe += 1;
@@ -330,30 +434,42 @@ private:
     std::vector<Detalhe> detalhes(Rota rota, Item& i) const
     {
         const QString mod = modalidade_.trimmed();
+        // Each segment moved in as it is built, in writing order: a list of them would be copied.
+        std::vector<Detalhe> ds;
+        ds.reserve(4);
+        const auto poe = [&ds](QString nome, QChar segmento, std::vector<Campo> corpo) {
+            ds.push_back({std::move(nome), segmento, std::move(corpo)});
+        };
         switch (rota) {
         case Rota::Credito:
         case Rota::Pix:
             i.face = i.bruto;
-            return {{QStringLiteral("A"), QLatin1Char('A'), segmentoA(i, mod)}, {QStringLiteral("B"), QLatin1Char('B'), segmentoB(mod)}};
+            poe(QStringLiteral("A"), QLatin1Char('A'), segmentoA(i, mod));
+            poe(QStringLiteral("B"), QLatin1Char('B'), segmentoB(mod));
+            break;
         case Rota::QrCode:
             i.face = i.bruto;
-            return {{QStringLiteral("A"), QLatin1Char('A'), segmentoA(i, mod)},
-                    {QStringLiteral("B"), QLatin1Char('B'), segmentoB(mod)},
-                    {QStringLiteral("J"), QLatin1Char('J'), segmentoJ(i, true)},
-                    {QStringLiteral("J-52"), QLatin1Char('J'), segmentoJ52(true)}};
+            poe(QStringLiteral("A"), QLatin1Char('A'), segmentoA(i, mod));
+            poe(QStringLiteral("B"), QLatin1Char('B'), segmentoB(mod));
+            poe(QStringLiteral("J"), QLatin1Char('J'), segmentoJ(i, true));
+            poe(QStringLiteral("J-52"), QLatin1Char('J'), segmentoJ52(true));
+            break;
         case Rota::Boleto:
-            return {{QStringLiteral("J"), QLatin1Char('J'), segmentoJ(i, false)},
-                    {QStringLiteral("J-52"), QLatin1Char('J'), segmentoJ52(false)},
-                    {QStringLiteral("B"), QLatin1Char('B'), segmentoB(mod)}};
+            poe(QStringLiteral("J"), QLatin1Char('J'), segmentoJ(i, false));
+            poe(QStringLiteral("J-52"), QLatin1Char('J'), segmentoJ52(false));
+            poe(QStringLiteral("B"), QLatin1Char('B'), segmentoB(mod));
+            break;
         case Rota::Conta:
-            return {{QStringLiteral("O"), QLatin1Char('O'), segmentoO(i)}};
+            poe(QStringLiteral("O"), QLatin1Char('O'), segmentoO(i));
+            break;
         case Rota::Tributo:
-            return {{QStringLiteral("N ") + mod, QLatin1Char('N'), segmentoN(i, mod)},
-                    {QStringLiteral("B"), QLatin1Char('B'), segmentoBTributo(i, mod)}};
+            poe(QStringLiteral("N ") + mod, QLatin1Char('N'), segmentoN(i, mod));
+            poe(QStringLiteral("B"), QLatin1Char('B'), segmentoBTributo(i, mod));
+            break;
         case Rota::Nenhuma:
             break;
         }
-        return {};
+        return ds;
     }
 
     void gravaItem(Rota rota)
@@ -361,17 +477,37 @@ private:
         // An item the layout has no record for was logged by the validation; here it adds nothing.
         if (rota == Rota::Nenhuma)
             return;
-        Item i = item();
-        std::vector<Detalhe> ds = detalhes(rota, i);
+        const QString referencia = c_->referenciaItem();
+        const auto kept = validados_.constFind(referencia);
+        const bool temValidado = kept != validados_.cend() && !kept->textos.isEmpty() && kept->mod == modalidade_.trimmed()
+            && kept->hoje == hoje_;
+        Item i;
+        std::vector<Detalhe> ds;
+        if (!temValidado) {
+            i = item();
+            ds = detalhes(rota, i);
+        }
+        const int registros = temValidado ? kept->registros() : int(ds.size());
         // The batch's record sequence has five digits: an item that would pass it opens the next
         // batch of the same service type and modality.
-        if (sequencia_ > 0 && sequencia_ + int(ds.size()) > limiteRegistrosLote_) {
+        if (sequencia_ > 0 && sequencia_ + registros > limiteRegistrosLote_) {
             fechaLote();
             lotesExtras_ += 1;
             abreLote();
         }
-        for (Detalhe& d : ds)
-            gravaDetalhe(d.nome, d.segmento, std::move(d.corpo));
+        std::optional<Validado> v = temValidado ? validado(referencia, sequencia_) : std::nullopt;
+        if (v) {
+            i = v->i;
+            for (int k = 0; k < v->registros(); ++k)
+                gravaValidado(QByteArrayView(v->textos).sliced(qsizetype(k) * kTamanho, kTamanho), referencia);
+        } else {
+            if (temValidado) {
+                i = item();
+                ds = detalhes(rota, i);
+            }
+            for (Detalhe& d : ds)
+                gravaDetalhe(d.nome, d.segmento, std::move(d.corpo));
+        }
         const QString mod = modalidade_.trimmed();
         switch (rota) {
         case Rota::Conta:
@@ -395,6 +531,26 @@ private:
         c_->S.ValorGravado = double(gravado_) / 100;
         totalLote_ += i.bruto;
         principalLote_ += i.face;
+    }
+
+    // A segment's table in the room of a record written before, which the writer gets back:
+    // a record's fields take a block too large for the allocator's quick lists.
+    std::vector<Campo> tabela(std::initializer_list<Campo> campos) const
+    {
+        std::vector<Campo> t;
+        if (!livres_.empty()) {
+            t = std::move(livres_.back());
+            livres_.pop_back();
+            t.clear();
+        }
+        acrescenta(t, campos);
+        return t;
+    }
+
+    void devolve(Registro& r) const
+    {
+        if (livres_.size() < 8)
+            livres_.push_back(r.tiraCampos());
     }
 
     // ------------------------------------------------------------ file and batch frame
@@ -552,10 +708,10 @@ private:
     std::vector<Campo> segmentoA(const Item& i, const QString& mod) const
     {
         const bool pix = mod == QLatin1String("45") || mod == QLatin1String("47");
-        std::vector<Campo> campos = {
+        std::vector<Campo> campos = tabela({
             Campo(15, 17, 3, '9', "000"),
             Campo(18, 20, 3, '9', mod == QLatin1String("45") ? "009" : "000"),
-        };
+        });
         acrescenta(campos, contaFavorecido(mod));
         acrescenta(campos, {
             Campo(44, 73, 30, 'X', maiusculoSemAcento(texto(QStringLiteral("razao_social_favorecido")), 30)),
@@ -602,11 +758,11 @@ private:
     std::vector<Campo> segmentoB(const QString& mod) const
     {
         const bool pix = mod == QLatin1String("45");
-        std::vector<Campo> campos = {
+        std::vector<Campo> campos = tabela({
             Campo(15, 17, 3, 'X', pix ? texto(QStringLiteral("tipo_chave")) : QString()).rotulo(QStringLiteral("Tipo de Chave PIX")),
             Campo(18, 18, 1, '9', umOuDois(texto(QStringLiteral("tipo_pessoa_favorecido")))),
             Campo(19, 32, 14, '9', digitos(QStringLiteral("cnpj_favorecido"), 14)),
-        };
+        });
         acrescenta(campos, endereco());
         acrescenta(campos, {
             // A key is registered as typed: an e-mail or random key upper-cased would not resolve.
@@ -621,7 +777,7 @@ private:
     std::vector<Campo> segmentoBTributo(const Item& i, const QString& mod) const
     {
         const bool gare = mod == QLatin1String("22");
-        std::vector<Campo> campos = {Campo(15, 32, 18, 'X')};
+        std::vector<Campo> campos = tabela({Campo(15, 32, 18, 'X')});
         acrescenta(campos, endereco());
         if (gare)
             acrescenta(campos, {
@@ -637,7 +793,7 @@ private:
 
     std::vector<Campo> segmentoJ(const Item& i, bool qrCode) const
     {
-        std::vector<Campo> campos = {Campo(15, 17, 3, '9', "000")};
+        std::vector<Campo> campos = tabela({Campo(15, 17, 3, '9', "000")});
         if (qrCode) {
             campos.push_back(Campo(18, 61, 44, '9'));
         } else {
@@ -671,7 +827,7 @@ private:
 
     std::vector<Campo> segmentoJ52(bool qrCode) const
     {
-        std::vector<Campo> campos = {
+        std::vector<Campo> campos = tabela({
             Campo(15, 17, 3, '9', "000"),
             Campo(18, 19, 2, '9', "52"),
             Campo(20, 20, 1, '9', umOuDois(texto(QStringLiteral("TIPO_PESSOA_PAGADOR")))),
@@ -680,7 +836,7 @@ private:
             Campo(76, 76, 1, '9', umOuDois(texto(QStringLiteral("TIPO_PESSOA_FAVORECIDO")))),
             Campo(77, 91, 15, '9', digitos(QStringLiteral("CNPJ_FAVORECIDO"), 15)),
             Campo(92, 131, 40, 'X', maiusculoSemAcento(texto(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO")), 40)),
-        };
+        });
         if (qrCode)
             acrescenta(campos, {
                 Campo(132, 208, 77, 'X', texto(QStringLiteral("PIX_QRCODE"))).rotulo(QStringLiteral("QR Code PIX")),
@@ -698,7 +854,7 @@ private:
 
     std::vector<Campo> segmentoO(const Item& i) const
     {
-        return {
+        return tabela({
             Campo(15, 17, 3, '9', "000"),
             Campo(18, 65, 48, 'X', texto(QStringLiteral("linha_digitavel_boleto"))).primeiros(48),
             Campo(66, 95, 30, 'X', texto(QStringLiteral("nome_contribuinte"))).primeiros(30),
@@ -711,7 +867,7 @@ private:
             Campo(160, 174, 15, 'X'),
             Campo(175, 194, 20, 'X', c_->aparado(QStringLiteral("sequencial_item_pagamento"))).rotulo(QStringLiteral("Seu Número")),
             Campo(195, 240, 46, 'X'),
-        };
+        });
     }
 
     // The DARF Simples percentage: face / accumulated gross revenue x 10000, rounded half to even.
@@ -740,7 +896,7 @@ private:
         const QString exercicio = texto(QStringLiteral("exercicio"));
         auto c14 = [](qint64 c) { return emCentavos(c); };
 
-        std::vector<Campo> campos = {Campo(15, 17, 3, '9', "000")};
+        std::vector<Campo> campos = tabela({Campo(15, 17, 3, '9', "000")});
         // The contributor of the DARF and GARE forms.
         const std::vector<Campo> contribuinte = {
             Campo(20, 23, 4, 'X', receita),
@@ -854,6 +1010,8 @@ private:
     Ultimo ultimo_ = Ultimo::Nenhum;
     bool headerArquivoValidado_ = false;
     QSet<QString> headersLoteValidados_;   // finalidade|modalidade
+    QHash<QString, Validado> validados_;   // by the item's reference
+    mutable std::vector<std::vector<Campo>> livres_;   // the fields' room of records done with
     int limiteRegistrosLote_;
     cnab240::ContagemArquivo240 contagem_{limiteRegistrosLote_};
 };

@@ -79,10 +79,10 @@ public:
             c.problema(QStringLiteral("A modalidade de pagamento ") + mod + QStringLiteral(" não pode ser enviada neste arquivo!"));
             return;
         }
-        validaDetalhe(c, [&] {
-            const ItemPagfor item = monta(c, 0);
-            totalValidacao_ += item.bruto;
-            return item.registro;
+        validaDetalhe(c, [&](DetalheValidado& d) {
+            Registro r = detalhe(c, 0, d);
+            totalValidacao_ += d.Bruto;
+            return r;
         }, [this] { centavosCampo(totalValidacao_, 17, QStringLiteral("Total do arquivo")); });
     }
 
@@ -93,10 +93,9 @@ public:
         QtdeTitulosRemessa = 0;
         qint64 total = 0;
         const qint64 registros = gravaDetalhes(c, [&](qint64 numero) {
-            const ItemPagfor item = monta(c, numero);
-            c.gravaDoItem(item.registro, c.referenciaItem());
-            c.S.ValorGravado += item.valores.Bruto;
-            total += item.bruto;
+            const DetalheValidado d = gravaDetalhe(c, numero, 6, [&](DetalheValidado& v) { return detalhe(c, numero, v); });
+            c.S.ValorGravado += d.Valores.Bruto;
+            total += d.Bruto;
             QtdeTitulosRemessa += 1;
         });
         Registro r(QStringLiteral("Pag-For trailer"), kTamanho, {
@@ -116,6 +115,15 @@ private:
         qint64 bruto = 0;
         Registro registro;
     };
+
+    // The item's detail numbered contador, and its amounts into d.
+    Registro detalhe(const ContextoRemessa& c, qint64 contador, DetalheValidado& d) const
+    {
+        ItemPagfor item = monta(c, contador);
+        d.Valores = item.valores;
+        d.Bruto = item.bruto;
+        return std::move(item.registro);
+    }
 
     static bool bancoBradesco(const ContextoRemessa& c)
     {
@@ -190,7 +198,10 @@ private:
 
         const bool numerado = titulo && mod == QLatin1String("01") && documentoNumerado(c);
 
-        std::vector<Campo> campos = {
+        // Room for the bank and account fields that follow, so that the table is not moved.
+        std::vector<Campo> campos;
+        campos.reserve(50);
+        campos.insert(campos.end(), {
             Campo(1, 1, 1, '9', "1"),
             Campo(2, 2, 1, '9', pessoaFisica ? "1" : "2"),
             Campo(3, 17, 15, '9', inscricao),
@@ -233,7 +244,7 @@ private:
             Campo(480, 486, 7, '9', parametro(c, QStringLiteral("conta_complementar"))).rotulo(QStringLiteral("Conta complementar")),
             Campo(487, 494, 8, 'X'),
             Campo(495, 500, 6, '9', QString::number(contador)),
-        };
+        });
 
         // Bank and account, 96-119.
         const bool bradescoFixo = mod == QLatin1String("01") || mod == QLatin1String("02") || mod == QLatin1String("05");

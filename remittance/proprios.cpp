@@ -3,6 +3,8 @@
 #include "platform/text/banktext.h"
 #include "platform/text/numfmt.h"
 
+#include <algorithm>
+
 namespace korvo::remittance::proprios {
 
 namespace {
@@ -165,7 +167,7 @@ void EscritorProprio::validaRegistros(ContextoRemessa& c) const
     c.validaRegistrosArquivo(qint64(c.F.Q_Arquivo.RecordCount()) + 2, limiteRegistros_);
 }
 
-void EscritorProprio::validaDetalhe(ContextoRemessa& c, const std::function<Registro()>& monta, const std::function<void()>& confereTotal)
+void EscritorProprio::validaDetalhe(ContextoRemessa& c, const std::function<Registro(DetalheValidado&)>& monta, const std::function<void()>& confereTotal)
 {
     // A negative amount to pay, told by the run, would stop the detail at its first amount.
     if (c.valorAPagarNegativo()) {
@@ -173,9 +175,20 @@ void EscritorProprio::validaDetalhe(ContextoRemessa& c, const std::function<Regi
         return;
     }
     try {
-        const Registro detalhe = monta();
-        detalhe.monta();
+        DetalheValidado d;
+        const Registro detalhe = monta(d);
+        const QString texto = detalhe.monta();
         c.validaCampos(detalhe);
+        // Kept for the writing, which only comes when no item has a problem: then this is the
+        // record it would build, but for its number.
+        const int linha = c.F.Q_Arquivo.RecNo();
+        if (linha >= 1) {
+            if (validados_.size() < std::size_t(linha))
+                validados_.resize(std::max<std::size_t>(std::size_t(linha), std::size_t(c.F.Q_Arquivo.RecordCount())));
+            d.Referencia = c.referenciaItem();
+            d.Texto = texto.toLatin1();
+            validados_[std::size_t(linha) - 1] = std::move(d);
+        }
         if (!totalAcusado_) {
             try {
                 confereTotal();
@@ -204,6 +217,37 @@ qint64 EscritorProprio::gravaDetalhes(ContextoRemessa& c, const std::function<vo
     for (c.F.Q_Arquivo.First(); !c.F.Q_Arquivo.Eof(); c.F.Q_Arquivo.Next())
         gravaItem(++numero);
     return numero + 1;
+}
+
+std::optional<DetalheValidado> EscritorProprio::gravaValidado(ContextoRemessa& c, qint64 numero, int largura)
+{
+    const int linha = c.F.Q_Arquivo.RecNo();
+    if (linha < 1 || std::size_t(linha) > validados_.size())
+        return std::nullopt;
+    DetalheValidado& d = validados_[std::size_t(linha) - 1];
+    const QString digitos = QString::number(numero);
+    // The same row as validated, and a number its place holds (a wider one widens the record).
+    if (d.Texto.size() < largura || digitos.size() > largura || d.Referencia != c.referenciaItem())
+        return std::nullopt;
+    QString texto = QString::fromLatin1(d.Texto);
+    QChar* fim = texto.data() + texto.size();
+    std::copy(digitos.cbegin(), digitos.cend(), fim - digitos.size());
+    std::fill(fim - largura, fim - digitos.size(), QLatin1Char('0'));
+    ArquivoRemessa.grava(texto, d.Referencia);
+    DetalheValidado gravado = std::move(d);
+    d = {};
+    gravado.Texto = {};
+    return gravado;
+}
+
+DetalheValidado EscritorProprio::gravaDetalhe(ContextoRemessa& c, qint64 numero, int largura, const std::function<Registro(DetalheValidado&)>& monta)
+{
+    if (std::optional<DetalheValidado> validado = gravaValidado(c, numero, largura))
+        return std::move(*validado);
+    DetalheValidado d;
+    const Registro detalhe = monta(d);
+    c.gravaDoItem(detalhe, c.referenciaItem());
+    return d;
 }
 
 QDateTime dataDe(const ContextoRemessa& c, const QString& coluna)

@@ -10,6 +10,8 @@
 #include <QDateTime>
 #include <QString>
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace korvo::remittance::proprios {
 
@@ -84,6 +86,17 @@ struct Favorecido {
 };
 Favorecido favorecidoDoItem(const ContextoRemessa& c);
 
+// An item's detail as its validation built and checked it, kept to be written as it is, with the
+// item's amounts that the writing adds up.
+struct DetalheValidado {
+    QString Referencia;        // the item's "seu número", which the file check names it by
+    QByteArray Texto;          // plain ASCII, the record's number still 0
+    ValoresItem Valores;
+    qint64 Bruto = 0;          // cents the record pays
+    qint64 Acrescimos = 0;     // cents the writer adds to a total of its own
+    qint64 Reducoes = 0;
+};
+
 // A writer of one of these layouts: a header, one detail per item and a trailer, numbered in one
 // sequence of limiteRegistros at the most.
 class EscritorProprio : public EscritorRemessa {
@@ -99,22 +112,31 @@ protected:
     void validaRegistros(ContextoRemessa& c) const;
     // The item's detail built as the writing builds it, each field against its place, and the
     // file's running total against its field: what the layout cannot carry (ProblemaItem) is a
-    // problem of the item, the total's once a file. monta builds the detail and adds the item to
-    // the running total; confereTotal raises ProblemaItem when the total no longer fits.
-    void validaDetalhe(ContextoRemessa& c, const std::function<Registro()>& monta, const std::function<void()>& confereTotal);
+    // problem of the item, the total's once a file. monta builds the detail (numbered 0), fills the
+    // item's amounts and adds the item to the running total; confereTotal raises ProblemaItem when
+    // the total no longer fits. The detail built is kept for the writing.
+    void validaDetalhe(ContextoRemessa& c, const std::function<Registro(DetalheValidado&)>& monta, const std::function<void()>& confereTotal);
     // Writes the detail of every item (gravaItem, given the record's number, 2 for the first) and
     // answers the trailer's number.
     static qint64 gravaDetalhes(ContextoRemessa& c, const std::function<void(qint64 numero)>& gravaItem);
+    // Writes the current item's detail, its number numero in its last largura positions: as its
+    // validation built it, or as monta builds it now where the validation kept none (or the number
+    // would not fit). Answers the item's amounts.
+    DetalheValidado gravaDetalhe(ContextoRemessa& c, qint64 numero, int largura, const std::function<Registro(DetalheValidado&)>& monta);
 
     PoliticaRemessa pol_;
     QDate hoje_ = QDate::currentDate();
 
 private:
+    std::optional<DetalheValidado> gravaValidado(ContextoRemessa& c, qint64 numero, int largura);
     // The header is the payment's, the same for every item: checked with the first.
     void validaHeader(ContextoRemessa& c);
     bool totalAcusado_ = false;
     bool headerValidado_ = false;
     qint64 limiteRegistros_;
+    // By the item's row: the details built by the validation, so that the writing builds none
+    // again. Each goes as it is written.
+    std::vector<DetalheValidado> validados_;
 };
 
 // One run of writer Escritor refusing a payment of more than limiteRegistros records.

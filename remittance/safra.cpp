@@ -57,12 +57,12 @@ public:
             c.problema(QStringLiteral("Modalidade de pagamento inválida ou não preenchida!"));
         else if (!kModalidades.contains(modalidade))
             c.problema(QStringLiteral("A modalidade de pagamento ") + modalidade + QStringLiteral(" não pode ser enviada neste arquivo!"));
-        validaDetalhe(c, [&] {
-            const ItemSafra item = monta(c, 0);
-            somaValidacao_.bruto += item.bruto;
-            somaValidacao_.acrescimos += item.acrescimosBoleto;
-            somaValidacao_.reducoes += item.reducoesBoleto;
-            return item.registro;
+        validaDetalhe(c, [&](DetalheValidado& d) {
+            Registro r = detalhe(c, 0, d);
+            somaValidacao_.bruto += d.Bruto;
+            somaValidacao_.acrescimos += d.Acrescimos;
+            somaValidacao_.reducoes += d.Reducoes;
+            return r;
         }, [this] { trailer(somaValidacao_, 0); });
     }
 
@@ -73,18 +73,28 @@ public:
         c.S.ValorGravado = 0;
         Somas somas;
         const qint64 registros = gravaDetalhes(c, [&](qint64 numero) {
-            const ItemSafra item = monta(c, int(numero));
-            c.S.ValorGravado += item.valores.Bruto;
-            somas.bruto += item.bruto;
-            somas.acrescimos += item.acrescimosBoleto;
-            somas.reducoes += item.reducoesBoleto;
-            c.gravaDoItem(item.registro, c.referenciaItem());
+            const DetalheValidado d = gravaDetalhe(c, numero, 6, [&](DetalheValidado& v) { return detalhe(c, int(numero), v); });
+            c.S.ValorGravado += d.Valores.Bruto;
+            somas.bruto += d.Bruto;
+            somas.acrescimos += d.Acrescimos;
+            somas.reducoes += d.Reducoes;
             QtdeTitulosRemessa += 1;
         });
         c.grava(trailer(somas, int(registros)));
     }
 
 private:
+    // The item's detail numbered numero, and its amounts into d.
+    Registro detalhe(const ContextoRemessa& c, int numero, DetalheValidado& d) const
+    {
+        ItemSafra item = monta(c, numero);
+        d.Valores = item.valores;
+        d.Bruto = item.bruto;
+        d.Acrescimos = item.acrescimosBoleto;
+        d.Reducoes = item.reducoesBoleto;
+        return std::move(item.registro);
+    }
+
     struct Somas {
         qint64 bruto = 0;
         qint64 acrescimos = 0;
@@ -164,10 +174,10 @@ private:
             Campo(140, 142, 3, 'X', modalidade).primeiros(3),
             Campo(395, 400, 6, '9', QString::number(numero)),
         };
-
-        std::vector<Campo> forma143;
+        // The modality's fields go straight after, into room kept for them.
+        campos.reserve(48);
         if (forma.credito) {
-            forma143 = {
+            campos.insert(campos.end(), {
                 Campo(143, 145, 3, '9', c.texto(QStringLiteral("codigo_banco_fornecedor"))).rotulo(QStringLiteral("Banco do favorecido")),
                 Campo(146, 152, 7, '9', c.texto(QStringLiteral("codigo_agencia_fornecedor"))).primeiros(7),
                 Campo(153, 155, 3, '9', "000"),
@@ -187,9 +197,9 @@ private:
                 Campo(384, 391, 8, 'X'),
                 Campo(392, 392, 1, 'X', c.texto(QStringLiteral("DIGITO_AGENCIA_FORNECEDOR"))).primeiros(1),
                 Campo(393, 394, 2, 'X'),
-            };
+            });
         } else if (forma.cheque) {
-            forma143 = {
+            campos.insert(campos.end(), {
                 Campo(143, 165, 23, '9'),
                 Campo(166, 185, 20, 'X'),
                 Campo(186, 192, 7, '9'),
@@ -202,13 +212,13 @@ private:
                 Campo(367, 379, 13, '9', bruto),
                 Campo(380, 383, 4, 'X', "R$"),
                 Campo(384, 394, 11, 'X'),
-            };
+            });
         } else {
             const QString reducoes = centavosCampo(v.Reducoes, 13, QStringLiteral("Valor das deduções"));
             const QString acrescimos = centavosCampo(v.Acrescimos, 13, QStringLiteral("Valor dos acréscimos"));
             item.reducoesBoleto = reducoes.toLongLong();
             item.acrescimosBoleto = acrescimos.toLongLong();
-            forma143 = {
+            campos.insert(campos.end(), {
                 Campo(143, 145, 3, '9', c.texto(QStringLiteral("codigo_banco_fornecedor"))).rotulo(QStringLiteral("Banco do favorecido")).primeiros(3),
                 Campo(146, 165, 20, '9'),
                 Campo(166, 185, 20, 'X'),
@@ -225,10 +235,8 @@ private:
                 Campo(367, 379, 13, '9', bruto),
                 Campo(380, 383, 4, 'X', "R$"),
                 Campo(384, 394, 11, 'X'),
-            };
+            });
         }
-        for (Campo& f : forma143)
-            campos.push_back(std::move(f));
         item.registro = Registro(QStringLiteral("Safra detalhe"), kTamanho, std::move(campos));
         item.registro.verifica();
         return item;

@@ -124,10 +124,10 @@ public:
             c.problema(QStringLiteral("Para a modalidade 05 é necessário informar a \"Receita Bruta Acumulada\" na modalidade de pagamento!"));
             return;
         }
-        validaDetalhe(c, [&] {
-            const ItemUnibanco item = monta(c, 0);
-            totalValidacao_ += item.pago;
-            return item.registro;
+        validaDetalhe(c, [&](DetalheValidado& d) {
+            Registro r = detalhe(c, 0, d);
+            totalValidacao_ += d.Bruto;
+            return r;
         }, [this] { centavosCampo(totalValidacao_, 13, QStringLiteral("Total do arquivo")); });
     }
 
@@ -142,11 +142,10 @@ public:
         qint64 total = 0;
         const qint64 registros = gravaDetalhes(c, [&](qint64 numero) {
             c.S.QtdeRegistrosDetalhe += 1;
-            const ItemUnibanco item = monta(c, numero);
-            c.S.ValorTotalPagar += item.valores.Bruto;
-            c.gravaDoItem(item.registro, c.referenciaItem());
-            c.S.ValorGravado += item.valores.Bruto;
-            total += item.pago;
+            const DetalheValidado d = gravaDetalhe(c, numero, 6, [&](DetalheValidado& v) { return detalhe(c, numero, v); });
+            c.S.ValorTotalPagar += d.Valores.Bruto;
+            c.S.ValorGravado += d.Valores.Bruto;
+            total += d.Bruto;
             QtdeTitulosRemessa += 1;
         });
         QtdeTitulosRemessa += 1;
@@ -162,6 +161,15 @@ private:
         qint64 pago = 0;   // what the record pays: the gross amount the company settles
         Registro registro;
     };
+
+    // The item's detail numbered contador, and its amounts into d (what it pays as Bruto).
+    Registro detalhe(const ContextoRemessa& c, qint64 contador, DetalheValidado& d) const
+    {
+        ItemUnibanco item = monta(c, contador);
+        d.Valores = item.valores;
+        d.Bruto = item.pago;
+        return std::move(item.registro);
+    }
 
     Registro header(const ContextoRemessa& c) const override
     {
@@ -240,7 +248,7 @@ private:
                 Campo(315, 320, 6, '9', registro),
             });
             r.verifica();
-            item.registro = r;
+            item.registro = std::move(r);
             return item;
         }
 
@@ -272,10 +280,9 @@ private:
             Campo(259, 260, 2, '9', "01"),
             Campo(315, 320, 6, '9', registro),
         };
-        auto junta = [&campos](std::vector<Campo> mais) {
-            for (Campo& f : mais)
-                campos.push_back(std::move(f));
-        };
+        // The modality's fields after the common ones, into room kept for the whole record.
+        campos.reserve(48);
+        auto junta = [&campos](std::initializer_list<Campo> mais) { campos.insert(campos.end(), mais); };
 
         QString favorecidoControle;
         if (mod == QLatin1String("01")) {

@@ -110,6 +110,28 @@ INSTANTIATE_TEST_SUITE_P(Casos, Cobertura,
                                            CoberturaCaso{"nao_comeca_em_1", {{2, 10}}, 10, false}),
                          [](const ::testing::TestParamInfo<CoberturaCaso>& i) { return std::string(i.param.nome); });
 
+// Fields given in any order are written in position order: a writer appends some after its table,
+// and a permutation of several cycles moves each field to its own place.
+TEST(Registros, FieldsGoOutInPositionOrderWhateverOrderTheyCameIn)
+{
+    const std::vector<std::vector<int>> ordens = {
+        {1, 2, 3, 4, 5, 6, 7, 8},
+        {8, 7, 6, 5, 4, 3, 2, 1},
+        {2, 3, 4, 5, 6, 7, 8, 1},
+        {2, 1, 4, 3, 6, 5, 8, 7},
+        {1, 2, 6, 7, 8, 3, 4, 5},
+        {5, 1, 7, 2, 8, 3, 6, 4},
+    };
+    for (const std::vector<int>& ordem : ordens) {
+        std::vector<Campo> campos;
+        for (int de : ordem)
+            campos.emplace_back(de, de, 1, 'X', QString(QLatin1Char(char('a' + de - 1))));
+        const Registro r(QStringLiteral("r"), 8, std::move(campos));
+        EXPECT_NO_THROW(r.verifica());
+        EXPECT_EQ(r.monta(), QStringLiteral("abcdefgh"));
+    }
+}
+
 TEST(Registros, DerivedRecordReplacesTheRangesItCoversAndKeepsTheRest)
 {
     int chamadas = 0;
