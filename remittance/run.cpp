@@ -432,7 +432,7 @@ Registro camposMedidos(const Registro& registro)
 {
     std::vector<Campo> campos;
     for (const Campo& c : registro.campos()) {
-        if (!c.Valor)
+        if (!c.temConteudo())
             continue;
         if (c.Picture != '9' && (c.cabeSempre || (c.Primeiros > 0 && c.Primeiros <= c.Largura)))
             continue;
