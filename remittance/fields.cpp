@@ -204,6 +204,21 @@ void Registro::monta(QString& texto) const
     }
 }
 
+Registro camposMedidos(const Registro& registro)
+{
+    std::vector<Campo> campos;
+    for (const Campo& c : registro.campos()) {
+        if (!c.temConteudo())
+            continue;
+        if (c.Picture != '9' && (c.cabeSempre || (c.Primeiros > 0 && c.Primeiros <= c.Largura)))
+            continue;
+        if (c.Picture == '9' && c.cabeSempre && !c.texto().startsWith(QLatin1Char('-')))
+            continue;
+        campos.push_back(c);
+    }
+    return Registro(registro.nome(), registro.tamanho(), std::move(campos));
+}
+
 QString mensagemValorNegativo(const Registro& registro, int de, int ate)
 {
     // "segmento A" rather than the layout's whole name of the record, where it has one.

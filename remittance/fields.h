@@ -111,6 +111,12 @@ private:
     std::vector<Campo> campos_;
 };
 
+// The record with only the fields whose value can widen it or carry a minus sign, under the same
+// name: what excedentes() finds in it is what it finds in the whole record. A blank, a constant that
+// fits or a text the field cuts to its width (primeiros) never can, so a writer that measures each
+// item's records against this one builds only the values that may not fit.
+Registro camposMedidos(const Registro& registro);
+
 // How a negative amount of a record's field is told: "Valor negativo no segmento A (posições 120 a
 // 134): não pode ser enviado ao banco!".
 QString mensagemValorNegativo(const Registro& registro, int de, int ate);

@@ -428,21 +428,6 @@ QString cabe(const Excedente& e)
 
 } // namespace
 
-Registro camposMedidos(const Registro& registro)
-{
-    std::vector<Campo> campos;
-    for (const Campo& c : registro.campos()) {
-        if (!c.temConteudo())
-            continue;
-        if (c.Picture != '9' && (c.cabeSempre || (c.Primeiros > 0 && c.Primeiros <= c.Largura)))
-            continue;
-        if (c.Picture == '9' && c.cabeSempre && !c.texto().startsWith(QLatin1Char('-')))
-            continue;
-        campos.push_back(c);
-    }
-    return Registro(registro.nome(), registro.tamanho(), std::move(campos));
-}
-
 void ContextoRemessa::validaCampos(const Registro& registro)
 {
     const std::vector<Excedente> excedentes = registro.excedentes();

@@ -133,12 +133,6 @@ QString mensagemNegativo(const QString& descricao, double valor);
 // Any value as a number: nothing when it is null, blank or no number (decimal comma or point).
 std::optional<double> numeroDe(db::ValueRef v);
 
-// The record with only the fields whose value can widen it or carry a minus sign, under the same
-// name: what excedentes() finds in it is what it finds in the whole record. A blank, a constant that
-// fits or a text the field cuts to its width (primeiros) never can, so a writer that measures each
-// item's records against this one builds only the values that may not fit.
-Registro camposMedidos(const Registro& registro);
-
 // What a writer sees during its run.
 class ContextoRemessa {
 public:

@@ -1,6 +1,6 @@
 // An item's check measures only the fields that can widen a record or carry a minus sign; what it
 // finds must be what measuring every field finds, whatever the values.
-#include "remittance/run.h"
+#include "remittance/fields.h"
 
 #include <gtest/gtest.h>
 
