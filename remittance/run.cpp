@@ -376,6 +376,8 @@ void ContextoRemessa::abreItens(const QStringList& linhasExtras, const std::func
         .setAsDateTime(F.Q_Pagamento.FieldByName(QStringLiteral("data_pagamento")).AsDateTime());
     if (antesDeAbrir)
         antesDeAbrir(q);
+    // The validation goes once through the items: it checks each while the server sends the next.
+    q.setLeituraProgressiva(true);
     q.Open();
 }
 
@@ -808,6 +810,11 @@ void executaRemessa(TF_Enviar_Pagamento_Banco*& janela, TF_Enviar_Pagamento_Banc
     g_chave = QUuid::createUuid().toString(QUuid::WithoutBraces);
     limpaProblemas();
 
+    // The facts the validation checks the items against, read before the items: a statement after
+    // them would wait for all of their rows.
+    const FatosPagamento fatos = leFatos(c);
+    const bool validaCnpjCpf = pol.ValidaCnpjCpf && numeroDe(db::Value(LeConfiguracao(QStringLiteral("validar_cnpj_cpf")), db::FieldType::Unknown)).value_or(0) == 1;
+
     // 1-2. The items, the run's flags and the total to reach.
     c.abreItens();
     ErroArquivoRemessa = 0;
@@ -819,12 +826,16 @@ void executaRemessa(TF_Enviar_Pagamento_Banco*& janela, TF_Enviar_Pagamento_Banc
     }
 
     // 3. Validation: every row, never stopping early.
-    const FatosPagamento fatos = leFatos(c);
-    const bool validaCnpjCpf = pol.ValidaCnpjCpf && numeroDe(db::Value(LeConfiguracao(QStringLiteral("validar_cnpj_cpf")), db::FieldType::Unknown)).value_or(0) == 1;
-    for (c.F.Q_Arquivo.First(); !c.F.Q_Arquivo.Eof(); c.F.Q_Arquivo.Next()) {
-        validaItensComuns(c, fatos, validaCnpjCpf);
-        c.validaValorAPagar();
-        escritor.validaItem(c);
+    try {
+        for (c.F.Q_Arquivo.First(); !c.F.Q_Arquivo.Eof(); c.F.Q_Arquivo.Next()) {
+            validaItensComuns(c, fatos, validaCnpjCpf);
+            c.validaValorAPagar();
+            escritor.validaItem(c);
+        }
+    } catch (...) {
+        // Whatever tells the failure finds the connection free.
+        c.F.Q_Arquivo.terminaLeitura();
+        throw;
     }
     escritor.validaPagamento(c);
 

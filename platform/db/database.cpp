@@ -1,6 +1,7 @@
 #include "platform/db/database.h"
 
 #include "platform/db/falha_servidor.h"
+#include "platform/db/query.h"
 
 #include <libpq-fe.h>
 
@@ -139,6 +140,9 @@ void Database::ensureConnected()
 
 PGconn* Database::handle()
 {
+    // The connection takes one statement at a time: an answer still coming is read whole first.
+    if (lendo_)
+        lendo_->terminaLeitura();
     ensureConnected();
     return conn_;
 }
@@ -159,6 +163,8 @@ bool Database::InTransaction()
 {
     if (!conn_)
         return false;
+    if (lendo_)
+        lendo_->terminaLeitura();
     const auto s = PQtransactionStatus(conn_);
     return s == PQTRANS_INTRANS || s == PQTRANS_INERROR || s == PQTRANS_ACTIVE;
 }

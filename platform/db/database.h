@@ -13,6 +13,7 @@ typedef struct pg_conn PGconn;
 namespace korvo::db {
 
 class DataSetLink;
+class Query;
 
 // The database component: one named connection that the module's queries share.
 // It either adopts a connection the host owns (and lets go of it without closing it)
@@ -75,6 +76,7 @@ private:
     bool adopted_ = false;
     std::set<DataSetLink*> datasets_;
     int savepoint_ = 0;
+    Query* lendo_ = nullptr;   // a query whose answer is still coming: read before anything else runs
     friend class Query;
 };
 

@@ -326,6 +326,21 @@ void Param::setValue(const QVariant& v)
 
 // ---------------------------------------------------------------- query
 
+// An answer being read: what its results said so far.
+struct Query::Leitura {
+    Database* db = nullptr;
+    PGconn* c = nullptr;
+    bool tx = false;
+    bool wantRows = false;
+    std::optional<SomenteLeitura> somente;
+    std::optional<FalhaServidor> falha;
+    QStringList nomes;
+    std::vector<FieldType> tipos;
+    std::vector<int> tamanhos, casas;
+    bool descrito = false, concluido = false, fim = false;
+    int afetadas = 0;
+};
+
 Query::Query() = default;
 Query::Query(Database& db) : db_(&db) {}
 
@@ -414,6 +429,25 @@ void Query::ExecSQL()
 
 void Query::Close()
 {
+    if (leitura_) {
+        // The rest of the answer is let go: the connection takes the next statement.
+        const std::unique_ptr<Leitura> l = std::move(leitura_);
+        if (l->db->lendo_ == this)
+            l->db->lendo_ = nullptr;
+        bool falhou = bool(l->falha);
+        while (PGresult* r = PQgetResult(l->c)) {
+            const auto st = PQresultStatus(r);
+            falhou = falhou || (st != PGRES_SINGLE_TUPLE && st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK);
+            PQclear(r);
+        }
+        if (l->tx) {
+            try {
+                l->db->execRaw(falhou ? QStringLiteral("ROLLBACK TO SAVEPOINT korvo_stmt") : QStringLiteral("RELEASE SAVEPOINT korvo_stmt"));
+            } catch (...) {
+            }
+        }
+    }
+    falhaPendente_ = nullptr;
     if (active_ && openOn_)
         openOn_->unregisterDataSet(this);
     openOn_ = nullptr;
@@ -719,16 +753,23 @@ void Celulas::recebe(const PGresult* r, int row)
     linhas_.push_back(reinterpret_cast<quintptr>(linha) | (largo ? 1 : 0));
 }
 
+void Celulas::mostra(int linhas)
+{
+    fetched_ = std::max(fetched_, std::min(linhas, int(linhas_.size())));
+    const size_t antes = blocks_.size();
+    blocks_.resize((size_t(fetched_) + kBlock - 1) / kBlock * width_);
+    datas_.resize(width_);
+    pendentes_ += blocks_.size() - antes;
+}
+
 void Celulas::recebidas()
 {
     recebendo_.clear();
     recebendo_.shrink_to_fit();
     linhas_.shrink_to_fit();
-    fetched_ = int(linhas_.size());
-    blocksPerColumn_ = (size_t(fetched_) + kBlock - 1) / kBlock;
-    blocks_.resize(blocksPerColumn_ * width_);
-    datas_.resize(width_);
-    pendentes_ = blocks_.size();
+    // A block shown while rows were coming holds them all: a result shown in part is shown in whole blocks.
+    mostra(int(linhas_.size()));
+    completas_ = true;
     if (pendentes_ == 0)
         soltaTexto();
 }
@@ -764,8 +805,8 @@ Celulas& Celulas::operator=(Celulas&& o) noexcept
     linhas_ = std::move(o.linhas_);
     recebendo_ = std::move(o.recebendo_);
     fetched_ = std::exchange(o.fetched_, 0);
+    completas_ = std::exchange(o.completas_, false);
     width_ = std::exchange(o.width_, 0);
-    blocksPerColumn_ = std::exchange(o.blocksPerColumn_, 0);
     pendentes_ = std::exchange(o.pendentes_, 0);
     types_ = std::move(o.types_);
     blocks_ = std::move(o.blocks_);
@@ -789,8 +830,8 @@ void Celulas::clear()
     linhas_.shrink_to_fit();
     recebendo_.clear();
     fetched_ = 0;
+    completas_ = false;
     width_ = 0;
-    blocksPerColumn_ = 0;
     pendentes_ = 0;
     types_.clear();
     soltaBlocos();
@@ -832,7 +873,7 @@ QVariant& Celulas::ref(int row, int col)
     if (row >= fetched_)
         return extra_[size_t(row - fetched_) * width_ + col];
     at(row, col);
-    Bloco*& b = blocks_[size_t(col) * blocksPerColumn_ + (row >> kBits)];
+    Bloco*& b = blocks_[size_t(row >> kBits) * width_ + size_t(col)];
     const int primeira = row & ~(kBlock - 1), linhas = std::min(kBlock, fetched_ - primeira);
     if (int(b->n) < linhas) {
         // Shared values become each row's own before one of them changes.
@@ -889,8 +930,8 @@ const Celulas::Bloco* Celulas::convert(int block, int col) const
         acima = b.nulo ? -1 : lugar;
     }
     Bloco* out = Bloco::cria(lugarBlocos_, valores, distintos, indice);
-    blocks_[size_t(col) * blocksPerColumn_ + block] = out;
-    if (--pendentes_ == 0)
+    blocks_[size_t(block) * width_ + size_t(col)] = out;
+    if (--pendentes_ == 0 && completas_)
         soltaTexto();
     return out;
 }
@@ -940,88 +981,189 @@ void Query::run(bool wantRows)
 
     Database& db = database();
     PGconn* c = db.handle();
-    std::optional<SomenteLeitura> leitura;
+    auto l = std::make_unique<Leitura>();
+    l->db = &db;
+    l->c = c;
+    l->wantRows = wantRows;
     if (somenteLeitura_)
-        leitura.emplace(db);
-    const bool tx = db.InTransaction();
-    if (tx)
+        l->somente.emplace(db);
+    l->tx = db.InTransaction();
+    if (l->tx)
         db.execRaw(QStringLiteral("SAVEPOINT korvo_stmt"));
     const QByteArray sql = pgSql_.toUtf8();
     // Row by row: a row is copied into the cells' own compact store as it comes, so that libpq's
     // form of a large result (a pointer and a length per cell) is never held whole.
-    std::optional<FalhaServidor> falha;
-    QStringList nomes;
-    std::vector<FieldType> tipos;
-    std::vector<int> tamanhos, casas;
-    Celulas celulas;
-    bool descrito = false, concluido = false;
-    int afetadas = 0;
     if (!PQsendQueryParams(c, sql.constData(), np, oids.data(), values.data(), lengths.data(), formats.data(), 0)) {
-        falha = falhaDe(c, nullptr);
+        l->falha = falhaDe(c, nullptr);
+        l->fim = true;
     } else {
         PQsetSingleRowMode(c);   // were it refused, the rows would come whole and be read alike
-        try {
-            while (Resultado r{PQgetResult(c)}) {
-                const auto st = PQresultStatus(r.get());
-                if (falha)
-                    continue;   // the rest of a failed answer
-                if (st == PGRES_SINGLE_TUPLE || st == PGRES_TUPLES_OK) {
-                    if (wantRows && !descrito) {
-                        const int nf = PQnfields(r.get());
-                        for (int f = 0; f < nf; ++f) {
-                            nomes << QString::fromUtf8(PQfname(r.get(), f)).toUpper();
-                            const Oid oid = PQftype(r.get(), f);
-                            const int mod = PQfmod(r.get(), f);
-                            tipos.push_back(fieldTypeOf(oid));
-                            tamanhos.push_back((oid == 1042 || oid == 1043) && mod >= 4 ? mod - 4 : 0);
-                            casas.push_back(oid == 1700 && mod >= 4 ? ((mod - 4) & 0xFFFF) : -1);
-                        }
-                        celulas = Celulas(tipos);
-                        descrito = true;
+    }
+    const bool progressiva = leituraProgressiva_ && wantRows && !somenteLeitura_;
+    le(*l, progressiva ? Celulas::linhasPorBloco() : -1);
+    if (l->fim) {
+        conclui(*l);
+        return;
+    }
+    // The first block came and the rest is on its way: the rows may be read from here.
+    names_ = std::move(l->nomes);
+    types_ = std::move(l->tipos);
+    sizes_ = std::move(l->tamanhos);
+    scales_ = std::move(l->casas);
+    indexNames();
+    cells_.mostra(cells_.recebidasAte() & ~(Celulas::linhasPorBloco() - 1));
+    rowCount_ = cells_.rows();
+    active_ = true;
+    row_ = 0;
+    openOn_ = &db;
+    db.registerDataSet(this);
+    db.lendo_ = this;
+    leitura_ = std::move(l);
+}
+
+// The answer's results read until `ate` rows came (every one when negative), the end, or a failure
+// (then all of it).
+void Query::le(Leitura& l, int ate)
+{
+    try {
+        while (!l.fim && (ate < 0 || l.falha || !l.descrito || cells_.recebidasAte() < ate)) {
+            Resultado r{PQgetResult(l.c)};
+            if (!r) {
+                l.fim = true;
+                break;
+            }
+            const auto st = PQresultStatus(r.get());
+            if (l.falha)
+                continue;   // the rest of a failed answer
+            if (st == PGRES_SINGLE_TUPLE || st == PGRES_TUPLES_OK) {
+                if (l.wantRows && !l.descrito) {
+                    const int nf = PQnfields(r.get());
+                    for (int f = 0; f < nf; ++f) {
+                        l.nomes << QString::fromUtf8(PQfname(r.get(), f)).toUpper();
+                        const Oid oid = PQftype(r.get(), f);
+                        const int mod = PQfmod(r.get(), f);
+                        l.tipos.push_back(fieldTypeOf(oid));
+                        l.tamanhos.push_back((oid == 1042 || oid == 1043) && mod >= 4 ? mod - 4 : 0);
+                        l.casas.push_back(oid == 1700 && mod >= 4 ? ((mod - 4) & 0xFFFF) : -1);
                     }
-                    for (int k = 0, nt = wantRows ? PQntuples(r.get()) : 0; k < nt; ++k)
-                        celulas.recebe(r.get(), k);
+                    cells_ = Celulas(l.tipos);
+                    l.descrito = true;
                 }
-                if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK) {
-                    afetadas = QByteArray(PQcmdTuples(r.get())).toInt();
-                    concluido = true;
-                } else if (st != PGRES_SINGLE_TUPLE) {
-                    falha = falhaDe(c, r.get());
-                    if (st == PGRES_COPY_IN || st == PGRES_COPY_OUT || st == PGRES_COPY_BOTH)
-                        break;   // no more results in a copy, as PQexec leaves it
+                for (int k = 0, nt = l.wantRows ? PQntuples(r.get()) : 0; k < nt; ++k)
+                    cells_.recebe(r.get(), k);
+            }
+            if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK) {
+                l.afetadas = QByteArray(PQcmdTuples(r.get())).toInt();
+                l.concluido = true;
+            } else if (st != PGRES_SINGLE_TUPLE) {
+                l.falha = falhaDe(l.c, r.get());
+                if (st == PGRES_COPY_IN || st == PGRES_COPY_OUT || st == PGRES_COPY_BOTH) {
+                    l.fim = true;   // no more results in a copy, as PQexec leaves it
+                    break;
                 }
             }
-        } catch (...) {
-            descarta(c);
-            throw;
+            if (!l.wantRows && !l.descrito)
+                l.descrito = true;
         }
-        if (!falha && !concluido)
-            falha = falhaDe(c, nullptr);
+    } catch (...) {
+        descarta(l.c);
+        l.fim = true;
+        throw;
     }
-    if (falha) {
-        if (tx && !falha->concorrencia()) {
+}
+
+// The whole answer came: its rows become the query's, or nothing of it does and its failure is raised.
+void Query::conclui(Leitura& l)
+{
+    Database& db = *l.db;
+    if (!l.falha && !l.concluido)
+        l.falha = falhaDe(l.c, nullptr);
+    if (l.falha) {
+        Close();
+        if (l.tx && !l.falha->concorrencia()) {
             try { db.execRaw(QStringLiteral("ROLLBACK TO SAVEPOINT korvo_stmt")); } catch (...) {}
         }
-        lancaFalhaDoServidor(db, *falha, text());
+        l.somente.reset();
+        lancaFalhaDoServidor(db, *l.falha, text());
     }
-    rowsAffected_ = afetadas;
-    if (wantRows && descrito) {
-        celulas.recebidas();
-        names_ = std::move(nomes);
-        types_ = std::move(tipos);
-        sizes_ = std::move(tamanhos);
-        scales_ = std::move(casas);
-        indexNames();
-        rowCount_ = celulas.rows();
-        cells_ = std::move(celulas);
+    rowsAffected_ = l.afetadas;
+    if (l.wantRows && l.descrito) {
+        cells_.recebidas();
+        if (!active_) {
+            names_ = std::move(l.nomes);
+            types_ = std::move(l.tipos);
+            sizes_ = std::move(l.tamanhos);
+            scales_ = std::move(l.casas);
+            indexNames();
+        }
+        rowCount_ = cells_.rows();
+    } else {
+        cells_.clear();
     }
-    if (tx)
+    if (l.tx)
         db.execRaw(QStringLiteral("RELEASE SAVEPOINT korvo_stmt"));
-    if (wantRows) {
+    l.somente.reset();
+    if (l.wantRows && !active_) {
         active_ = true;
         row_ = 0;
         openOn_ = &db;
         db.registerDataSet(this);
+    }
+}
+
+void Query::garante(int row) const
+{
+    auto* q = const_cast<Query*>(this);
+    if (falhaPendente_)
+        std::rethrow_exception(std::exchange(q->falhaPendente_, nullptr));
+    if (leitura_ && row >= rowCount_)
+        q->avanca((row / Celulas::linhasPorBloco() + 1) * Celulas::linhasPorBloco());
+}
+
+void Query::completa() const
+{
+    auto* q = const_cast<Query*>(this);
+    if (falhaPendente_)
+        std::rethrow_exception(std::exchange(q->falhaPendente_, nullptr));
+    if (leitura_)
+        q->avanca(-1);
+}
+
+void Query::avanca(int ate)
+{
+    le(*leitura_, ate);
+    if (leitura_->fim) {
+        termina();
+        return;
+    }
+    cells_.mostra(cells_.recebidasAte() & ~(Celulas::linhasPorBloco() - 1));
+    rowCount_ = cells_.rows();
+}
+
+void Query::termina()
+{
+    const std::unique_ptr<Leitura> l = std::move(leitura_);
+    if (l->db->lendo_ == this)
+        l->db->lendo_ = nullptr;
+    if (!l->fim) {
+        try {
+            le(*l, -1);
+        } catch (...) {
+            Close();
+            throw;
+        }
+    }
+    conclui(*l);
+}
+
+void Query::terminaLeitura() noexcept
+{
+    if (!leitura_)
+        return;
+    try {
+        termina();
+    } catch (...) {
+        falhaPendente_ = std::current_exception();
     }
 }
 
@@ -1132,16 +1274,20 @@ Field Query::FieldAt(int i) const
 {
     if (i < 0 || i >= names_.size())
         throw Error(QStringLiteral("Field index out of range"));
-    if (active_ && row_ >= 0 && row_ < rowCount())
-        return Field(names_[i], Value(cell(row_, i), types_[i]));
+    if (lendo())
+        garante(row_);
+    if (active_ && row_ >= 0 && row_ < visiveis())
+        return Field(names_[i], Value(celula(row_, i), types_[i]));
     return Field(names_[i], Value(QVariant(), types_[i]));
 }
 
 ValueRef Query::ValueAt(int i) const
 {
     static const QVariant nulo;
-    if (active_ && row_ >= 0 && row_ < rowCount())
-        return ValueRef(cell(row_, i), types_[size_t(i)]);
+    if (lendo())
+        garante(row_);
+    if (active_ && row_ >= 0 && row_ < visiveis())
+        return ValueRef(celula(row_, i), types_[size_t(i)]);
     return ValueRef(nulo, types_[size_t(i)]);
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <exception>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -87,8 +88,13 @@ public:
 
     // Row `row` of a result, copied: the result may go at once.
     void recebe(const pg_result* result, int row);
+    int recebidasAte() const { return int(linhas_.size()); }
+    // The first `linhas` rows received may be read while more are coming: whole blocks only, since
+    // a block is converted once.
+    void mostra(int linhas);
     // Every row came: the cells may be read from here.
     void recebidas();
+    static constexpr int linhasPorBloco() { return kBlock; }
 
     int rows() const { return fetched_ + (width_ ? int(extra_.size() / width_) : 0); }
     size_t width() const { return width_; }
@@ -96,7 +102,7 @@ public:
     {
         if (row >= fetched_)
             return extra_[size_t(row - fetched_) * width_ + col];
-        const Bloco* b = blocks_[size_t(col) * blocksPerColumn_ + (row >> kBits)];
+        const Bloco* b = blocks_[size_t(row >> kBits) * width_ + size_t(col)];
         if (!b)
             b = convert(row >> kBits, col);
         return b->valores()[b->indice[row & (kBlock - 1)]];
@@ -137,11 +143,11 @@ private:
     mutable std::vector<quintptr> linhas_;
     std::vector<std::pair<const char*, int>> recebendo_;   // the row being copied, null as -1
     mutable size_t pendentes_ = 0;   // blocks not converted yet
-    int fetched_ = 0;
+    int fetched_ = 0;                // rows that may be read
+    bool completas_ = false;         // every row of the result came
     size_t width_ = 0;
-    size_t blocksPerColumn_ = 0;
     std::vector<FieldType> types_;
-    mutable std::vector<Bloco*> blocks_;   // column by column, kBlock rows each; owned
+    mutable std::vector<Bloco*> blocks_;   // block by block of kBlock rows, a column each; owned
     mutable Pedacos lugarBlocos_;          // where they lie: converting costs no allocation of its own
     bool proprias_ = false;
     struct Datas;
@@ -216,11 +222,27 @@ public:
     int RowsAffected() const { return rowsAffected_; }
 
     // Navigation over the fetched rows.
-    bool Eof() const { return !active_ || row_ >= rowCount(); }
+    bool Eof() const
+    {
+        if (lendo())
+            garante(row_);
+        return !active_ || row_ >= visiveis();
+    }
     bool Bof() const { return row_ <= 0; }
-    bool IsEmpty() const { return rowCount() == 0; }
+    bool IsEmpty() const
+    {
+        if (lendo())
+            garante(0);
+        return visiveis() == 0;
+    }
     void First() { row_ = 0; }
-    void Next() { if (row_ < rowCount()) ++row_; }
+    void Next()
+    {
+        if (lendo())
+            garante(row_);
+        if (row_ < visiveis())
+            ++row_;
+    }
     void Prior() { if (row_ > 0) --row_; }
     void Last() { row_ = rowCount() > 0 ? rowCount() - 1 : 0; }
     int RecNo() const { return row_ + 1; }
@@ -248,6 +270,8 @@ public:
     // result read once); every row again at the next open or with selecionaTodas.
     void selecionaLinhas(std::vector<int> linhas)
     {
+        if (lendo())
+            completa();
         selecao_ = std::move(linhas);
         selecionada_ = true;
         row_ = 0;
@@ -260,8 +284,18 @@ public:
     }
 
     // Raw access for the dataset layer.
-    int rowCount() const { return selecionada_ ? int(selecao_.size()) : rowCount_; }
-    const QVariant& cell(int row, int col) const { return cells_.at(selecionada_ ? selecao_[size_t(row)] : row, col); }
+    int rowCount() const
+    {
+        if (lendo())
+            completa();
+        return visiveis();
+    }
+    const QVariant& cell(int row, int col) const
+    {
+        if (lendo())
+            completa();
+        return celula(row, col);
+    }
     const QStringList& fieldNames() const { return names_; }
     const std::vector<FieldType>& fieldTypes() const { return types_; }
     // Declared length of a character column (0 for other types).
@@ -271,6 +305,8 @@ public:
     // Hands the fetched cells over to a dataset, leaving the query open with none.
     Celulas takeCells()
     {
+        if (lendo())
+            completa();
         row_ = 0;
         rowCount_ = 0;
         selecionaTodas();
@@ -283,11 +319,31 @@ public:
     void setSomenteLeitura(bool v) { somenteLeitura_ = v; }
     bool somenteLeitura() const { return somenteLeitura_; }
 
+    // Rows readable as they arrive, a block at a time, while the server still sends the rest: a
+    // reader going once through a long result does its work beside the server's. Whatever needs
+    // the whole result (the count, a row further on, the cells, another statement on the
+    // connection) reads the rest first; a failure of the rest is raised where the rows are read
+    // next, and none of them stays. Not for a query that may only read.
+    void setLeituraProgressiva(bool v) { leituraProgressiva_ = v; }
+    // The rest of a result being read, read now; a failure is kept for the next reading of the rows.
+    void terminaLeitura() noexcept;
+
     void closeFromDatabase() override { Close(); }
 
 private:
     void prepare();
     void run(bool wantRows);
+    struct Leitura;
+    void le(Leitura& l, int ate);
+    void conclui(Leitura& l);
+    bool lendo() const { return leitura_ != nullptr || falhaPendente_ != nullptr; }
+    int visiveis() const { return selecionada_ ? int(selecao_.size()) : rowCount_; }
+    const QVariant& celula(int row, int col) const { return cells_.at(selecionada_ ? selecao_[size_t(row)] : row, col); }
+    // Reading on is no change a caller of these sees: they are const as the rows are.
+    void garante(int row) const;   // the block holding row read, when the result has it
+    void completa() const;         // every row read
+    void avanca(int ate);
+    void termina();
     void indexNames();
     Database* db_ = nullptr;
     Database* openOn_ = nullptr;   // where the open result is registered
@@ -298,6 +354,9 @@ private:
     std::vector<int> order_;       // $n -> index into params_
     bool active_ = false;
     bool somenteLeitura_ = false;
+    bool leituraProgressiva_ = false;
+    std::unique_ptr<Leitura> leitura_;     // the answer still coming, while rows are read
+    std::exception_ptr falhaPendente_;     // how the rest of it failed, raised at the next reading
     int row_ = 0;
     int rowsAffected_ = 0;
     QStringList names_;

@@ -170,6 +170,109 @@ TEST_F(DbTest, FailureMidResultLeavesNothingHalfRead)
     }
 }
 
+// Rows read as they arrive are the rows a whole reading gives, whatever the size of the result and
+// whatever else runs on the connection meanwhile; the count and the cells read the rest first.
+TEST_F(DbTest, ProgressiveReadingGivesTheWholeResult)
+{
+    auto& db = Database::dataBase();
+    const QString sql = QStringLiteral(
+        "select g, case when g % 7 = 0 then null else 'linha ' || g end as t, g / 3 * 1.5 as v, "
+        "repeat('x', (g % 40)::int) as r from generate_series(1, :n) g order by g");
+    for (const bool emTransacao : {false, true}) {
+        for (const int n : {0, 1, 15, 16, 17, 33, 5000}) {
+            SCOPED_TRACE(testing::Message() << "transacao " << emTransacao << ", " << n << " linhas");
+            if (emTransacao)
+                db.StartTransaction();
+            Query inteira;
+            inteira.setSQL(sql);
+            inteira.ParamByName("n").setAsInteger(n);
+            inteira.Open();
+            Query aos;
+            aos.setLeituraProgressiva(true);
+            aos.setSQL(sql);
+            aos.ParamByName("n").setAsInteger(n);
+            aos.Open();
+            EXPECT_EQ(aos.IsEmpty(), n == 0);
+            int lidas = 0;
+            for (aos.First(); !aos.Eof(); aos.Next(), ++lidas) {
+                if (lidas == 20) {
+                    // Another statement takes the connection: the rest is read first.
+                    Query outra;
+                    outra.setSQL(QStringLiteral("select 42 as x"));
+                    outra.Open();
+                    EXPECT_EQ(outra.FieldByName("x").AsInteger(), 42);
+                }
+                for (int c = 0; c < aos.FieldCount(); ++c)
+                    ASSERT_EQ(aos.ValueAt(c).variant(), inteira.cell(lidas, c)) << "linha " << lidas << " coluna " << c;
+            }
+            EXPECT_EQ(lidas, n);
+            EXPECT_EQ(aos.RecordCount(), n);
+            if (n > 0) {
+                aos.Last();
+                EXPECT_EQ(aos.FieldByName("g").AsInteger(), n);
+            }
+            EXPECT_EQ(db.InTransaction(), emTransacao);
+            if (emTransacao)
+                db.Commit();
+        }
+    }
+}
+
+// The rest of a result read as it arrives fails: the server's message is raised where the rows are
+// read next (by the reader, or once after another statement needed the connection), nothing of
+// them stays, and the session and a transaction around it go on. A query closed halfway lets go
+// of the rest.
+TEST_F(DbTest, ProgressiveReadingFailureLeavesNothing)
+{
+    auto& db = Database::dataBase();
+    const QString falha = QStringLiteral("select g, 1 / (g - 3000) as r from generate_series(1, 5000) g");
+    for (const bool emTransacao : {false, true}) {
+        for (const int caso : {0, 1, 2}) {   // the reader meets it; another statement does; closed halfway
+            SCOPED_TRACE(testing::Message() << "transacao " << emTransacao << ", caso " << caso);
+            if (emTransacao)
+                db.StartTransaction();
+            Query q;
+            q.setLeituraProgressiva(true);
+            q.setSQL(falha);
+            q.Open();
+            EXPECT_TRUE(q.Active());
+            EXPECT_FALSE(q.Eof());
+            if (caso == 2) {
+                q.Next();
+                q.Close();
+            } else {
+                if (caso == 1) {
+                    Query outra;
+                    outra.setSQL(QStringLiteral("select 7 as x"));
+                    outra.Open();
+                    EXPECT_EQ(outra.FieldByName("x").AsInteger(), 7);
+                }
+                int lidas = 0;
+                try {
+                    for (q.First(); !q.Eof(); q.Next())
+                        ++lidas;
+                    FAIL() << "expected a division by zero";
+                } catch (const DbError& e) {
+                    EXPECT_EQ(e.sqlstate(), "22012");
+                    EXPECT_EQ(e.message(), QStringLiteral("division by zero"));
+                }
+                EXPECT_LT(lidas, 3000);
+            }
+            EXPECT_FALSE(q.Active());
+            EXPECT_EQ(q.FieldCount(), 0);
+            EXPECT_EQ(q.RecordCount(), 0);
+            EXPECT_TRUE(q.Eof());
+            EXPECT_EQ(db.InTransaction(), emTransacao);
+            Query depois;
+            depois.setSQL(QStringLiteral("select count(*) as n from generate_series(1, 10)"));
+            depois.Open();
+            EXPECT_EQ(depois.FieldByName("n").AsInteger(), 10);
+            if (emTransacao)
+                db.Commit();
+        }
+    }
+}
+
 TEST_F(DbTest, RollbackUndoesTheTransaction)
 {
     auto& db = Database::dataBase();
