@@ -434,15 +434,17 @@ void Query::Close()
         const std::unique_ptr<Leitura> l = std::move(leitura_);
         if (l->db->lendo_ == this)
             l->db->lendo_ = nullptr;
-        bool falhou = bool(l->falha);
+        std::optional<FalhaServidor> falha = l->falha;
         while (PGresult* r = PQgetResult(l->c)) {
             const auto st = PQresultStatus(r);
-            falhou = falhou || (st != PGRES_SINGLE_TUPLE && st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK);
+            if (!falha && st != PGRES_SINGLE_TUPLE && st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK)
+                falha = falhaDe(l->c, r);
             PQclear(r);
         }
-        if (l->tx) {
+        // As a failed statement leaves it: a conflict with another session is the transaction's.
+        if (l->tx && !(falha && falha->concorrencia())) {
             try {
-                l->db->execRaw(falhou ? QStringLiteral("ROLLBACK TO SAVEPOINT korvo_stmt") : QStringLiteral("RELEASE SAVEPOINT korvo_stmt"));
+                l->db->execRaw(falha ? QStringLiteral("ROLLBACK TO SAVEPOINT korvo_stmt") : QStringLiteral("RELEASE SAVEPOINT korvo_stmt"));
             } catch (...) {
             }
         }
@@ -1000,7 +1002,12 @@ void Query::run(bool wantRows)
         PQsetSingleRowMode(c);   // were it refused, the rows would come whole and be read alike
     }
     const bool progressiva = leituraProgressiva_ && wantRows && !somenteLeitura_;
-    le(*l, progressiva ? Celulas::linhasPorBloco() : -1);
+    try {
+        le(*l, progressiva ? Celulas::linhasPorBloco() : -1);
+    } catch (...) {
+        Close();
+        throw;
+    }
     if (l->fim) {
         conclui(*l);
         return;
