@@ -514,19 +514,22 @@ FatosPagamento leFatos(ContextoRemessa& c)
     const double pagamento = c.F.Q_Pagamento.FieldByName(QStringLiteral("sequencial_pagamento")).AsFloat();
     db::Query q(db::Database::dataBase());
     q.Add(c.politica.Programa);
-    q.Add(QStringLiteral("SELECT T.SEQUENCIAL_TITULO_PAGAR, T.DATA_BAIXA, F.CODIGO_FORNECEDOR, F.TIPO_PESSOA"));
+    // One row a supplier, and one more for each settled title: not one an item.
+    q.Add(QStringLiteral("SELECT DISTINCT F.CODIGO_FORNECEDOR, F.TIPO_PESSOA,"));
+    q.Add(QStringLiteral("       CASE WHEN T.DATA_BAIXA IS NOT NULL THEN T.SEQUENCIAL_TITULO_PAGAR END AS LIQUIDADO"));
     q.Add(QStringLiteral("  FROM KORVO_FIN.ITEM_PAGAMENTO_ELETRONICO I"));
     q.Add(QStringLiteral("  JOIN KORVO_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = I.SEQUENCIAL_TITULO_PAGAR"));
     q.Add(QStringLiteral("  LEFT JOIN KORVO_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = T.CODIGO_FORNECEDOR"));
     q.Add(QStringLiteral(" WHERE I.SEQUENCIAL_PAGAMENTO = :SEQUENCIAL_PAGAMENTO"));
     q.ParamByName(QStringLiteral("SEQUENCIAL_PAGAMENTO")).setAsFloat(pagamento);
     q.Open();
+    const int liquidado = q.FieldIndex(QStringLiteral("LIQUIDADO")), fornecedor = q.FieldIndex(QStringLiteral("CODIGO_FORNECEDOR")),
+              tipo = q.FieldIndex(QStringLiteral("TIPO_PESSOA"));
     for (; !q.Eof(); q.Next()) {
-        if (!q.FieldByName(QStringLiteral("DATA_BAIXA")).IsNull())
-            f.liquidados.insert(q.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).AsInteger());
-        if (!q.FieldByName(QStringLiteral("CODIGO_FORNECEDOR")).IsNull())
-            f.tipoPessoa.insert(q.FieldByName(QStringLiteral("CODIGO_FORNECEDOR")).AsInteger(),
-                                q.FieldByName(QStringLiteral("TIPO_PESSOA")).AsString());
+        if (!q.ValueAt(liquidado).IsNull())
+            f.liquidados.insert(q.ValueAt(liquidado).AsInteger());
+        if (!q.ValueAt(fornecedor).IsNull())
+            f.tipoPessoa.insert(q.ValueAt(fornecedor).AsInteger(), q.ValueAt(tipo).AsString());
     }
     return f;
 }
