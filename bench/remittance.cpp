@@ -147,8 +147,10 @@ INSERT INTO korvo_fin.item_pagamento_eletronico (sequencial_item_pagamento, sequ
             return 1;
         }
         const double vezes = ms > 0 ? double(par) / double(ms) : 0;
-        std::printf("remittance: CPython peer of the same rows %lld ms, %.1f times the run (goal >= 3)%s\n",
-                    static_cast<long long>(par), vezes, vezes >= 3 ? "" : " MISSED");
+        // The peer reads the same COPY: no run that reads those rows can be more times faster than
+        // the peer is the COPY's own time.
+        std::printf("remittance: CPython peer of the same rows %lld ms, %.1f times the run (goal >= 3; %.1f times the COPY)%s\n",
+                    static_cast<long long>(par), vezes, copia > 0 ? double(par) / double(copia) : 0.0, vezes >= 3 ? "" : " MISSED");
         bom = bom && vezes >= 3;
     }
     return bom ? 0 : 1;
