@@ -93,12 +93,17 @@ const TabelaAcentos& tabelaAcentos()
 
 QString formataDigitos(const QString& Texto, int largura)
 {
-    QString digitos = SomenteNumeros(Texto);
-    qsizetype zerosEsquerda = 0;
-    while (zerosEsquerda < digitos.size() && digitos.at(zerosEsquerda) == QLatin1Char('0'))
-        ++zerosEsquerda;
-    digitos.remove(0, zerosEsquerda);
-    return RepeteCaractere(QLatin1Char('0'), largura - int(digitos.size())) + digitos;
+    const QString todos = SomenteNumeros(Texto);
+    QStringView digitos(todos);
+    while (!digitos.isEmpty() && digitos.front() == QLatin1Char('0'))
+        digitos = digitos.mid(1);
+    // Built in one piece: a CEP is formatted for every item, twice.
+    const qsizetype zeros = std::max<qsizetype>(largura - digitos.size(), 0);
+    if (zeros + digitos.size() == 0)
+        return QString();
+    QString r(zeros + digitos.size(), Qt::Uninitialized);
+    std::copy(digitos.begin(), digitos.end(), std::fill_n(r.data(), zeros, QLatin1Char('0')));
+    return r;
 }
 
 } // namespace
@@ -115,6 +120,9 @@ bool SoDigitos(QStringView Texto)
 
 QString SomenteNumeros(const QString& Texto)
 {
+    // Keys and codes mostly are digits already: they come back as they are, without a copy.
+    if (std::all_of(Texto.cbegin(), Texto.cend(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }))
+        return Texto;
     QString r;
     r.reserve(Texto.size());
     for (QChar c : Texto)
@@ -238,6 +246,10 @@ QString TextoAscii(const QString& Texto)
 
 QString MaiusculasAZ(const QString& Texto)
 {
+    // Without a small letter the text stays shared: writing into it would copy it first.
+    const auto minuscula = [](QChar c) { return c >= QLatin1Char('a') && c <= QLatin1Char('z'); };
+    if (std::none_of(Texto.cbegin(), Texto.cend(), minuscula))
+        return Texto;
     QString r = Texto;
     for (QChar& c : r)
         if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
