@@ -35,6 +35,8 @@ public:
     const QString& caminho() const { return caminho_; }   // the name the file is to have
     const QString& gravado() const { return gravado_; }   // where its records are now
     void rewrite();          // a new temporary file beside caminho()
+    // Room for about this many records' "seu número", kept from growing record by record.
+    void reservaRegistros(qsizetype registros) { seusNumeros_.reserve(registros); }
     void grava(const QString& registro);
     // A record of an item, which the file check names by its "seu número" (the item's reference).
     void grava(const QString& registro, const QString& seuNumero);
