@@ -218,8 +218,19 @@ QString RemoveAcentos(const QString& Texto)
     return r;
 }
 
+bool JaEmAscii(QStringView Texto)
+{
+    const TabelaAcentos& tabela = tabelaAcentos();
+    return std::all_of(Texto.cbegin(), Texto.cend(), [&tabela](QChar ch) {
+        return ch.unicode() >= 0x20 && ch.unicode() <= 0x7E && !tabela.muda[ch.unicode()];
+    });
+}
+
 QString TextoAscii(const QString& Texto)
 {
+    // Most of a bank's text is already what it would become: one look at it instead of the two below.
+    if (JaEmAscii(Texto))
+        return Texto;
     QString r = RemoveAcentos(Texto);
     // Printable ASCII as it stands: the loop below would take a copy of its own to change nothing.
     if (std::all_of(r.cbegin(), r.cend(), [](QChar ch) { return ch.unicode() >= 0x20 && ch.unicode() <= 0x7E; }))
