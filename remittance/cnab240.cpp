@@ -496,7 +496,12 @@ QDateTime EscritorCnab240::dataPagamento() const
 
 QString EscritorCnab240::referenciaEmpresa() const
 {
-    return (item(QStringLiteral("TIPO")) + item(QStringLiteral("SEQUENCIAL_ITEM_PAGAMENTO"))).trimmed();
+    // Joined in room made for both at once: a field of every item, in the check and the writing.
+    const QString tipo = item(QStringLiteral("TIPO")), numero = item(QStringLiteral("SEQUENCIAL_ITEM_PAGAMENTO"));
+    QString r;
+    r.reserve(tipo.size() + numero.size());
+    r.append(tipo).append(numero);
+    return std::move(r).trimmed();
 }
 
 Campo::Conteudo EscritorCnab240::col(const QString& coluna) const

@@ -405,6 +405,26 @@ QString ContextoRemessa::referenciaItem() const
     return aparado(QStringLiteral("tipo")) == QLatin1String("T") ? QLatin1Char('T') + numero : numero;
 }
 
+bool ContextoRemessa::vazio(db::ValueRef v)
+{
+    if (v.IsNull())
+        return true;
+    switch (v.type()) {
+    case db::FieldType::Float:
+    case db::FieldType::Integer:
+    case db::FieldType::DateTime:
+    case db::FieldType::Date:
+    case db::FieldType::Boolean:
+        break;
+    default:
+        // A text is its own value: looked at where it lies, without copies of it and of its trim.
+        if (v.variant().metaType() == QMetaType::fromType<QString>())
+            return QStringView(*static_cast<const QString*>(v.variant().constData())).trimmed().isEmpty();
+        break;
+    }
+    return v.AsString().trimmed().isEmpty();
+}
+
 bool ContextoRemessa::ligado(const QString& coluna) const
 {
     return numero(coluna).value_or(0) == 1;

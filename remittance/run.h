@@ -169,7 +169,9 @@ public:
     template <class Nome>
     QString aparado(const Nome& coluna) const { return texto(coluna).trimmed(); }
     template <class Nome>
-    bool vazio(const Nome& coluna) const { return aparado(coluna).isEmpty(); }
+    bool vazio(const Nome& coluna) const { return vazio(valor(coluna)); }
+    // Whether a value is null or blank.
+    static bool vazio(db::ValueRef v);
     // The column as a number; nothing when it is null, blank or not a number.
     template <class Nome>
     std::optional<double> numero(const Nome& coluna) const { return numeroDe(valor(coluna)); }
