@@ -91,6 +91,9 @@ QString codigoBarrasBoleto(const DadosCodigoBarras& d);
 class ContagemArquivo240 {
 public:
     explicit ContagemArquivo240(int limiteLote) : limiteLote_(limiteLote) {}
+    // A copy would keep its place in the other's counts.
+    ContagemArquivo240(const ContagemArquivo240&) = delete;
+    ContagemArquivo240& operator=(const ContagemArquivo240&) = delete;
     // One more item of the batch lote, of detalhes records.
     void item(const QString& lote, int detalhes);
     qint64 registros() const { return 2 + 2 * lotes_ + detalhes_; }
