@@ -196,8 +196,8 @@ void EscritorCnab240::validaPadrao(ContextoRemessa& c)
             c.problema(QStringLiteral("Para a modalidade de pagamento 01 e tipo de documento 01 ou 03, este número de título não é válido!"));
     }
     const db::Query& p = c.F.Q_Parametro;
-    if (p.IsEmpty() || p.FieldByName(QStringLiteral("VERSAO_LEIAUTE_ARQUIVO_PAGFOR")).AsString().isEmpty()
-        || p.FieldByName(QStringLiteral("DENSIDADE_GRAVACAO_PAGFOR")).AsString().isEmpty())
+    if (p.IsEmpty() || p.ValueByName(QStringLiteral("VERSAO_LEIAUTE_ARQUIVO_PAGFOR")).AsString().isEmpty()
+        || p.ValueByName(QStringLiteral("DENSIDADE_GRAVACAO_PAGFOR")).AsString().isEmpty())
         c.problema(QStringLiteral("Os campos \"Versão Layout Arquivo\" e \"Densidade Gravação Remessa\" não estão preenchidos corretamente no Cadastro do Banco ")
                    + (p.IsEmpty() ? QString() : p.FieldByName(QStringLiteral("codigo_banco")).AsString()));
 }
@@ -212,17 +212,22 @@ void EscritorCnab240::validaRoteamento(ContextoRemessa& c)
         c.problema(QStringLiteral("A modalidade de pagamento ") + mod + QStringLiteral(" não pode ser enviada neste arquivo!"));
     if (mod == QLatin1String("18") && c.numero(QStringLiteral("valor_receita_bruta_acumulada")).value_or(0) == 0)
         c.problema(QStringLiteral("DARF Simples sem o valor da receita bruta acumulada!"));
-    validaRegistros(c);
+    validaRegistros(c, mod);
 }
 
 void EscritorCnab240::preparaValidacao(ContextoRemessa& c)
+{
+    preparaValidacao(c, c.aparado(QStringLiteral("modalidade_pagamento")));
+}
+
+void EscritorCnab240::preparaValidacao(ContextoRemessa& c, const QString& modalidade)
 {
     c_ = &c;
     if (!hoje_.isValid()) {
         hoje_ = QDate::currentDate();
         agora_ = QDateTime::currentDateTime();
     }
-    modalidadeLote_ = c.aparado(QStringLiteral("modalidade_pagamento"));
+    modalidadeLote_ = modalidade;
     finalidadeLote_ = c.texto(QStringLiteral("finalidade_doc"));
     numeroLote_ = QStringLiteral("1");
     sequenciaLote_ = 1;
@@ -232,30 +237,41 @@ void EscritorCnab240::preparaValidacao(ContextoRemessa& c)
 
 void EscritorCnab240::validaRegistros(ContextoRemessa& c)
 {
-    const QString mod = c.aparado(QStringLiteral("modalidade_pagamento"));
-    if (mod.isEmpty() || !temRegistro(mod))
+    validaRegistros(c, c.aparado(QStringLiteral("modalidade_pagamento")));
+}
+
+void EscritorCnab240::validaRegistros(ContextoRemessa& c, const QString& mod)
+{
+    if (mod.isEmpty())
         return;
-    preparaValidacao(c);
+    const Rota& rota = rotaDe(mod);
+    if (rota.segmentos.empty())
+        return;
+    preparaValidacao(c, mod);
     int registros = 0;
-    const std::vector<Segmento>& segmentos = segmentosDe(mod);
-    const std::vector<Registro>& medidos = medidos_.at(mod);
-    for (size_t i = 0; i < segmentos.size(); ++i)
-        if (!segmentos[i].quando || segmentos[i].quando()) {
-            c.validaCampos(medidos[i]);
+    for (size_t i = 0; i < rota.segmentos.size(); ++i)
+        if (!rota.segmentos[i].quando || rota.segmentos[i].quando()) {
+            c.validaCampos(rota.medidos[i]);
             registros += 1;
         }
-    validaCodigoBarras(c);
+    validaCodigoBarras(c, mod);
     if (!contagem_)
         contagem_.emplace(limiteRegistrosLote);
-    const QString lote = modalidadeLote_ + QLatin1Char('|') + finalidadeLote_;
-    contagem_->item(lote, registros);
+    // The batch of the item before, mostly: its key and its header's check serve again.
+    const bool outroLote = loteChave_.isNull() || modalidadeLote_ != loteModalidade_ || finalidadeLote_ != loteFinalidade_;
+    if (outroLote) {
+        loteModalidade_ = modalidadeLote_;
+        loteFinalidade_ = finalidadeLote_;
+        loteChave_ = modalidadeLote_ + QLatin1Char('|') + finalidadeLote_;
+    }
+    contagem_->item(loteChave_, registros);
     if (!headerArquivoValidado_) {
         c.validaCamposQuadro(headerArquivo());
         headerArquivoValidado_ = true;
     }
-    if (!lotesValidados_.contains(lote)) {
+    if (outroLote && !lotesValidados_.contains(loteChave_)) {
         c.validaCamposQuadro(headerLote());
-        lotesValidados_.insert(lote);
+        lotesValidados_.insert(loteChave_);
     }
 }
 
@@ -267,22 +283,32 @@ void EscritorCnab240::validaPagamento(ContextoRemessa& c)
 
 void ContagemArquivo240::item(const QString& lote, int detalhes)
 {
-    auto it = noLote_.find(lote);
-    if (it == noLote_.end()) {
-        it = noLote_.insert(lote, 0);
-        lotes_ += 1;
+    if (!noUltimo_ || lote != ultimo_) {
+        auto it = noLote_.find(lote);
+        if (it == noLote_.end()) {
+            it = noLote_.insert(lote, 0);
+            lotes_ += 1;
+        }
+        // Only an insertion moves the counts, and every one passes here.
+        ultimo_ = lote;
+        noUltimo_ = &it.value();
     }
-    if (it.value() > 0 && it.value() + detalhes > limiteLote_) {
+    qint64& noLote = *noUltimo_;
+    if (noLote > 0 && noLote + detalhes > limiteLote_) {
         lotes_ += 1;
-        it.value() = 0;
+        noLote = 0;
     }
-    it.value() += detalhes;
+    noLote += detalhes;
     detalhes_ += detalhes;
 }
 
 void EscritorCnab240::validaCodigoBarras(ContextoRemessa& c)
 {
-    const QString mod = c.aparado(QStringLiteral("modalidade_pagamento"));
+    validaCodigoBarras(c, c.aparado(QStringLiteral("modalidade_pagamento")));
+}
+
+void EscritorCnab240::validaCodigoBarras(ContextoRemessa& c, const QString& mod)
+{
     const bool boleto = em(mod, {"30", "31"});
     if (!boleto && mod != QLatin1String("11"))
         return;
@@ -299,14 +325,23 @@ void EscritorCnab240::validaCodigoBarras(ContextoRemessa& c)
 
 const std::vector<Segmento>& EscritorCnab240::segmentosDe(const QString& modalidade)
 {
-    auto it = segmentos_.find(modalidade);
-    if (it == segmentos_.end()) {
-        it = segmentos_.emplace(modalidade, roteamento(modalidade)).first;
-        std::vector<Registro> medidos;
-        for (const Segmento& s : it->second)
-            medidos.push_back(camposMedidos(s.registro));
-        medidos_[modalidade] = std::move(medidos);
+    return rotaDe(modalidade).segmentos;
+}
+
+const EscritorCnab240::Rota& EscritorCnab240::rotaDe(const QString& modalidade)
+{
+    if (ultimaRota_ && *ultimaModalidade_ == modalidade)
+        return *ultimaRota_;
+    auto it = rotas_.find(modalidade);
+    if (it == rotas_.end()) {
+        Rota rota{roteamento(modalidade), {}};
+        for (const Segmento& s : rota.segmentos)
+            rota.medidos.push_back(camposMedidos(s.registro));
+        it = rotas_.emplace(modalidade, std::move(rota)).first;
     }
+    // A map's entries stay where they are.
+    ultimaModalidade_ = &it->first;
+    ultimaRota_ = &it->second;
     return it->second;
 }
 
@@ -461,7 +496,12 @@ QDateTime EscritorCnab240::dataPagamento() const
 
 QString EscritorCnab240::referenciaEmpresa() const
 {
-    return (item(QStringLiteral("TIPO")) + item(QStringLiteral("SEQUENCIAL_ITEM_PAGAMENTO"))).trimmed();
+    // Joined in room made for both at once: a field of every item, in the check and the writing.
+    const QString tipo = item(QStringLiteral("TIPO")), numero = item(QStringLiteral("SEQUENCIAL_ITEM_PAGAMENTO"));
+    QString r;
+    r.reserve(tipo.size() + numero.size());
+    r.append(tipo).append(numero);
+    return std::move(r).trimmed();
 }
 
 Campo::Conteudo EscritorCnab240::col(const QString& coluna) const

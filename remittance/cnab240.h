@@ -91,6 +91,9 @@ QString codigoBarrasBoleto(const DadosCodigoBarras& d);
 class ContagemArquivo240 {
 public:
     explicit ContagemArquivo240(int limiteLote) : limiteLote_(limiteLote) {}
+    // A copy would keep its place in the other's counts.
+    ContagemArquivo240(const ContagemArquivo240&) = delete;
+    ContagemArquivo240& operator=(const ContagemArquivo240&) = delete;
     // One more item of the batch lote, of detalhes records.
     void item(const QString& lote, int detalhes);
     qint64 registros() const { return 2 + 2 * lotes_ + detalhes_; }
@@ -98,6 +101,8 @@ public:
 private:
     int limiteLote_;
     QHash<QString, qint64> noLote_;   // the details of each batch's last part
+    QString ultimo_;                  // the batch of the last item, and its count in noLote_
+    qint64* noUltimo_ = nullptr;
     qint64 lotes_ = 0;
     qint64 detalhes_ = 0;
 };
@@ -242,10 +247,22 @@ protected:
     ValoresItem valores_;     // the current item's amounts
 
 private:
-    std::map<QString, std::vector<Segmento>> segmentos_;
-    // For each segment of a modality, in the same order, the fields an item's check measures
-    // (camposMedidos).
-    std::map<QString, std::vector<Registro>> medidos_;
+    // A modality's routing and, for each of its segments in the same order, the fields an item's
+    // check measures (camposMedidos).
+    struct Rota {
+        std::vector<Segmento> segmentos;
+        std::vector<Registro> medidos;
+    };
+    const Rota& rotaDe(const QString& modalidade);
+    void preparaValidacao(ContextoRemessa& c, const QString& modalidade);
+    void validaRegistros(ContextoRemessa& c, const QString& modalidade);
+    void validaCodigoBarras(ContextoRemessa& c, const QString& modalidade);
+    std::map<QString, Rota> rotas_;
+    // The last modality asked for: the items of a batch mostly come one after the other.
+    const QString* ultimaModalidade_ = nullptr;
+    const Rota* ultimaRota_ = nullptr;
+    // The batch of the item checked last, as the batch count and the headers' check name it.
+    QString loteModalidade_, loteFinalidade_, loteChave_;
     // The frame records checked: the file header once, a batch header once per modality and service
     // type, for they read nothing else of an item.
     bool headerArquivoValidado_ = false;

@@ -39,7 +39,13 @@ QString Campo::texto() const
 {
     if (ehConstante_)
         return constante_;
-    return Valor ? TextoAscii(Valor()) : QString();
+    if (!Valor)
+        return QString();
+    // Folded only where the fold changes something: most values are plain ASCII already.
+    QString valor = Valor();
+    if (!JaEmAscii(valor))
+        valor = TextoAscii(valor);
+    return valor;
 }
 
 QString Campo::formata() const
@@ -58,7 +64,9 @@ void Campo::escreve(QString& registro) const
         v = constante_;
     } else if (Valor) {
         // Folded first ("ß" is two letters): the cut below comes after it.
-        valor = TextoAscii(Valor());
+        valor = Valor();
+        if (!JaEmAscii(valor))
+            valor = TextoAscii(valor);
         v = valor;
     }
     if (Primeiros > 0)

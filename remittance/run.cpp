@@ -149,13 +149,9 @@ void TArquivoRemessa::rewrite()
     fd_ = criaTemporario(pastaDe(caminho_), gravado_);
 }
 
-void TArquivoRemessa::grava(const QString& registro, const QString& seuNumero)
-{
-    grava(registro);
-    seusNumeros_.last() = seuNumero;
-}
+void TArquivoRemessa::grava(const QString& registro) { grava(registro, QString()); }
 
-void TArquivoRemessa::grava(const QString& registro)
+void TArquivoRemessa::grava(const QString& registro, const QString& seuNumero)
 {
     if (!aberto())
         throw Error(QStringLiteral("O arquivo de remessa não está aberto para gravação."));
@@ -166,7 +162,7 @@ void TArquivoRemessa::grava(const QString& registro)
     appendCp1252(bloco_, registro);
     bloco_.append("\r\n", 2);
     ++registros_;
-    seusNumeros_.append(QString());
+    seusNumeros_.append(seuNumero);
     if (bloco_.size() >= kBloco || gancho())
         descarrega();
     etapa(EtapaRemessa::RegistroGravado);
@@ -411,6 +407,26 @@ QString ContextoRemessa::referenciaItem() const
     return aparado(QStringLiteral("tipo")) == QLatin1String("T") ? QLatin1Char('T') + numero : numero;
 }
 
+bool ContextoRemessa::vazio(db::ValueRef v)
+{
+    if (v.IsNull())
+        return true;
+    switch (v.type()) {
+    case db::FieldType::Float:
+    case db::FieldType::Integer:
+    case db::FieldType::DateTime:
+    case db::FieldType::Date:
+    case db::FieldType::Boolean:
+        break;
+    default:
+        // A text is its own value: looked at where it lies, without copies of it and of its trim.
+        if (v.variant().metaType() == QMetaType::fromType<QString>())
+            return QStringView(*static_cast<const QString*>(v.variant().constData())).trimmed().isEmpty();
+        break;
+    }
+    return v.AsString().trimmed().isEmpty();
+}
+
 bool ContextoRemessa::ligado(const QString& coluna) const
 {
     return numero(coluna).value_or(0) == 1;
@@ -508,28 +524,34 @@ struct FatosPagamento {
     QHash<qlonglong, QString> tipoPessoa;   // by supplier code
 };
 
-FatosPagamento leFatos(ContextoRemessa& c)
+FatosPagamento leFatos(ContextoRemessa& c, bool comTipoPessoa)
 {
     FatosPagamento f;
     const double pagamento = c.F.Q_Pagamento.FieldByName(QStringLiteral("sequencial_pagamento")).AsFloat();
-    db::Query q(db::Database::dataBase());
-    q.Add(c.politica.Programa);
-    // One row a supplier, and one more for each settled title: not one an item.
-    q.Add(QStringLiteral("SELECT DISTINCT F.CODIGO_FORNECEDOR, F.TIPO_PESSOA,"));
-    q.Add(QStringLiteral("       CASE WHEN T.DATA_BAIXA IS NOT NULL THEN T.SEQUENCIAL_TITULO_PAGAR END AS LIQUIDADO"));
-    q.Add(QStringLiteral("  FROM KORVO_FIN.ITEM_PAGAMENTO_ELETRONICO I"));
-    q.Add(QStringLiteral("  JOIN KORVO_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = I.SEQUENCIAL_TITULO_PAGAR"));
-    q.Add(QStringLiteral("  LEFT JOIN KORVO_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = T.CODIGO_FORNECEDOR"));
-    q.Add(QStringLiteral(" WHERE I.SEQUENCIAL_PAGAMENTO = :SEQUENCIAL_PAGAMENTO"));
-    q.ParamByName(QStringLiteral("SEQUENCIAL_PAGAMENTO")).setAsFloat(pagamento);
-    q.Open();
-    const int liquidado = q.FieldIndex(QStringLiteral("LIQUIDADO")), fornecedor = q.FieldIndex(QStringLiteral("CODIGO_FORNECEDOR")),
-              tipo = q.FieldIndex(QStringLiteral("TIPO_PESSOA"));
-    for (; !q.Eof(); q.Next()) {
-        if (!q.ValueAt(liquidado).IsNull())
-            f.liquidados.insert(q.ValueAt(liquidado).AsInteger());
-        if (!q.ValueAt(fornecedor).IsNull())
-            f.tipoPessoa.insert(q.ValueAt(fornecedor).AsInteger(), q.ValueAt(tipo).AsString());
+    const auto abre = [&](db::Query& q, const QString& colunas, const QString& fornecedor, const QString& condicao) {
+        q.Add(c.politica.Programa);
+        q.Add(colunas);
+        q.Add(QStringLiteral("  FROM KORVO_FIN.ITEM_PAGAMENTO_ELETRONICO I"));
+        q.Add(QStringLiteral("  JOIN KORVO_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = I.SEQUENCIAL_TITULO_PAGAR"));
+        q.Add(fornecedor);
+        q.Add(QStringLiteral(" WHERE I.SEQUENCIAL_PAGAMENTO = :SEQUENCIAL_PAGAMENTO") + condicao);
+        q.ParamByName(QStringLiteral("SEQUENCIAL_PAGAMENTO")).setAsFloat(pagamento);
+        q.Open();
+    };
+    // Only the rows that say something: mostly no title is settled, and a payment's items share a
+    // few suppliers, where a row for every item would come over to be read and dropped.
+    if (c.politica.VerificaLiquidado) {
+        db::Query q(db::Database::dataBase());
+        abre(q, QStringLiteral("SELECT T.SEQUENCIAL_TITULO_PAGAR"), QString(), QStringLiteral(" AND T.DATA_BAIXA IS NOT NULL"));
+        for (; !q.Eof(); q.Next())
+            f.liquidados.insert(q.ValueAt(0).AsInteger());
+    }
+    if (comTipoPessoa) {
+        db::Query q(db::Database::dataBase());
+        abre(q, QStringLiteral("SELECT DISTINCT F.CODIGO_FORNECEDOR, F.TIPO_PESSOA"),
+             QStringLiteral("  JOIN KORVO_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = T.CODIGO_FORNECEDOR"), QString());
+        for (; !q.Eof(); q.Next())
+            f.tipoPessoa.insert(q.ValueAt(0).AsInteger(), q.ValueAt(1).AsString());
     }
     return f;
 }
@@ -815,8 +837,8 @@ void executaRemessa(TF_Enviar_Pagamento_Banco*& janela, TF_Enviar_Pagamento_Banc
 
     // The facts the validation checks the items against, read before the items: a statement after
     // them would wait for all of their rows.
-    const FatosPagamento fatos = leFatos(c);
     const bool validaCnpjCpf = pol.ValidaCnpjCpf && numeroDe(db::Value(LeConfiguracao(QStringLiteral("validar_cnpj_cpf")), db::FieldType::Unknown)).value_or(0) == 1;
+    const FatosPagamento fatos = leFatos(c, validaCnpjCpf);
 
     // 1-2. The items, the run's flags and the total to reach.
     c.abreItens();
@@ -876,6 +898,8 @@ void executaRemessa(TF_Enviar_Pagamento_Banco*& janela, TF_Enviar_Pagamento_Banc
     // 7. Records, whole on disk. Whatever stops the writing is told with its cause and leaves no file.
     try {
         ArquivoRemessa.rewrite();
+        // Most layouts write one or two records an item, and the frame's few.
+        ArquivoRemessa.reservaRegistros(2 * qsizetype(c.F.Q_Arquivo.RecordCount()) + 8);
         c.S.ValorGravado = 0;
         c.F.Q_Arquivo.First();
         escritor.gravaRegistros(c);

@@ -35,6 +35,8 @@ public:
     const QString& caminho() const { return caminho_; }   // the name the file is to have
     const QString& gravado() const { return gravado_; }   // where its records are now
     void rewrite();          // a new temporary file beside caminho()
+    // Room for about this many records' "seu número", kept from growing record by record.
+    void reservaRegistros(qsizetype registros) { seusNumeros_.reserve(registros); }
     void grava(const QString& registro);
     // A record of an item, which the file check names by its "seu número" (the item's reference).
     void grava(const QString& registro, const QString& seuNumero);
@@ -167,7 +169,9 @@ public:
     template <class Nome>
     QString aparado(const Nome& coluna) const { return texto(coluna).trimmed(); }
     template <class Nome>
-    bool vazio(const Nome& coluna) const { return aparado(coluna).isEmpty(); }
+    bool vazio(const Nome& coluna) const { return vazio(valor(coluna)); }
+    // Whether a value is null or blank.
+    static bool vazio(db::ValueRef v);
     // The column as a number; nothing when it is null, blank or not a number.
     template <class Nome>
     std::optional<double> numero(const Nome& coluna) const { return numeroDe(valor(coluna)); }

@@ -93,12 +93,17 @@ const TabelaAcentos& tabelaAcentos()
 
 QString formataDigitos(const QString& Texto, int largura)
 {
-    QString digitos = SomenteNumeros(Texto);
-    qsizetype zerosEsquerda = 0;
-    while (zerosEsquerda < digitos.size() && digitos.at(zerosEsquerda) == QLatin1Char('0'))
-        ++zerosEsquerda;
-    digitos.remove(0, zerosEsquerda);
-    return RepeteCaractere(QLatin1Char('0'), largura - int(digitos.size())) + digitos;
+    const QString todos = SomenteNumeros(Texto);
+    QStringView digitos(todos);
+    while (!digitos.isEmpty() && digitos.front() == QLatin1Char('0'))
+        digitos = digitos.mid(1);
+    // Built in one piece: a CEP is formatted for every item, twice.
+    const qsizetype zeros = std::max<qsizetype>(largura - digitos.size(), 0);
+    if (zeros + digitos.size() == 0)
+        return QString();
+    QString r(zeros + digitos.size(), Qt::Uninitialized);
+    std::copy(digitos.begin(), digitos.end(), std::fill_n(r.data(), zeros, QLatin1Char('0')));
+    return r;
 }
 
 } // namespace
@@ -115,6 +120,9 @@ bool SoDigitos(QStringView Texto)
 
 QString SomenteNumeros(const QString& Texto)
 {
+    // Keys and codes mostly are digits already: they come back as they are, without a copy.
+    if (std::all_of(Texto.cbegin(), Texto.cend(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }))
+        return Texto;
     QString r;
     r.reserve(Texto.size());
     for (QChar c : Texto)
@@ -210,8 +218,19 @@ QString RemoveAcentos(const QString& Texto)
     return r;
 }
 
+bool JaEmAscii(QStringView Texto)
+{
+    const TabelaAcentos& tabela = tabelaAcentos();
+    return std::all_of(Texto.cbegin(), Texto.cend(), [&tabela](QChar ch) {
+        return ch.unicode() >= 0x20 && ch.unicode() <= 0x7E && !tabela.muda[ch.unicode()];
+    });
+}
+
 QString TextoAscii(const QString& Texto)
 {
+    // Most of a bank's text is already what it would become: one look at it instead of the two below.
+    if (JaEmAscii(Texto))
+        return Texto;
     QString r = RemoveAcentos(Texto);
     // Printable ASCII as it stands: the loop below would take a copy of its own to change nothing.
     if (std::all_of(r.cbegin(), r.cend(), [](QChar ch) { return ch.unicode() >= 0x20 && ch.unicode() <= 0x7E; }))
@@ -238,6 +257,10 @@ QString TextoAscii(const QString& Texto)
 
 QString MaiusculasAZ(const QString& Texto)
 {
+    // Without a small letter the text stays shared: writing into it would copy it first.
+    const auto minuscula = [](QChar c) { return c >= QLatin1Char('a') && c <= QLatin1Char('z'); };
+    if (std::none_of(Texto.cbegin(), Texto.cend(), minuscula))
+        return Texto;
     QString r = Texto;
     for (QChar& c : r)
         if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))

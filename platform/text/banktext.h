@@ -62,6 +62,8 @@ QString RemoveAcentos(const QString& Texto);
 // as blanks, dashes as "-" and any other character as its base letter ("ā" a) or, without one, a
 // blank. Case is kept.
 QString TextoAscii(const QString& Texto);
+// Whether TextoAscii gives the text back as it is: printable ASCII that RemoveAcentos leaves alone.
+bool JaEmAscii(QStringView Texto);
 
 // Capitals of the letters a to z only: "Março" becomes "MARçO".
 QString MaiusculasAZ(const QString& Texto);

@@ -120,6 +120,8 @@ TEST(MaiusculasSemAcentos, EveryLetterOfWindows1252BecomesItsCapitalAsciiForm)
             EXPECT_TRUE(c.unicode() >= 0x20 && c.unicode() <= 0x7E && !(c >= QLatin1Char('a') && c <= QLatin1Char('z')));
         for (QChar c : ascii)
             EXPECT_TRUE(c.unicode() >= 0x20 && c.unicode() <= 0x7E);
+        // The quick test the fields take the fold by says exactly which characters it keeps.
+        EXPECT_EQ(JaEmAscii(QString(ch)), ascii == QString(ch));
         // The accents that stand alone (ˆ) are signs, not letters.
         if (b < 0x80 || !ch.isLetter() || ch.category() == QChar::Letter_Modifier)
             continue;
