@@ -90,8 +90,8 @@ Favorecido favorecidoDoItem(const ContextoRemessa& c);
 // item's amounts that the writing adds up.
 struct DetalheValidado {
     QString Referencia;        // the item's "seu número", which the file check names it by
-    qsizetype Inicio = -1;     // where its text (plain ASCII, the record's number still 0) starts
-    qsizetype Tamanho = 0;     // among the texts kept; -1: none kept
+    qsizetype Inicio = -1;     // where its text starts among the texts kept; -1: none kept
+    qsizetype Tamanho = 0;     // its length (plain ASCII, the record's number still 0)
     ValoresItem Valores;
     qint64 Bruto = 0;          // cents the record pays
     qint64 Acrescimos = 0;     // cents the writer adds to a total of its own
