@@ -198,73 +198,76 @@ private:
 
         const bool numerado = titulo && mod == QLatin1String("01") && documentoNumerado(c);
 
-        // Room for the bank and account fields that follow, so that the table is not moved.
-        std::vector<Campo> campos;
+        // In position order, in the room of the item before: the record takes the table as it is.
+        std::vector<Campo> campos = tabela();
         campos.reserve(50);
-        campos.insert(campos.end(), {
-            Campo(1, 1, 1, '9', "1"),
-            Campo(2, 2, 1, '9', pessoaFisica ? "1" : "2"),
-            Campo(3, 17, 15, '9', inscricao),
-            Campo(18, 47, 30, 'X', nome),
-            Campo(48, 87, 40, 'X', nomeado ? QString() : MaiusculasSemAcentos(c.texto(QStringLiteral("endereco_fornecedor"))).left(40)),
-            Campo(88, 95, 8, '9', nomeado ? QStringLiteral("00000000") : FormataDigitos8(c.texto(QStringLiteral("cep_fornecedor"))).left(8)),
-            Campo(120, 135, 16, 'X', m30 ? c.aparado(QStringLiteral("codigo_rastreamento"))
-                                         : QString(c.texto(QStringLiteral("tipo")) + c.texto(QStringLiteral("sequencial_item_pagamento"))).trimmed()).rotulo(QStringLiteral("Seu Número")),
-            Campo(136, 138, 3, '9', m31 && b237 ? c.texto(QStringLiteral("carteira")) : QStringLiteral("000")).rotulo(QStringLiteral("Carteira")),
-            Campo(139, 150, 12, '9', m31 && b237 ? c.texto(QStringLiteral("nosso_numero")) : QStringLiteral("000000000000")).rotulo(QStringLiteral("Nosso Número")),
-            Campo(151, 165, 15, 'X'),
-            Campo(166, 173, 8, '9', c.texto(QStringLiteral("data_vencimento"))).rotulo(QStringLiteral("Data de vencimento")),
-            Campo(174, 181, 8, '9', c.texto(QStringLiteral("data_emissao"))).rotulo(QStringLiteral("Data de emissão")),
-            Campo(182, 189, 8, '9', limiteDesconto).rotulo(QStringLiteral("Data limite do desconto")),
-            Campo(190, 190, 1, '9', "0"),
-            Campo(191, 194, 4, '9', m31 ? c.texto(QStringLiteral("fator_vencimento")) : QStringLiteral("0000")).rotulo(QStringLiteral("Fator de Vencimento")),
-            Campo(195, 204, 10, '9', documento),
-            Campo(205, 219, 15, '9', bruto),
-            Campo(220, 234, 15, '9', reducoes),
-            Campo(235, 249, 15, '9', acrescimos),
-            Campo(250, 251, 2, '9', !titulo ? QStringLiteral("01") : mod == QLatin1String("01") ? c.texto(QStringLiteral("tipo_documento")) : QStringLiteral("04")).rotulo(QStringLiteral("Tipo de Documento")),
-            Campo(252, 261, 10, '9', numerado ? RemoveAcentos(semHifenBarra(c.texto(QStringLiteral("numero_titulo")), 10)) : QString()),
-            Campo(262, 263, 2, 'X'),
-            Campo(264, 265, 2, '9', mod).rotulo(QStringLiteral("Modalidade de Pagamento")),
-            Campo(266, 273, 8, '9', c.F.Q_Pagamento.FieldByName(QStringLiteral("Data_Pagamento_Arquivo")).AsString()),
-            Campo(274, 276, 3, 'X'),
-            Campo(277, 278, 2, '9', "01"),
-            Campo(279, 288, 10, 'X'),
-            Campo(289, 289, 1, '9', m30 ? "5" : "0"),
-            Campo(290, 291, 2, '9', "00"),
-            Campo(292, 295, 4, 'X', c.texto(QStringLiteral("hora_consulta_saldo"))).rotulo(QStringLiteral("Hora de consulta do saldo")),
-            Campo(296, 373, 78, 'X'),
-            Campo(374, 413, 40, 'X', complemento(c, mod, b237)),
-            Campo(414, 415, 2, '9', "00"),
-            Campo(416, 450, 35, 'X', RemoveAcentos(c.texto(QStringLiteral("numero_titulo"))).trimmed()).rotulo(QStringLiteral("Número do título")),
-            Campo(451, 472, 22, 'X'),
-            Campo(473, 477, 5, '9', c.aparado(QStringLiteral("origem")) == QLatin1String("L") ? "00298" : "00000"),
-            Campo(478, 478, 1, 'X'),
-            Campo(479, 479, 1, '9', mod == QLatin1String("01") || mod == QLatin1String("05") ? c.texto(QStringLiteral("tipo_conta")) : QStringLiteral("0")).rotulo(QStringLiteral("Tipo de Conta")),
-            Campo(480, 486, 7, '9', parametro(c, QStringLiteral("conta_complementar"))).rotulo(QStringLiteral("Conta complementar")),
-            Campo(487, 494, 8, 'X'),
-            Campo(495, 500, 6, '9', QString::number(contador)),
-        });
+        const auto campo = [&campos](int de, int ate, int largura, char picture, const QString& valor) -> Campo& {
+            return campos.emplace_back(de, ate, largura, picture, valor);
+        };
+        const auto brancos = [&campos](int de, int ate, int largura, char picture) { campos.emplace_back(de, ate, largura, picture); };
+        campo(1, 1, 1, '9', QStringLiteral("1"));
+        campo(2, 2, 1, '9', pessoaFisica ? QStringLiteral("1") : QStringLiteral("2"));
+        campo(3, 17, 15, '9', inscricao);
+        campo(18, 47, 30, 'X', nome);
+        campo(48, 87, 40, 'X', nomeado ? QString() : MaiusculasSemAcentos(c.texto(QStringLiteral("endereco_fornecedor"))).left(40));
+        campo(88, 95, 8, '9', nomeado ? QStringLiteral("00000000") : FormataDigitos8(c.texto(QStringLiteral("cep_fornecedor"))).left(8));
 
         // Bank and account, 96-119.
         const bool bradescoFixo = mod == QLatin1String("01") || mod == QLatin1String("02") || mod == QLatin1String("05");
-        campos.push_back(Campo(96, 98, 3, '9', bradescoFixo ? QStringLiteral("237") : c.texto(QStringLiteral("codigo_banco_fornecedor"))).rotulo(QStringLiteral("Banco do favorecido")));
+        campo(96, 98, 3, '9', bradescoFixo ? QStringLiteral("237") : c.texto(QStringLiteral("codigo_banco_fornecedor"))).rotulo(QStringLiteral("Banco do favorecido"));
         if (mod == QLatin1String("02")) {
-            campos.push_back(Campo(99, 103, 5, '9', c.texto(QStringLiteral("codigo_agencia_fornecedor"))).rotulo(QStringLiteral("Agência do favorecido")));
-            campos.push_back(Campo(104, 104, 1, '9', c.texto(QStringLiteral("digito_agencia_fornecedor"))).rotulo(QStringLiteral("Dígito da agência do favorecido")));
-            campos.push_back(Campo(105, 117, 13, '9'));
-            campos.push_back(Campo(118, 119, 2, 'X'));
+            campo(99, 103, 5, '9', c.texto(QStringLiteral("codigo_agencia_fornecedor"))).rotulo(QStringLiteral("Agência do favorecido"));
+            campo(104, 104, 1, '9', c.texto(QStringLiteral("digito_agencia_fornecedor"))).rotulo(QStringLiteral("Dígito da agência do favorecido"));
+            brancos(105, 117, 13, '9');
+            brancos(118, 119, 2, 'X');
         } else if (m30 || (m31 && !b237)) {
-            campos.push_back(Campo(99, 103, 5, '9'));
-            campos.push_back(Campo(104, 104, 1, 'X'));
-            campos.push_back(Campo(105, 117, 13, '9'));
-            campos.push_back(Campo(118, 119, 2, 'X'));
+            brancos(99, 103, 5, '9');
+            brancos(104, 104, 1, 'X');
+            brancos(105, 117, 13, '9');
+            brancos(118, 119, 2, 'X');
         } else {
-            campos.push_back(Campo(99, 103, 5, '9', c.texto(QStringLiteral("codigo_agencia_fornecedor"))).rotulo(QStringLiteral("Agência do favorecido")));
-            campos.push_back(Campo(104, 104, 1, 'X', c.texto(QStringLiteral("digito_agencia_fornecedor"))).rotulo(QStringLiteral("Dígito da agência do favorecido")));
-            campos.push_back(Campo(105, 117, 13, '9', c.texto(QStringLiteral("conta_corrente"))).rotulo(QStringLiteral("Conta do favorecido")));
-            campos.push_back(Campo(118, 119, 2, 'X', QString(c.aparado(QStringLiteral("digito_conta_corrente")) + QStringLiteral("  ")).left(2)));
+            campo(99, 103, 5, '9', c.texto(QStringLiteral("codigo_agencia_fornecedor"))).rotulo(QStringLiteral("Agência do favorecido"));
+            campo(104, 104, 1, 'X', c.texto(QStringLiteral("digito_agencia_fornecedor"))).rotulo(QStringLiteral("Dígito da agência do favorecido"));
+            campo(105, 117, 13, '9', c.texto(QStringLiteral("conta_corrente"))).rotulo(QStringLiteral("Conta do favorecido"));
+            campo(118, 119, 2, 'X', QString(c.aparado(QStringLiteral("digito_conta_corrente")) + QStringLiteral("  ")).left(2));
         }
+
+        campo(120, 135, 16, 'X', m30 ? c.aparado(QStringLiteral("codigo_rastreamento"))
+                                     : QString(c.texto(QStringLiteral("tipo")) + c.texto(QStringLiteral("sequencial_item_pagamento"))).trimmed()).rotulo(QStringLiteral("Seu Número"));
+        campo(136, 138, 3, '9', m31 && b237 ? c.texto(QStringLiteral("carteira")) : QStringLiteral("000")).rotulo(QStringLiteral("Carteira"));
+        campo(139, 150, 12, '9', m31 && b237 ? c.texto(QStringLiteral("nosso_numero")) : QStringLiteral("000000000000")).rotulo(QStringLiteral("Nosso Número"));
+        brancos(151, 165, 15, 'X');
+        campo(166, 173, 8, '9', c.texto(QStringLiteral("data_vencimento"))).rotulo(QStringLiteral("Data de vencimento"));
+        campo(174, 181, 8, '9', c.texto(QStringLiteral("data_emissao"))).rotulo(QStringLiteral("Data de emissão"));
+        campo(182, 189, 8, '9', limiteDesconto).rotulo(QStringLiteral("Data limite do desconto"));
+        campo(190, 190, 1, '9', QStringLiteral("0"));
+        campo(191, 194, 4, '9', m31 ? c.texto(QStringLiteral("fator_vencimento")) : QStringLiteral("0000")).rotulo(QStringLiteral("Fator de Vencimento"));
+        campo(195, 204, 10, '9', documento);
+        campo(205, 219, 15, '9', bruto);
+        campo(220, 234, 15, '9', reducoes);
+        campo(235, 249, 15, '9', acrescimos);
+        campo(250, 251, 2, '9', !titulo ? QStringLiteral("01") : mod == QLatin1String("01") ? c.texto(QStringLiteral("tipo_documento")) : QStringLiteral("04")).rotulo(QStringLiteral("Tipo de Documento"));
+        campo(252, 261, 10, '9', numerado ? RemoveAcentos(semHifenBarra(c.texto(QStringLiteral("numero_titulo")), 10)) : QString());
+        brancos(262, 263, 2, 'X');
+        campo(264, 265, 2, '9', mod).rotulo(QStringLiteral("Modalidade de Pagamento"));
+        campo(266, 273, 8, '9', c.F.Q_Pagamento.FieldByName(QStringLiteral("Data_Pagamento_Arquivo")).AsString());
+        brancos(274, 276, 3, 'X');
+        campo(277, 278, 2, '9', QStringLiteral("01"));
+        brancos(279, 288, 10, 'X');
+        campo(289, 289, 1, '9', m30 ? QStringLiteral("5") : QStringLiteral("0"));
+        campo(290, 291, 2, '9', QStringLiteral("00"));
+        campo(292, 295, 4, 'X', c.texto(QStringLiteral("hora_consulta_saldo"))).rotulo(QStringLiteral("Hora de consulta do saldo"));
+        brancos(296, 373, 78, 'X');
+        campo(374, 413, 40, 'X', complemento(c, mod, b237));
+        campo(414, 415, 2, '9', QStringLiteral("00"));
+        campo(416, 450, 35, 'X', RemoveAcentos(c.texto(QStringLiteral("numero_titulo"))).trimmed()).rotulo(QStringLiteral("Número do título"));
+        brancos(451, 472, 22, 'X');
+        campo(473, 477, 5, '9', c.aparado(QStringLiteral("origem")) == QLatin1String("L") ? QStringLiteral("00298") : QStringLiteral("00000"));
+        brancos(478, 478, 1, 'X');
+        campo(479, 479, 1, '9', mod == QLatin1String("01") || mod == QLatin1String("05") ? c.texto(QStringLiteral("tipo_conta")) : QStringLiteral("0")).rotulo(QStringLiteral("Tipo de Conta"));
+        campo(480, 486, 7, '9', parametro(c, QStringLiteral("conta_complementar"))).rotulo(QStringLiteral("Conta complementar"));
+        brancos(487, 494, 8, 'X');
+        campo(495, 500, 6, '9', QString::number(contador));
 
         item.registro = Registro(QStringLiteral("Pag-For detalhe"), kTamanho, std::move(campos));
         item.registro.verifica();

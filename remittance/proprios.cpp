@@ -176,17 +176,26 @@ void EscritorProprio::validaDetalhe(ContextoRemessa& c, const std::function<Regi
     }
     try {
         DetalheValidado d;
-        const Registro detalhe = monta(d);
-        const QString texto = detalhe.monta();
+        Registro detalhe = monta(d);
+        detalhe.monta(texto_);
         c.validaCampos(detalhe);
+        devolve(detalhe);
         // Kept for the writing, which only comes when no item has a problem: then this is the
         // record it would build, but for its number.
         const int linha = c.F.Q_Arquivo.RecNo();
         if (linha >= 1) {
+            const std::size_t itens = std::size_t(c.F.Q_Arquivo.RecordCount());
             if (validados_.size() < std::size_t(linha))
-                validados_.resize(std::max<std::size_t>(std::size_t(linha), std::size_t(c.F.Q_Arquivo.RecordCount())));
+                validados_.resize(std::max<std::size_t>(std::size_t(linha), itens));
+            if (textos_.capacity() == 0)
+                textos_.reserve(qsizetype(itens) * texto_.size());
             d.Referencia = c.referenciaItem();
-            d.Texto = texto.toLatin1();
+            d.Inicio = textos_.size();
+            d.Tamanho = texto_.size();
+            // As toLatin1 gives it, without a copy of its own.
+            textos_.resize(d.Inicio + d.Tamanho);
+            std::transform(texto_.cbegin(), texto_.cend(), textos_.data() + d.Inicio,
+                           [](QChar ch) { return ch.unicode() < 0x100 ? char(ch.unicode()) : '?'; });
             validados_[std::size_t(linha) - 1] = std::move(d);
         }
         if (!totalAcusado_) {
@@ -216,6 +225,9 @@ qint64 EscritorProprio::gravaDetalhes(ContextoRemessa& c, const std::function<vo
     qint64 numero = 1;
     for (c.F.Q_Arquivo.First(); !c.F.Q_Arquivo.Eof(); c.F.Q_Arquivo.Next())
         gravaItem(++numero);
+    // Every detail is in the file: what was kept for it goes before the file is checked.
+    validados_ = {};
+    textos_ = {};
     return numero + 1;
 }
 
@@ -227,16 +239,16 @@ std::optional<DetalheValidado> EscritorProprio::gravaValidado(ContextoRemessa& c
     DetalheValidado& d = validados_[std::size_t(linha) - 1];
     const QString digitos = QString::number(numero);
     // The same row as validated, and a number its place holds (a wider one widens the record).
-    if (d.Texto.size() < largura || digitos.size() > largura || d.Referencia != c.referenciaItem())
+    if (d.Inicio < 0 || d.Tamanho < largura || digitos.size() > largura || d.Referencia != c.referenciaItem())
         return std::nullopt;
-    QString texto = QString::fromLatin1(d.Texto);
-    QChar* fim = texto.data() + texto.size();
+    texto_.resize(d.Tamanho);
+    const char* guardado = textos_.constData() + d.Inicio;
+    QChar* fim = std::transform(guardado, guardado + d.Tamanho, texto_.data(), [](char ch) { return QLatin1Char(ch); });
     std::copy(digitos.cbegin(), digitos.cend(), fim - digitos.size());
     std::fill(fim - largura, fim - digitos.size(), QLatin1Char('0'));
-    ArquivoRemessa.grava(texto, d.Referencia);
+    ArquivoRemessa.grava(texto_, d.Referencia);
     DetalheValidado gravado = std::move(d);
     d = {};
-    gravado.Texto = {};
     return gravado;
 }
 
@@ -245,9 +257,23 @@ DetalheValidado EscritorProprio::gravaDetalhe(ContextoRemessa& c, qint64 numero,
     if (std::optional<DetalheValidado> validado = gravaValidado(c, numero, largura))
         return std::move(*validado);
     DetalheValidado d;
-    const Registro detalhe = monta(d);
+    Registro detalhe = monta(d);
     c.gravaDoItem(detalhe, c.referenciaItem());
+    devolve(detalhe);
     return d;
+}
+
+std::vector<Campo> EscritorProprio::tabela() const
+{
+    std::vector<Campo> t;
+    t.swap(livre_);
+    return t;
+}
+
+void EscritorProprio::devolve(Registro& r) const
+{
+    livre_ = r.tiraCampos();
+    livre_.clear();
 }
 
 QDateTime dataDe(const ContextoRemessa& c, const QString& coluna)

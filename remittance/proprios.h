@@ -90,7 +90,8 @@ Favorecido favorecidoDoItem(const ContextoRemessa& c);
 // item's amounts that the writing adds up.
 struct DetalheValidado {
     QString Referencia;        // the item's "seu número", which the file check names it by
-    QByteArray Texto;          // plain ASCII, the record's number still 0
+    qsizetype Inicio = -1;     // where its text starts among the texts kept; -1: none kept
+    qsizetype Tamanho = 0;     // its length (plain ASCII, the record's number still 0)
     ValoresItem Valores;
     qint64 Bruto = 0;          // cents the record pays
     qint64 Acrescimos = 0;     // cents the writer adds to a total of its own
@@ -117,26 +118,34 @@ protected:
     // the total no longer fits. The detail built is kept for the writing.
     void validaDetalhe(ContextoRemessa& c, const std::function<Registro(DetalheValidado&)>& monta, const std::function<void()>& confereTotal);
     // Writes the detail of every item (gravaItem, given the record's number, 2 for the first) and
-    // answers the trailer's number.
-    static qint64 gravaDetalhes(ContextoRemessa& c, const std::function<void(qint64 numero)>& gravaItem);
+    // answers the trailer's number; what the validation kept goes then.
+    qint64 gravaDetalhes(ContextoRemessa& c, const std::function<void(qint64 numero)>& gravaItem);
     // Writes the current item's detail, its number numero in its last largura positions: as its
     // validation built it, or as monta builds it now where the validation kept none (or the number
     // would not fit). Answers the item's amounts.
     DetalheValidado gravaDetalhe(ContextoRemessa& c, qint64 numero, int largura, const std::function<Registro(DetalheValidado&)>& monta);
+
+    // An empty detail table in the room of the one built before: a record's fields take a block
+    // too large for the allocator's quick lists, and every item builds one.
+    std::vector<Campo> tabela() const;
 
     PoliticaRemessa pol_;
     QDate hoje_ = QDate::currentDate();
 
 private:
     std::optional<DetalheValidado> gravaValidado(ContextoRemessa& c, qint64 numero, int largura);
+    void devolve(Registro& r) const;
     // The header is the payment's, the same for every item: checked with the first.
     void validaHeader(ContextoRemessa& c);
     bool totalAcusado_ = false;
     bool headerValidado_ = false;
     qint64 limiteRegistros_;
     // By the item's row: the details built by the validation, so that the writing builds none
-    // again. Each goes as it is written.
+    // again. Each goes as it is written; their texts, one after the other, once the file is.
     std::vector<DetalheValidado> validados_;
+    QByteArray textos_;
+    QString texto_;   // the record being built or written, its room kept for the next
+    mutable std::vector<Campo> livre_;
 };
 
 // One run of writer Escritor refusing a payment of more than limiteRegistros records.
