@@ -39,13 +39,7 @@ QString Campo::texto() const
 {
     if (ehConstante_)
         return constante_;
-    if (!Valor)
-        return QString();
-    // Folded only where the fold changes something: most values are plain ASCII already.
-    QString valor = Valor();
-    if (!JaEmAscii(valor))
-        valor = TextoAscii(valor);
-    return valor;
+    return Valor ? TextoAscii(Valor()) : QString();
 }
 
 QString Campo::formata() const
@@ -64,9 +58,7 @@ void Campo::escreve(QString& registro) const
         v = constante_;
     } else if (Valor) {
         // Folded first ("ß" is two letters): the cut below comes after it.
-        valor = Valor();
-        if (!JaEmAscii(valor))
-            valor = TextoAscii(valor);
+        valor = TextoAscii(Valor());
         v = valor;
     }
     if (Primeiros > 0)

@@ -1013,13 +1013,8 @@ void Query::run(bool wantRows)
         return;
     }
     // The first block came and the rest is on its way: the rows may be read from here.
-    names_ = std::move(l->nomes);
-    types_ = std::move(l->tipos);
-    sizes_ = std::move(l->tamanhos);
-    scales_ = std::move(l->casas);
-    indexNames();
-    cells_.mostra(cells_.recebidasAte() & ~(Celulas::linhasPorBloco() - 1));
-    rowCount_ = cells_.rows();
+    descreve(*l);
+    mostraBlocos();
     active_ = true;
     row_ = 0;
     openOn_ = &db;
@@ -1096,13 +1091,8 @@ void Query::conclui(Leitura& l)
     rowsAffected_ = l.afetadas;
     if (l.wantRows && l.descrito) {
         cells_.recebidas();
-        if (!active_) {
-            names_ = std::move(l.nomes);
-            types_ = std::move(l.tipos);
-            sizes_ = std::move(l.tamanhos);
-            scales_ = std::move(l.casas);
-            indexNames();
-        }
+        if (!active_)
+            descreve(l);
         rowCount_ = cells_.rows();
     } else {
         cells_.clear();
@@ -1143,6 +1133,21 @@ void Query::avanca(int ate)
         termina();
         return;
     }
+    mostraBlocos();
+}
+
+void Query::descreve(Leitura& l)
+{
+    names_ = std::move(l.nomes);
+    types_ = std::move(l.tipos);
+    sizes_ = std::move(l.tamanhos);
+    scales_ = std::move(l.casas);
+    indexNames();
+}
+
+// While more rows are coming, only whole blocks are shown.
+void Query::mostraBlocos()
+{
     cells_.mostra(cells_.recebidasAte() & ~(Celulas::linhasPorBloco() - 1));
     rowCount_ = cells_.rows();
 }

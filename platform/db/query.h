@@ -336,6 +336,8 @@ private:
     struct Leitura;
     void le(Leitura& l, int ate);
     void conclui(Leitura& l);
+    void descreve(Leitura& l);   // the answer's columns become the query's
+    void mostraBlocos();
     bool lendo() const { return leitura_ != nullptr || falhaPendente_ != nullptr; }
     int visiveis() const { return selecionada_ ? int(selecao_.size()) : rowCount_; }
     const QVariant& celula(int row, int col) const { return cells_.at(selecionada_ ? selecao_[size_t(row)] : row, col); }

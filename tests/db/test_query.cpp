@@ -137,6 +137,28 @@ TEST_F(DbTest, FailureInsideTransactionLeavesItUsable)
     EXPECT_EQ(count.FieldByName("n").AsInteger(), 2);
 }
 
+namespace {
+// What a statement that failed partway leaves: no rows, no fields; the session, and a transaction
+// around it, go on: proxima (the same query, or another) runs the next statement.
+void esperaNadaDaFalha(Query& q, bool emTransacao, Query& proxima)
+{
+    EXPECT_FALSE(q.Active());
+    EXPECT_EQ(q.FieldCount(), 0);
+    EXPECT_EQ(q.RecordCount(), 0);
+    EXPECT_TRUE(q.Eof());
+    EXPECT_EQ(Database::dataBase().InTransaction(), emTransacao);
+    proxima.setSQL(QStringLiteral("select count(*) as n from generate_series(1, 10)"));
+    proxima.Open();
+    EXPECT_EQ(proxima.FieldByName("n").AsInteger(), 10);
+}
+
+void esperaDivisaoPorZero(const DbError& e)
+{
+    EXPECT_EQ(e.sqlstate(), "22012");
+    EXPECT_EQ(e.message(), QStringLiteral("division by zero"));
+}
+} // namespace
+
 // A statement that fails after the server sent some of its rows raises the server's message and
 // leaves nothing of them: no rows, no fields; the session, and a transaction around it, go on.
 TEST_F(DbTest, FailureMidResultLeavesNothingHalfRead)
@@ -154,17 +176,9 @@ TEST_F(DbTest, FailureMidResultLeavesNothingHalfRead)
             q.Open();
             FAIL() << "expected a division by zero";
         } catch (const DbError& e) {
-            EXPECT_EQ(e.sqlstate(), "22012");
-            EXPECT_EQ(e.message(), QStringLiteral("division by zero"));
+            esperaDivisaoPorZero(e);
         }
-        EXPECT_FALSE(q.Active());
-        EXPECT_EQ(q.FieldCount(), 0);
-        EXPECT_EQ(q.RecordCount(), 0);
-        EXPECT_TRUE(q.Eof());
-        EXPECT_EQ(db.InTransaction(), emTransacao);
-        q.setSQL(QStringLiteral("select count(*) as n from generate_series(1, 10)"));
-        q.Open();
-        EXPECT_EQ(q.FieldByName("n").AsInteger(), 10);
+        esperaNadaDaFalha(q, emTransacao, q);
         if (emTransacao)
             db.Commit();
     }
@@ -253,20 +267,12 @@ TEST_F(DbTest, ProgressiveReadingFailureLeavesNothing)
                         ++lidas;
                     FAIL() << "expected a division by zero";
                 } catch (const DbError& e) {
-                    EXPECT_EQ(e.sqlstate(), "22012");
-                    EXPECT_EQ(e.message(), QStringLiteral("division by zero"));
+                    esperaDivisaoPorZero(e);
                 }
                 EXPECT_LT(lidas, 3000);
             }
-            EXPECT_FALSE(q.Active());
-            EXPECT_EQ(q.FieldCount(), 0);
-            EXPECT_EQ(q.RecordCount(), 0);
-            EXPECT_TRUE(q.Eof());
-            EXPECT_EQ(db.InTransaction(), emTransacao);
             Query depois;
-            depois.setSQL(QStringLiteral("select count(*) as n from generate_series(1, 10)"));
-            depois.Open();
-            EXPECT_EQ(depois.FieldByName("n").AsInteger(), 10);
+            esperaNadaDaFalha(q, emTransacao, depois);
             if (emTransacao)
                 db.Commit();
         }
