@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QTime>
 #include <QTimeZone>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -464,6 +465,7 @@ void Query::Close()
     slots_.clear();
     hashes_.clear();
     recent_.clear();
+    resultado_ = 0;
     row_ = 0;
 }
 
@@ -1186,6 +1188,8 @@ QString mascaraPadrao(FieldType type, int scale)
 
 void Query::indexNames()
 {
+    static std::atomic<quint64> resultados{0};
+    resultado_ = ++resultados;
     recent_.assign(256, Recent{});
     size_t n = 8;
     while (n < size_t(names_.size()) * 2)
@@ -1324,6 +1328,14 @@ ValueRef Query::ValueByName(QLatin1StringView name) const
     const int i = FieldIndex(name);
     if (i < 0)
         semCampo(name);
+    return ValueAt(i);
+}
+
+ValueRef Query::ValueByName(const Coluna& c) const
+{
+    const int i = FieldIndex(c);
+    if (i < 0)
+        semCampo(c.nome());
     return ValueAt(i);
 }
 

@@ -23,7 +23,7 @@ enum class FieldType { Unknown, String, Integer, Float, DateTime, Date, Boolean,
 class ValueRef {
 public:
     ValueRef(const QVariant& v, FieldType t) : v_(&v), type_(t) {}
-    bool IsNull() const { return v_->isNull() || !v_->isValid(); }
+    bool IsNull() const { return v_->isNull(); }   // an invalid variant is null too
     // Text as a Brazilian workstation shows it: decimal comma, dd/mm/yyyy[ hh:nn:ss], null empty.
     QString AsString() const;
     qlonglong AsInteger() const;   // null 0; a text that is no number throws
@@ -45,7 +45,7 @@ public:
     Value() = default;
     Value(QVariant v, FieldType t) : v_(std::move(v)), type_(t) {}
     operator ValueRef() const { return ValueRef(v_, type_); }
-    bool IsNull() const { return v_.isNull() || !v_.isValid(); }
+    bool IsNull() const { return v_.isNull(); }
     // Text as a Brazilian workstation shows it: decimal comma, dd/mm/yyyy[ hh:nn:ss], null empty.
     QString AsString() const { return ValueRef(*this).AsString(); }
     qlonglong AsInteger() const { return ValueRef(*this).AsInteger(); }     // null 0; a text that is no number throws
@@ -155,6 +155,20 @@ private:
     std::vector<QVariant> extra_;
 };
 
+// A column a reader asks for by one name row after row (a field of a record, a check of every
+// item): found by its name once in each result a query opens, and by its place from then on.
+class Coluna {
+public:
+    explicit Coluna(QString nome) : nome_(std::move(nome)) {}
+    const QString& nome() const { return nome_; }
+
+private:
+    friend class Query;
+    QString nome_;
+    mutable quint64 resultado_ = 0;   // the result (of whichever query) its place was found in
+    mutable int indice_ = -1;
+};
+
 // A named parameter. An empty text binds as NULL, as the original server treated ''.
 class Param {
 public:
@@ -256,6 +270,14 @@ public:
     FieldType fieldType(int i) const { return types_.at(i); }
     int FieldIndex(const QString& name) const;        // -1 when absent, case ignored
     int FieldIndex(QLatin1StringView name) const;
+    int FieldIndex(const Coluna& c) const
+    {
+        if (c.resultado_ != resultado_ || resultado_ == 0) {
+            c.indice_ = FieldIndex(c.nome_);
+            c.resultado_ = resultado_;
+        }
+        return c.indice_;
+    }
     Field FieldByName(const QString& name) const;     // throws when absent
     Field FindField(const QString& name) const;       // null field when absent
     Field FieldAt(int i) const;
@@ -264,6 +286,7 @@ public:
     ValueRef ValueAt(int i) const;
     ValueRef ValueByName(const QString& name) const;      // throws when absent
     ValueRef ValueByName(QLatin1StringView name) const;
+    ValueRef ValueByName(const Coluna& c) const;           // throws when absent
     bool HasField(const QString& name) const { return FieldIndex(name) >= 0; }
 
     // Navigation and cells over some of the fetched rows only, in the order given (a batch of a
@@ -362,6 +385,8 @@ private:
     int row_ = 0;
     int rowsAffected_ = 0;
     QStringList names_;
+    // Which result names_ are of: unique among every result of every query, 0 while closed.
+    quint64 resultado_ = 0;
     std::vector<FieldType> types_;
     std::vector<int> sizes_;
     std::vector<int> scales_;

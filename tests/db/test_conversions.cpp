@@ -8,6 +8,7 @@
 #include <QTimeZone>
 #include <charconv>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
@@ -164,6 +165,39 @@ TEST_F(Conversions, FieldNamesWhateverTheirCase)
     q.Close();
     EXPECT_EQ(q.FieldIndex(QStringLiteral("x")), -1);
     EXPECT_EQ(foldedHash(u"Valor_Título"), foldedHash(u"VALOR_TÍTULO"));
+}
+
+// A column's handle finds its column in whichever result it is asked of: another query, the same
+// query opened again with the columns moved, or a new query where an old one was; never a place it
+// found in a result before.
+TEST_F(Conversions, AColumnHandleFollowsEveryResult)
+{
+    const Coluna b(QStringLiteral("b")), nenhuma(QStringLiteral("nenhuma"));
+    Query q1, q2;
+    q1.setSQL(QStringLiteral("select 1 as a, 2 as B"));
+    q1.Open();
+    EXPECT_EQ(q1.ValueByName(b).AsInteger(), 2);
+    q2.setSQL(QStringLiteral("select 5 as x, 6 as y, 7 as b"));
+    q2.Open();
+    EXPECT_EQ(q2.ValueByName(b).AsInteger(), 7);
+    EXPECT_EQ(q1.ValueByName(b).AsInteger(), 2);
+    q1.setSQL(QStringLiteral("select 3 as b, 4 as a"));
+    q1.Open();
+    EXPECT_EQ(q1.FieldIndex(b), 0);
+    EXPECT_EQ(q1.ValueByName(b).AsInteger(), 3);
+    EXPECT_THROW(q1.ValueByName(nenhuma), Error);
+    q1.Close();
+    EXPECT_EQ(q1.FieldIndex(b), -1);
+    EXPECT_THROW(q1.ValueByName(b), Error);
+    q1.setSQL(QStringLiteral("select 8 as a"));
+    q1.Open();
+    EXPECT_THROW(q1.ValueByName(b), Error);
+    for (int i = 0; i < 3; ++i) {
+        auto q = std::make_unique<Query>();
+        q->setSQL(i % 2 ? QStringLiteral("select 1 as b, 2 as c") : QStringLiteral("select 3 as c, 4 as b"));
+        q->Open();
+        EXPECT_EQ(q->ValueByName(b).AsInteger(), i % 2 ? 1 : 4) << i;
+    }
 }
 
 // More names than the memory of recent names has places, asked row after row by the same strings
