@@ -15,6 +15,10 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <thread>
+#include <mutex>
+#include <condition_variable>
+#include <system_error>
 
 namespace korvo::db {
 
@@ -340,6 +344,28 @@ struct Query::Leitura {
     std::vector<int> tamanhos, casas;
     bool descrito = false, concluido = false, fim = false;
     int afetadas = 0;
+
+    // A progressive reading goes on in a thread of its own once its first block came: libpq's
+    // parsing and the copy of the rows run beside the reader's work on the rows already taken.
+    // The thread alone touches the connection and the rows' room until it ends; the rows it
+    // copied wait in chegadas until the query takes them.
+    std::thread leitor;
+    std::mutex m;
+    std::condition_variable cv;
+    std::vector<quintptr> chegadas;
+    int tomadas = 0;                 // rows the query took from chegadas
+    bool acabou = false;             // the thread is done: the whole answer was read
+    bool esperando = false;          // the query waits, until alvo rows came (-1: all of them)
+    int alvo = -1;
+    std::atomic<bool> parar{false};  // the query was closed: the rest is read and dropped
+    std::exception_ptr erro;         // what stopped the thread, other than the server's failure
+    ~Leitura()
+    {
+        if (leitor.joinable()) {
+            parar = true;
+            leitor.join();
+        }
+    }
 };
 
 Query::Query() = default;
@@ -435,6 +461,10 @@ void Query::Close()
         const std::unique_ptr<Leitura> l = std::move(leitura_);
         if (l->db->lendo_ == this)
             l->db->lendo_ = nullptr;
+        if (l->leitor.joinable()) {
+            l->parar = true;   // the thread reads the rest and drops it
+            l->leitor.join();
+        }
         std::optional<FalhaServidor> falha = l->falha;
         while (PGresult* r = PQgetResult(l->c)) {
             const auto st = PQresultStatus(r);
@@ -718,7 +748,7 @@ Celulas::Celulas(std::vector<FieldType> types) : width_(types.size()), types_(st
     recebendo_.resize(width_);
 }
 
-void Celulas::recebe(const PGresult* r, int row)
+quintptr Celulas::copia(const PGresult* r, int row)
 {
     const int w = int(width_);
     size_t total = 0;
@@ -754,7 +784,7 @@ void Celulas::recebe(const PGresult* r, int row)
             std::memcpy(linha + 2 * c, &m, 2);
         }
     }
-    linhas_.push_back(reinterpret_cast<quintptr>(linha) | (largo ? 1 : 0));
+    return reinterpret_cast<quintptr>(linha) | (largo ? 1 : 0);
 }
 
 void Celulas::mostra(int linhas)
@@ -1023,6 +1053,12 @@ void Query::run(bool wantRows)
     db.registerDataSet(this);
     db.lendo_ = this;
     leitura_ = std::move(l);
+    leitura_->tomadas = cells_.recebidasAte();
+    try {
+        leitura_->leitor = std::thread([this, lt = leitura_.get()] { leAoLado(*lt); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the rows are read here, as they are asked for.
+    }
 }
 
 // The answer's results read until `ate` rows came (every one when negative), the end, or a failure
@@ -1036,44 +1072,136 @@ void Query::le(Leitura& l, int ate)
                 l.fim = true;
                 break;
             }
-            const auto st = PQresultStatus(r.get());
-            if (l.falha)
-                continue;   // the rest of a failed answer
-            if (st == PGRES_SINGLE_TUPLE || st == PGRES_TUPLES_OK) {
-                if (l.wantRows && !l.descrito) {
-                    const int nf = PQnfields(r.get());
-                    for (int f = 0; f < nf; ++f) {
-                        l.nomes << QString::fromUtf8(PQfname(r.get(), f)).toUpper();
-                        const Oid oid = PQftype(r.get(), f);
-                        const int mod = PQfmod(r.get(), f);
-                        l.tipos.push_back(fieldTypeOf(oid));
-                        l.tamanhos.push_back((oid == 1042 || oid == 1043) && mod >= 4 ? mod - 4 : 0);
-                        l.casas.push_back(oid == 1700 && mod >= 4 ? ((mod - 4) & 0xFFFF) : -1);
-                    }
-                    cells_ = Celulas(l.tipos);
-                    l.descrito = true;
-                }
-                for (int k = 0, nt = l.wantRows ? PQntuples(r.get()) : 0; k < nt; ++k)
-                    cells_.recebe(r.get(), k);
-            }
-            if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK) {
-                l.afetadas = QByteArray(PQcmdTuples(r.get())).toInt();
-                l.concluido = true;
-            } else if (st != PGRES_SINGLE_TUPLE) {
-                l.falha = falhaDe(l.c, r.get());
-                if (st == PGRES_COPY_IN || st == PGRES_COPY_OUT || st == PGRES_COPY_BOTH) {
-                    l.fim = true;   // no more results in a copy, as PQexec leaves it
-                    break;
-                }
-            }
-            if (!l.wantRows && !l.descrito)
-                l.descrito = true;
+            if (!recebeResultado(l, r.get(), nullptr))
+                break;
         }
     } catch (...) {
         descarta(l.c);
         l.fim = true;
         throw;
     }
+}
+
+// One result of the answer: its rows into the cells (or into lote, for the reading thread), what it
+// says of the statement into l. False when no result follows it.
+bool Query::recebeResultado(Leitura& l, PGresult* r, std::vector<quintptr>* lote)
+{
+    const auto st = PQresultStatus(r);
+    if (l.falha)
+        return true;   // the rest of a failed answer
+    if (st == PGRES_SINGLE_TUPLE || st == PGRES_TUPLES_OK) {
+        if (l.wantRows && !l.descrito) {
+            const int nf = PQnfields(r);
+            for (int f = 0; f < nf; ++f) {
+                l.nomes << QString::fromUtf8(PQfname(r, f)).toUpper();
+                const Oid oid = PQftype(r, f);
+                const int mod = PQfmod(r, f);
+                l.tipos.push_back(fieldTypeOf(oid));
+                l.tamanhos.push_back((oid == 1042 || oid == 1043) && mod >= 4 ? mod - 4 : 0);
+                l.casas.push_back(oid == 1700 && mod >= 4 ? ((mod - 4) & 0xFFFF) : -1);
+            }
+            cells_ = Celulas(l.tipos);
+            l.descrito = true;
+        }
+        const int nt = l.wantRows && !l.parar.load(std::memory_order_relaxed) ? PQntuples(r) : 0;
+        for (int k = 0; k < nt; ++k) {
+            if (lote)
+                lote->push_back(cells_.copia(r, k));
+            else
+                cells_.recebe(r, k);
+        }
+    }
+    if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK) {
+        l.afetadas = QByteArray(PQcmdTuples(r)).toInt();
+        l.concluido = true;
+    } else if (st != PGRES_SINGLE_TUPLE) {
+        l.falha = falhaDe(l.c, r);
+        if (st == PGRES_COPY_IN || st == PGRES_COPY_OUT || st == PGRES_COPY_BOTH) {
+            l.fim = true;   // no more results in a copy, as PQexec leaves it
+            return false;
+        }
+    }
+    if (!l.wantRows && !l.descrito)
+        l.descrito = true;
+    return true;
+}
+
+// The reading thread: the rest of the answer, its rows handed over a block at a time.
+void Query::leAoLado(Leitura& l)
+{
+    std::vector<quintptr> lote;
+    const auto entrega = [&](bool fim) {
+        const std::lock_guard<std::mutex> g(l.m);
+        l.chegadas.insert(l.chegadas.end(), lote.begin(), lote.end());
+        lote.clear();
+        l.acabou = fim;
+        if (l.esperando && (fim || (l.alvo >= 0 && l.tomadas + int(l.chegadas.size()) >= l.alvo)))
+            l.cv.notify_one();
+    };
+    try {
+        while (!l.fim) {
+            Resultado r{PQgetResult(l.c)};
+            if (!r) {
+                l.fim = true;
+                break;
+            }
+            if (!recebeResultado(l, r.get(), &lote))
+                break;
+            if (lote.size() >= size_t(Celulas::linhasPorBloco()))
+                entrega(false);
+        }
+    } catch (...) {
+        descarta(l.c);
+        l.fim = true;
+        l.erro = std::current_exception();
+    }
+    try {
+        entrega(true);
+    } catch (...) {
+        // No room for the last rows: the reading fails as a whole, and the query is told at once.
+        const std::lock_guard<std::mutex> g(l.m);
+        if (!l.erro)
+            l.erro = std::current_exception();
+        l.acabou = true;
+        l.cv.notify_one();
+    }
+}
+
+// The rows the reading thread copied, taken until `ate` rows came (every one when negative) or
+// the answer ended; then the thread is joined and the answer concluded.
+void Query::esperaLeitor(int ate)
+{
+    // Waiting anyway, the query waits for a few blocks at once: the threads would otherwise take
+    // turns a block at a time, each turn a sleep and a wake.
+    constexpr int kFolga = 16 * Celulas::linhasPorBloco();
+    Leitura& l = *leitura_;
+    bool acabou = false;
+    {
+        std::unique_lock<std::mutex> g(l.m);
+        const auto chegaram = [&](int alvo) { return l.acabou || (alvo >= 0 && l.tomadas + int(l.chegadas.size()) >= alvo); };
+        if (!chegaram(ate)) {
+            l.alvo = ate < 0 ? -1 : ate + kFolga;
+            l.esperando = true;
+            l.cv.wait(g, [&] { return chegaram(l.alvo); });
+            l.esperando = false;
+        }
+        for (const quintptr linha : l.chegadas)
+            cells_.acrescenta(linha);
+        l.tomadas += int(l.chegadas.size());
+        l.chegadas.clear();
+        acabou = l.acabou;
+    }
+    if (!acabou) {
+        mostraBlocos();
+        return;
+    }
+    l.leitor.join();
+    if (l.erro) {
+        const std::exception_ptr e = l.erro;
+        Close();
+        std::rethrow_exception(e);
+    }
+    termina();
 }
 
 // The whole answer came: its rows become the query's, or nothing of it does and its failure is raised.
@@ -1130,6 +1258,10 @@ void Query::completa() const
 
 void Query::avanca(int ate)
 {
+    if (leitura_->leitor.joinable()) {
+        esperaLeitor(ate);
+        return;
+    }
     le(*leitura_, ate);
     if (leitura_->fim) {
         termina();
@@ -1156,6 +1288,10 @@ void Query::mostraBlocos()
 
 void Query::termina()
 {
+    if (leitura_->leitor.joinable()) {
+        esperaLeitor(-1);   // it comes back here with the thread joined
+        return;
+    }
     const std::unique_ptr<Leitura> l = std::move(leitura_);
     if (l->db->lendo_ == this)
         l->db->lendo_ = nullptr;

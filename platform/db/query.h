@@ -87,7 +87,11 @@ public:
     ~Celulas();
 
     // Row `row` of a result, copied: the result may go at once.
-    void recebe(const pg_result* result, int row);
+    void recebe(const pg_result* result, int row) { acrescenta(copia(result, row)); }
+    // The same in two steps, so that a thread reading the answer may copy rows while another reads
+    // those already taken: the copy's room is the copier's alone until the rows are taken.
+    quintptr copia(const pg_result* result, int row);
+    void acrescenta(quintptr linha) { linhas_.push_back(linha); }
     int recebidasAte() const { return int(linhas_.size()); }
     // The first `linhas` rows received may be read while more are coming: whole blocks only, since
     // a block is converted once.
@@ -358,6 +362,9 @@ private:
     void run(bool wantRows);
     struct Leitura;
     void le(Leitura& l, int ate);
+    bool recebeResultado(Leitura& l, pg_result* r, std::vector<quintptr>* lote);
+    void leAoLado(Leitura& l);   // the reading thread's
+    void esperaLeitor(int ate);
     void conclui(Leitura& l);
     void descreve(Leitura& l);   // the answer's columns become the query's
     void mostraBlocos();
