@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <utility>
 
 namespace korvo {
 
@@ -226,6 +227,14 @@ bool JaEmAscii(QStringView Texto)
     });
 }
 
+QString TextoAscii(QString&& Texto)
+{
+    // A field's value is mostly a temporary already in ASCII: given back without touching its count.
+    if (JaEmAscii(Texto))
+        return std::move(Texto);
+    return TextoAscii(std::as_const(Texto));
+}
+
 QString TextoAscii(const QString& Texto)
 {
     // Most of a bank's text is already what it would become: one look at it instead of the two below.
@@ -255,17 +264,21 @@ QString TextoAscii(const QString& Texto)
     return r;
 }
 
-QString MaiusculasAZ(const QString& Texto)
+QString MaiusculasAZ(QString&& Texto)
 {
     // Without a small letter the text stays shared: writing into it would copy it first.
     const auto minuscula = [](QChar c) { return c >= QLatin1Char('a') && c <= QLatin1Char('z'); };
     if (std::none_of(Texto.cbegin(), Texto.cend(), minuscula))
-        return Texto;
-    QString r = Texto;
-    for (QChar& c : r)
+        return std::move(Texto);
+    for (QChar& c : Texto)
         if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
             c = QChar(c.unicode() - 'a' + 'A');
-    return r;
+    return std::move(Texto);
+}
+
+QString MaiusculasAZ(const QString& Texto)
+{
+    return MaiusculasAZ(QString(Texto));
 }
 
 QString Maiusculas(const QString& Texto)
@@ -279,6 +292,11 @@ QString Maiusculas(const QString& Texto)
 QString MaiusculasSemAcentos(const QString& Texto)
 {
     return MaiusculasAZ(TextoAscii(Texto));
+}
+
+QString MaiusculasSemAcentos(QString&& Texto)
+{
+    return MaiusculasAZ(TextoAscii(std::move(Texto)));
 }
 
 QString FormataDigitos15(const QString& Texto)

@@ -62,17 +62,20 @@ QString RemoveAcentos(const QString& Texto);
 // as blanks, dashes as "-" and any other character as its base letter ("ā" a) or, without one, a
 // blank. Case is kept.
 QString TextoAscii(const QString& Texto);
+QString TextoAscii(QString&& Texto);   // the same, handing back the text it was given when it stays
 // Whether TextoAscii gives the text back as it is: printable ASCII that RemoveAcentos leaves alone.
 bool JaEmAscii(QStringView Texto);
 
 // Capitals of the letters a to z only: "Março" becomes "MARçO".
 QString MaiusculasAZ(const QString& Texto);
+QString MaiusculasAZ(QString&& Texto);
 // Capitals of every letter, the accented ones included ("Três milhões" becomes "TRÊS MILHÕES"), one
 // character for one so that a field keeps its width: what prints and windows upper-case with.
 QString Maiusculas(const QString& Texto);
 // The capitals a bank reads: TextoAscii, then a to z upper-cased, so that "São José" is written
 // "SAO JOSE" and "Müller", "MÜLLER" and "MULLER" alike "MULLER".
 QString MaiusculasSemAcentos(const QString& Texto);
+QString MaiusculasSemAcentos(QString&& Texto);
 
 // The digits of Texto read as one number, written with at least 15 (or 8) digits, zeros on the left;
 // a longer number is written whole. No digit at all gives all zeros.
