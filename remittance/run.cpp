@@ -145,6 +145,7 @@ void TArquivoRemessa::rewrite()
     close();
     bloco_.clear();
     registros_ = 0;
+    gravados_ = 0;
     seusNumeros_.clear();
     fd_ = criaTemporario(pastaDe(caminho_), gravado_);
 }
@@ -176,6 +177,10 @@ void TArquivoRemessa::descarrega()
         bloco_.clear();   // a failed write ends the run: nothing of the block counts as written
         throw;
     }
+    // The disk starts on the block while the next ones are built, so that the sync at the end
+    // waits for the last blocks only. Advice: where it is refused, the sync does it all.
+    ::sync_file_range(fd_, gravados_, bloco_.size(), SYNC_FILE_RANGE_WRITE);
+    gravados_ += bloco_.size();
     bloco_.resize(0);
 }
 

@@ -58,6 +58,7 @@ private:
     QString caminho_;
     QString gravado_;
     QByteArray bloco_;   // records not yet written
+    qint64 gravados_ = 0;   // bytes written to the file
     int fd_ = -1;
     int registros_ = 0;
     QStringList seusNumeros_;
