@@ -102,22 +102,23 @@ ValoresItem calculaValores(const DadosValores& d, const QDate& pagamento, const 
 
 ValoresItem valoresDoItem(const ContextoRemessa& c, const QDate& pagamento, const QDate& hoje)
 {
-    auto num = [&c](const char* col) { return c.numero(QLatin1StringView(col)).value_or(0); };
-    auto data = [&c](const char* col) { return c.valor(QLatin1StringView(col)).AsDateTime().date(); };
+    const ContextoRemessa::Colunas& k = c.colunas;
+    auto num = [&c](const db::Coluna& col) { return c.numero(col).value_or(0); };
+    auto data = [&c](const db::Coluna& col) { return c.valor(col).AsDateTime().date(); };
     DadosValores d;
-    d.ValorBruto = num("VALOR_BRUTO");
-    d.Titulo = c.aparado(QStringLiteral("TIPO")) == QLatin1String("D");
+    d.ValorBruto = num(k.valorBruto);
+    d.Titulo = c.aparado(k.tipo) == QLatin1String("D");
     if (d.Titulo) {
-        d.Despesas = num("DESPESAS");
-        d.TaxaBoleto = num("TAXA_BOLETO");
-        d.ValorMora = num("VALOR_MORA");
-        d.Multa = num("MULTA");
-        d.Abatimento = num("ABATIMENTO");
-        d.Desconto = num("DESCONTO");
-        d.DescontoDiario = num("DESCONTO_DIARIO");
-        d.TipoDesconto = c.aparado(QStringLiteral("TIPO_DESCONTO"));
-        d.DataDesconto1 = data("DATA_DESCONTO1");
-        d.DataVencimentoOriginal = data("DATA_VENCIMENTO_ORIGINAL");
+        d.Despesas = num(k.despesas);
+        d.TaxaBoleto = num(k.taxaBoleto);
+        d.ValorMora = num(k.valorMora);
+        d.Multa = num(k.multa);
+        d.Abatimento = num(k.abatimento);
+        d.Desconto = num(k.desconto);
+        d.DescontoDiario = num(k.descontoDiario);
+        d.TipoDesconto = c.aparado(k.tipoDesconto);
+        d.DataDesconto1 = data(k.dataDesconto1);
+        d.DataVencimentoOriginal = data(k.dataVencimentoOriginal);
     }
     return calculaValores(d, pagamento, hoje);
 }
@@ -161,18 +162,19 @@ void EscritorCnab240::validaItem(ContextoRemessa& c)
 
 void EscritorCnab240::validaPadrao(ContextoRemessa& c)
 {
-    const QString tipo = c.aparado(QStringLiteral("TIPO"));
-    const QString mod = c.aparado(QStringLiteral("modalidade_pagamento"));
+    const Colunas& k = colunas_;
+    const QString tipo = c.aparado(c.colunas.tipo);
+    const QString mod = c.aparado(k.modalidade);
     auto vazio = [&c](const char* col) { return c.vazio(QLatin1StringView(col)); };
 
     if (mod.isEmpty())
         c.problema(QStringLiteral("Modalidade de pagamento inválida ou não preenchida!"));
-    if (em(mod, {"01", "03", "05", "41", "43", "30", "31"}) && vazio("codigo_banco_fornecedor"))
+    if (em(mod, {"01", "03", "05", "41", "43", "30", "31"}) && c.vazio(k.bancoFornecedor))
         c.problema(QStringLiteral("Código banco fornecedor incorreto!"));
-    if (mod == QLatin1String("02") && (vazio("codigo_agencia_fornecedor") || vazio("digito_agencia_fornecedor")))
+    if (mod == QLatin1String("02") && (c.vazio(k.agenciaFornecedor) || c.vazio(k.digitoAgencia)))
         c.problema(QStringLiteral("Verifique a Agencia e dígito da Agência!"));
     if (em(mod, {"01", "03", "05", "41", "43"})
-        && (vazio("codigo_agencia_fornecedor") || vazio("digito_agencia_fornecedor") || vazio("conta_corrente") || vazio("digito_conta_corrente")))
+        && (c.vazio(k.agenciaFornecedor) || c.vazio(k.digitoAgencia) || c.vazio(k.conta) || c.vazio(k.digitoConta)))
         c.problema(QStringLiteral("Verifique a Agencia, dígito da Agência, Conta corrente e dígito da Conta_Corrente!"));
     if (mod == QLatin1String("31")) {
         const bool bradesco = c.numero(QStringLiteral("codigo_banco_fornecedor")) == std::optional<double>(237);
@@ -185,8 +187,8 @@ void EscritorCnab240::validaPadrao(ContextoRemessa& c)
         if (vazio("fator_vencimento"))
             c.problema(QStringLiteral("O campo \"Fator Vencimento\" não pode ser zero, para títulos com modalidade pagamento 31!"));
     }
-    if (tipo == QLatin1String("D") && mod == QLatin1String("01") && em(c.aparado(QStringLiteral("tipo_documento")), {"01", "03"})) {
-        QString numero = c.texto(QStringLiteral("numero_titulo")).left(10);
+    if (tipo == QLatin1String("D") && mod == QLatin1String("01") && em(c.aparado(k.tipoDocumento), {"01", "03"})) {
+        QString numero = c.texto(k.numeroTitulo).left(10);
         for (QChar sinal : {QLatin1Char('-'), QLatin1Char('/')}) {
             const qsizetype i = numero.indexOf(sinal);
             if (i >= 0)
@@ -196,28 +198,27 @@ void EscritorCnab240::validaPadrao(ContextoRemessa& c)
             c.problema(QStringLiteral("Para a modalidade de pagamento 01 e tipo de documento 01 ou 03, este número de título não é válido!"));
     }
     const db::Query& p = c.F.Q_Parametro;
-    if (p.IsEmpty() || p.ValueByName(QStringLiteral("VERSAO_LEIAUTE_ARQUIVO_PAGFOR")).AsString().isEmpty()
-        || p.ValueByName(QStringLiteral("DENSIDADE_GRAVACAO_PAGFOR")).AsString().isEmpty())
+    if (p.IsEmpty() || p.ValueByName(k.versaoLeiaute).AsString().isEmpty() || p.ValueByName(k.densidade).AsString().isEmpty())
         c.problema(QStringLiteral("Os campos \"Versão Layout Arquivo\" e \"Densidade Gravação Remessa\" não estão preenchidos corretamente no Cadastro do Banco ")
                    + (p.IsEmpty() ? QString() : p.FieldByName(QStringLiteral("codigo_banco")).AsString()));
 }
 
 void EscritorCnab240::validaRoteamento(ContextoRemessa& c)
 {
-    const QString mod = c.aparado(QStringLiteral("modalidade_pagamento"));
+    const QString mod = c.aparado(colunas_.modalidade);
     // Items without service type belong to no batch and would silently stay out of the file.
-    if (c.vazio(QStringLiteral("finalidade_doc")))
+    if (c.vazio(colunas_.finalidade))
         c.problema(QStringLiteral("Finalidade do documento (tipo de serviço) não preenchida!"));
     if (!mod.isEmpty() && !temRegistro(mod))
         c.problema(QStringLiteral("A modalidade de pagamento ") + mod + QStringLiteral(" não pode ser enviada neste arquivo!"));
-    if (mod == QLatin1String("18") && c.numero(QStringLiteral("valor_receita_bruta_acumulada")).value_or(0) == 0)
+    if (mod == QLatin1String("18") && c.numero(colunas_.receitaBruta).value_or(0) == 0)
         c.problema(QStringLiteral("DARF Simples sem o valor da receita bruta acumulada!"));
     validaRegistros(c, mod);
 }
 
 void EscritorCnab240::preparaValidacao(ContextoRemessa& c)
 {
-    preparaValidacao(c, c.aparado(QStringLiteral("modalidade_pagamento")));
+    preparaValidacao(c, c.aparado(colunas_.modalidade));
 }
 
 void EscritorCnab240::preparaValidacao(ContextoRemessa& c, const QString& modalidade)
@@ -228,16 +229,16 @@ void EscritorCnab240::preparaValidacao(ContextoRemessa& c, const QString& modali
         agora_ = QDateTime::currentDateTime();
     }
     modalidadeLote_ = modalidade;
-    finalidadeLote_ = c.texto(QStringLiteral("finalidade_doc"));
+    finalidadeLote_ = c.texto(colunas_.finalidade);
     numeroLote_ = QStringLiteral("1");
     sequenciaLote_ = 1;
-    ultimoItemFgts_ = c.ligado(QStringLiteral("pagamento_fgts"));
+    ultimoItemFgts_ = c.ligado(c.colunas.pagamentoFgts);
     valores_ = valoresItem();
 }
 
 void EscritorCnab240::validaRegistros(ContextoRemessa& c)
 {
-    validaRegistros(c, c.aparado(QStringLiteral("modalidade_pagamento")));
+    validaRegistros(c, c.aparado(colunas_.modalidade));
 }
 
 void EscritorCnab240::validaRegistros(ContextoRemessa& c, const QString& mod)
@@ -304,7 +305,7 @@ void ContagemArquivo240::item(const QString& lote, int detalhes)
 
 void EscritorCnab240::validaCodigoBarras(ContextoRemessa& c)
 {
-    validaCodigoBarras(c, c.aparado(QStringLiteral("modalidade_pagamento")));
+    validaCodigoBarras(c, c.aparado(colunas_.modalidade));
 }
 
 void EscritorCnab240::validaCodigoBarras(ContextoRemessa& c, const QString& mod)
@@ -421,7 +422,7 @@ void EscritorCnab240::gravaRegistros(ContextoRemessa& c)
         sequenciaLote_ = 0;
         for (itens.First(); !itens.Eof(); itens.Next()) {
             valores_ = valoresItem();
-            ultimoItemFgts_ = c.ligado(QStringLiteral("pagamento_fgts"));
+            ultimoItemFgts_ = c.ligado(c.colunas.pagamentoFgts);
             const int detalhesNoLote = registrosLote_ - 2;   // less the header and the trailer to come
             if (detalhesNoLote > 0) {
                 int doItem = 0;
@@ -479,10 +480,18 @@ void EscritorCnab240::gravaRegistros(ContextoRemessa& c)
 ValoresItem EscritorCnab240::valoresItem() const { return valoresDoItem(*c_, dataPagamento().date(), hoje_); }
 
 QString EscritorCnab240::item(const QString& coluna) const { return c_->texto(coluna); }
+QString EscritorCnab240::item(const db::Coluna& coluna) const { return c_->texto(coluna); }
 double EscritorCnab240::itemValor(const QString& coluna) const { return c_->numero(coluna).value_or(0); }
+double EscritorCnab240::itemValor(const db::Coluna& coluna) const { return c_->numero(coluna).value_or(0); }
 QDateTime EscritorCnab240::itemData(const QString& coluna) const { return c_->valor(coluna).AsDateTime(); }
+QDateTime EscritorCnab240::itemData(const db::Coluna& coluna) const { return c_->valor(coluna).AsDateTime(); }
 
 QString EscritorCnab240::parametro(const QString& coluna) const
+{
+    return c_->F.Q_Parametro.IsEmpty() ? QString() : c_->F.Q_Parametro.ValueByName(coluna).AsString();
+}
+
+QString EscritorCnab240::parametro(const db::Coluna& coluna) const
 {
     return c_->F.Q_Parametro.IsEmpty() ? QString() : c_->F.Q_Parametro.ValueByName(coluna).AsString();
 }
@@ -491,13 +500,13 @@ QString EscritorCnab240::pagamento(const QString& coluna) const { return c_->F.Q
 
 QDateTime EscritorCnab240::dataPagamento() const
 {
-    return c_->F.Q_Pagamento.ValueByName(QStringLiteral("data_pagamento")).AsDateTime();
+    return c_->F.Q_Pagamento.ValueByName(colunas_.dataPagamento).AsDateTime();
 }
 
 QString EscritorCnab240::referenciaEmpresa() const
 {
     // Joined in room made for both at once: a field of every item, in the check and the writing.
-    const QString tipo = item(QStringLiteral("TIPO")), numero = item(QStringLiteral("SEQUENCIAL_ITEM_PAGAMENTO"));
+    const QString tipo = item(c_->colunas.tipo), numero = item(c_->colunas.sequencialItem);
     QString r;
     r.reserve(tipo.size() + numero.size());
     r.append(tipo).append(numero);
@@ -506,7 +515,7 @@ QString EscritorCnab240::referenciaEmpresa() const
 
 Campo::Conteudo EscritorCnab240::col(const QString& coluna) const
 {
-    return [this, coluna] { return item(coluna); };
+    return [this, c = db::Coluna(coluna)] { return item(c); };
 }
 
 Campo::Conteudo EscritorCnab240::valor(std::function<double()> v) const
@@ -516,17 +525,17 @@ Campo::Conteudo EscritorCnab240::valor(std::function<double()> v) const
 
 Campo::Conteudo EscritorCnab240::valorCol(const QString& coluna) const
 {
-    return [this, coluna] { return centavosTexto(itemValor(coluna)); };
+    return [this, c = db::Coluna(coluna)] { return centavosTexto(itemValor(c)); };
 }
 
 Campo::Conteudo EscritorCnab240::dataCol(const QString& coluna) const
 {
-    return [this, coluna] { return dataTexto(itemData(coluna)); };
+    return [this, c = db::Coluna(coluna)] { return dataTexto(itemData(c)); };
 }
 
 Campo::Conteudo EscritorCnab240::bancoParametro() const
 {
-    return [this] { return parametro(QStringLiteral("codigo_banco")); };
+    return [this] { return parametro(colunas_.bancoConta); };
 }
 
 Campo::Conteudo EscritorCnab240::numeroLote() const
@@ -541,17 +550,17 @@ Campo::Conteudo EscritorCnab240::sequencia() const
 
 Campo::Conteudo EscritorCnab240::primeiros(const QString& coluna, int n) const
 {
-    return [this, coluna, n] { return TextoAscii(item(coluna)).left(n); };
+    return [this, c = db::Coluna(coluna), n] { return TextoAscii(item(c)).left(n); };
 }
 
 Campo::Conteudo EscritorCnab240::semAcentos(const QString& coluna, int n) const
 {
-    return [this, coluna, n] { return MaiusculasSemAcentos(item(coluna)).left(n); };
+    return [this, c = db::Coluna(coluna), n] { return MaiusculasSemAcentos(item(c)).left(n); };
 }
 
 Campo::Conteudo EscritorCnab240::digitos(const QString& coluna, int n) const
 {
-    return [this, coluna, n] { return so_numeros(item(coluna)).left(n); };
+    return [this, c = db::Coluna(coluna), n] { return so_numeros(item(c)).left(n); };
 }
 
 Campo::Conteudo EscritorCnab240::dataPagamentoCampo() const

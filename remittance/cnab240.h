@@ -204,11 +204,15 @@ protected:
     // The boleto barcode of segment J, its due-date factor from the column given.
     QString codigoBarrasVencimento(const QString& colunaVencimento) const;
 
-    // Values for the fields, read when a record is written.
+    // Values for the fields, read when a record is written; by a handle for what every item reads.
     QString item(const QString& coluna) const;
+    QString item(const db::Coluna& coluna) const;
     double itemValor(const QString& coluna) const;
+    double itemValor(const db::Coluna& coluna) const;
     QDateTime itemData(const QString& coluna) const;
+    QDateTime itemData(const db::Coluna& coluna) const;
     QString parametro(const QString& coluna) const;
+    QString parametro(const db::Coluna& coluna) const;
     QString pagamento(const QString& coluna) const;
     QDateTime dataPagamento() const;
     // The item's TIPO and SEQUENCIAL_ITEM_PAGAMENTO, trimmed ("D123", "T45").
@@ -231,6 +235,26 @@ protected:
     Campo::Conteudo dataPagamentoCampo() const;
 
     PoliticaRemessa pol_;
+
+    // Columns the frame asks of every item (Q_Arquivo), and of the account and the payment.
+    struct Colunas {
+        db::Coluna modalidade{QStringLiteral("modalidade_pagamento")};
+        db::Coluna finalidade{QStringLiteral("finalidade_doc")};
+        db::Coluna bancoFornecedor{QStringLiteral("codigo_banco_fornecedor")};
+        db::Coluna agenciaFornecedor{QStringLiteral("codigo_agencia_fornecedor")};
+        db::Coluna digitoAgencia{QStringLiteral("digito_agencia_fornecedor")};
+        db::Coluna conta{QStringLiteral("conta_corrente")};
+        db::Coluna digitoConta{QStringLiteral("digito_conta_corrente")};
+        db::Coluna tipoDocumento{QStringLiteral("tipo_documento")};
+        db::Coluna numeroTitulo{QStringLiteral("numero_titulo")};
+        db::Coluna receitaBruta{QStringLiteral("valor_receita_bruta_acumulada")};
+        db::Coluna razaoSocialFavorecido{QStringLiteral("razao_social_favorecido")};
+        db::Coluna bancoConta{QStringLiteral("codigo_banco")};                         // Q_Parametro
+        db::Coluna versaoLeiaute{QStringLiteral("VERSAO_LEIAUTE_ARQUIVO_PAGFOR")};     // Q_Parametro
+        db::Coluna densidade{QStringLiteral("DENSIDADE_GRAVACAO_PAGFOR")};             // Q_Parametro
+        db::Coluna dataPagamento{QStringLiteral("data_pagamento")};                    // Q_Pagamento
+    };
+    const Colunas colunas_;
 
     // The run's state, as the records read it.
     ContextoRemessa* c_ = nullptr;

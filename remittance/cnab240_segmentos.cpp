@@ -57,9 +57,9 @@ Registro EscritorCnab240::segmentoA() const
         Campo(24, 28, 5, '9', col(QStringLiteral("codigo_agencia_fornecedor"))).rotulo(QStringLiteral("Agência do favorecido")),
         Campo(29, 29, 1, 'X', col(QStringLiteral("digito_agencia_fornecedor"))).primeiros(1),
         Campo(30, 41, 12, '9', col(QStringLiteral("conta_corrente"))).rotulo(QStringLiteral("Conta do favorecido")),
-        Campo(42, 42, 1, 'X', [this] { return item(QStringLiteral("digito_conta_corrente")).left(1).trimmed(); }).primeiros(1),
-        Campo(43, 43, 1, 'X', [this] { return item(QStringLiteral("digito_conta_corrente")).mid(1, 1).trimmed(); }).primeiros(1),
-        Campo(44, 73, 30, 'X', [this] { return MaiusculasSemAcentos(item(QStringLiteral("razao_social_favorecido"))).left(30); }).primeiros(30),
+        Campo(42, 42, 1, 'X', [this, c = db::Coluna(QStringLiteral("digito_conta_corrente"))] { return item(c).left(1).trimmed(); }).primeiros(1),
+        Campo(43, 43, 1, 'X', [this, c = db::Coluna(QStringLiteral("digito_conta_corrente"))] { return item(c).mid(1, 1).trimmed(); }).primeiros(1),
+        Campo(44, 73, 30, 'X', [this, c = db::Coluna(QStringLiteral("razao_social_favorecido"))] { return MaiusculasSemAcentos(item(c)).left(30); }).primeiros(30),
         Campo(74, 93, 20, 'X', [this] { return referenciaEmpresa(); }),
         Campo(94, 101, 8, '9', [this] { return dataTexto(dataPagamento()); }),
         Campo(102, 104, 3, 'X', "BRL"),
@@ -84,7 +84,7 @@ Registro EscritorCnab240::segmentoA() const
 
 Registro EscritorCnab240::segmentoB() const
 {
-    auto cep = [this] { return FormataDigitos8(item(QStringLiteral("CEP_FORNECEDOR"))); };
+    auto cep = [this, c = db::Coluna(QStringLiteral("CEP_FORNECEDOR"))] { return FormataDigitos8(item(c)); };
     return Registro(QStringLiteral("CNAB 240 segmento B"), 240, {
         Campo(1, 3, 3, '9', bancoParametro()),
         Campo(4, 7, 4, '9', numeroLote()),
@@ -92,16 +92,16 @@ Registro EscritorCnab240::segmentoB() const
         Campo(9, 13, 5, '9', sequencia()),
         Campo(14, 14, 1, 'X', "B"),
         Campo(15, 17, 3, 'X'),
-        Campo(18, 18, 1, '9', [this] { return pessoa(item(QStringLiteral("tipo_pessoa_favorecido"))); }),
-        Campo(19, 32, 14, '9', [this] { return so_numeros(item(QStringLiteral("cnpj_favorecido"))); }).primeiros(14),
-        Campo(33, 62, 30, 'X', [this] { return MaiusculasSemAcentos(item(QStringLiteral("endereco_fornecedor"))).left(30); }).primeiros(30),
+        Campo(18, 18, 1, '9', [this, c = db::Coluna(QStringLiteral("tipo_pessoa_favorecido"))] { return pessoa(item(c)); }),
+        Campo(19, 32, 14, '9', [this, c = db::Coluna(QStringLiteral("cnpj_favorecido"))] { return so_numeros(item(c)); }).primeiros(14),
+        Campo(33, 62, 30, 'X', [this, c = db::Coluna(QStringLiteral("endereco_fornecedor"))] { return MaiusculasSemAcentos(item(c)).left(30); }).primeiros(30),
         Campo(63, 67, 5, 'X'),
         Campo(68, 82, 15, 'X'),
-        Campo(83, 97, 15, 'X', [this] { return MaiusculasSemAcentos(item(QStringLiteral("BAIRRO_FORNECEDOR"))).left(15); }).primeiros(15),
-        Campo(98, 117, 20, 'X', [this] { return MaiusculasSemAcentos(item(QStringLiteral("CIDADE_FORNECEDOR"))).left(20); }).primeiros(20),
+        Campo(83, 97, 15, 'X', [this, c = db::Coluna(QStringLiteral("BAIRRO_FORNECEDOR"))] { return MaiusculasSemAcentos(item(c)).left(15); }).primeiros(15),
+        Campo(98, 117, 20, 'X', [this, c = db::Coluna(QStringLiteral("CIDADE_FORNECEDOR"))] { return MaiusculasSemAcentos(item(c)).left(20); }).primeiros(20),
         Campo(118, 122, 5, '9', [cep] { return cep().left(5); }),
         Campo(123, 125, 3, 'X', [cep] { return cep().mid(5, 3); }).primeiros(3),
-        Campo(126, 127, 2, 'X', [this] { return MaiusculasSemAcentos(item(QStringLiteral("UF_FORNECEDOR"))); }).rotulo(QStringLiteral("UF do favorecido")),
+        Campo(126, 127, 2, 'X', [this, c = db::Coluna(QStringLiteral("UF_FORNECEDOR"))] { return MaiusculasSemAcentos(item(c)); }).rotulo(QStringLiteral("UF do favorecido")),
         Campo(128, 135, 8, '9', dataCol(QStringLiteral("data_vencimento_sem_formato"))),
         Campo(136, 150, 15, '9', valor([this] { return valores_.Bruto; })),
         Campo(151, 165, 15, '9', valorCol(QStringLiteral("ABATIMENTO"))),
@@ -128,7 +128,7 @@ Registro EscritorCnab240::segmentoJ() const
         Campo(15, 15, 1, '9', "0"),
         Campo(16, 17, 2, '9', "00"),
         Campo(18, 61, 44, '9', [this] { return codigoBarras(); }),
-        Campo(62, 91, 30, 'X', [this] { return MaiusculasSemAcentos(item(QStringLiteral("razao_social_favorecido"))).left(30); }).primeiros(30),
+        Campo(62, 91, 30, 'X', [this, c = db::Coluna(QStringLiteral("razao_social_favorecido"))] { return MaiusculasSemAcentos(item(c)).left(30); }).primeiros(30),
         Campo(92, 99, 8, '9', dataCol(QStringLiteral("DATA_VENCIMENTO_ORIGINAL"))),
         Campo(100, 114, 15, '9', valor([this] { return valores_.Face(); })),
         Campo(115, 129, 15, '9', valor([this] { return valores_.Reducoes; })),
@@ -147,10 +147,10 @@ Registro EscritorCnab240::segmentoJ() const
 Registro EscritorCnab240::segmentoJ52() const
 {
     auto nome = [this](const char* c) {
-        return [this, c = QString::fromLatin1(c)] { return MaiusculasSemAcentos(item(c)).left(40); };
+        return [this, c = db::Coluna(QString::fromLatin1(c))] { return MaiusculasSemAcentos(item(c)).left(40); };
     };
-    auto numeros = [this](const char* c) { return [this, c = QString::fromLatin1(c)] { return so_numeros(item(c)); }; };
-    auto tipo = [this](const char* c) { return [this, c = QString::fromLatin1(c)] { return pessoa(item(c)); }; };
+    auto numeros = [this](const char* c) { return [this, c = db::Coluna(QString::fromLatin1(c))] { return so_numeros(item(c)); }; };
+    auto tipo = [this](const char* c) { return [this, c = db::Coluna(QString::fromLatin1(c))] { return pessoa(item(c)); }; };
     return Registro(QStringLiteral("CNAB 240 segmento J-52"), 240, {
         Campo(1, 3, 3, '9', bancoParametro()),
         Campo(4, 7, 4, '9', numeroLote()),
@@ -185,8 +185,8 @@ Registro EscritorCnab240::segmentoO() const
         Campo(14, 14, 1, 'X', "O"),
         Campo(15, 15, 1, '9', "0"),
         Campo(16, 17, 2, '9', "00"),
-        Campo(18, 61, 44, 'X', [this] { return MaiusculasSemAcentos(item(QStringLiteral("codigo_barra_boleto"))).left(44); }).primeiros(44),
-        Campo(62, 91, 30, 'X', [this] { return MaiusculasSemAcentos(item(QStringLiteral("razao_social_favorecido"))).left(30); }).primeiros(30),
+        Campo(18, 61, 44, 'X', [this, c = db::Coluna(QStringLiteral("codigo_barra_boleto"))] { return MaiusculasSemAcentos(item(c)).left(44); }).primeiros(44),
+        Campo(62, 91, 30, 'X', [this, c = db::Coluna(QStringLiteral("razao_social_favorecido"))] { return MaiusculasSemAcentos(item(c)).left(30); }).primeiros(30),
         Campo(92, 99, 8, '9', dataCol(QStringLiteral("data_vencimento_boleto"))),
         Campo(100, 107, 8, '9', dataCol(QStringLiteral("data_pagamento_boleto"))),
         Campo(108, 122, 15, '9', valor([this] { return valores_.Bruto; })),
@@ -221,7 +221,7 @@ Registro EscritorCnab240::segmentoWFgts() const
     return EscritorCnab240::segmentoW().com({
         Campo(179, 184, 6, 'X', primeiros(QStringLiteral("codigo_receita_tributo"), 6)).primeiros(6),
         Campo(185, 186, 2, 'X', primeiros(QStringLiteral("tipo_contribuinte"), 2)).primeiros(2),
-        Campo(187, 200, 14, 'X', [this] { return so_alfanumericos(item(QStringLiteral("id_contribuinte"))).left(14); }).primeiros(14),
+        Campo(187, 200, 14, 'X', [this, c = db::Coluna(QStringLiteral("id_contribuinte"))] { return so_alfanumericos(item(c)).left(14); }).primeiros(14),
         Campo(201, 216, 16, 'X', primeiros(QStringLiteral("id_fgts"), 16)).primeiros(16),
         Campo(217, 225, 9, '9', primeiros(QStringLiteral("numero_lacre_conect_social"), 9)),
         Campo(226, 227, 2, '9', primeiros(QStringLiteral("digito_lacre_conect_social"), 2)),
@@ -241,7 +241,7 @@ Registro EscritorCnab240::segmentoNComum() const
         Campo(16, 17, 2, '9', "00"),
         Campo(18, 37, 20, 'X', [this] { return referenciaEmpresa(); }),
         Campo(38, 57, 20, 'X'),
-        Campo(58, 87, 30, 'X', [this] { return MaiusculasSemAcentos(item(QStringLiteral("nome_contribuinte"))).left(30); }).primeiros(30),
+        Campo(58, 87, 30, 'X', [this, c = db::Coluna(QStringLiteral("nome_contribuinte"))] { return MaiusculasSemAcentos(item(c)).left(30); }).primeiros(30),
         Campo(88, 95, 8, '9', [this] { return dataTexto(dataPagamento()); }),
         Campo(96, 110, 15, '9', valor([this] { return valores_.Bruto; })),
         Campo(111, 230, 120, 'X'),

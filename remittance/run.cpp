@@ -354,8 +354,7 @@ std::optional<double> numeroDe(db::ValueRef v)
 
 void ContextoRemessa::problema(const QString& mensagem)
 {
-    problema(mensagem, numero(QStringLiteral("sequencial_titulo_pagar")).value_or(0),
-             numero(QStringLiteral("codigo_fornecedor")).value_or(0));
+    problema(mensagem, numero(colunas.sequencialTitulo).value_or(0), numero(colunas.codigoFornecedor).value_or(0));
 }
 
 void ContextoRemessa::problema(const QString& mensagem, double titulo, double fornecedor)
@@ -408,8 +407,8 @@ db::ValueRef ContextoRemessa::valor(QLatin1StringView coluna) const { return F.Q
 
 QString ContextoRemessa::referenciaItem() const
 {
-    const QString numero = aparado(QStringLiteral("sequencial_item_pagamento"));
-    return aparado(QStringLiteral("tipo")) == QLatin1String("T") ? QLatin1Char('T') + numero : numero;
+    const QString numero = aparado(colunas.sequencialItem);
+    return aparado(colunas.tipo) == QLatin1String("T") ? QLatin1Char('T') + numero : numero;
 }
 
 bool ContextoRemessa::vazio(db::ValueRef v)
@@ -495,7 +494,7 @@ void ContextoRemessa::validaRegistrosArquivo(qint64 registros, qint64 maximo)
 void ContextoRemessa::validaValorAPagar()
 {
     valorAPagarNegativo_ = false;
-    const std::optional<double> valor = numero(QStringLiteral("valor_bruto"));
+    const std::optional<double> valor = numero(colunas.valorBruto);
     qint64 cents = 0;
     try {
         cents = valor ? centavos(*valor) : 0;
@@ -563,14 +562,14 @@ FatosPagamento leFatos(ContextoRemessa& c, bool comTipoPessoa)
 
 void validaItensComuns(ContextoRemessa& c, const FatosPagamento& fatos, bool validaCnpjCpf)
 {
-    if (c.aparado(QStringLiteral("tipo")) != QLatin1String("D"))
+    if (c.aparado(c.colunas.tipo) != QLatin1String("D"))
         return;
-    const auto titulo = c.numero(QStringLiteral("sequencial_titulo_pagar"));
+    const auto titulo = c.numero(c.colunas.sequencialTitulo);
     if (c.politica.VerificaLiquidado && titulo && fatos.liquidados.contains(qlonglong(*titulo)))
         c.problema(QStringLiteral("Título já está liquidado!"));
     if (!validaCnpjCpf)
         return;
-    const auto fornecedor = c.numero(QStringLiteral("codigo_fornecedor"));
+    const auto fornecedor = c.numero(c.colunas.codigoFornecedor);
     const QString tipo = fornecedor ? fatos.tipoPessoa.value(qlonglong(*fornecedor)) : QString();
     const QString numero = c.texto(QStringLiteral("cgc_fornecedor"));
     if (tipo == QLatin1String("F")) {

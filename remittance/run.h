@@ -148,6 +148,27 @@ public:
     TF_Enviar_Pagamento_Banco_Senha& S;
     const PoliticaRemessa& politica;
     QString caminho;     // the file as chosen
+
+    // Columns the run and the writers ask of every item, by handle.
+    struct Colunas {
+        db::Coluna tipo{QStringLiteral("tipo")};
+        db::Coluna sequencialTitulo{QStringLiteral("sequencial_titulo_pagar")};
+        db::Coluna codigoFornecedor{QStringLiteral("codigo_fornecedor")};
+        db::Coluna sequencialItem{QStringLiteral("sequencial_item_pagamento")};
+        db::Coluna valorBruto{QStringLiteral("valor_bruto")};
+        db::Coluna despesas{QStringLiteral("despesas")};
+        db::Coluna taxaBoleto{QStringLiteral("taxa_boleto")};
+        db::Coluna valorMora{QStringLiteral("valor_mora")};
+        db::Coluna multa{QStringLiteral("multa")};
+        db::Coluna abatimento{QStringLiteral("abatimento")};
+        db::Coluna desconto{QStringLiteral("desconto")};
+        db::Coluna descontoDiario{QStringLiteral("desconto_diario")};
+        db::Coluna tipoDesconto{QStringLiteral("tipo_desconto")};
+        db::Coluna dataDesconto1{QStringLiteral("data_desconto1")};
+        db::Coluna dataVencimentoOriginal{QStringLiteral("data_vencimento_original")};
+        db::Coluna pagamentoFgts{QStringLiteral("pagamento_fgts")};
+    };
+    const Colunas colunas;
     QString nome;        // its name without directory and extension
 
     // A problem of the current item row (its title and supplier), or of given keys.
@@ -164,6 +185,8 @@ public:
     // Values of the current item row (column names without case); an absent column throws.
     db::ValueRef valor(const QString& coluna) const;
     db::ValueRef valor(QLatin1StringView coluna) const;
+    // By a handle, for a column every item is asked for: found once in the result, not by its name per row.
+    db::ValueRef valor(const db::Coluna& coluna) const { return F.Q_Arquivo.ValueByName(coluna); }
     // The same by either kind of name.
     template <class Nome>
     QString texto(const Nome& coluna) const { return valor(coluna).AsString(); }
@@ -178,6 +201,7 @@ public:
     std::optional<double> numero(const Nome& coluna) const { return numeroDe(valor(coluna)); }
     // A switch column: on only when it holds the number 1 (null is off).
     bool ligado(const QString& coluna) const;
+    bool ligado(const db::Coluna& coluna) const { return numero(coluna).value_or(0) == 1; }
     // The item's number as the company's reference of a record, "T" before it for a transfer:
     // transfer and payment items are numbered apart, and the bank's answer echoes the reference.
     QString referenciaItem() const;
