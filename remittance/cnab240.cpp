@@ -515,7 +515,14 @@ QString EscritorCnab240::referenciaEmpresa() const
 
 Campo::Conteudo EscritorCnab240::col(const QString& coluna) const
 {
-    return [this, c = db::Coluna(coluna)] { return item(c); };
+    return daColuna(coluna, ColunaDoItem::Forma::Texto, -1, [this](const db::Coluna& c) { return item(c); });
+}
+
+Campo::Conteudo EscritorCnab240::daColuna(const QString& coluna, ColunaDoItem::Forma forma, int n,
+                                          std::function<QString(const db::Coluna&)> valor) const
+{
+    const db::Coluna c(coluna);
+    return Campo::Conteudo([valor = std::move(valor), c] { return valor(c); }, ColunaDoItem{&c_, c, forma, n});
 }
 
 Campo::Conteudo EscritorCnab240::valor(std::function<double()> v) const
@@ -550,17 +557,18 @@ Campo::Conteudo EscritorCnab240::sequencia() const
 
 Campo::Conteudo EscritorCnab240::primeiros(const QString& coluna, int n) const
 {
-    return [this, c = db::Coluna(coluna), n] { return TextoAscii(item(c)).left(n); };
+    return daColuna(coluna, ColunaDoItem::Forma::Texto, n, [this, n](const db::Coluna& c) { return TextoAscii(item(c)).left(n); });
 }
 
 Campo::Conteudo EscritorCnab240::semAcentos(const QString& coluna, int n) const
 {
-    return [this, c = db::Coluna(coluna), n] { return MaiusculasSemAcentos(item(c)).left(n); };
+    return daColuna(coluna, ColunaDoItem::Forma::Maiusculas, n,
+                    [this, n](const db::Coluna& c) { return MaiusculasSemAcentos(item(c)).left(n); });
 }
 
 Campo::Conteudo EscritorCnab240::digitos(const QString& coluna, int n) const
 {
-    return [this, c = db::Coluna(coluna), n] { return so_numeros(item(c)).left(n); };
+    return daColuna(coluna, ColunaDoItem::Forma::Digitos, n, [this, n](const db::Coluna& c) { return so_numeros(item(c)).left(n); });
 }
 
 Campo::Conteudo EscritorCnab240::dataPagamentoCampo() const

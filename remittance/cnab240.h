@@ -226,12 +226,14 @@ protected:
     Campo::Conteudo bancoParametro() const;
     Campo::Conteudo numeroLote() const;
     Campo::Conteudo sequencia() const;
-    // The first n characters of the column in plain ASCII.
+    // The first n characters of the column in plain ASCII (n < 0: all of them).
     Campo::Conteudo primeiros(const QString& coluna, int n) const;
-    // The first n characters of the column in capitals without accents.
+    // The first n characters of the column in capitals without accents (n < 0: all of them).
     Campo::Conteudo semAcentos(const QString& coluna, int n) const;
-    // The first n digits of the column.
+    // The first n digits of the column (n < 0: all of them).
     Campo::Conteudo digitos(const QString& coluna, int n) const;
+    // A column of the item as the form says, whose value is also valor's.
+    Campo::Conteudo daColuna(const QString& coluna, ColunaDoItem::Forma forma, int n, std::function<QString(const db::Coluna&)> valor) const;
     Campo::Conteudo dataPagamentoCampo() const;
 
     PoliticaRemessa pol_;

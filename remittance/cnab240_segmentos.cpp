@@ -59,7 +59,7 @@ Registro EscritorCnab240::segmentoA() const
         Campo(30, 41, 12, '9', col(QStringLiteral("conta_corrente"))).rotulo(QStringLiteral("Conta do favorecido")),
         Campo(42, 42, 1, 'X', [this, c = db::Coluna(QStringLiteral("digito_conta_corrente"))] { return item(c).left(1).trimmed(); }).primeiros(1),
         Campo(43, 43, 1, 'X', [this, c = db::Coluna(QStringLiteral("digito_conta_corrente"))] { return item(c).mid(1, 1).trimmed(); }).primeiros(1),
-        Campo(44, 73, 30, 'X', [this, c = db::Coluna(QStringLiteral("razao_social_favorecido"))] { return MaiusculasSemAcentos(item(c)).left(30); }).primeiros(30),
+        Campo(44, 73, 30, 'X', semAcentos(QStringLiteral("razao_social_favorecido"), 30)).primeiros(30),
         Campo(74, 93, 20, 'X', [this] { return referenciaEmpresa(); }),
         Campo(94, 101, 8, '9', [this] { return dataTexto(dataPagamento()); }),
         Campo(102, 104, 3, 'X', "BRL"),
@@ -93,15 +93,15 @@ Registro EscritorCnab240::segmentoB() const
         Campo(14, 14, 1, 'X', "B"),
         Campo(15, 17, 3, 'X'),
         Campo(18, 18, 1, '9', [this, c = db::Coluna(QStringLiteral("tipo_pessoa_favorecido"))] { return pessoa(item(c)); }),
-        Campo(19, 32, 14, '9', [this, c = db::Coluna(QStringLiteral("cnpj_favorecido"))] { return so_numeros(item(c)); }).primeiros(14),
-        Campo(33, 62, 30, 'X', [this, c = db::Coluna(QStringLiteral("endereco_fornecedor"))] { return MaiusculasSemAcentos(item(c)).left(30); }).primeiros(30),
+        Campo(19, 32, 14, '9', digitos(QStringLiteral("cnpj_favorecido"), -1)).primeiros(14),
+        Campo(33, 62, 30, 'X', semAcentos(QStringLiteral("endereco_fornecedor"), 30)).primeiros(30),
         Campo(63, 67, 5, 'X'),
         Campo(68, 82, 15, 'X'),
-        Campo(83, 97, 15, 'X', [this, c = db::Coluna(QStringLiteral("BAIRRO_FORNECEDOR"))] { return MaiusculasSemAcentos(item(c)).left(15); }).primeiros(15),
-        Campo(98, 117, 20, 'X', [this, c = db::Coluna(QStringLiteral("CIDADE_FORNECEDOR"))] { return MaiusculasSemAcentos(item(c)).left(20); }).primeiros(20),
+        Campo(83, 97, 15, 'X', semAcentos(QStringLiteral("BAIRRO_FORNECEDOR"), 15)).primeiros(15),
+        Campo(98, 117, 20, 'X', semAcentos(QStringLiteral("CIDADE_FORNECEDOR"), 20)).primeiros(20),
         Campo(118, 122, 5, '9', [cep] { return cep().left(5); }),
         Campo(123, 125, 3, 'X', [cep] { return cep().mid(5, 3); }).primeiros(3),
-        Campo(126, 127, 2, 'X', [this, c = db::Coluna(QStringLiteral("UF_FORNECEDOR"))] { return MaiusculasSemAcentos(item(c)); }).rotulo(QStringLiteral("UF do favorecido")),
+        Campo(126, 127, 2, 'X', semAcentos(QStringLiteral("UF_FORNECEDOR"), -1)).rotulo(QStringLiteral("UF do favorecido")),
         Campo(128, 135, 8, '9', dataCol(QStringLiteral("data_vencimento_sem_formato"))),
         Campo(136, 150, 15, '9', valor([this] { return valores_.Bruto; })),
         Campo(151, 165, 15, '9', valorCol(QStringLiteral("ABATIMENTO"))),
@@ -128,7 +128,7 @@ Registro EscritorCnab240::segmentoJ() const
         Campo(15, 15, 1, '9', "0"),
         Campo(16, 17, 2, '9', "00"),
         Campo(18, 61, 44, '9', [this] { return codigoBarras(); }),
-        Campo(62, 91, 30, 'X', [this, c = db::Coluna(QStringLiteral("razao_social_favorecido"))] { return MaiusculasSemAcentos(item(c)).left(30); }).primeiros(30),
+        Campo(62, 91, 30, 'X', semAcentos(QStringLiteral("razao_social_favorecido"), 30)).primeiros(30),
         Campo(92, 99, 8, '9', dataCol(QStringLiteral("DATA_VENCIMENTO_ORIGINAL"))),
         Campo(100, 114, 15, '9', valor([this] { return valores_.Face(); })),
         Campo(115, 129, 15, '9', valor([this] { return valores_.Reducoes; })),
@@ -146,10 +146,8 @@ Registro EscritorCnab240::segmentoJ() const
 
 Registro EscritorCnab240::segmentoJ52() const
 {
-    auto nome = [this](const char* c) {
-        return [this, c = db::Coluna(QString::fromLatin1(c))] { return MaiusculasSemAcentos(item(c)).left(40); };
-    };
-    auto numeros = [this](const char* c) { return [this, c = db::Coluna(QString::fromLatin1(c))] { return so_numeros(item(c)); }; };
+    auto nome = [this](const char* c) { return semAcentos(QString::fromLatin1(c), 40); };
+    auto numeros = [this](const char* c) { return digitos(QString::fromLatin1(c), -1); };
     auto tipo = [this](const char* c) { return [this, c = db::Coluna(QString::fromLatin1(c))] { return pessoa(item(c)); }; };
     return Registro(QStringLiteral("CNAB 240 segmento J-52"), 240, {
         Campo(1, 3, 3, '9', bancoParametro()),
@@ -185,8 +183,8 @@ Registro EscritorCnab240::segmentoO() const
         Campo(14, 14, 1, 'X', "O"),
         Campo(15, 15, 1, '9', "0"),
         Campo(16, 17, 2, '9', "00"),
-        Campo(18, 61, 44, 'X', [this, c = db::Coluna(QStringLiteral("codigo_barra_boleto"))] { return MaiusculasSemAcentos(item(c)).left(44); }).primeiros(44),
-        Campo(62, 91, 30, 'X', [this, c = db::Coluna(QStringLiteral("razao_social_favorecido"))] { return MaiusculasSemAcentos(item(c)).left(30); }).primeiros(30),
+        Campo(18, 61, 44, 'X', semAcentos(QStringLiteral("codigo_barra_boleto"), 44)).primeiros(44),
+        Campo(62, 91, 30, 'X', semAcentos(QStringLiteral("razao_social_favorecido"), 30)).primeiros(30),
         Campo(92, 99, 8, '9', dataCol(QStringLiteral("data_vencimento_boleto"))),
         Campo(100, 107, 8, '9', dataCol(QStringLiteral("data_pagamento_boleto"))),
         Campo(108, 122, 15, '9', valor([this] { return valores_.Bruto; })),
@@ -241,7 +239,7 @@ Registro EscritorCnab240::segmentoNComum() const
         Campo(16, 17, 2, '9', "00"),
         Campo(18, 37, 20, 'X', [this] { return referenciaEmpresa(); }),
         Campo(38, 57, 20, 'X'),
-        Campo(58, 87, 30, 'X', [this, c = db::Coluna(QStringLiteral("nome_contribuinte"))] { return MaiusculasSemAcentos(item(c)).left(30); }).primeiros(30),
+        Campo(58, 87, 30, 'X', semAcentos(QStringLiteral("nome_contribuinte"), 30)).primeiros(30),
         Campo(88, 95, 8, '9', [this] { return dataTexto(dataPagamento()); }),
         Campo(96, 110, 15, '9', valor([this] { return valores_.Bruto; })),
         Campo(111, 230, 120, 'X'),

@@ -50,8 +50,77 @@ QString Campo::formata() const
     return r;
 }
 
+namespace {
+
+// A column field's value as its function would give it, where the cell reads so without the
+// function: in the cell, in the number's digits, or built into lugar. False for a cell the function
+// must take (a date, a fraction, a text not in plain ASCII, which it folds).
+bool valorDaColuna(const ColunaDoItem& k, QStringView& v, char16_t (&digitos)[24], QVarLengthArray<QChar, 64>& lugar)
+{
+    QStringView t;
+    if (!(*k.contexto)->valor(k.coluna).TextoDireto(t, digitos))
+        return false;
+    switch (k.forma) {
+    case ColunaDoItem::Forma::Texto:
+        if (!JaEmAscii(t))
+            return false;
+        v = t.left(k.primeiros);
+        return true;
+    case ColunaDoItem::Forma::Maiusculas:
+        if (!JaEmAscii(t))
+            return false;
+        t = t.left(k.primeiros);
+        lugar.resize(t.size());
+        std::transform(t.begin(), t.end(), lugar.begin(), [](QChar c) {
+            return c >= QLatin1Char('a') && c <= QLatin1Char('z') ? QChar(c.unicode() - 'a' + 'A') : c;
+        });
+        v = QStringView(lugar.constData(), lugar.size());
+        return true;
+    case ColunaDoItem::Forma::Digitos:
+        lugar.clear();
+        for (const QChar c : t)
+            if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+                lugar.append(c);
+        v = QStringView(lugar.constData(), lugar.size()).left(k.primeiros);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void Campo::mede(qsizetype& tamanho, bool& negativo) const
+{
+    if (const ColunaDoItem* k = Valor.coluna(); k && !ehConstante_) {
+        char16_t digitos[24];
+        QVarLengthArray<QChar, 64> lugar;
+        QStringView v;
+        if (valorDaColuna(*k, v, digitos, lugar)) {
+            tamanho = v.size();
+            negativo = Picture == '9' && v.startsWith(QLatin1Char('-'));
+            return;
+        }
+    }
+    const QString v = texto();
+    tamanho = v.size();
+    negativo = Picture == '9' && v.startsWith(QLatin1Char('-'));
+}
+
+bool Campo::escreveDaColuna(QString& registro) const
+{
+    char16_t digitos[24];
+    QVarLengthArray<QChar, 64> lugar;
+    QStringView v;
+    if (!valorDaColuna(*Valor.coluna(), v, digitos, lugar))
+        return false;
+    alinha(registro, v);
+    return true;
+}
+
 void Campo::escreve(QString& registro) const
 {
+    if (!ehConstante_ && Valor.coluna() && escreveDaColuna(registro))
+        return;
     QString valor;
     QStringView v;
     if (ehConstante_) {
@@ -61,6 +130,11 @@ void Campo::escreve(QString& registro) const
         valor = TextoAscii(Valor());
         v = valor;
     }
+    alinha(registro, v);
+}
+
+void Campo::alinha(QString& registro, QStringView v) const
+{
     if (Primeiros > 0)
         v.truncate(std::min<qsizetype>(v.size(), Primeiros));
     if (Picture == '9' && v.startsWith(QLatin1Char('-')))
@@ -166,18 +240,19 @@ std::vector<Excedente> Registro::excedentes() const
     for (const Campo& c : campos_) {
         if (!c.temConteudo() || (c.cabeSempre && c.Picture != '9'))
             continue;
-        QString v;
+        qsizetype escrito = 0;
+        bool negativo = false;
         try {
             // The length as written: the fold may lengthen ("ß" SS), the cut comes after it, and the
             // fill only reaches the width.
-            v = c.texto();
+            c.mede(escrito, negativo);
         } catch (const DbError&) {
             throw;
         } catch (const Error&) {
             continue;
         }
-        const qsizetype tamanho = c.Primeiros > 0 ? std::min<qsizetype>(v.size(), c.Primeiros) : v.size();
-        if (c.Picture == '9' && v.startsWith(QLatin1Char('-')))
+        const qsizetype tamanho = c.Primeiros > 0 ? std::min<qsizetype>(escrito, c.Primeiros) : escrito;
+        if (negativo)
             r.push_back({c.De, c.Ate, c.Largura, int(tamanho), c.Rotulo, true});
         else if (tamanho > c.Largura)
             r.push_back({c.De, c.Ate, c.Largura, int(tamanho), c.Rotulo});

@@ -5,16 +5,55 @@
 // n characters" says so with primeiros(n); any other value longer than its field would widen the
 // record, so the writers' validation asks excedentes() first and refuses the item. Every field goes
 // out in plain ASCII (TextoAscii), the only character set a bank reads, folded before any cut.
+#include "platform/db/query.h"
+
 #include <QString>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <stdexcept>
+#include <type_traits>
 #include <vector>
 
 namespace korvo::remittance {
 
+class ContextoRemessa;
+
+// A field whose value is a column of the current item (the run's Q_Arquivo) as it stands, in
+// capitals without accents or its digits, then cut as QString::left cuts (primeiros < 0: whole).
+struct ColunaDoItem {
+    enum class Forma : quint8 { Texto, Maiusculas, Digitos };
+    ContextoRemessa* const* contexto = nullptr;   // the writer's, set when the field is written
+    db::Coluna coluna;
+    Forma forma = Forma::Texto;
+    int primeiros = -1;
+};
+
 struct Campo {
-    using Conteudo = std::function<QString()>;
+    // A field's value, worked out when the record is written. One that is a column of the item
+    // also says which (ColunaDoItem): the record then takes it from the cell where it lies, without
+    // the copies the function's text would cost, whenever the cell reads as that text without
+    // conversion (a text in plain ASCII, a whole number); any other cell goes through the function,
+    // which must give the same value.
+    class Conteudo {
+    public:
+        Conteudo() = default;
+        template <class F, std::enable_if_t<!std::is_same_v<std::decay_t<F>, Conteudo> && std::is_invocable_r_v<QString, F&>, int> = 0>
+        Conteudo(F f) : f_(std::move(f))
+        {
+        }
+        Conteudo(std::function<QString()> f, ColunaDoItem coluna)
+            : f_(std::move(f)), coluna_(std::make_shared<const ColunaDoItem>(std::move(coluna)))
+        {
+        }
+        explicit operator bool() const { return bool(f_); }
+        QString operator()() const { return f_(); }
+        const ColunaDoItem* coluna() const { return coluna_.get(); }
+
+    private:
+        std::function<QString()> f_;
+        std::shared_ptr<const ColunaDoItem> coluna_;
+    };
 
     int De = 0;
     int Ate = 0;
@@ -43,8 +82,14 @@ struct Campo {
     // A constant that fits: no item's value can widen it.
     bool cabeSempre = false;
 
+    // The length of the value as written before the fill (the fold done, the cut of primeiros
+    // not yet) and whether a numeric field would carry a minus sign.
+    void mede(qsizetype& tamanho, bool& negativo) const;
+
 private:
     void confere() const;
+    void alinha(QString& registro, QStringView v) const;
+    bool escreveDaColuna(QString& registro) const;
     // A constant is kept as its text in plain ASCII, folded once, without a Valor: most fields of
     // a record built for an item are constants, and a std::function would cost each of them (and
     // each copy) an allocation.

@@ -68,12 +68,10 @@ ParsedSql parseParameters(const QString& in)
 // ---------------------------------------------------------------- values
 
 namespace {
-// QString::number(v) for base 10, without its general conversion: codes and keys are read as text.
-QString inteiroTexto(qlonglong v)
+// The digits of v at the end of buf, with its sign: where they start.
+char16_t* inteiroEm(qlonglong v, char16_t (&buf)[24])
 {
-    char16_t buf[24];
-    char16_t* fim = buf + 24;
-    char16_t* p = fim;
+    char16_t* p = buf + 24;
     qulonglong u = v < 0 ? 0 - qulonglong(v) : qulonglong(v);
     do {
         *--p = char16_t(u'0' + u % 10);
@@ -81,7 +79,21 @@ QString inteiroTexto(qlonglong v)
     } while (u != 0);
     if (v < 0)
         *--p = u'-';
-    return QString(reinterpret_cast<const QChar*>(p), fim - p);
+    return p;
+}
+
+// QString::number(v) for base 10, without its general conversion: codes and keys are read as text.
+QString inteiroTexto(qlonglong v)
+{
+    char16_t buf[24];
+    const char16_t* p = inteiroEm(v, buf);
+    return QString(reinterpret_cast<const QChar*>(p), buf + 24 - p);
+}
+
+// A double AsString writes as a whole number: codes and keys.
+bool inteiroExato(double d)
+{
+    return std::trunc(d) == d && std::fabs(d) < 9007199254740992.0 && !(d == 0 && std::signbit(d));
 }
 
 QString shortestDouble(double v)
@@ -131,7 +143,7 @@ QString ValueRef::AsString() const
         if (v_->typeId() == QMetaType::Double) {
             // Codes and keys are whole numbers: their shortest text is their digits.
             const double d = *static_cast<const double*>(v_->constData());
-            if (std::trunc(d) == d && std::fabs(d) < 9007199254740992.0 && !(d == 0 && std::signbit(d)))
+            if (inteiroExato(d))
                 return inteiroTexto(qlonglong(d));
         }
         QString t = v_->typeId() == QMetaType::QString ? v_->toString() : shortestDouble(v_->toDouble());
@@ -158,6 +170,39 @@ QString ValueRef::AsString() const
             return t;
         }
         return v_->toString();
+    }
+}
+
+bool ValueRef::TextoDireto(QStringView& texto, char16_t (&lugar)[24]) const
+{
+    const auto inteiro = [&](qlonglong v) {
+        const char16_t* p = inteiroEm(v, lugar);
+        texto = QStringView(p, lugar + 24 - p);
+        return true;
+    };
+    if (IsNull()) {
+        texto = {};
+        return true;
+    }
+    switch (type_) {
+    case FieldType::Float:
+        if (v_->typeId() == QMetaType::LongLong)
+            return inteiro(*static_cast<const qlonglong*>(v_->constData()));
+        if (v_->typeId() == QMetaType::Double && inteiroExato(*static_cast<const double*>(v_->constData())))
+            return inteiro(qlonglong(*static_cast<const double*>(v_->constData())));
+        return false;
+    case FieldType::Integer:
+        return inteiro(v_->toLongLong());
+    case FieldType::DateTime:
+    case FieldType::Date:
+    case FieldType::Boolean:
+        return false;
+    default:
+        if (v_->metaType() == QMetaType::fromType<QString>()) {
+            texto = *static_cast<const QString*>(v_->constData());
+            return true;
+        }
+        return false;
     }
 }
 

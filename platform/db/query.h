@@ -26,6 +26,10 @@ public:
     bool IsNull() const { return v_->isNull(); }   // an invalid variant is null too
     // Text as a Brazilian workstation shows it: decimal comma, dd/mm/yyyy[ hh:nn:ss], null empty.
     QString AsString() const;
+    // AsString's text where it takes no text of its own: a text's characters where they lie, or a
+    // whole number's digits written into `lugar`; false for a value whose text AsString builds (a
+    // date, a fraction, a flag). For a reader of many cells that only looks at their text.
+    bool TextoDireto(QStringView& texto, char16_t (&lugar)[24]) const;
     qlonglong AsInteger() const;   // null 0; a text that is no number throws
     double AsFloat() const;        // null 0; a text that is no number throws
     QDateTime AsDateTime() const;  // null gives an invalid date-time

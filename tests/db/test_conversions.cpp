@@ -200,6 +200,39 @@ TEST_F(Conversions, AColumnHandleFollowsEveryResult)
     }
 }
 
+// A cell's text where it lies is AsString's text to the character, or none: texts and whole
+// numbers have one, the values AsString builds a text for do not.
+TEST_F(Conversions, ATextWhereItLiesIsAsStringsText)
+{
+    struct Caso {
+        const char* sql;
+        bool direto;
+    };
+    const std::vector<Caso> casos = {
+        {"null::text", true}, {"''::text", true}, {"'abc'::varchar(10)", true}, {"'São João'::text", true},
+        {"' 12 '::char(5)", true}, {"341::numeric", true}, {"-12::numeric(5)", true}, {"0::numeric", true},
+        {"42::int", true}, {"-7::bigint", true}, {"2.0::float8", true}, {"null::numeric", true},
+        {"(-0.0)::float8", true}, {"1e15::float8", true}, {"1.5::numeric", false}, {"12345678901234567890::numeric", false},
+        {"1e20::float8", false}, {"0.1::float8", false}, {"date '2026-12-18'", false},
+        {"timestamp '2026-12-18 10:20:30'", false}, {"true", false}, {"'\\x01'::bytea", false},
+    };
+    QStringList colunas;
+    for (size_t i = 0; i < casos.size(); ++i)
+        colunas << QStringLiteral("%1 as c%2").arg(QString::fromUtf8(casos[i].sql)).arg(i);
+    Query q;
+    q.setSQL(QStringLiteral("select ") + colunas.join(QStringLiteral(", ")));
+    q.Open();
+    for (size_t i = 0; i < casos.size(); ++i) {
+        SCOPED_TRACE(casos[i].sql);
+        const ValueRef v = q.ValueAt(int(i));
+        QStringView texto;
+        char16_t lugar[24];
+        ASSERT_EQ(v.TextoDireto(texto, lugar), casos[i].direto);
+        if (casos[i].direto)
+            EXPECT_EQ(texto.toString(), v.AsString());
+    }
+}
+
 // More names than the memory of recent names has places, asked row after row by the same strings
 // and by new ones, forwards and backwards: each finds its own column every time.
 TEST_F(Conversions, NamesAskedRowAfterRowFindTheirOwnColumn)
