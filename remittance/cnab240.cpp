@@ -479,23 +479,6 @@ void EscritorCnab240::gravaRegistros(ContextoRemessa& c)
 
 ValoresItem EscritorCnab240::valoresItem() const { return valoresDoItem(*c_, dataPagamento().date(), hoje_); }
 
-QString EscritorCnab240::item(const QString& coluna) const { return c_->texto(coluna); }
-QString EscritorCnab240::item(const db::Coluna& coluna) const { return c_->texto(coluna); }
-double EscritorCnab240::itemValor(const QString& coluna) const { return c_->numero(coluna).value_or(0); }
-double EscritorCnab240::itemValor(const db::Coluna& coluna) const { return c_->numero(coluna).value_or(0); }
-QDateTime EscritorCnab240::itemData(const QString& coluna) const { return c_->valor(coluna).AsDateTime(); }
-QDateTime EscritorCnab240::itemData(const db::Coluna& coluna) const { return c_->valor(coluna).AsDateTime(); }
-
-QString EscritorCnab240::parametro(const QString& coluna) const
-{
-    return c_->F.Q_Parametro.IsEmpty() ? QString() : c_->F.Q_Parametro.ValueByName(coluna).AsString();
-}
-
-QString EscritorCnab240::parametro(const db::Coluna& coluna) const
-{
-    return c_->F.Q_Parametro.IsEmpty() ? QString() : c_->F.Q_Parametro.ValueByName(coluna).AsString();
-}
-
 QString EscritorCnab240::pagamento(const QString& coluna) const { return c_->F.Q_Pagamento.ValueByName(coluna).AsString(); }
 
 QDateTime EscritorCnab240::dataPagamento() const
@@ -515,14 +498,26 @@ QString EscritorCnab240::referenciaEmpresa() const
 
 Campo::Conteudo EscritorCnab240::col(const QString& coluna) const
 {
-    return daColuna(coluna, ColunaDoItem::Forma::Texto, -1, [this](const db::Coluna& c) { return item(c); });
+    return daColuna(coluna, ColunaDoItem::Forma::Texto, -1);
 }
 
-Campo::Conteudo EscritorCnab240::daColuna(const QString& coluna, ColunaDoItem::Forma forma, int n,
-                                          std::function<QString(const db::Coluna&)> valor) const
+Campo::Conteudo EscritorCnab240::daColuna(const QString& coluna, ColunaDoItem::Forma forma, int n) const
 {
+    // The field takes the cell where it lies when it can; this is the same value otherwise.
     const db::Coluna c(coluna);
-    return Campo::Conteudo([valor = std::move(valor), c] { return valor(c); }, ColunaDoItem{&c_, c, forma, n});
+    std::function<QString()> valor;
+    switch (forma) {
+    case ColunaDoItem::Forma::Texto:
+        valor = [this, c, n] { return TextoAscii(item(c)).left(n); };
+        break;
+    case ColunaDoItem::Forma::Maiusculas:
+        valor = [this, c, n] { return MaiusculasSemAcentos(item(c)).left(n); };
+        break;
+    case ColunaDoItem::Forma::Digitos:
+        valor = [this, c, n] { return so_numeros(item(c)).left(n); };
+        break;
+    }
+    return Campo::Conteudo(std::move(valor), ColunaDoItem{&c_, c, forma, n});
 }
 
 Campo::Conteudo EscritorCnab240::valor(std::function<double()> v) const
@@ -557,18 +552,17 @@ Campo::Conteudo EscritorCnab240::sequencia() const
 
 Campo::Conteudo EscritorCnab240::primeiros(const QString& coluna, int n) const
 {
-    return daColuna(coluna, ColunaDoItem::Forma::Texto, n, [this, n](const db::Coluna& c) { return TextoAscii(item(c)).left(n); });
+    return daColuna(coluna, ColunaDoItem::Forma::Texto, n);
 }
 
 Campo::Conteudo EscritorCnab240::semAcentos(const QString& coluna, int n) const
 {
-    return daColuna(coluna, ColunaDoItem::Forma::Maiusculas, n,
-                    [this, n](const db::Coluna& c) { return MaiusculasSemAcentos(item(c)).left(n); });
+    return daColuna(coluna, ColunaDoItem::Forma::Maiusculas, n);
 }
 
 Campo::Conteudo EscritorCnab240::digitos(const QString& coluna, int n) const
 {
-    return daColuna(coluna, ColunaDoItem::Forma::Digitos, n, [this, n](const db::Coluna& c) { return so_numeros(item(c)).left(n); });
+    return daColuna(coluna, ColunaDoItem::Forma::Digitos, n);
 }
 
 Campo::Conteudo EscritorCnab240::dataPagamentoCampo() const

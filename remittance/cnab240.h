@@ -204,15 +204,19 @@ protected:
     // The boleto barcode of segment J, its due-date factor from the column given.
     QString codigoBarrasVencimento(const QString& colunaVencimento) const;
 
-    // Values for the fields, read when a record is written; by a handle for what every item reads.
-    QString item(const QString& coluna) const;
-    QString item(const db::Coluna& coluna) const;
-    double itemValor(const QString& coluna) const;
-    double itemValor(const db::Coluna& coluna) const;
-    QDateTime itemData(const QString& coluna) const;
-    QDateTime itemData(const db::Coluna& coluna) const;
-    QString parametro(const QString& coluna) const;
-    QString parametro(const db::Coluna& coluna) const;
+    // Values for the fields, read when a record is written: by a name, or by a handle for what
+    // every item reads.
+    template <class Nome>
+    QString item(const Nome& coluna) const { return c_->texto(coluna); }
+    template <class Nome>
+    double itemValor(const Nome& coluna) const { return c_->numero(coluna).value_or(0); }
+    template <class Nome>
+    QDateTime itemData(const Nome& coluna) const { return c_->valor(coluna).AsDateTime(); }
+    template <class Nome>
+    QString parametro(const Nome& coluna) const
+    {
+        return c_->F.Q_Parametro.IsEmpty() ? QString() : c_->F.Q_Parametro.ValueByName(coluna).AsString();
+    }
     QString pagamento(const QString& coluna) const;
     QDateTime dataPagamento() const;
     // The item's TIPO and SEQUENCIAL_ITEM_PAGAMENTO, trimmed ("D123", "T45").
@@ -232,8 +236,8 @@ protected:
     Campo::Conteudo semAcentos(const QString& coluna, int n) const;
     // The first n digits of the column (n < 0: all of them).
     Campo::Conteudo digitos(const QString& coluna, int n) const;
-    // A column of the item as the form says, whose value is also valor's.
-    Campo::Conteudo daColuna(const QString& coluna, ColunaDoItem::Forma forma, int n, std::function<QString(const db::Coluna&)> valor) const;
+    // The first n characters of a column of the item (n < 0: all of them) in the form given.
+    Campo::Conteudo daColuna(const QString& coluna, ColunaDoItem::Forma forma, int n) const;
     Campo::Conteudo dataPagamentoCampo() const;
 
     PoliticaRemessa pol_;
@@ -250,7 +254,6 @@ protected:
         db::Coluna tipoDocumento{QStringLiteral("tipo_documento")};
         db::Coluna numeroTitulo{QStringLiteral("numero_titulo")};
         db::Coluna receitaBruta{QStringLiteral("valor_receita_bruta_acumulada")};
-        db::Coluna razaoSocialFavorecido{QStringLiteral("razao_social_favorecido")};
         db::Coluna bancoConta{QStringLiteral("codigo_banco")};                         // Q_Parametro
         db::Coluna versaoLeiaute{QStringLiteral("VERSAO_LEIAUTE_ARQUIVO_PAGFOR")};     // Q_Parametro
         db::Coluna densidade{QStringLiteral("DENSIDADE_GRAVACAO_PAGFOR")};             // Q_Parametro

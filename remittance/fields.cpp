@@ -91,19 +91,18 @@ bool valorDaColuna(const ColunaDoItem& k, QStringView& v, char16_t (&digitos)[24
 
 void Campo::mede(qsizetype& tamanho, bool& negativo) const
 {
+    const auto medido = [&](QStringView v) {
+        tamanho = v.size();
+        negativo = Picture == '9' && v.startsWith(QLatin1Char('-'));
+    };
     if (const ColunaDoItem* k = Valor.coluna(); k && !ehConstante_) {
         char16_t digitos[24];
         QVarLengthArray<QChar, 64> lugar;
         QStringView v;
-        if (valorDaColuna(*k, v, digitos, lugar)) {
-            tamanho = v.size();
-            negativo = Picture == '9' && v.startsWith(QLatin1Char('-'));
-            return;
-        }
+        if (valorDaColuna(*k, v, digitos, lugar))
+            return medido(v);
     }
-    const QString v = texto();
-    tamanho = v.size();
-    negativo = Picture == '9' && v.startsWith(QLatin1Char('-'));
+    medido(texto());
 }
 
 bool Campo::escreveDaColuna(QString& registro) const

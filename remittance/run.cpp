@@ -431,11 +431,6 @@ bool ContextoRemessa::vazio(db::ValueRef v)
     return v.AsString().trimmed().isEmpty();
 }
 
-bool ContextoRemessa::ligado(const QString& coluna) const
-{
-    return numero(coluna).value_or(0) == 1;
-}
-
 namespace {
 
 QString posicoes(const Excedente& e, const Registro& r)

@@ -200,8 +200,8 @@ public:
     template <class Nome>
     std::optional<double> numero(const Nome& coluna) const { return numeroDe(valor(coluna)); }
     // A switch column: on only when it holds the number 1 (null is off).
-    bool ligado(const QString& coluna) const;
-    bool ligado(const db::Coluna& coluna) const { return numero(coluna).value_or(0) == 1; }
+    template <class Nome>
+    bool ligado(const Nome& coluna) const { return numero(coluna).value_or(0) == 1; }
     // The item's number as the company's reference of a record, "T" before it for a transfer:
     // transfer and payment items are numbered apart, and the bank's answer echoes the reference.
     QString referenciaItem() const;

@@ -198,7 +198,7 @@ bool ValueRef::TextoDireto(QStringView& texto, char16_t (&lugar)[24]) const
     case FieldType::Boolean:
         return false;
     default:
-        if (v_->metaType() == QMetaType::fromType<QString>()) {
+        if (v_->typeId() == QMetaType::QString) {
             texto = *static_cast<const QString*>(v_->constData());
             return true;
         }

@@ -227,19 +227,11 @@ bool JaEmAscii(QStringView Texto)
     });
 }
 
-QString TextoAscii(QString&& Texto)
-{
-    // A field's value is mostly a temporary already in ASCII: given back without touching its count.
-    if (JaEmAscii(Texto))
-        return std::move(Texto);
-    return TextoAscii(std::as_const(Texto));
-}
+namespace {
 
-QString TextoAscii(const QString& Texto)
+// TextoAscii of a text that is not plain ASCII already.
+QString dobraAscii(const QString& Texto)
 {
-    // Most of a bank's text is already what it would become: one look at it instead of the two below.
-    if (JaEmAscii(Texto))
-        return Texto;
     QString r = RemoveAcentos(Texto);
     // Printable ASCII as it stands: the loop below would take a copy of its own to change nothing.
     if (std::all_of(r.cbegin(), r.cend(), [](QChar ch) { return ch.unicode() >= 0x20 && ch.unicode() <= 0x7E; }))
@@ -262,6 +254,20 @@ QString TextoAscii(const QString& Texto)
         ch = base;
     }
     return r;
+}
+
+} // namespace
+
+QString TextoAscii(const QString& Texto)
+{
+    // Most of a bank's text is already what it would become: one look at it instead of the fold.
+    return JaEmAscii(Texto) ? Texto : dobraAscii(Texto);
+}
+
+QString TextoAscii(QString&& Texto)
+{
+    // A field's value is mostly a temporary already in ASCII: given back without touching its count.
+    return JaEmAscii(Texto) ? std::move(Texto) : dobraAscii(Texto);
 }
 
 QString MaiusculasAZ(QString&& Texto)
