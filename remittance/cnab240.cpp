@@ -537,17 +537,18 @@ Campo::Conteudo EscritorCnab240::dataCol(const QString& coluna) const
 
 Campo::Conteudo EscritorCnab240::bancoParametro() const
 {
-    return [this] { return parametro(colunas_.bancoConta); };
+    return Campo::Conteudo([this] { return parametro(colunas_.bancoConta); }).doQuadro();
 }
 
 Campo::Conteudo EscritorCnab240::numeroLote() const
 {
-    return [this] { return numeroLote_; };
+    return Campo::Conteudo([this] { return numeroLote_; }).doQuadro();
 }
 
 Campo::Conteudo EscritorCnab240::sequencia() const
 {
-    return [this] { return QString::number(sequenciaLote_); };
+    // The batch is split before its sequence outgrows the field.
+    return Campo::Conteudo([this] { return QString::number(sequenciaLote_); }).doQuadro();
 }
 
 Campo::Conteudo EscritorCnab240::primeiros(const QString& coluna, int n) const

@@ -1,6 +1,7 @@
 #include "remittance/fields.h"
 
 #include "platform/text/banktext.h"
+#include "platform/text/cp1252.h"
 #include "platform/db/errors.h"
 #include "remittance/run.h"
 
@@ -105,31 +106,36 @@ void Campo::mede(qsizetype& tamanho, bool& negativo) const
     medido(texto());
 }
 
-bool Campo::escreveDaColuna(QString& registro) const
-{
+struct Campo::Guarda {
+    QString valor;
     char16_t digitos[24];
     QVarLengthArray<QChar, 64> lugar;
+};
+
+QStringView Campo::valor(Guarda& g) const
+{
+    if (ehConstante_)
+        return constante_;
     QStringView v;
-    if (!valorDaColuna(*Valor.coluna(), v, digitos, lugar))
-        return false;
-    alinha(registro, v);
-    return true;
+    if (const ColunaDoItem* k = Valor.coluna(); k && valorDaColuna(*k, v, g.digitos, g.lugar))
+        return v;
+    if (!Valor)
+        return {};
+    // Folded first ("ß" is two letters): the cut comes after it.
+    g.valor = TextoAscii(Valor());
+    return g.valor;
 }
 
 void Campo::escreve(QString& registro) const
 {
-    if (!ehConstante_ && Valor.coluna() && escreveDaColuna(registro))
-        return;
-    QString valor;
-    QStringView v;
-    if (ehConstante_) {
-        v = constante_;
-    } else if (Valor) {
-        // Folded first ("ß" is two letters): the cut below comes after it.
-        valor = TextoAscii(Valor());
-        v = valor;
-    }
-    alinha(registro, v);
+    Guarda g;
+    alinha(registro, valor(g));
+}
+
+bool Campo::escreveNoLugar(char* lugar) const
+{
+    Guarda g;
+    return alinhaNoLugar(lugar, valor(g));
 }
 
 void Campo::alinha(QString& registro, QStringView v) const
@@ -147,6 +153,27 @@ void Campo::alinha(QString& registro, QStringView v) const
     p = std::copy(v.begin(), v.end(), p);
     if (Picture != '9')
         std::fill_n(p, falta, QLatin1Char(' '));
+}
+
+bool Campo::alinhaNoLugar(char* p, QStringView v) const
+{
+    if (Primeiros > 0)
+        v.truncate(std::min<qsizetype>(v.size(), Primeiros));
+    if (Picture == '9' && v.startsWith(QLatin1Char('-')))
+        throw ValorNegativo(De, Ate);
+    if (v.size() > Largura)
+        return false;
+    const qsizetype falta = Largura - v.size();
+    if (Picture == '9')
+        p = std::fill_n(p, falta, '0');
+    for (const QChar c : v) {
+        if (c.unicode() >= 0x80)
+            return false;
+        *p++ = char(c.unicode());
+    }
+    if (Picture != '9')
+        std::fill_n(p, falta, ' ');
+    return true;
 }
 
 namespace {
@@ -278,11 +305,81 @@ void Registro::monta(QString& texto) const
     }
 }
 
+void Registro::monta(QByteArray& bytes) const
+{
+    const qsizetype antes = bytes.size();
+    if (const Molde* m = molde()) {
+        bytes.append(m->base);
+        char* p = bytes.data() + antes;
+        bool escrito = true;
+        try {
+            for (const int i : m->variaveis) {
+                const Campo& c = campos_[size_t(i)];
+                if (!c.escreveNoLugar(p + c.De - 1)) {
+                    escrito = false;
+                    break;
+                }
+            }
+        } catch (const ValorNegativo& e) {
+            bytes.truncate(antes);
+            throw Error(mensagemValorNegativo(*this, e.De, e.Ate));
+        } catch (...) {
+            bytes.truncate(antes);
+            throw;
+        }
+        if (escrito)
+            return;
+        // A value that widens the record or is no plain ASCII: field by field, as text.
+        bytes.truncate(antes);
+    }
+    QString texto;
+    monta(texto);
+    appendCp1252(bytes, texto);
+}
+
+const Registro::Molde* Registro::molde() const
+{
+    if (molde_ || usos_ < 0)
+        return molde_.get();
+    // A record written once (built for one item) would pay for a layout it never uses again.
+    if (++usos_ < 2)
+        return nullptr;
+    auto m = std::make_shared<Molde>();
+    m->base = QByteArray(tamanho_, ' ');
+    int proxima = 1;
+    for (size_t i = 0; i < campos_.size(); ++i) {
+        const Campo& c = campos_[i];
+        bool cabe = c.De == proxima && c.Ate <= tamanho_;
+        if (cabe && c.temConteudo() && !c.Valor) {
+            try {
+                cabe = c.escreveNoLugar(m->base.data() + c.De - 1);
+            } catch (const ValorNegativo&) {
+                cabe = false;   // refused where the record is written field by field
+            }
+        } else if (cabe && !c.temConteudo()) {
+            std::fill_n(m->base.data() + c.De - 1, c.Largura, c.Picture == '9' ? '0' : ' ');
+        } else if (cabe) {
+            m->variaveis.push_back(int(i));
+        }
+        if (!cabe) {
+            usos_ = -1;
+            return nullptr;
+        }
+        proxima = c.Ate + 1;
+    }
+    if (proxima != tamanho_ + 1) {
+        usos_ = -1;
+        return nullptr;
+    }
+    molde_ = std::move(m);
+    return molde_.get();
+}
+
 Registro camposMedidos(const Registro& registro)
 {
     std::vector<Campo> campos;
     for (const Campo& c : registro.campos()) {
-        if (!c.temConteudo())
+        if (!c.temConteudo() || c.Valor.ehDoQuadro())
             continue;
         if (c.Picture != '9' && (c.cabeSempre || (c.Primeiros > 0 && c.Primeiros <= c.Largura)))
             continue;

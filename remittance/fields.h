@@ -37,7 +37,7 @@ struct Campo {
     // which must give the same value.
     class Conteudo {
     public:
-        Conteudo() = default;
+        Conteudo() {}
         template <class F, std::enable_if_t<!std::is_same_v<std::decay_t<F>, Conteudo> && std::is_invocable_r_v<QString, F&>, int> = 0>
         Conteudo(F f) : f_(std::move(f))
         {
@@ -49,10 +49,19 @@ struct Campo {
         explicit operator bool() const { return bool(f_); }
         QString operator()() const { return f_(); }
         const ColunaDoItem* coluna() const { return coluna_.get(); }
+        // A value of the frame (the bank's code, the batch, the record's place in it), not of the
+        // item: the check of a header measures it once, not each item's record again.
+        Conteudo doQuadro() &&
+        {
+            quadro_ = true;
+            return std::move(*this);
+        }
+        bool ehDoQuadro() const { return quadro_; }
 
     private:
         std::function<QString()> f_;
         std::shared_ptr<const ColunaDoItem> coluna_;
+        bool quadro_{};
     };
 
     int De = 0;
@@ -79,6 +88,9 @@ struct Campo {
     QString formata() const;
     // The same, appended to a record's text.
     void escreve(QString& registro) const;
+    // The same, as bytes into its place in a record of bytes (Largura of them at lugar): false,
+    // with the place left undefined, when the value is longer than the place or not plain ASCII.
+    bool escreveNoLugar(char* lugar) const;
     // A constant that fits: no item's value can widen it.
     bool cabeSempre = false;
 
@@ -87,9 +99,12 @@ struct Campo {
     void mede(qsizetype& tamanho, bool& negativo) const;
 
 private:
+    struct Guarda;
     void confere() const;
+    // The value before the cut and the fill, in the cell, the constant or guarda.
+    QStringView valor(Guarda& guarda) const;
     void alinha(QString& registro, QStringView v) const;
-    bool escreveDaColuna(QString& registro) const;
+    bool alinhaNoLugar(char* lugar, QStringView v) const;
     // A constant is kept as its text in plain ASCII, folded once, without a Valor: most fields of
     // a record built for an item are constants, and a std::function would cost each of them (and
     // each copy) an allocation.
@@ -140,6 +155,8 @@ public:
     QString monta() const;
     // The same into texto, whose room is kept from record to record.
     void monta(QString& texto) const;
+    // The same in Windows-1252, appended to bytes; on a failure bytes is as it was.
+    void monta(QByteArray& bytes) const;
     // The fields that would widen the record or carry a negative amount, in position order. A field
     // whose value cannot be worked out (it raises korvo::Error) is left to the check that refuses it.
     std::vector<Excedente> excedentes() const;
@@ -148,18 +165,34 @@ public:
     int tamanho() const { return tamanho_; }
     const std::vector<Campo>& campos() const { return campos_; }
     // The fields taken out, the record left without any: their room can serve the next record.
-    std::vector<Campo> tiraCampos() { return std::move(campos_); }
+    std::vector<Campo> tiraCampos()
+    {
+        molde_.reset();
+        usos_ = 0;
+        return std::move(campos_);
+    }
 
 private:
+    // A record written again and again (a segment, once per item) is laid out once: its constants
+    // and fill in place, only the fields with a value written each time.
+    struct Molde {
+        QByteArray base;
+        std::vector<int> variaveis;   // indexes of the fields with a value, in order
+    };
+    const Molde* molde() const;
+
     QString nome_;
     int tamanho_ = 0;
     std::vector<Campo> campos_;
+    mutable std::shared_ptr<const Molde> molde_;
+    mutable int usos_ = 0;   // records written before the layout is worth its making; -1: none can be made
 };
 
 // The record with only the fields whose value can widen it or carry a minus sign, under the same
-// name: what excedentes() finds in it is what it finds in the whole record. A blank, a constant that
-// fits or a text the field cuts to its width (primeiros) never can, so a writer that measures each
-// item's records against this one builds only the values that may not fit.
+// name: what excedentes() finds in it is what it finds in the whole record, less the frame's values,
+// which the headers' check measures. A blank, a constant that fits or a text the field cuts to its
+// width (primeiros) never can, so a writer that measures each item's records against this one builds
+// only the values that may not fit.
 Registro camposMedidos(const Registro& registro);
 
 // How a negative amount of a record's field is told: "Valor negativo no segmento A (posições 120 a

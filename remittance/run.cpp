@@ -152,15 +152,37 @@ void TArquivoRemessa::rewrite()
 
 void TArquivoRemessa::grava(const QString& registro) { grava(registro, QString()); }
 
+namespace {
+
+// One write a block rather than one a record: a run writes tens of thousands of records.
+constexpr qsizetype kBloco = qsizetype(1) << 16;
+
+} // namespace
+
 void TArquivoRemessa::grava(const QString& registro, const QString& seuNumero)
+{
+    preparaBloco();
+    appendCp1252(bloco_, registro);
+    registrado(seuNumero);
+}
+
+void TArquivoRemessa::grava(const Registro& registro, const QString& seuNumero)
+{
+    preparaBloco();
+    registro.monta(bloco_);
+    registrado(seuNumero);
+}
+
+void TArquivoRemessa::preparaBloco()
 {
     if (!aberto())
         throw Error(QStringLiteral("O arquivo de remessa não está aberto para gravação."));
-    // One write a block rather than one a record: a run writes tens of thousands of records.
-    constexpr qsizetype kBloco = qsizetype(1) << 16;
     if (bloco_.capacity() < kBloco)
         bloco_.reserve(kBloco + 1024);
-    appendCp1252(bloco_, registro);
+}
+
+void TArquivoRemessa::registrado(const QString& seuNumero)
+{
     bloco_.append("\r\n", 2);
     ++registros_;
     seusNumeros_.append(seuNumero);

@@ -40,6 +40,8 @@ public:
     void grava(const QString& registro);
     // A record of an item, which the file check names by its "seu número" (the item's reference).
     void grava(const QString& registro, const QString& seuNumero);
+    // A record laid out by its fields, straight into the block.
+    void grava(const Registro& registro, const QString& seuNumero = {});
     // Every record on disk (written out and fsync); the file stays open and locked until it is named
     // or removed.
     void termina();
@@ -54,6 +56,8 @@ public:
     const QStringList& seusNumeros() const { return seusNumeros_; }
 
 private:
+    void preparaBloco();   // open, with room for the next record
+    void registrado(const QString& seuNumero);   // the record just put in the block, ended and counted
     void descarrega();   // the block to the file
     QString caminho_;
     QString gravado_;
@@ -207,17 +211,9 @@ public:
     QString referenciaItem() const;
 
     void grava(const QString& registro) { ArquivoRemessa.grava(registro); }
-    void grava(const Registro& registro)
-    {
-        registro.monta(texto_);
-        ArquivoRemessa.grava(texto_);
-    }
+    void grava(const Registro& registro) { ArquivoRemessa.grava(registro); }
     // A record of the current item, told by seuNumero should the file check refuse its line.
-    void gravaDoItem(const Registro& registro, const QString& seuNumero)
-    {
-        registro.monta(texto_);
-        ArquivoRemessa.grava(texto_, seuNumero);
-    }
+    void gravaDoItem(const Registro& registro, const QString& seuNumero) { ArquivoRemessa.grava(registro, seuNumero); }
 
     // Before anything is written: a field of the record whose value is longer than its place
     // (only a field the layout does not cut can be), or that would carry a negative amount, is a
@@ -242,7 +238,6 @@ private:
     QSet<QString> quadroAcusado_;
     bool registrosAcusados_ = false;
     bool valorAPagarNegativo_ = false;   // of the current item
-    QString texto_;   // the record being written, its room kept for the next
 };
 
 

@@ -59,5 +59,21 @@ TEST(CamposMedidos, KeepsOnlyWhatCanExceedAndFindsWhatTheWholeRecordFinds)
     }
 }
 
+// A value of the frame (the bank's code, the batch, the sequence) is the headers' to measure, once:
+// the item's check leaves it out, and the whole record, as a header is checked, still finds it.
+TEST(CamposMedidos, LeaveTheFramesValuesToTheHeaders)
+{
+    QString banco = QStringLiteral("0341");
+    const Registro todo(QStringLiteral("Teste segmento A"), 8, {
+        Campo(1, 3, 3, '9', Campo::Conteudo([&banco] { return banco; }).doQuadro()),
+        Campo(4, 8, 5, '9', [&banco] { return banco; }),
+    });
+    const Registro medido = camposMedidos(todo);
+    ASSERT_EQ(medido.campos().size(), 1u);
+    EXPECT_EQ(medido.campos().front().De, 4);
+    EXPECT_EQ(resumo(todo.excedentes()), (std::vector<std::tuple<int, int, bool>>{{1, 4, false}}));
+    EXPECT_TRUE(medido.excedentes().empty());
+}
+
 } // namespace
 } // namespace korvo::remittance

@@ -232,6 +232,64 @@ TEST(Registros, ANegativeAmountIsNeverWritten)
     }
 }
 
+// A record written again and again goes out as bytes, laid out once; every writing is still what
+// its text is in Windows-1252 (a value that widens it, or is folded, included), and a writing that
+// fails leaves what was written before it as it was.
+TEST(Registros, WrittenAsBytesItIsItsTextWhateverTheValues)
+{
+    QString nome, valor;
+    bool falha = false;
+    const auto nomeDe = [&]() -> QString {
+        if (falha)
+            throw Error(QStringLiteral("sem valor"));
+        return nome;
+    };
+    const std::vector<Registro> registros{
+        Registro(QStringLiteral("CNAB 240 segmento A"), 20, {
+            Campo(1, 3, 3, '9', "7"),
+            Campo(4, 4, 1, 'X'),
+            Campo(5, 10, 6, 'X', nomeDe),
+            Campo(11, 15, 5, '9', [&] { return valor; }),
+            Campo(16, 20, 5, 'X', "FIM"),
+        }),
+        // A constant longer than its place: the record is always widened.
+        Registro(QStringLiteral("CNAB 240 segmento B"), 8, {
+            Campo(1, 2, 2, 'X', "ABC"),
+            Campo(3, 8, 6, '9', [&] { return valor; }),
+        }),
+    };
+    const std::vector<std::pair<const char16_t*, const char16_t*>> casos{
+        {u"Ana", u"105"}, {u"Beatriz Souza", u"7"}, {u"José Straß", u"1"}, {u"", u""}, {u"Ana", u"1234567"}, {u"Ana", u"105"},
+    };
+    for (const Registro& r : registros) {
+        QByteArray bytes("antes");
+        for (int volta = 0; volta < 3; ++volta)
+            for (const auto& [n, v] : casos) {
+                nome = QString::fromUtf16(n);
+                valor = QString::fromUtf16(v);
+                const qsizetype antes = bytes.size();
+                r.monta(bytes);
+                EXPECT_EQ(bytes.mid(antes), r.monta().toLatin1()) << r.nome().toStdString() << ' ' << nome.toStdString() << ' ' << valor.toStdString();
+            }
+        const QByteArray escrito = bytes;
+        valor = QStringLiteral("-5");
+        nome = QStringLiteral("Ana");
+        try {
+            r.monta(bytes);
+            ADD_FAILURE() << "written";
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Valor negativo no ") + r.nome().mid(9))) << e.message().toStdString();
+        }
+        EXPECT_EQ(bytes, escrito);
+        valor = QStringLiteral("5");
+        falha = true;
+        if (r.campos().size() > 2)
+            EXPECT_THROW(r.monta(bytes), Error);
+        EXPECT_EQ(bytes, escrito);
+        falha = false;
+    }
+}
+
 TEST(Numeros, BlankOrNoNumberIsNothingNeverAnError)
 {
     using db::FieldType;
