@@ -6,6 +6,7 @@
 #include "remittance/codigo_barras.h"
 
 #include <QRegularExpression>
+#include <QVarLengthArray>
 #include <cstring>
 
 namespace korvo::remittance {
@@ -488,11 +489,18 @@ QDateTime EscritorCnab240::dataPagamento() const
 
 QString EscritorCnab240::referenciaEmpresa() const
 {
-    // Joined in room made for both at once: a field of every item, in the check and the writing.
-    const QString tipo = item(c_->colunas.tipo), numero = item(c_->colunas.sequencialItem);
-    QString r;
-    r.reserve(tipo.size() + numero.size());
-    r.append(tipo).append(numero);
+    // A field of every item, in the check and the writing: joined from the cells where they lie,
+    // into the one text it gives.
+    const db::ValueRef tipo = c_->valor(c_->colunas.tipo), numero = c_->valor(c_->colunas.sequencialItem);
+    char16_t lugarTipo[24], lugarNumero[24];
+    QStringView t, n;
+    if (tipo.TextoDireto(t, lugarTipo) && numero.TextoDireto(n, lugarNumero)) {
+        QVarLengthArray<QChar, 64> junto(t.size() + n.size());
+        std::copy(n.begin(), n.end(), std::copy(t.begin(), t.end(), junto.begin()));
+        return QStringView(junto.constData(), junto.size()).trimmed().toString();
+    }
+    QString r = tipo.AsString();
+    r.append(numero.AsString());
     return std::move(r).trimmed();
 }
 

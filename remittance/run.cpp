@@ -429,8 +429,21 @@ db::ValueRef ContextoRemessa::valor(QLatin1StringView coluna) const { return F.Q
 
 QString ContextoRemessa::referenciaItem() const
 {
-    const QString numero = aparado(colunas.sequencialItem);
-    return aparado(colunas.tipo) == QLatin1String("T") ? QLatin1Char('T') + numero : numero;
+    // Asked of every record an item writes: from the cells where they lie when they can be.
+    const db::ValueRef tipo = valor(colunas.tipo), numero = valor(colunas.sequencialItem);
+    char16_t lugarTipo[24], lugarNumero[24];
+    QStringView t, n;
+    if (tipo.TextoDireto(t, lugarTipo) && numero.TextoDireto(n, lugarNumero)) {
+        n = n.trimmed();
+        if (t.trimmed() != QLatin1String("T"))
+            return n.toString();
+        QString r(n.size() + 1, Qt::Uninitialized);
+        r[0] = QLatin1Char('T');
+        std::copy(n.begin(), n.end(), r.begin() + 1);
+        return r;
+    }
+    const QString numeroTexto = numero.AsString().trimmed();
+    return tipo.AsString().trimmed() == QLatin1String("T") ? QLatin1Char('T') + numeroTexto : numeroTexto;
 }
 
 bool ContextoRemessa::vazio(db::ValueRef v)
