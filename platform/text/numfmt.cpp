@@ -217,6 +217,17 @@ qint64 centavos(double Valor)
 {
     if (!std::isfinite(Valor) || std::fabs(Valor) >= 9.2e16)
         throw Error(QStringLiteral("Valor fora do intervalo: %1").arg(formatoGeral(Valor)));
+    // Most amounts are whole cents that the binary fraction barely misses (0.29 is 28.999999999999996
+    // cents). Within a thousandth of a cent of a whole one, the shortest decimal text of the amount
+    // cut to two places and rounded, as below, is that whole cent: its third decimal is a 0 (a 9
+    // with the cent under it, which rounds up). Below 10^9 the product's error is far under the
+    // margin; the other amounts take the long way.
+    const double x = std::fabs(Valor) * 100;
+    if (x < 1e11) {
+        const double inteiro = std::nearbyint(x);
+        if (std::fabs(x - inteiro) < 1e-3)
+            return std::signbit(Valor) ? -qint64(inteiro) : qint64(inteiro);
+    }
     // arredonda(Valor, 2) read straight into a number: every amount of a bank file comes this way.
     char buf[512];
     const Corte corte = corta(Valor, 2, buf);

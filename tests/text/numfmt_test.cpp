@@ -6,6 +6,9 @@
 #include "printers.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
+#include <cstdint>
+#include <iomanip>
 #include <limits>
 
 using namespace korvo;
@@ -36,6 +39,48 @@ TEST(Centavos, RoundsTheDecimalAmountHalfAwayFromZero)
     };
     for (const auto& c : casos)
         EXPECT_EQ(centavos(c.valor), c.centavos) << c.valor;
+}
+
+// The short way taken for amounts near a whole cent gives what the decimal text's cut gives, here
+// read from FormatFloat's own rounding: whole cents and their neighbours a few steps of the binary
+// fraction away, amounts a thousandth of a cent off, half cents, and amounts spread up to 10^15.
+TEST(Centavos, EveryAmountAsItsDecimalTextRoundsIt)
+{
+    const auto pelaMascara = [](double v) {
+        qint64 c = 0;
+        for (const QChar ch : FormatFloat(QStringLiteral("0.00"), v))
+            if (ch.isDigit())
+                c = c * 10 + ch.digitValue();
+        return std::signbit(v) ? -c : c;
+    };
+    std::vector<double> valores;
+    for (qint64 c = 0; c < 3000; ++c)
+        for (const double base : {0.0, 1e4, 1e6, 99999999.0, 999999990.0})
+            valores.push_back(base + double(c) / 100);
+    for (size_t i = 0, n = valores.size(); i < n; ++i) {
+        double v = valores[i];
+        for (int passo = 0; passo < 3; ++passo) {
+            v = std::nextafter(v, 1e300);
+            valores.push_back(v);
+        }
+        v = valores[i];
+        for (int passo = 0; passo < 3; ++passo) {
+            v = std::nextafter(v, -1e300);
+            valores.push_back(v);
+        }
+        valores.push_back(valores[i] + 0.00001);
+        valores.push_back(valores[i] - 0.00001);
+        valores.push_back(valores[i] + 0.005);
+    }
+    std::uint64_t semente = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        semente = semente * 6364136223846793005ULL + 1442695040888963407ULL;
+        valores.push_back(double(semente >> 11) / double(1ULL << 53) * std::pow(10.0, i % 16));
+    }
+    for (const double v : valores) {
+        ASSERT_EQ(centavos(v), pelaMascara(v)) << std::setprecision(17) << v;
+        ASSERT_EQ(centavos(-v), pelaMascara(-v)) << std::setprecision(17) << -v;
+    }
 }
 
 TEST(Centavos, RefusesWhatCannotBeCents)
