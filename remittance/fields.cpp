@@ -309,7 +309,7 @@ void Registro::monta(QByteArray& bytes) const
 {
     const qsizetype antes = bytes.size();
     if (const Molde* m = molde()) {
-        bytes.append(m->base);
+        bytes.append(QByteArrayView(m->base));   // a copy of its own, never the layout shared
         char* p = bytes.data() + antes;
         bool escrito = true;
         try {

@@ -37,6 +37,7 @@ struct Campo {
     // which must give the same value.
     class Conteudo {
     public:
+        // Not defaulted: Campo's own default argument asks for it before Campo is complete.
         Conteudo() {}
         template <class F, std::enable_if_t<!std::is_same_v<std::decay_t<F>, Conteudo> && std::is_invocable_r_v<QString, F&>, int> = 0>
         Conteudo(F f) : f_(std::move(f))
