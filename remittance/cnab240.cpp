@@ -6,7 +6,6 @@
 #include "remittance/codigo_barras.h"
 
 #include <QRegularExpression>
-#include <QVarLengthArray>
 #include <cstring>
 
 namespace korvo::remittance {
@@ -458,7 +457,7 @@ void EscritorCnab240::gravaRegistros(ContextoRemessa& c)
             }
             // The validation refuses such items; the trailers never count an item the file lacks.
             if (gravados == 0)
-                throw Error(QStringLiteral("O item %1 não tem registro na modalidade %2.").arg(referenciaEmpresa(), modalidadeLote_));
+                throw Error(QStringLiteral("O item %1 não tem registro na modalidade %2.").arg(c.referenciaEmpresa(), modalidadeLote_));
             totalLote_ += centavos(valores_.Bruto);
             if (pol_.Total != TotalAPagar::Zero)
                 S.ValorGravado += valores_.Bruto;
@@ -485,23 +484,6 @@ QString EscritorCnab240::pagamento(const QString& coluna) const { return c_->F.Q
 QDateTime EscritorCnab240::dataPagamento() const
 {
     return c_->F.Q_Pagamento.ValueByName(colunas_.dataPagamento).AsDateTime();
-}
-
-QString EscritorCnab240::referenciaEmpresa() const
-{
-    // A field of every item, in the check and the writing: joined from the cells where they lie,
-    // into the one text it gives.
-    const db::ValueRef tipo = c_->valor(c_->colunas.tipo), numero = c_->valor(c_->colunas.sequencialItem);
-    char16_t lugarTipo[24], lugarNumero[24];
-    QStringView t, n;
-    if (tipo.TextoDireto(t, lugarTipo) && numero.TextoDireto(n, lugarNumero)) {
-        QVarLengthArray<QChar, 64> junto(t.size() + n.size());
-        std::copy(n.begin(), n.end(), std::copy(t.begin(), t.end(), junto.begin()));
-        return QStringView(junto.constData(), junto.size()).trimmed().toString();
-    }
-    QString r = tipo.AsString();
-    r.append(numero.AsString());
-    return std::move(r).trimmed();
 }
 
 Campo::Conteudo EscritorCnab240::col(const QString& coluna) const

@@ -219,8 +219,6 @@ protected:
     }
     QString pagamento(const QString& coluna) const;
     QDateTime dataPagamento() const;
-    // The item's TIPO and SEQUENCIAL_ITEM_PAGAMENTO, trimmed ("D123", "T45").
-    QString referenciaEmpresa() const;
 
     // Field contents.
     Campo::Conteudo col(const QString& coluna) const;

@@ -90,22 +90,6 @@ bool valorDaColuna(const ColunaDoItem& k, QStringView& v, char16_t (&digitos)[24
 
 } // namespace
 
-void Campo::mede(qsizetype& tamanho, bool& negativo) const
-{
-    const auto medido = [&](QStringView v) {
-        tamanho = v.size();
-        negativo = Picture == '9' && v.startsWith(QLatin1Char('-'));
-    };
-    if (const ColunaDoItem* k = Valor.coluna(); k && !ehConstante_) {
-        char16_t digitos[24];
-        QVarLengthArray<QChar, 64> lugar;
-        QStringView v;
-        if (valorDaColuna(*k, v, digitos, lugar))
-            return medido(v);
-    }
-    medido(texto());
-}
-
 struct Campo::Guarda {
     QString valor;
     char16_t digitos[24];
@@ -124,6 +108,14 @@ QStringView Campo::valor(Guarda& g) const
     // Folded first ("ß" is two letters): the cut comes after it.
     g.valor = TextoAscii(Valor());
     return g.valor;
+}
+
+void Campo::mede(qsizetype& tamanho, bool& negativo) const
+{
+    Guarda g;
+    const QStringView v = valor(g);
+    tamanho = v.size();
+    negativo = Picture == '9' && v.startsWith(QLatin1Char('-'));
 }
 
 void Campo::escreve(QString& registro) const

@@ -233,7 +233,7 @@ private:
         }
 
         campo(120, 135, 16, 'X', m30 ? c.aparado(QStringLiteral("codigo_rastreamento"))
-                                     : QString(c.texto(QStringLiteral("tipo")) + c.texto(QStringLiteral("sequencial_item_pagamento"))).trimmed()).rotulo(QStringLiteral("Seu Número"));
+                                     : c.referenciaEmpresa()).rotulo(QStringLiteral("Seu Número"));
         campo(136, 138, 3, '9', m31 && b237 ? c.texto(QStringLiteral("carteira")) : QStringLiteral("000")).rotulo(QStringLiteral("Carteira"));
         campo(139, 150, 12, '9', m31 && b237 ? c.texto(QStringLiteral("nosso_numero")) : QStringLiteral("000000000000")).rotulo(QStringLiteral("Nosso Número"));
         brancos(151, 165, 15, 'X');

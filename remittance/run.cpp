@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QUuid>
+#include <QVarLengthArray>
 
 #include <cerrno>
 #include <cstdio>
@@ -427,23 +428,35 @@ void ContextoRemessa::itensDoLote(const QString& modalidade, const QString& fina
 db::ValueRef ContextoRemessa::valor(const QString& coluna) const { return F.Q_Arquivo.ValueByName(coluna); }
 db::ValueRef ContextoRemessa::valor(QLatin1StringView coluna) const { return F.Q_Arquivo.ValueByName(coluna); }
 
-QString ContextoRemessa::referenciaItem() const
+QString ContextoRemessa::referenciaItem() const { return referencia(false); }
+
+QString ContextoRemessa::referenciaEmpresa() const { return referencia(true); }
+
+QString ContextoRemessa::referencia(bool comTipo) const
 {
-    // Asked of every record an item writes: from the cells where they lie when they can be.
-    const db::ValueRef tipo = valor(colunas.tipo), numero = valor(colunas.sequencialItem);
+    // Asked of every record an item writes: joined from the cells where they lie, into the one
+    // text it gives.
+    const auto texto = [](db::ValueRef v, char16_t (&lugar)[24], QString& guarda) {
+        QStringView t;
+        if (v.TextoDireto(t, lugar))
+            return t;
+        guarda = v.AsString();
+        return QStringView(guarda);
+    };
     char16_t lugarTipo[24], lugarNumero[24];
-    QStringView t, n;
-    if (tipo.TextoDireto(t, lugarTipo) && numero.TextoDireto(n, lugarNumero)) {
-        n = n.trimmed();
-        if (t.trimmed() != QLatin1String("T"))
-            return n.toString();
-        QString r(n.size() + 1, Qt::Uninitialized);
-        r[0] = QLatin1Char('T');
-        std::copy(n.begin(), n.end(), r.begin() + 1);
-        return r;
+    QString guardaTipo, guardaNumero;
+    const QStringView tipo = texto(valor(colunas.tipo), lugarTipo, guardaTipo);
+    QStringView numero = texto(valor(colunas.sequencialItem), lugarNumero, guardaNumero);
+    QVarLengthArray<QChar, 64> junto;
+    if (comTipo) {
+        junto.append(tipo.data(), tipo.size());
+    } else {
+        numero = numero.trimmed();
+        if (tipo.trimmed() == QLatin1String("T"))
+            junto.append(QLatin1Char('T'));
     }
-    const QString numeroTexto = numero.AsString().trimmed();
-    return tipo.AsString().trimmed() == QLatin1String("T") ? QLatin1Char('T') + numeroTexto : numeroTexto;
+    junto.append(numero.data(), numero.size());
+    return QStringView(junto.constData(), junto.size()).trimmed().toString();
 }
 
 bool ContextoRemessa::vazio(db::ValueRef v)

@@ -209,6 +209,8 @@ public:
     // The item's number as the company's reference of a record, "T" before it for a transfer:
     // transfer and payment items are numbered apart, and the bank's answer echoes the reference.
     QString referenciaItem() const;
+    // The item's TIPO and SEQUENCIAL_ITEM_PAGAMENTO joined, trimmed ("D123", "T45").
+    QString referenciaEmpresa() const;
 
     void grava(const QString& registro) { ArquivoRemessa.grava(registro); }
     void grava(const Registro& registro) { ArquivoRemessa.grava(registro); }
@@ -235,6 +237,7 @@ public:
     bool valorAPagarNegativo() const { return valorAPagarNegativo_; }
 
 private:
+    QString referencia(bool comTipo) const;
     QSet<QString> quadroAcusado_;
     bool registrosAcusados_ = false;
     bool valorAPagarNegativo_ = false;   // of the current item
