@@ -115,6 +115,41 @@ TEST_F(JanelaTest, EachWriterGetsTheFormsItsLayoutReads)
     }
 }
 
+// A tax number or postcode as a clerk may have typed it: its digits are its characters "0" to "9"
+// alone, wherever they stand; Pag-For's CPF is 9 digits, "0000" and 2, any other number 15 digits.
+TEST_F(JanelaTest, TaxNumbersAndPostcodesKeepOnlyTheirDigits)
+{
+    struct Caso { const char* cgc; const char* favorecido; const char* cep; const char* cpf; const char* cpfFavorecido; const char* cepDigitos; };
+    const Caso casos[] = {
+        {"529.982.247-25", nullptr, "06000-000", "529982247000025", "529982247000025", "06000000"},
+        {"52998224725", "11.222.333/0001-81", "01.310 100", "529982247000025", "011222333000181", "01310100"},
+        {"CPF 529 982 247 25", "123.456.789-09", "CEP01310-1", "529982247000025", "123456789000009", "013101"},
+        // Digits of other scripts are not the bank's digits: ten remain, so no CPF.
+        {"529.982.247-2\xef\xbc\x95", nullptr, "0131\xd9\xa0" "100", "000005299822472", "000005299822472", "0131100"},
+        {nullptr, "", nullptr, "000000000000000", "000000000000000", ""},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.cgc ? k.cgc : "null");
+        const char* valores[] = {k.cgc, k.favorecido, k.cep};
+        for (const auto& [sql, valor] : {std::pair{"UPDATE korvo_mat.fornecedor SET cgc = $1 WHERE codigo_fornecedor = 200", valores[0]},
+                                         std::pair{"UPDATE korvo_fin.titulo_pagar_modalidade SET cnpj_cpf_favorecido = $1 WHERE id_titulo_pagar_modalidade = 6000", valores[1]},
+                                         std::pair{"UPDATE korvo_mat.fornecedor SET cep = $1 WHERE codigo_fornecedor = 200", valores[2]}}) {
+            PGresult* r = PQexecParams(conn_, sql, 1, nullptr, &valor, nullptr, nullptr, 0);
+            ASSERT_EQ(PQresultStatus(r), PGRES_COMMAND_OK) << PQerrorMessage(conn_);
+            PQclear(r);
+        }
+        db::Query& pagfor = abreItens(QStringLiteral("ex_gera_pagamento_eletronico_bradesco"));
+        pagfor.Next();
+        EXPECT_EQ(pagfor.FieldByName(QStringLiteral("cpf_fornecedor")).AsString(), QString::fromUtf8(k.cpf));
+        EXPECT_EQ(pagfor.FieldByName(QStringLiteral("cpf_favorecido")).AsString(), QString::fromUtf8(k.cpfFavorecido));
+        EXPECT_EQ(pagfor.FieldByName(QStringLiteral("cep_fornecedor")).AsString(), QString::fromUtf8(k.cepDigitos));
+        db::Query& padrao = abreItens(QStringLiteral("ex_gera_pagamento_eletronico_safra"));
+        padrao.Next();
+        EXPECT_EQ(padrao.FieldByName(QStringLiteral("cep_fornecedor")).AsString(), QString::fromUtf8(k.cepDigitos));
+        EXPECT_EQ(padrao.FieldByName(QStringLiteral("cgc_fornecedor")).AsString(), QString::fromUtf8(k.cgc ? k.cgc : ""));
+    }
+}
+
 TEST_F(JanelaTest, PaymentParameterAndBatches)
 {
     janela_->abrePagamento(1, QStringLiteral("ex_gera_pagamento_eletronico_brasil"), QStringLiteral("/tmp/saida"));

@@ -111,23 +111,33 @@ QString TF_Enviar_Pagamento_Banco::sqlLote()
 
 QString TF_Enviar_Pagamento_Banco::sqlArquivo(FormaItens forma)
 {
+    // A text's digits "0" to "9": the text without the characters it holds that are not one. Two
+    // translations cost a fraction of a regular expression, which every row pays for every column.
+    const auto digitos = [](const QString& col) {
+        return QStringLiteral("TRANSLATE(COALESCE(%1, ''), TRANSLATE(COALESCE(%1, ''), '0123456789', ''), '')").arg(col);
+    };
+    // A CPF travels as its 9 digits, "0000" and its 2 check digits; any other number as 15 digits.
+    const auto cpf15 = [](const QString& d) {
+        return QStringLiteral("CASE WHEN LENGTH(%1) = 11 THEN LEFT(%1, 9) || '0000' || RIGHT(%1, 2) ELSE LPAD(%1, 15, '0') END").arg(d);
+    };
+
     // Columns that two writers read in different forms.
     QString dataVencimento = QStringLiteral("TO_CHAR(t.data_vencimento, 'DDMMYYYY')");
     QString dataVencimentoT = QStringLiteral("TO_CHAR(CAST(:DATA_PAGAMENTO AS timestamp), 'DDMMYYYY')");
     QString cpfFornecedor = QStringLiteral("f.cgc");
     QString cpfFavorecido = QStringLiteral("COALESCE(m.cnpj_cpf_favorecido, f.cgc)");
     QString cpfEmpresaT = QStringLiteral("de.cgc");
+    QString digitosTitulo;
     if (forma == FormaItens::BradescoPagfor) {
         dataVencimento = QStringLiteral("TO_CHAR(t.data_vencimento, 'YYYYMMDD')");
         dataVencimentoT = QStringLiteral("TO_CHAR(CAST(:DATA_PAGAMENTO AS timestamp), 'YYYYMMDD')");
-        // A CPF travels as its 9 digits, "0000" and its 2 check digits; any other number as 15 digits.
-        auto cpf15 = [](const QString& col) {
-            const QString d = QStringLiteral("REGEXP_REPLACE(COALESCE(%1, ''), '[^0-9]', '', 'g')").arg(col);
-            return QStringLiteral("CASE WHEN LENGTH(%1) = 11 THEN LEFT(%1, 9) || '0000' || RIGHT(%1, 2) ELSE LPAD(%1, 15, '0') END").arg(d);
-        };
-        cpfFornecedor = cpf15(QStringLiteral("f.cgc"));
-        cpfFavorecido = cpf15(QStringLiteral("COALESCE(m.cnpj_cpf_favorecido, f.cgc)"));
-        cpfEmpresaT = cpf15(QStringLiteral("de.cgc"));
+        // Each number's digits once a row, which the form then reads four times: OFFSET 0 keeps
+        // the planner from writing the digits' expression into every place that reads them.
+        digitosTitulo = QStringLiteral("  CROSS JOIN LATERAL (SELECT %1 AS fornecedor, %2 AS favorecido OFFSET 0) dg\n")
+                            .arg(digitos(QStringLiteral("f.cgc")), digitos(QStringLiteral("COALESCE(m.cnpj_cpf_favorecido, f.cgc)")));
+        cpfFornecedor = cpf15(QStringLiteral("dg.fornecedor"));
+        cpfFavorecido = cpf15(QStringLiteral("dg.favorecido"));
+        cpfEmpresaT = cpf15(digitos(QStringLiteral("de.cgc")));
     }
 
     const QString dias = QStringLiteral(
@@ -170,7 +180,7 @@ SELECT CAST('D' AS varchar(1)) AS tipo,
        f.bairro AS bairro_fornecedor,
        f.cidade AS cidade_fornecedor,
        f.uf AS uf_fornecedor,
-       REGEXP_REPLACE(COALESCE(f.cep, ''), '[^0-9]', '', 'g') AS cep_fornecedor,
+       @CEP_FORNECEDOR@ AS cep_fornecedor,
        f.email AS email_fornecedor,
        f.fone AS fone_fornecedor,
        COALESCE(m.codigo_banco_fornecedor, f.codigo_banco) AS codigo_banco_fornecedor,
@@ -254,7 +264,7 @@ SELECT CAST('D' AS varchar(1)) AS tipo,
   JOIN korvo_fin.titulo_pagar_modalidade m ON m.id_titulo_pagar_modalidade = i.id_titulo_pagar_modalidade
   LEFT JOIN korvo_mat.fornecedor f ON f.codigo_fornecedor = t.codigo_fornecedor
   LEFT JOIN korvo_fin.banco bf ON bf.codigo_banco = COALESCE(m.codigo_banco_fornecedor, f.codigo_banco)
- WHERE i.sequencial_pagamento = CAST(:SEQUENCIAL_PAGAMENTO AS numeric)
+@DIGITOS@ WHERE i.sequencial_pagamento = CAST(:SEQUENCIAL_PAGAMENTO AS numeric)
 )SQL");
 
     // A transfer pays another account of a company of the system: the destination company is the
@@ -291,7 +301,7 @@ SELECT CAST('T' AS varchar(1)),
        de.bairro,
        de.cidade,
        de.uf,
-       REGEXP_REPLACE(COALESCE(de.cep, ''), '[^0-9]', '', 'g'),
+       @CEP_EMPRESA_T@,
        CAST(NULL AS varchar),
        de.telefone,
        d.codigo_banco,
@@ -323,8 +333,11 @@ SELECT CAST('T' AS varchar(1)),
     titulos.replace(QStringLiteral("@CPF_FORNECEDOR@"), cpfFornecedor)
         .replace(QStringLiteral("@CPF_FAVORECIDO@"), cpfFavorecido)
         .replace(QStringLiteral("@DATA_VENCIMENTO@"), dataVencimento)
+        .replace(QStringLiteral("@CEP_FORNECEDOR@"), digitos(QStringLiteral("f.cep")))
+        .replace(QStringLiteral("@DIGITOS@"), digitosTitulo)
         .replace(QStringLiteral("@DIAS@"), dias);
     transferencias.replace(QStringLiteral("@CPF_EMPRESA_T@"), cpfEmpresaT)
+        .replace(QStringLiteral("@CEP_EMPRESA_T@"), digitos(QStringLiteral("de.cep")))
         .replace(QStringLiteral("@DATA_VENCIMENTO_T@"), dataVencimentoT);
 
     // The payment's count and total from the item tables alone, not a window over the wide rows:
