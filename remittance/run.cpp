@@ -565,41 +565,27 @@ QString mensagemNegativo(const QString& descricao, double valor)
 
 namespace {
 
-// Title and supplier facts for the whole payment in two queries rather than two per item.
+// The payment's settled titles in one query rather than one per item: mostly none is settled, and
+// only the rows that say something come over.
 struct FatosPagamento {
     QSet<qlonglong> liquidados;
-    QHash<qlonglong, QString> tipoPessoa;   // by supplier code
 };
 
-FatosPagamento leFatos(ContextoRemessa& c, bool comTipoPessoa)
+FatosPagamento leFatos(ContextoRemessa& c)
 {
     FatosPagamento f;
-    const double pagamento = c.F.Q_Pagamento.FieldByName(QStringLiteral("sequencial_pagamento")).AsFloat();
-    const auto abre = [&](db::Query& q, const QString& colunas, const QString& fornecedor, const QString& condicao) {
-        q.Add(c.politica.Programa);
-        q.Add(colunas);
-        q.Add(QStringLiteral("  FROM KORVO_FIN.ITEM_PAGAMENTO_ELETRONICO I"));
-        q.Add(QStringLiteral("  JOIN KORVO_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = I.SEQUENCIAL_TITULO_PAGAR"));
-        q.Add(fornecedor);
-        q.Add(QStringLiteral(" WHERE I.SEQUENCIAL_PAGAMENTO = :SEQUENCIAL_PAGAMENTO") + condicao);
-        q.ParamByName(QStringLiteral("SEQUENCIAL_PAGAMENTO")).setAsFloat(pagamento);
-        q.Open();
-    };
-    // Only the rows that say something: mostly no title is settled, and a payment's items share a
-    // few suppliers, where a row for every item would come over to be read and dropped.
-    if (c.politica.VerificaLiquidado) {
-        db::Query q(db::Database::dataBase());
-        abre(q, QStringLiteral("SELECT T.SEQUENCIAL_TITULO_PAGAR"), QString(), QStringLiteral(" AND T.DATA_BAIXA IS NOT NULL"));
-        for (; !q.Eof(); q.Next())
-            f.liquidados.insert(q.ValueAt(0).AsInteger());
-    }
-    if (comTipoPessoa) {
-        db::Query q(db::Database::dataBase());
-        abre(q, QStringLiteral("SELECT DISTINCT F.CODIGO_FORNECEDOR, F.TIPO_PESSOA"),
-             QStringLiteral("  JOIN KORVO_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = T.CODIGO_FORNECEDOR"), QString());
-        for (; !q.Eof(); q.Next())
-            f.tipoPessoa.insert(q.ValueAt(0).AsInteger(), q.ValueAt(1).AsString());
-    }
+    if (!c.politica.VerificaLiquidado)
+        return f;
+    db::Query q(db::Database::dataBase());
+    q.Add(c.politica.Programa);
+    q.Add(QStringLiteral("SELECT T.SEQUENCIAL_TITULO_PAGAR"));
+    q.Add(QStringLiteral("  FROM KORVO_FIN.ITEM_PAGAMENTO_ELETRONICO I"));
+    q.Add(QStringLiteral("  JOIN KORVO_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = I.SEQUENCIAL_TITULO_PAGAR"));
+    q.Add(QStringLiteral(" WHERE I.SEQUENCIAL_PAGAMENTO = :SEQUENCIAL_PAGAMENTO AND T.DATA_BAIXA IS NOT NULL"));
+    q.ParamByName(QStringLiteral("SEQUENCIAL_PAGAMENTO")).setAsFloat(c.F.Q_Pagamento.FieldByName(QStringLiteral("sequencial_pagamento")).AsFloat());
+    q.Open();
+    for (; !q.Eof(); q.Next())
+        f.liquidados.insert(q.ValueAt(0).AsInteger());
     return f;
 }
 
@@ -612,8 +598,8 @@ void validaItensComuns(ContextoRemessa& c, const FatosPagamento& fatos, bool val
         c.problema(QStringLiteral("Título já está liquidado!"));
     if (!validaCnpjCpf)
         return;
-    const auto fornecedor = c.numero(c.colunas.codigoFornecedor);
-    const QString tipo = fornecedor ? fatos.tipoPessoa.value(qlonglong(*fornecedor)) : QString();
+    // The supplier's person type as the item's own row joined it, by the row's supplier code.
+    const QString tipo = c.texto(c.colunas.tipoPessoa);
     const QString numero = c.texto(QStringLiteral("cgc_fornecedor"));
     if (tipo == QLatin1String("F")) {
         c.S.CheckCPF1.setNumero(numero);
@@ -885,7 +871,7 @@ void executaRemessa(TF_Enviar_Pagamento_Banco*& janela, TF_Enviar_Pagamento_Banc
     // The facts the validation checks the items against, read before the items: a statement after
     // them would wait for all of their rows.
     const bool validaCnpjCpf = pol.ValidaCnpjCpf && numeroDe(db::Value(LeConfiguracao(QStringLiteral("validar_cnpj_cpf")), db::FieldType::Unknown)).value_or(0) == 1;
-    const FatosPagamento fatos = leFatos(c, validaCnpjCpf);
+    const FatosPagamento fatos = leFatos(c);
 
     // 1-2. The items, the run's flags and the total to reach.
     c.abreItens();

@@ -158,6 +158,7 @@ public:
         db::Coluna tipo{QStringLiteral("tipo")};
         db::Coluna sequencialTitulo{QStringLiteral("sequencial_titulo_pagar")};
         db::Coluna codigoFornecedor{QStringLiteral("codigo_fornecedor")};
+        db::Coluna tipoPessoa{QStringLiteral("tipo_pessoa")};
         db::Coluna sequencialItem{QStringLiteral("sequencial_item_pagamento")};
         db::Coluna valorBruto{QStringLiteral("valor_bruto")};
         db::Coluna despesas{QStringLiteral("despesas")};
