@@ -249,10 +249,14 @@ void EscritorCnab240::validaRegistros(ContextoRemessa& c, const QString& mod)
     if (rota.segmentos.empty())
         return;
     preparaValidacao(c, mod);
+    // A record built whole at its length has no field too long and no negative amount: only an
+    // item that does not come out so is checked field by field, for the messages.
+    const bool construidos = constroi(c, rota, mod);
     int registros = 0;
     for (size_t i = 0; i < rota.segmentos.size(); ++i)
         if (!rota.segmentos[i].quando || rota.segmentos[i].quando()) {
-            c.validaCampos(rota.medidos[i]);
+            if (!construidos)
+                c.validaCampos(rota.medidos[i]);
             registros += 1;
         }
     validaCodigoBarras(c, mod);
@@ -274,6 +278,52 @@ void EscritorCnab240::validaRegistros(ContextoRemessa& c, const QString& mod)
         c.validaCamposQuadro(headerLote());
         lotesValidados_.insert(loteChave_);
     }
+}
+
+bool EscritorCnab240::constroi(ContextoRemessa& c, const Rota& rota, const QString& modalidade)
+{
+    Construidos& k = construidos_;
+    const db::Query& q = c.F.Q_Arquivo;
+    if (k.resultado != q.resultado()) {
+        k = Construidos{};
+        k.resultado = q.resultado();
+        k.hoje = hoje_;
+    }
+    // The writing's batch reads the modality as stored, which the check reads trimmed.
+    const int linha = q.linhaNoResultado();
+    if (linha < 0 || k.bytes.size() >= kMaximoConstruidos || c.texto(colunas_.modalidade) != modalidade)
+        return false;
+    const qsizetype antes = k.bytes.size();
+    int n = 0;
+    try {
+        for (const Segmento& s : rota.segmentos) {
+            if (s.quando && !s.quando())
+                continue;
+            const qsizetype inicio = k.bytes.size();
+            s.registro.monta(k.bytes);
+            if (k.bytes.size() - inicio != s.registro.tamanho() || ++n > 255) {
+                k.bytes.truncate(antes);
+                return false;
+            }
+        }
+    } catch (const DbError&) {
+        k.bytes.truncate(antes);
+        throw;
+    } catch (const std::exception&) {
+        k.bytes.truncate(antes);
+        return false;
+    }
+    if (n == 0)
+        return false;
+    if (size_t(linha) >= k.inicio.size()) {
+        k.inicio.resize(size_t(linha) + 1, -1);
+        k.quantos.resize(size_t(linha) + 1, 0);
+        k.valores.resize(size_t(linha) + 1);
+    }
+    k.inicio[size_t(linha)] = antes;
+    k.quantos[size_t(linha)] = quint8(n);
+    k.valores[size_t(linha)] = valores_;
+    return true;
 }
 
 void EscritorCnab240::validaPagamento(ContextoRemessa& c)
@@ -420,15 +470,20 @@ void EscritorCnab240::gravaRegistros(ContextoRemessa& c)
         abreItensDoLote();
         db::Query& itens = c.F.Q_Arquivo;
         sequenciaLote_ = 0;
+        Construidos& k = construidos_;
+        const bool guardados = k.resultado == itens.resultado() && k.hoje == hoje_;
         for (itens.First(); !itens.Eof(); itens.Next()) {
-            valores_ = valoresItem();
             ultimoItemFgts_ = c.ligado(c.colunas.pagamentoFgts);
+            int doItem = 0;
+            for (const Segmento& s : segmentos)
+                if (!s.quando || s.quando())
+                    doItem += 1;
+            // The records the check built, when it built this item's and as many as it writes now.
+            const size_t linha = size_t(itens.linhaNoResultado());
+            qsizetype construido = guardados && linha < k.inicio.size() && k.quantos[linha] == doItem ? k.inicio[linha] : -1;
+            valores_ = construido >= 0 ? k.valores[linha] : valoresItem();
             const int detalhesNoLote = registrosLote_ - 2;   // less the header and the trailer to come
             if (detalhesNoLote > 0) {
-                int doItem = 0;
-                for (const Segmento& s : segmentos)
-                    if (!s.quando || s.quando())
-                        doItem += 1;
                 if (detalhesNoLote + doItem > limiteRegistrosLote) {
                     c.grava(tLote);
                     complementar();
@@ -449,7 +504,17 @@ void EscritorCnab240::gravaRegistros(ContextoRemessa& c)
                     continue;
                 if (!s.mesmaSequencia || gravados == 0)
                     sequenciaLote_ += 1;
-                c.gravaDoItem(s.registro, referencia);
+                if (construido >= 0) {
+                    // Each kept record is written once: its frame's values go into it where it lies.
+                    char* r = k.bytes.data() + construido;
+                    construido += s.registro.tamanho();
+                    if (s.registro.reescreveQuadro(r))
+                        c.gravaDoItem(QByteArrayView(r, s.registro.tamanho()), referencia);
+                    else
+                        c.gravaDoItem(s.registro, referencia);
+                } else {
+                    c.gravaDoItem(s.registro, referencia);
+                }
                 gravados += 1;
                 QtdeTitulosRemessa += 1;
                 registrosLote_ += 1;
@@ -469,6 +534,7 @@ void EscritorCnab240::gravaRegistros(ContextoRemessa& c)
         totalLote_ = 0;
     }
 
+    construidos_ = Construidos{};
     if (lotesExtras > 0)
         qtdeLotes_ = QString::number(qtdeLotes_.toLongLong() + lotesExtras);
     complementar();

@@ -329,6 +329,18 @@ void Registro::monta(QByteArray& bytes) const
     appendCp1252(bytes, texto);
 }
 
+bool Registro::reescreveQuadro(char* registro) const
+{
+    try {
+        for (const Campo& c : campos_)
+            if (c.Valor.ehDoQuadro() && !c.escreveNoLugar(registro + c.De - 1))
+                return false;
+    } catch (const ValorNegativo&) {
+        return false;
+    }
+    return true;
+}
+
 const Registro::Molde* Registro::molde() const
 {
     if (molde_ || usos_ < 0)

@@ -174,6 +174,13 @@ void TArquivoRemessa::grava(const Registro& registro, const QString& seuNumero)
     registrado(seuNumero);
 }
 
+void TArquivoRemessa::grava(QByteArrayView registro, const QString& seuNumero)
+{
+    preparaBloco();
+    bloco_.append(registro);
+    registrado(seuNumero);
+}
+
 void TArquivoRemessa::preparaBloco()
 {
     if (!aberto())

@@ -42,6 +42,8 @@ public:
     void grava(const QString& registro, const QString& seuNumero);
     // A record laid out by its fields, straight into the block.
     void grava(const Registro& registro, const QString& seuNumero = {});
+    // A record already laid out in bytes (Windows-1252, without its line end).
+    void grava(QByteArrayView registro, const QString& seuNumero);
     // Every record on disk (written out and fsync); the file stays open and locked until it is named
     // or removed.
     void termina();
@@ -217,6 +219,7 @@ public:
     void grava(const Registro& registro) { ArquivoRemessa.grava(registro); }
     // A record of the current item, told by seuNumero should the file check refuse its line.
     void gravaDoItem(const Registro& registro, const QString& seuNumero) { ArquivoRemessa.grava(registro, seuNumero); }
+    void gravaDoItem(QByteArrayView registro, const QString& seuNumero) { ArquivoRemessa.grava(registro, seuNumero); }
 
     // Before anything is written: a field of the record whose value is longer than its place
     // (only a field the layout does not cut can be), or that would carry a negative amount, is a

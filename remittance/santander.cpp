@@ -143,7 +143,8 @@ Registro EscritorSantander::segmentoB() const
         Campo(136, 150, 15, '9', valor([this] { return valores_.Face(); })),
         Campo(166, 180, 15, '9', valorCol(QStringLiteral("DESCONTO"))),
         Campo(196, 210, 15, '9', valorCol(QStringLiteral("MULTA"))),
-        Campo(211, 214, 4, '9', [this] { return FormatDateTime(QStringLiteral("hhnn"), QDateTime::currentDateTime()); }),
+        // The moment the record is written, as the frame's values are written: never the check's.
+        Campo(211, 214, 4, '9', Campo::Conteudo([] { return FormatDateTime(QStringLiteral("hhnn"), QDateTime::currentDateTime()); }).doQuadro()),
         Campo(215, 225, 11, 'X'),
         Campo(226, 229, 4, '9', "0183"),
         Campo(230, 230, 1, '9', "0"),

@@ -313,6 +313,10 @@ public:
         selecionada_ = false;
         row_ = 0;
     }
+    // The current row's place among all the rows of the result, whatever rows are selected.
+    int linhaNoResultado() const { return selecionada_ && row_ >= 0 && size_t(row_) < selecao_.size() ? selecao_[size_t(row_)] : row_; }
+    // Which result the rows are of: another for every statement opened, 0 while closed.
+    quint64 resultado() const { return resultado_; }
 
     // Raw access for the dataset layer.
     int rowCount() const
