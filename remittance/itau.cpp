@@ -337,16 +337,18 @@ private:
         return v;
     }
 
-    // A record kept by the validation, with this batch's number and the next sequence number.
-    void gravaValidado(QByteArrayView texto, const QString& referencia)
+    // A record kept by the validation, with this batch's number and the next sequence number
+    // written into it where it lies (plain ASCII, as every field goes out).
+    void gravaValidado(char* texto, const QString& referencia)
     {
         ++sequencia_;
-        QString r = QString::fromLatin1(texto);
-        const QString lote = Campo(4, 7, 4, '9', lote_).formata();
-        const QString sequencia = Campo(9, 13, 5, '9', QString::number(sequencia_)).formata();
-        std::copy(lote.cbegin(), lote.cend(), r.begin() + 3);
-        std::copy(sequencia.cbegin(), sequencia.cend(), r.begin() + 8);
-        ArquivoRemessa.grava(r, referencia);
+        const auto poe = [texto](int de, const QString& valor) {
+            for (qsizetype k = 0; k < valor.size(); ++k)
+                texto[de - 1 + k] = char(valor[k].unicode());
+        };
+        poe(4, Campo(4, 7, 4, '9', lote_).formata());
+        poe(9, Campo(9, 13, 5, '9', QString::number(sequencia_)).formata());
+        ArquivoRemessa.grava(QByteArrayView(texto, kTamanho), referencia);
         registrosLote_ += 1;
         QtdeTitulosRemessa += 1;
         c_->S.QtdeRegistrosDetalhe += 1;
@@ -499,7 +501,7 @@ private:
         if (v) {
             i = v->i;
             for (int k = 0; k < v->registros(); ++k)
-                gravaValidado(QByteArrayView(v->textos).sliced(qsizetype(k) * kTamanho, kTamanho), referencia);
+                gravaValidado(v->textos.data() + qsizetype(k) * kTamanho, referencia);
         } else {
             if (temValidado) {
                 i = item();
