@@ -224,6 +224,12 @@ void EscritorCnab240::preparaValidacao(ContextoRemessa& c)
 void EscritorCnab240::preparaValidacao(ContextoRemessa& c, const QString& modalidade)
 {
     c_ = &c;
+    // A bank's check prepares the item before the frame's check prepares it again.
+    const db::Query& q = c.F.Q_Arquivo;
+    if (preparado_.resultado == q.resultado() && preparado_.linha == q.linhaNoResultado() && preparado_.modalidade == modalidade
+        && preparado_.resultado != 0)
+        return;
+    preparado_ = {q.resultado(), q.linhaNoResultado(), modalidade};
     if (!hoje_.isValid()) {
         hoje_ = QDate::currentDate();
         agora_ = QDateTime::currentDateTime();

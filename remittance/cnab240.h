@@ -286,7 +286,8 @@ private:
     void validaCodigoBarras(ContextoRemessa& c, const QString& modalidade);
     // An item's records built whole while it is checked and kept for the writing, which copies
     // them and writes in only the frame's values of their place in the file (batch 1 and sequence
-    // 1 stand in their places until then). Up to a bound: past it, the writing builds them again.
+    // 1 stand in their places until then). Up to a bound, the records of some ten thousand items
+    // of any layout: past it, the writing builds them again rather than hold a copy of the file.
     struct Construidos {
         quint64 resultado = 0;             // the item rows they were built of
         QDate hoje;                        // the day the items' amounts were worked out for
@@ -295,11 +296,17 @@ private:
         std::vector<ValoresItem> valores;  // by row: the amounts the records were built with
         QByteArray bytes;                  // the records one after the other
     };
-    static constexpr qsizetype kMaximoConstruidos = qsizetype(16) << 20;
+    static constexpr qsizetype kMaximoConstruidos = qsizetype(8) << 20;
     // Builds and keeps the current item's records; false, keeping nothing, where one would not
     // come out whole at its length (the field-by-field check then tells why).
     bool constroi(ContextoRemessa& c, const Rota& rota, const QString& modalidade);
     Construidos construidos_;
+    // The item row the check's state was last set for.
+    struct Preparado {
+        quint64 resultado = 0;
+        int linha = -1;
+        QString modalidade;
+    } preparado_;
     std::map<QString, Rota> rotas_;
     // The last modality asked for: the items of a batch mostly come one after the other.
     const QString* ultimaModalidade_ = nullptr;
