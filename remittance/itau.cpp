@@ -254,10 +254,13 @@ private:
             bool inteiro = true;
             for (Detalhe& d : ds) {
                 Registro r = detalhe(d.nome, d.segmento, std::move(d.corpo));
-                c.validaCampos(r);
+                // A record that comes out whole at its length has no field too long and no
+                // negative amount: only another is measured, for the messages.
+                if (!(inteiro && guardaTexto(r, v.textos))) {
+                    inteiro = false;
+                    c.validaCampos(r);
+                }
                 validaCodigoBarras(c, rota, d.nome, r);
-                if (inteiro)
-                    inteiro = guardaTexto(r, v.textos);
                 devolve(r);
             }
             guardaValidado(c.referenciaItem(), inteiro ? std::move(v) : Validado{});

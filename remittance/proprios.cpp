@@ -178,7 +178,10 @@ void EscritorProprio::validaDetalhe(ContextoRemessa& c, const std::function<Regi
         DetalheValidado d;
         Registro detalhe = monta(d);
         detalhe.monta(texto_);
-        c.validaCampos(detalhe);
+        // A record that comes out at its length has no field too long (and a negative amount
+        // would not have come out): only another is measured, for the messages.
+        if (texto_.size() != detalhe.tamanho())
+            c.validaCampos(detalhe);
         devolve(detalhe);
         // Kept for the writing, which only comes when no item has a problem: then this is the
         // record it would build, but for its number.
