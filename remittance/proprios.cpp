@@ -84,9 +84,21 @@ ValoresItem valoresDoItem(const ContextoRemessa& c, const QDate& hoje, const Opc
     d.DiasAtraso = static_cast<long long>(valorDe(c, QStringLiteral("DIAS_ATRASO")));
     d.DataDesconto1 = dataDe(c, QStringLiteral("DATA_DESCONTO1")).date();
     d.DataVencimentoOriginal = dataDe(c, QStringLiteral("DATA_VENCIMENTO_ORIGINAL")).date();
-    const QDate pagamento = c.F.Q_Pagamento.FieldByName(QStringLiteral("data_pagamento")).AsDateTime().date();
+    const QDate pagamento = c.F.Q_Pagamento.ValueByName(QLatin1StringView("data_pagamento")).AsDateTime().date();
     return calculaEncargos(d, pagamento, hoje, o);
 }
+
+namespace {
+
+// Digits that fit, zeros before them up to the width, in one text.
+QString comZeros(const QString& digitos, int largura)
+{
+    QString r(largura, QLatin1Char('0'));
+    std::copy(digitos.cbegin(), digitos.cend(), r.end() - digitos.size());
+    return r;
+}
+
+} // namespace
 
 QString centavosCampo(double valor, int largura, const QString& descricao)
 {
@@ -101,7 +113,7 @@ QString centavosCampo(double valor, int largura, const QString& descricao)
     const QString t = QString::number(cents);
     if (t.size() > largura)
         throw ProblemaItem(descricao + QStringLiteral(" (") + mostraValor(valor) + QStringLiteral(") não cabe nos %1 dígitos do campo do arquivo!").arg(largura));
-    return QString(largura - t.size(), QLatin1Char('0')) + t;
+    return comZeros(t, largura);
 }
 
 QString centavosCampo(qint64 cents, int largura, const QString& descricao)
@@ -111,7 +123,7 @@ QString centavosCampo(qint64 cents, int largura, const QString& descricao)
     const QString t = QString::number(cents);
     if (t.size() > largura)
         throw ProblemaItem(descricao + QStringLiteral(" (") + mostraValor(double(cents) / 100) + QStringLiteral(") não cabe nos %1 dígitos do campo do arquivo!").arg(largura));
-    return QString(largura - t.size(), QLatin1Char('0')) + t;
+    return comZeros(t, largura);
 }
 
 bool contidoEm(const QString& modalidade, const QString& lista)
@@ -281,7 +293,7 @@ void EscritorProprio::devolve(Registro& r) const
 
 QDateTime dataDe(const ContextoRemessa& c, const QString& coluna)
 {
-    return c.F.Q_Arquivo.FieldByName(coluna).AsDateTime();
+    return c.valor(coluna).AsDateTime();
 }
 
 double valorDe(const ContextoRemessa& c, const QString& coluna)
