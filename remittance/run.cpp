@@ -417,17 +417,42 @@ void ContextoRemessa::itensDoLote(const QString& modalidade, const QString& fina
     if (!q.Active() || q.text() != F.SQL_Arquivo)
         abreItens();
     q.selecionaTodas();
-    const int cm = q.FieldIndex(QStringLiteral("modalidade_pagamento")), cf = q.FieldIndex(QStringLiteral("finalidade_doc"));
-    const bool comFinalidade = !finalidade.trimmed().isEmpty();
+    // A blank text binds as null, and null equals nothing: a row without modality is in no batch,
+    // and a blank purpose asks for the rows without one.
+    const auto chave = [](const QString& m, const QString* f) {
+        return QString::number(m.size()) + QLatin1Char(':') + m + (f ? QLatin1Char('=') + *f : QStringLiteral("-"));
+    };
+    if (lotesDoResultado_ != q.resultado()) {
+        linhasDosLotes_.clear();
+        const int cm = q.FieldIndex(QStringLiteral("modalidade_pagamento")), cf = q.FieldIndex(QStringLiteral("finalidade_doc"));
+        // Mostly the rows of a batch come one after another: its list is found again only when
+        // the batch changes.
+        QString ultimaModalidade, ultimaFinalidade;
+        bool ultimaSem = false;
+        std::vector<int>* ultimas = nullptr;
+        for (int r = 0; r < q.rowCount(); ++r) {
+            const db::ValueRef m(q.cell(r, cm), q.fieldType(cm)), f(q.cell(r, cf), q.fieldType(cf));
+            if (m.IsNull())
+                continue;
+            const QString mod = m.AsString();
+            const bool sem = f.IsNull();
+            const QString fin = sem ? QString() : f.AsString();
+            if (!ultimas || mod != ultimaModalidade || sem != ultimaSem || fin != ultimaFinalidade) {
+                ultimas = &linhasDosLotes_[chave(mod, sem ? nullptr : &fin)];
+                ultimaModalidade = mod;
+                ultimaSem = sem;
+                ultimaFinalidade = fin;
+            }
+            ultimas->push_back(r);
+        }
+        lotesDoResultado_ = q.resultado();
+    }
     std::vector<int> linhas;
-    // A blank text binds as null, and null equals nothing.
-    for (int r = 0; !modalidade.isEmpty() && r < q.rowCount(); ++r) {
-        const db::ValueRef m(q.cell(r, cm), q.fieldType(cm)), f(q.cell(r, cf), q.fieldType(cf));
-        if (m.IsNull() || m.AsString() != modalidade)
-            continue;
-        if (comFinalidade ? f.IsNull() || f.AsString() != finalidade : !f.IsNull())
-            continue;
-        linhas.push_back(r);
+    if (!modalidade.isEmpty()) {
+        const bool comFinalidade = !finalidade.trimmed().isEmpty();
+        const auto it = linhasDosLotes_.constFind(chave(modalidade, comFinalidade ? &finalidade : nullptr));
+        if (it != linhasDosLotes_.cend())
+            linhas = *it;
     }
     q.selecionaLinhas(std::move(linhas));
 }

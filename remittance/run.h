@@ -8,11 +8,13 @@
 #include "remittance/fields.h"
 
 #include <QFile>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace korvo::remittance {
 
@@ -242,6 +244,10 @@ public:
 
 private:
     QString referencia(bool comTipo) const;
+    // The rows of each batch of the items' result, in their order, found in one pass over them:
+    // a batch's key is its modality and its purpose, or that it has none.
+    quint64 lotesDoResultado_ = 0;
+    QHash<QString, std::vector<int>> linhasDosLotes_;
     QSet<QString> quadroAcusado_;
     bool registrosAcusados_ = false;
     bool valorAPagarNegativo_ = false;   // of the current item
