@@ -190,7 +190,8 @@ bool igual(Bytes b, const char (&t)[N])
 {
     return b.size() == qsizetype(N - 1) && std::memcmp(b.data(), t, N - 1) == 0;
 }
-bool igual(Bytes b, const char* t) { return b == QByteArrayView(t); }
+// Not an overload of the above: a literal would take it, and a library call, over the inline compare.
+bool igualTexto(Bytes b, const char* t) { return b == QByteArrayView(t); }
 
 // What a batch header gives its details.
 struct Lote {
@@ -366,7 +367,7 @@ const Segmento* Leitura::segmento(Bytes linha) const
         if (!L.variantes.empty()) {
             const Bytes tipo = corte(linha, kTipoVariante.ini, kTipoVariante.tam);
             for (const Variante& v : L.variantes)
-                if (v.segmento.letra == s.letra && igual(tipo, v.tipo))
+                if (v.segmento.letra == s.letra && igualTexto(tipo, v.tipo))
                     return &v.segmento;
         }
         return &s;
@@ -599,13 +600,12 @@ void Leitura::detalhe(const Detalhe& d)
         ~Pendente() { if (q.Inserindo()) q.Cancel(); }
     } pendente{Q};
 
-    static const QString kT = QStringLiteral("T"), kD = QStringLiteral("D"), k00 = QStringLiteral("00");
     Q.gravaInteiro(c.ID, qlonglong(d.id));
     texto(c.FORNECEDOR, le(linha, s.fornecedor));
     numero(c.BANCO, le(linha, s.banco));
     contas(s, linha);
     numeroPagamento({d.referencia(), d.transferencia});
-    Q.gravaTexto(c.TIPO, d.transferencia ? kT : kD);
+    Q.gravaLatino(c.TIPO, d.transferencia ? "T" : "D", 1);
     Q.gravaInteiro(c.VALOR_DOCUMENTO, valor(linha, s.documento));
     Q.gravaInteiro(c.VALOR_PAGAMENTO, valor(linha, s.pagamento));
     static const Lote semLote;
@@ -636,28 +636,52 @@ void Leitura::detalhe(const Detalhe& d)
 }
 
 namespace {
-// CAMPO_TOTAL as the row holds its parts: numbers plainly, texts as cut, empty parts empty.
+// CAMPO_TOTAL as the row holds its parts: numbers plainly, texts as cut, empty parts empty. Built
+// in bytes, the parts' common case; in wide characters when a part holds one.
 class Total {
 public:
-    Total(const host::TabelaRetorno& q, int largura) : q_(q), largura_(qMin(largura, int(sizeof b_ / sizeof b_[0]))) {}
+    Total(host::TabelaRetorno& q, int largura) : q_(q), largura_(qMin(largura, kMaximo)) {}
     Total& operator<<(int coluna)
     {
-        n_ = q_.acrescentaNovo(coluna, b_, n_, largura_);
+        partes_[n_++] = coluna;
         return *this;
     }
     Total& operator<<(char ch)
     {
-        if (n_ < largura_)
-            b_[n_++] = char16_t(ch);
+        partes_[n_++] = -1 - int(uchar(ch));
         return *this;
     }
-    QStringView texto() const { return QStringView(b_, n_); }
+    void grava(int coluna)
+    {
+        char b[kMaximo];
+        int k = 0;
+        for (int i = 0; i < n_ && k >= 0; ++i) {
+            if (partes_[i] >= 0)
+                k = q_.acrescentaNovoLatino(partes_[i], b, k, largura_);
+            else if (k < largura_)
+                b[k++] = char(-1 - partes_[i]);
+        }
+        if (k >= 0) {
+            q_.gravaLatino(coluna, b, size_t(k));
+            return;
+        }
+        char16_t w[kMaximo];
+        k = 0;
+        for (int i = 0; i < n_; ++i) {
+            if (partes_[i] >= 0)
+                k = q_.acrescentaNovo(partes_[i], w, k, largura_);
+            else if (k < largura_)
+                w[k++] = char16_t(-1 - partes_[i]);
+        }
+        q_.gravaTexto(coluna, QStringView(w, k));
+    }
 
 private:
-    const host::TabelaRetorno& q_;
-    char16_t b_[128];
-    int n_ = 0;
+    static constexpr int kMaximo = 128;
+    host::TabelaRetorno& q_;
     int largura_;
+    int partes_[12];   // a column, or (negative) a separator
+    int n_ = 0;
 };
 } // namespace
 
@@ -667,12 +691,12 @@ void Leitura::contas(const Segmento& s, Bytes linha)
     auto dadosBancarios = [&] {
         Total t(Q, largura);
         t << c.BANCO << '/' << c.AGENCIA << '-' << c.DIGITO_AGENCIA << '/' << c.CONTA_CORRENTE << '-' << c.DIGITO_CONTA_CORRENTE;
-        Q.gravaTexto(c.CAMPO_TOTAL, t.texto());
+        t.grava(c.CAMPO_TOTAL);
     };
     auto nome = [&] {
         Total t(Q, largura);
         t << c.BANCO << '/' << c.FORNECEDOR;
-        Q.gravaTexto(c.CAMPO_TOTAL, t.texto());
+        t.grava(c.CAMPO_TOTAL);
     };
     switch (s.contas) {
     case Contas::Completas:
@@ -712,13 +736,12 @@ void Leitura::classifica(const Segmento& s, Bytes linha, const Bytes (&ir)[5], b
     }
     if (igual(data, "00000000"))
         return;
-    static const QString kOk = QStringLiteral("OK"), kRejeitado = QStringLiteral("REJEITADO");
     auto ok = [&] {
-        Q.gravaTexto(c.SITUACAO, kOk);
+        Q.gravaLatino(c.SITUACAO, "OK", 2);
         Q.gravaData(c.DATA_PAGAMENTO, dataObrigatoria(data));
     };
     auto rejeitado = [&](bool conta) {
-        Q.gravaTexto(c.SITUACAO, kRejeitado);
+        Q.gravaLatino(c.SITUACAO, "REJEITADO", 9);
         Q.gravaNulo(c.DATA_PAGAMENTO);
         if (conta)
             ++rejeitados;
@@ -736,7 +759,7 @@ void Leitura::classifica(const Segmento& s, Bytes linha, const Bytes (&ir)[5], b
         if (data.isEmpty())
             return;
         if (igual(ir1, "00") || igual(ir1, "BD")) {
-            Q.gravaTexto(c.SITUACAO, kOk);
+            Q.gravaLatino(c.SITUACAO, "OK", 2);
             Q.gravaInteiro(c.AGENDAMENTO, igual(ir1, "BD") ? 1 : 0);
             Q.gravaData(c.DATA_PAGAMENTO, dataObrigatoria(data));
         } else {

@@ -446,13 +446,14 @@ void Localizador::antecipa(db::Query& q, Antecipadas& a, const std::vector<qint6
             Cronometro c(nsBanco_);
             q.ParamByName(QStringLiteral("inicios")).setAsString(QString::fromLatin1(inicios));
             q.ParamByName(QStringLiteral("fins")).setAsString(QString::fromLatin1(fins));
-            q.Open();
-            for (int r = 0; r < q.rowCount(); ++r) {
-                const qint64 chave = q.cell(r, 0).toLongLong();
+            q.percorre([&](const db::Query::LinhaBruta& l) {
+                const QByteArrayView t = l.texto(0);
+                qint64 chave = 0;
+                if (l.nulo(0) || std::from_chars(t.data(), t.data() + t.size(), chave).ptr != t.data() + t.size())
+                    return;
                 if (std::binary_search(novas.begin() + qsizetype(ini), novas.begin() + qsizetype(fim), chave))
-                    achadas.emplace_back(chave, item(q, r, transferencia));
-            }
-            q.Close();
+                    achadas.emplace_back(chave, ItemRetorno{l.valor(1), transferencia ? QVariant() : l.valor(2)});
+            });
             perguntadas.insert(perguntadas.end(), novas.begin() + qsizetype(ini), novas.begin() + qsizetype(fim));
         } catch (const std::exception& e) {
             achadas.resize(antes);

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QString>
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -75,29 +76,59 @@ inline QByteArrayView corte(QByteArrayView linha, int inicio, int tamanho)
     return QByteArrayView(linha.data() + (inicio - 1), qMin<qsizetype>(tamanho, linha.size() - (inicio - 1)));
 }
 // The bytes whose characters QChar::isSpace takes for blanks.
-inline bool brancoBruto(char c)
-{
-    const uchar u = uchar(c);
-    return u == 0x20 || (u >= 0x09 && u <= 0x0D) || u == 0xA0;
-}
+struct BrancosBrutos {
+    bool b[256] = {};
+    constexpr BrancosBrutos()
+    {
+        for (int u = 0x09; u <= 0x0D; ++u)
+            b[u] = true;
+        b[0x20] = b[0xA0] = true;
+    }
+};
+inline constexpr BrancosBrutos kBrancosBrutos{};
+inline bool brancoBruto(char c) { return kBrancosBrutos.b[uchar(c)]; }
 inline QByteArrayView apara(QByteArrayView campo)
 {
     const char* i = campo.data();
     const char* f = i + campo.size();
-    while (i < f && brancoBruto(*i))
-        ++i;
+    // A bank pads its texts with spaces to the right: those go eight at a time.
+    constexpr quint64 kEspacos = 0x2020202020202020ull;
+    for (quint64 w; f - i >= 8; f -= 8) {
+        std::memcpy(&w, f - 8, 8);
+        if (w != kEspacos)
+            break;
+    }
     while (f > i && brancoBruto(f[-1]))
         --f;
+    while (i < f && brancoBruto(*i))
+        ++i;
     return QByteArrayView(i, f - i);
 }
 inline QByteArrayView campoBruto(QByteArrayView linha, int inicio, int tamanho) { return apara(corte(linha, inicio, tamanho)); }
 // Only the digits 0 to 9 (at most 18 of them, so that it fits), as a number.
+// Eight at a time where there are eight: a record's amounts and keys are long runs of digits.
 inline std::optional<qint64> digitosBrutos(QByteArrayView campo)
 {
-    if (campo.isEmpty() || campo.size() > 18)
+    const qsizetype n = campo.size();
+    if (n == 0 || n > 18)
         return std::nullopt;
+    const char* p = campo.data();
     qint64 v = 0;
-    for (char c : campo) {
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 w;
+        std::memcpy(&w, p + i, 8);
+        // Every byte 0x30-0x39: its high nibble 3, and still 3 once 6 is added to it.
+        if (((w & 0xF0F0F0F0F0F0F0F0ull) | (((w + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) >> 4)) != 0x3333333333333333ull)
+            return std::nullopt;
+        // The first character in the lowest byte: pairs, then fours, then the eight.
+        w = ((w & 0x0F0F0F0F0F0F0F0Full) * 2561) >> 8;
+        w = ((w & 0x00FF00FF00FF00FFull) * 6553601) >> 16;
+        w = ((w & 0x0000FFFF0000FFFFull) * 42949672960001ull) >> 32;
+        v = v * 100000000 + qint64(w & 0xFFFFFFFFu);
+    }
+    for (; i < n; ++i) {
+        const char c = p[i];
         if (c < '0' || c > '9')
             return std::nullopt;
         v = v * 10 + (c - '0');

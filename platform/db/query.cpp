@@ -493,6 +493,34 @@ void Query::Open()
     run(true);
 }
 
+void Query::percorre(const std::function<void(const LinhaBruta&)>& linha)
+{
+    percorre_ = &linha;
+    try {
+        run(true);
+    } catch (...) {
+        percorre_ = nullptr;
+        throw;
+    }
+    percorre_ = nullptr;
+    Close();
+}
+
+bool Query::LinhaBruta::nulo(int coluna) const { return PQgetisnull(r_, linha_, coluna) != 0; }
+
+QByteArrayView Query::LinhaBruta::texto(int coluna) const
+{
+    return QByteArrayView(PQgetvalue(r_, linha_, coluna), PQgetlength(r_, linha_, coluna));
+}
+
+QVariant Query::LinhaBruta::valor(int coluna) const
+{
+    if (nulo(coluna))
+        return QVariant();
+    const QByteArrayView t = texto(coluna);
+    return convertCell(t.data(), int(t.size()), tipos_.at(size_t(coluna)));
+}
+
 void Query::ExecSQL()
 {
     Close();
@@ -1076,9 +1104,10 @@ void Query::run(bool wantRows)
         l->falha = falhaDe(c, nullptr);
         l->fim = true;
     } else {
-        PQsetSingleRowMode(c);   // were it refused, the rows would come whole and be read alike
+        if (!percorre_)
+            PQsetSingleRowMode(c);   // were it refused, the rows would come whole and be read alike
     }
-    const bool progressiva = leituraProgressiva_ && wantRows && !somenteLeitura_;
+    const bool progressiva = leituraProgressiva_ && wantRows && !somenteLeitura_ && !percorre_;
     try {
         le(*l, progressiva ? Celulas::linhasPorBloco() : -1);
     } catch (...) {
@@ -1149,7 +1178,12 @@ bool Query::recebeResultado(Leitura& l, PGresult* r, std::vector<quintptr>* lote
             l.descrito = true;
         }
         const int nt = l.wantRows && !l.parar.load(std::memory_order_relaxed) ? PQntuples(r) : 0;
-        for (int k = 0; k < nt; ++k) {
+        if (percorre_) {
+            LinhaBruta linha(r, l.tipos);
+            for (; linha.linha_ < nt; ++linha.linha_)
+                (*percorre_)(linha);
+        }
+        for (int k = 0; k < (percorre_ ? 0 : nt); ++k) {
             if (lote)
                 lote->push_back(cells_.copia(r, k));
             else

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -363,6 +364,27 @@ public:
     // The rest of a result being read, read now; a failure is kept for the next reading of the rows.
     void terminaLeitura() noexcept;
 
+    // One row of an answer as libpq holds it: a cell's text as the server sent it (empty for a
+    // null), and its value as the query's cells would convert it.
+    class LinhaBruta {
+    public:
+        bool nulo(int coluna) const;
+        QByteArrayView texto(int coluna) const;
+        QVariant valor(int coluna) const;
+
+    private:
+        friend class Query;
+        LinhaBruta(const pg_result* r, const std::vector<FieldType>& tipos) : r_(r), tipos_(tipos) {}
+        const pg_result* r_;
+        const std::vector<FieldType>& tipos_;
+        int linha_ = 0;
+    };
+    // Runs the statement as Open does, but its answer comes whole and each row goes to `linha`
+    // where libpq holds it, none kept; the query is left closed. For a block of look-ups read once:
+    // rows copied into the cells and converted there, one libpq result a row, would cost several
+    // times the rows themselves. A failure of the statement raises as Open's does, before any row.
+    void percorre(const std::function<void(const LinhaBruta&)>& linha);
+
     void closeFromDatabase() override { Close(); }
 
 private:
@@ -395,6 +417,7 @@ private:
     bool active_ = false;
     bool somenteLeitura_ = false;
     bool leituraProgressiva_ = false;
+    const std::function<void(const LinhaBruta&)>* percorre_ = nullptr;   // while percorre runs
     std::unique_ptr<Leitura> leitura_;     // the answer still coming, while rows are read
     std::exception_ptr falhaPendente_;     // how the rest of it failed, raised at the next reading
     int row_ = 0;

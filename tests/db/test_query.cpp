@@ -184,6 +184,51 @@ TEST_F(DbTest, FailureMidResultLeavesNothingHalfRead)
     }
 }
 
+// Rows handed over where libpq holds them are the rows and values Open gives; a statement that
+// fails hands none over, raises as Open does and, in a transaction or not, leaves the session going.
+TEST_F(DbTest, RowsHandedOverAreTheRowsOpenGives)
+{
+    const QString sql = QStringLiteral(
+        "select g as n, g::numeric * 10 as valor, case when g % 3 = 0 then null else 'x' || g end as texto, "
+        "date '2024-01-01' + g::int as dia from generate_series(1, :ate) g");
+    Query aberta;
+    aberta.setSQL(sql);
+    aberta.ParamByName(QStringLiteral("ate")).setAsInteger(40);
+    aberta.Open();
+    Query q;
+    q.setSQL(sql);
+    q.ParamByName(QStringLiteral("ate")).setAsInteger(40);
+    int linha = 0;
+    q.percorre([&](const Query::LinhaBruta& l) {
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(l.valor(c), aberta.cell(linha, c)) << linha << " " << c;
+        EXPECT_EQ(l.nulo(2), aberta.cell(linha, 2).isNull());
+        EXPECT_EQ(l.texto(0), QByteArray::number(linha + 1));
+        ++linha;
+    });
+    EXPECT_EQ(linha, 40);
+    EXPECT_FALSE(q.Active());
+
+    auto& db = Database::dataBase();
+    for (const bool emTransacao : {false, true}) {
+        SCOPED_TRACE(emTransacao);
+        if (emTransacao)
+            db.StartTransaction();
+        q.setSQL(QStringLiteral("select g, 1 / (g - 3000) as r from generate_series(1, 5000) g"));
+        int entregues = 0;
+        try {
+            q.percorre([&](const Query::LinhaBruta&) { ++entregues; });
+            FAIL() << "expected a division by zero";
+        } catch (const DbError& e) {
+            esperaDivisaoPorZero(e);
+        }
+        EXPECT_EQ(entregues, 0);
+        esperaNadaDaFalha(q, emTransacao, q);
+        if (emTransacao)
+            db.Commit();
+    }
+}
+
 // Rows read as they arrive are the rows a whole reading gives, whatever the size of the result and
 // whatever else runs on the connection meanwhile; the count and the cells read the rest first.
 TEST_F(DbTest, ProgressiveReadingGivesTheWholeResult)

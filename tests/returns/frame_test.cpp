@@ -196,16 +196,32 @@ TEST(ResultTable, ColumnsConvertByTypeAndCutTexts)
 }
 
 // The fields a reader cuts over the file's bytes agree with those of the decoded line: blanks as
-// QString::trimmed takes them (a non-breaking space among them), and only plain digits as numbers.
+// QString::trimmed takes them (a non-breaking space among them, and a tab within a run of the
+// spaces a bank pads with), and only plain digits as numbers.
 TEST(ReturnFields, ByteFieldsAgreeWithTheDecodedLine)
 {
-    const QByteArray linha("  JOS\xC9\xA0\t 0042 \x80 12345678901234567890 ");
+    const QByteArray linha("  JOS\xC9\xA0\t 0042 \x80 12345678901234567890 ANA         \t          B                    ");
     const QString decodificada = fromCp1252(linha);
     for (int ini = 0; ini <= linha.size() + 2; ++ini)
         for (int tam = 0; tam <= linha.size() + 2; tam += 3)
             EXPECT_EQ(fromCp1252(campoBruto(linha, ini, tam)), campo(decodificada, ini, tam)) << ini << " " << tam;
     EXPECT_EQ(digitosBrutos(campoBruto(linha, 10, 5)), 42);
-    EXPECT_EQ(digitosBrutos("000000000000000007"), 7);
+    // Digits are read eight at a time: every length up to 18, every digit in every place.
+    for (int n = 1; n <= 18; ++n)
+        for (char d = '0'; d <= '9'; ++d) {
+            QByteArray campo(n, '0');
+            for (int k = 0; k < n; ++k)
+                campo[k] = char('0' + (k * 7 + d) % 10);
+            EXPECT_EQ(digitosBrutos(campo), campo.toLongLong()) << campo.constData();
+        }
+    EXPECT_EQ(digitosBrutos("999999999999999999"), 999999999999999999LL);
+    // ... and a byte beside the digits anywhere among the eight is no number.
+    for (int k = 0; k < 16; ++k)
+        for (char fora : {'/', ':', ' ', '\0', char(0xB9), char(0x39 + 0x80), 'a'}) {
+            QByteArray campo(16, '5');
+            campo[k] = fora;
+            EXPECT_FALSE(digitosBrutos(campo).has_value()) << k << " " << int(uchar(fora));
+        }
     for (const char* nao : {"", "12 3", "+5", "1X", "1234567890123456789"})
         EXPECT_FALSE(digitosBrutos(nao).has_value()) << nao;
     EXPECT_EQ(chaveInteira(u"+0042"), 42);

@@ -437,11 +437,16 @@ TEST_F(ReturnReaders, LoopBoundAndRereading)
     le(returns::processar_retorno_cnab240, QStringLiteral("duas.ret"), duas);
     EXPECT_EQ(linhas({"ID", "NUMERO_TITULO"}), QStringList({"1|501", "2|501"}));
     // The window keeps its room from one file to the next: nothing of the first shows in the second.
+    // A name beyond Latin-1 shows as it stands, in the bank data of a J as well.
     Detalhe curto = det(QStringLiteral("123"));
     curto.nome = QStringLiteral("JO€");
+    Detalhe j = det(QStringLiteral("101"));
+    j.nome = curto.nome;
     le(returns::processar_retorno_cnab240, QStringLiteral("outra.ret"),
-       {cabecalhoArquivo(), cabecalhoLote(QStringLiteral("03")), segA(curto), trailerLote(), trailerArquivo()});
-    EXPECT_EQ(linhas({"ID", "FORNECEDOR", "NUMERO_TITULO"}), QStringList({QStringLiteral("1|JO€|504")}));
+       {cabecalhoArquivo(), cabecalhoLote(QStringLiteral("03")), segA(curto), segJ(j),
+        trailerLote(), trailerArquivo()});
+    EXPECT_EQ(linhas({"ID", "FORNECEDOR", "NUMERO_TITULO", "CAMPO_TOTAL"}),
+              QStringList({QStringLiteral("1|JO€|504|341/01234-5/12345-6"), QStringLiteral("2|JO€|501|341/JO€")}));
 
     // Details without header or batch records: the bound of line count less 2 stops the third one.
     le(returns::processar_retorno_cnab240, QStringLiteral("sem_lote.ret"),

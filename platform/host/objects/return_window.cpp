@@ -373,11 +373,10 @@ void TabelaRetorno::gravaNulo(int Coluna)
 
 namespace {
 constexpr qint64 kLargo = std::numeric_limits<qint64>::min();   // bit 63
-constexpr quint64 kMaxTexto = 0xFFFFFFFFu;
 
 qint64 slotDeTexto(size_t inicio, size_t tamanho, bool largo)
 {
-    if (inicio + tamanho > kMaxTexto || tamanho > 0x7FFFFFFF)
+    if (inicio + tamanho > TabelaRetorno::kMaxTexto || tamanho > 0x7FFFFFFF)
         throw Error(QStringLiteral("Q_Retorno: textos além do que a tabela guarda"));
     return qint64((largo ? quint64(kLargo) : 0u) | quint64(tamanho) << 32 | quint64(inicio));
 }
@@ -398,13 +397,7 @@ const Latinos& latinos()
 }
 } // namespace
 
-void TabelaRetorno::gravaLatino(int Coluna, const char* Bytes, size_t Tamanho)
-{
-    const size_t inicio = latinos_.size();
-    latinos_.acrescenta(Bytes, Tamanho);
-    slot(linhas_, Coluna) = slotDeTexto(inicio, Tamanho, false);
-    limpaNulo(Coluna);
-}
+void TabelaRetorno::textosDemais() { throw Error(QStringLiteral("Q_Retorno: textos além do que a tabela guarda")); }
 
 void TabelaRetorno::gravaTexto(int Coluna, QStringView Texto)
 {
@@ -427,29 +420,15 @@ void TabelaRetorno::gravaTexto(int Coluna, QStringView Texto)
     limpaNulo(Coluna);
 }
 
-void TabelaRetorno::gravaTextoCp1252(int Coluna, QByteArrayView Bytes)
+void TabelaRetorno::gravaTextoNaoAscii(int Coluna, QByteArrayView Bytes)
 {
-    const char* p = Bytes.data();
-    const size_t n = size_t(Bytes.size());
-    // Plain ASCII, the bank files' own, is its Latin-1 text as it stands: checked a word at a time.
-    size_t i = 0;
-    quint64 alto = 0;
-    for (; i + 8 <= n; i += 8) {
-        quint64 w;
-        std::memcpy(&w, p + i, 8);
-        alto |= w;
-    }
-    for (; i < n; ++i)
-        alto |= uchar(p[i]);
-    if (alto & 0x8080808080808080u) {
-        const Latinos& l = latinos();
-        for (char b : Bytes)
-            if (!l.b[uchar(b)]) {
-                gravaTexto(Coluna, fromCp1252(Bytes));
-                return;
-            }
-    }
-    gravaLatino(Coluna, p, n);
+    const Latinos& l = latinos();
+    for (char b : Bytes)
+        if (!l.b[uchar(b)]) {
+            gravaTexto(Coluna, fromCp1252(Bytes));
+            return;
+        }
+    gravaLatino(Coluna, Bytes.data(), size_t(Bytes.size()));
 }
 
 void TabelaRetorno::gravaValor(int Coluna, const QVariant& Valor)
@@ -511,6 +490,41 @@ int TabelaRetorno::acrescentaNovo(int Coluna, char16_t* Destino, int Ocupados, i
         for (QChar ch : t)
             if (Ocupados < Maximo)
                 Destino[Ocupados++] = ch.unicode();
+        return Ocupados;
+    }
+    }
+}
+
+int TabelaRetorno::acrescentaNovoLatino(int Coluna, char* Destino, int Ocupados, int Maximo) const
+{
+    exigeInsercao();
+    if (nulo(linhas_, Coluna))
+        return Ocupados;
+    const qint64 s = slot(linhas_, Coluna);
+    switch (colunas_.at(size_t(Coluna)).Tipo) {
+    case TipoColuna::Texto: {
+        if (s & kLargo)
+            return -1;
+        const int n = int(qMin<qint64>((s >> 32) & 0x7FFFFFFF, qMax(0, Maximo - Ocupados)));
+        std::memcpy(Destino + Ocupados, latinos_.data() + size_t(s & 0xFFFFFFFF), size_t(n));
+        return Ocupados + n;
+    }
+    case TipoColuna::Numero:
+    case TipoColuna::Valor: {
+        char b[24];
+        const auto r = std::to_chars(b, b + sizeof b, s);
+        const int n = int(qMin<qint64>(r.ptr - b, qMax(0, Maximo - Ocupados)));
+        std::memcpy(Destino + Ocupados, b, size_t(n));
+        return Ocupados + n;
+    }
+    default: {
+        const QString t = valorEm(linhas_, Coluna).toString();
+        for (QChar ch : t) {
+            if (ch.unicode() > 0xFF)
+                return -1;
+            if (Ocupados < Maximo)
+                Destino[Ocupados++] = char(ch.unicode());
+        }
         return Ocupados;
     }
     }

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <cstring>
 #include <vector>
 
 namespace korvo::host {
@@ -104,6 +105,9 @@ public:
     QVariant celula(int Linha, int Coluna) const;
     QString texto(int Linha, int Coluna) const;
 
+    // Where a text's characters may end in either store.
+    static constexpr quint64 kMaxTexto = 0xFFFFFFFFu;
+
     // For a reader that fills many rows: room for that many more, and the cell of the row being
     // inserted, written as it is (the caller gives the column's kind of value).
     void reserva(int Linhas);
@@ -117,13 +121,45 @@ public:
     }
     void gravaData(int Coluna, const QDate& Data);
     void gravaTexto(int Coluna, QStringView Texto);
-    void gravaTextoCp1252(int Coluna, QByteArrayView Bytes);
+    // Inline, as a reader writes a dozen of them a record: plain ASCII, the bank files' own, is its
+    // Latin-1 text as it stands, checked a word at a time; anything else goes the long way.
+    void gravaTextoCp1252(int Coluna, QByteArrayView Bytes)
+    {
+        const char* p = Bytes.data();
+        const size_t n = size_t(Bytes.size());
+        quint64 alto = 0;
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            quint64 w;
+            std::memcpy(&w, p + i, 8);
+            alto |= w;
+        }
+        for (; i < n; ++i)
+            alto |= uchar(p[i]);
+        if (alto & 0x8080808080808080u)
+            gravaTextoNaoAscii(Coluna, Bytes);
+        else
+            gravaLatino(Coluna, p, n);
+    }
     void gravaNulo(int Coluna);
     // What the row being inserted holds: whether a cell is null, a number cell's value, and the
     // characters of a cell (numbers plainly, nothing for null) added to Destino up to Maximo in all.
     bool nuloNovo(int Coluna) const;
     qlonglong inteiroNovo(int Coluna) const;
     int acrescentaNovo(int Coluna, char16_t* Destino, int Ocupados, int Maximo) const;
+    // The same into Latin-1 bytes, for a cell of Latin-1 characters or none; -1 for a cell with a
+    // wide character, left to acrescentaNovo.
+    int acrescentaNovoLatino(int Coluna, char* Destino, int Ocupados, int Maximo) const;
+    // Latin-1 bytes as a text cell's characters, uncut.
+    void gravaLatino(int Coluna, const char* Bytes, size_t Tamanho)
+    {
+        const size_t inicio = latinos_.size();
+        if (inicio + Tamanho > kMaxTexto || Tamanho > 0x7FFFFFFF)
+            textosDemais();
+        latinos_.acrescenta(Bytes, Tamanho);
+        slot(linhas_, Coluna) = qint64(quint64(Tamanho) << 32 | quint64(inicio));
+        limpaNulo(Coluna);
+    }
 
 private:
     friend class CampoRetorno;
@@ -143,7 +179,8 @@ private:
     }
     void marcaNulo(int Coluna, bool Nulo);
     void limpaNulo(int Coluna) { nulos_[size_t(linhas_) * palavras_ + size_t(Coluna) / 64] &= ~(quint64(1) << (Coluna % 64)); }
-    void gravaLatino(int Coluna, const char* Bytes, size_t Tamanho);
+    void gravaTextoNaoAscii(int Coluna, QByteArrayView Bytes);
+    [[noreturn]] static void textosDemais();
     QString textoEm(qint64 Slot) const;
     std::vector<ColunaRetorno> colunas_;
     size_t palavras_ = 1;          // null-mask words a row
