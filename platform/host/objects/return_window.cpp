@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include <stdexcept>
 
@@ -458,8 +459,10 @@ qlonglong TabelaRetorno::inteiroNovo(int Coluna) const
     return nulo(linhas_, Coluna) ? 0 : slot(linhas_, Coluna);
 }
 
-int TabelaRetorno::acrescentaNovo(int Coluna, char16_t* Destino, int Ocupados, int Maximo) const
+template <class C>
+int TabelaRetorno::acrescentaNovoEm(int Coluna, C* Destino, int Ocupados, int Maximo) const
 {
+    constexpr bool latino = std::is_same_v<C, char>;
     exigeInsercao();
     if (nulo(linhas_, Coluna))
         return Ocupados;
@@ -469,11 +472,14 @@ int TabelaRetorno::acrescentaNovo(int Coluna, char16_t* Destino, int Ocupados, i
         const size_t inicio = size_t(s & 0xFFFFFFFF);
         const int n = int(qMin<qint64>((s >> 32) & 0x7FFFFFFF, qMax(0, Maximo - Ocupados)));
         if (s & kLargo) {
-            std::copy_n(largos_.data() + inicio, n, Destino + Ocupados);
+            if constexpr (latino)
+                return -1;
+            else
+                std::copy_n(largos_.data() + inicio, n, Destino + Ocupados);
         } else {
             const char* l = latinos_.data() + inicio;
             for (int i = 0; i < n; ++i)
-                Destino[Ocupados + i] = char16_t(uchar(l[i]));
+                Destino[Ocupados + i] = C(uchar(l[i]));
         }
         return Ocupados + n;
     }
@@ -482,52 +488,30 @@ int TabelaRetorno::acrescentaNovo(int Coluna, char16_t* Destino, int Ocupados, i
         char b[24];
         const auto r = std::to_chars(b, b + sizeof b, s);
         for (const char* p = b; p < r.ptr && Ocupados < Maximo; ++p)
-            Destino[Ocupados++] = char16_t(*p);
+            Destino[Ocupados++] = C(*p);
         return Ocupados;
     }
     default: {
         const QString t = valorEm(linhas_, Coluna).toString();
-        for (QChar ch : t)
+        for (QChar ch : t) {
+            if (latino && ch.unicode() > 0xFF)
+                return -1;
             if (Ocupados < Maximo)
-                Destino[Ocupados++] = ch.unicode();
+                Destino[Ocupados++] = C(ch.unicode());
+        }
         return Ocupados;
     }
     }
 }
 
+int TabelaRetorno::acrescentaNovo(int Coluna, char16_t* Destino, int Ocupados, int Maximo) const
+{
+    return acrescentaNovoEm(Coluna, Destino, Ocupados, Maximo);
+}
+
 int TabelaRetorno::acrescentaNovoLatino(int Coluna, char* Destino, int Ocupados, int Maximo) const
 {
-    exigeInsercao();
-    if (nulo(linhas_, Coluna))
-        return Ocupados;
-    const qint64 s = slot(linhas_, Coluna);
-    switch (colunas_.at(size_t(Coluna)).Tipo) {
-    case TipoColuna::Texto: {
-        if (s & kLargo)
-            return -1;
-        const int n = int(qMin<qint64>((s >> 32) & 0x7FFFFFFF, qMax(0, Maximo - Ocupados)));
-        std::memcpy(Destino + Ocupados, latinos_.data() + size_t(s & 0xFFFFFFFF), size_t(n));
-        return Ocupados + n;
-    }
-    case TipoColuna::Numero:
-    case TipoColuna::Valor: {
-        char b[24];
-        const auto r = std::to_chars(b, b + sizeof b, s);
-        const int n = int(qMin<qint64>(r.ptr - b, qMax(0, Maximo - Ocupados)));
-        std::memcpy(Destino + Ocupados, b, size_t(n));
-        return Ocupados + n;
-    }
-    default: {
-        const QString t = valorEm(linhas_, Coluna).toString();
-        for (QChar ch : t) {
-            if (ch.unicode() > 0xFF)
-                return -1;
-            if (Ocupados < Maximo)
-                Destino[Ocupados++] = char(ch.unicode());
-        }
-        return Ocupados;
-    }
-    }
+    return acrescentaNovoEm(Coluna, Destino, Ocupados, Maximo);
 }
 
 QString TabelaRetorno::textoEm(qint64 s) const

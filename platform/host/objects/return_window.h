@@ -180,6 +180,8 @@ private:
     void marcaNulo(int Coluna, bool Nulo);
     void limpaNulo(int Coluna) { nulos_[size_t(linhas_) * palavras_ + size_t(Coluna) / 64] &= ~(quint64(1) << (Coluna % 64)); }
     void gravaTextoNaoAscii(int Coluna, QByteArrayView Bytes);
+    template <class C>
+    int acrescentaNovoEm(int Coluna, C* Destino, int Ocupados, int Maximo) const;
     [[noreturn]] static void textosDemais();
     QString textoEm(qint64 Slot) const;
     std::vector<ColunaRetorno> colunas_;
