@@ -345,12 +345,10 @@ private:
     void gravaValidado(char* texto, const QString& referencia)
     {
         ++sequencia_;
-        const auto poe = [texto](int de, const QString& valor) {
-            for (qsizetype k = 0; k < valor.size(); ++k)
-                texto[de - 1 + k] = char(valor[k].unicode());
-        };
-        poe(4, Campo(4, 7, 4, '9', lote_).formata());
-        poe(9, Campo(9, 13, 5, '9', QString::number(sequencia_)).formata());
+        // The batch is split, and the file refused, before either outgrows its field.
+        const Campo lote(4, 7, 4, '9', lote_), sequencia(9, 13, 5, '9', QString::number(sequencia_));
+        if (!lote.escreveNoLugar(texto + lote.De - 1) || !sequencia.escreveNoLugar(texto + sequencia.De - 1))
+            throw Error(QStringLiteral("Lote %1, registro %2: além do que o leiaute do arquivo numera.").arg(lote_).arg(sequencia_));
         ArquivoRemessa.grava(QByteArrayView(texto, kTamanho), referencia);
         registrosLote_ += 1;
         QtdeTitulosRemessa += 1;

@@ -654,29 +654,28 @@ public:
     void grava(int coluna)
     {
         char b[kMaximo];
-        int k = 0;
-        for (int i = 0; i < n_ && k >= 0; ++i) {
-            if (partes_[i] >= 0)
-                k = q_.acrescentaNovoLatino(partes_[i], b, k, largura_);
-            else if (k < largura_)
-                b[k++] = char(-1 - partes_[i]);
-        }
-        if (k >= 0) {
-            q_.gravaLatino(coluna, b, size_t(k));
+        if (const int n = junta(b); n >= 0) {
+            q_.gravaLatino(coluna, b, size_t(n));
             return;
         }
         char16_t w[kMaximo];
-        k = 0;
-        for (int i = 0; i < n_; ++i) {
-            if (partes_[i] >= 0)
-                k = q_.acrescentaNovo(partes_[i], w, k, largura_);
-            else if (k < largura_)
-                w[k++] = char16_t(-1 - partes_[i]);
-        }
-        q_.gravaTexto(coluna, QStringView(w, k));
+        q_.gravaTexto(coluna, QStringView(w, junta(w)));
     }
 
 private:
+    // The parts' characters into b up to the width; -1 when one does not fit C.
+    template <class C>
+    int junta(C* b) const
+    {
+        int k = 0;
+        for (int i = 0; i < n_ && k >= 0; ++i) {
+            if (partes_[i] >= 0)
+                k = q_.acrescentaNovo(partes_[i], b, k, largura_);
+            else if (k < largura_)
+                b[k++] = C(-1 - partes_[i]);
+        }
+        return k;
+    }
     static constexpr int kMaximo = 128;
     host::TabelaRetorno& q_;
     int largura_;

@@ -1182,12 +1182,13 @@ bool Query::recebeResultado(Leitura& l, PGresult* r, std::vector<quintptr>* lote
             LinhaBruta linha(r, l.tipos);
             for (; linha.linha_ < nt; ++linha.linha_)
                 (*percorre_)(linha);
-        }
-        for (int k = 0; k < (percorre_ ? 0 : nt); ++k) {
-            if (lote)
-                lote->push_back(cells_.copia(r, k));
-            else
-                cells_.recebe(r, k);
+        } else {
+            for (int k = 0; k < nt; ++k) {
+                if (lote)
+                    lote->push_back(cells_.copia(r, k));
+                else
+                    cells_.recebe(r, k);
+            }
         }
     }
     if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK) {

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
-#include <limits>
 #include <type_traits>
 
 #include <stdexcept>
@@ -373,15 +372,6 @@ void TabelaRetorno::gravaNulo(int Coluna)
 }
 
 namespace {
-constexpr qint64 kLargo = std::numeric_limits<qint64>::min();   // bit 63
-
-qint64 slotDeTexto(size_t inicio, size_t tamanho, bool largo)
-{
-    if (inicio + tamanho > TabelaRetorno::kMaxTexto || tamanho > 0x7FFFFFFF)
-        throw Error(QStringLiteral("Q_Retorno: textos além do que a tabela guarda"));
-    return qint64((largo ? quint64(kLargo) : 0u) | quint64(tamanho) << 32 | quint64(inicio));
-}
-
 // The bytes whose Windows-1252 character is the Latin-1 one: all but most of 0x80-0x9F.
 struct Latinos {
     bool b[256];
@@ -509,7 +499,7 @@ int TabelaRetorno::acrescentaNovo(int Coluna, char16_t* Destino, int Ocupados, i
     return acrescentaNovoEm(Coluna, Destino, Ocupados, Maximo);
 }
 
-int TabelaRetorno::acrescentaNovoLatino(int Coluna, char* Destino, int Ocupados, int Maximo) const
+int TabelaRetorno::acrescentaNovo(int Coluna, char* Destino, int Ocupados, int Maximo) const
 {
     return acrescentaNovoEm(Coluna, Destino, Ocupados, Maximo);
 }

@@ -105,9 +105,6 @@ public:
     QVariant celula(int Linha, int Coluna) const;
     QString texto(int Linha, int Coluna) const;
 
-    // Where a text's characters may end in either store.
-    static constexpr quint64 kMaxTexto = 0xFFFFFFFFu;
-
     // For a reader that fills many rows: room for that many more, and the cell of the row being
     // inserted, written as it is (the caller gives the column's kind of value).
     void reserva(int Linhas);
@@ -148,16 +145,14 @@ public:
     qlonglong inteiroNovo(int Coluna) const;
     int acrescentaNovo(int Coluna, char16_t* Destino, int Ocupados, int Maximo) const;
     // The same into Latin-1 bytes, for a cell of Latin-1 characters or none; -1 for a cell with a
-    // wide character, left to acrescentaNovo.
-    int acrescentaNovoLatino(int Coluna, char* Destino, int Ocupados, int Maximo) const;
+    // wide character, which the wide form takes.
+    int acrescentaNovo(int Coluna, char* Destino, int Ocupados, int Maximo) const;
     // Latin-1 bytes as a text cell's characters, uncut.
     void gravaLatino(int Coluna, const char* Bytes, size_t Tamanho)
     {
-        const size_t inicio = latinos_.size();
-        if (inicio + Tamanho > kMaxTexto || Tamanho > 0x7FFFFFFF)
-            textosDemais();
+        const qint64 s = slotDeTexto(latinos_.size(), Tamanho, false);
         latinos_.acrescenta(Bytes, Tamanho);
-        slot(linhas_, Coluna) = qint64(quint64(Tamanho) << 32 | quint64(inicio));
+        slot(linhas_, Coluna) = s;
         limpaNulo(Coluna);
     }
 
@@ -182,6 +177,15 @@ private:
     void gravaTextoNaoAscii(int Coluna, QByteArrayView Bytes);
     template <class C>
     int acrescentaNovoEm(int Coluna, C* Destino, int Ocupados, int Maximo) const;
+    // A text's slot, as laid out above.
+    static constexpr quint64 kLargo = quint64(1) << 63;
+    static constexpr quint64 kMaxTexto = 0xFFFFFFFFu;   // where a text's characters may end in either store
+    static qint64 slotDeTexto(size_t inicio, size_t tamanho, bool largo)
+    {
+        if (inicio + tamanho > kMaxTexto || tamanho > 0x7FFFFFFF)
+            textosDemais();
+        return qint64((largo ? kLargo : 0u) | quint64(tamanho) << 32 | quint64(inicio));
+    }
     [[noreturn]] static void textosDemais();
     QString textoEm(qint64 Slot) const;
     std::vector<ColunaRetorno> colunas_;
