@@ -158,9 +158,9 @@ public:
     void monta(QString& texto) const;
     // The same in Windows-1252, appended to bytes; on a failure bytes is as it was.
     void monta(QByteArray& bytes) const;
-    // The frame's values (Conteudo::doQuadro) written again into this record as bytes built before
-    // (tamanho of them at registro): false, the record then undefined, where one is longer than its
-    // place, not plain ASCII or a negative amount.
+    // The frame's values (Conteudo::doQuadro) written again into this record as built before, its
+    // bytes at registro: false, the record then undefined, where one is longer than its place, not
+    // plain ASCII or a negative amount.
     bool reescreveQuadro(char* registro) const;
     // The fields that would widen the record or carry a negative amount, in position order. A field
     // whose value cannot be worked out (it raises korvo::Error) is left to the check that refuses it.

@@ -88,18 +88,6 @@ ValoresItem valoresDoItem(const ContextoRemessa& c, const QDate& hoje, const Opc
     return calculaEncargos(d, pagamento, hoje, o);
 }
 
-namespace {
-
-// Digits that fit, zeros before them up to the width, in one text.
-QString comZeros(const QString& digitos, int largura)
-{
-    QString r(largura, QLatin1Char('0'));
-    std::copy(digitos.cbegin(), digitos.cend(), r.end() - digitos.size());
-    return r;
-}
-
-} // namespace
-
 QString centavosCampo(double valor, int largura, const QString& descricao)
 {
     qint64 cents = 0;
@@ -113,7 +101,7 @@ QString centavosCampo(double valor, int largura, const QString& descricao)
     const QString t = QString::number(cents);
     if (t.size() > largura)
         throw ProblemaItem(descricao + QStringLiteral(" (") + mostraValor(valor) + QStringLiteral(") não cabe nos %1 dígitos do campo do arquivo!").arg(largura));
-    return comZeros(t, largura);
+    return t.rightJustified(largura, QLatin1Char('0'));
 }
 
 QString centavosCampo(qint64 cents, int largura, const QString& descricao)
@@ -123,7 +111,7 @@ QString centavosCampo(qint64 cents, int largura, const QString& descricao)
     const QString t = QString::number(cents);
     if (t.size() > largura)
         throw ProblemaItem(descricao + QStringLiteral(" (") + mostraValor(double(cents) / 100) + QStringLiteral(") não cabe nos %1 dígitos do campo do arquivo!").arg(largura));
-    return comZeros(t, largura);
+    return t.rightJustified(largura, QLatin1Char('0'));
 }
 
 bool contidoEm(const QString& modalidade, const QString& lista)

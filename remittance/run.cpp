@@ -599,15 +599,11 @@ namespace {
 
 // The payment's settled titles in one query rather than one per item: mostly none is settled, and
 // only the rows that say something come over.
-struct FatosPagamento {
-    QSet<qlonglong> liquidados;
-};
-
-FatosPagamento leFatos(ContextoRemessa& c)
+QSet<qlonglong> titulosLiquidados(ContextoRemessa& c)
 {
-    FatosPagamento f;
+    QSet<qlonglong> liquidados;
     if (!c.politica.VerificaLiquidado)
-        return f;
+        return liquidados;
     db::Query q(db::Database::dataBase());
     q.Add(c.politica.Programa);
     q.Add(QStringLiteral("SELECT T.SEQUENCIAL_TITULO_PAGAR"));
@@ -617,16 +613,16 @@ FatosPagamento leFatos(ContextoRemessa& c)
     q.ParamByName(QStringLiteral("SEQUENCIAL_PAGAMENTO")).setAsFloat(c.F.Q_Pagamento.FieldByName(QStringLiteral("sequencial_pagamento")).AsFloat());
     q.Open();
     for (; !q.Eof(); q.Next())
-        f.liquidados.insert(q.ValueAt(0).AsInteger());
-    return f;
+        liquidados.insert(q.ValueAt(0).AsInteger());
+    return liquidados;
 }
 
-void validaItensComuns(ContextoRemessa& c, const FatosPagamento& fatos, bool validaCnpjCpf)
+void validaItensComuns(ContextoRemessa& c, const QSet<qlonglong>& liquidados, bool validaCnpjCpf)
 {
     if (c.aparado(c.colunas.tipo) != QLatin1String("D"))
         return;
     const auto titulo = c.numero(c.colunas.sequencialTitulo);
-    if (c.politica.VerificaLiquidado && titulo && fatos.liquidados.contains(qlonglong(*titulo)))
+    if (c.politica.VerificaLiquidado && titulo && liquidados.contains(qlonglong(*titulo)))
         c.problema(QStringLiteral("Título já está liquidado!"));
     if (!validaCnpjCpf)
         return;
@@ -903,7 +899,7 @@ void executaRemessa(TF_Enviar_Pagamento_Banco*& janela, TF_Enviar_Pagamento_Banc
     // The facts the validation checks the items against, read before the items: a statement after
     // them would wait for all of their rows.
     const bool validaCnpjCpf = pol.ValidaCnpjCpf && numeroDe(db::Value(LeConfiguracao(QStringLiteral("validar_cnpj_cpf")), db::FieldType::Unknown)).value_or(0) == 1;
-    const FatosPagamento fatos = leFatos(c);
+    const QSet<qlonglong> liquidados = titulosLiquidados(c);
 
     // 1-2. The items, the run's flags and the total to reach.
     c.abreItens();
@@ -918,7 +914,7 @@ void executaRemessa(TF_Enviar_Pagamento_Banco*& janela, TF_Enviar_Pagamento_Banc
     // 3. Validation: every row, never stopping early.
     try {
         for (c.F.Q_Arquivo.First(); !c.F.Q_Arquivo.Eof(); c.F.Q_Arquivo.Next()) {
-            validaItensComuns(c, fatos, validaCnpjCpf);
+            validaItensComuns(c, liquidados, validaCnpjCpf);
             c.validaValorAPagar();
             escritor.validaItem(c);
         }

@@ -605,7 +605,7 @@ void Leitura::detalhe(const Detalhe& d)
     numero(c.BANCO, le(linha, s.banco));
     contas(s, linha);
     numeroPagamento({d.referencia(), d.transferencia});
-    Q.gravaLatino(c.TIPO, d.transferencia ? "T" : "D", 1);
+    Q.gravaLatino(c.TIPO, d.transferencia ? "T" : "D");
     Q.gravaInteiro(c.VALOR_DOCUMENTO, valor(linha, s.documento));
     Q.gravaInteiro(c.VALOR_PAGAMENTO, valor(linha, s.pagamento));
     static const Lote semLote;
@@ -736,11 +736,11 @@ void Leitura::classifica(const Segmento& s, Bytes linha, const Bytes (&ir)[5], b
     if (igual(data, "00000000"))
         return;
     auto ok = [&] {
-        Q.gravaLatino(c.SITUACAO, "OK", 2);
+        Q.gravaLatino(c.SITUACAO, "OK");
         Q.gravaData(c.DATA_PAGAMENTO, dataObrigatoria(data));
     };
     auto rejeitado = [&](bool conta) {
-        Q.gravaLatino(c.SITUACAO, "REJEITADO", 9);
+        Q.gravaLatino(c.SITUACAO, "REJEITADO");
         Q.gravaNulo(c.DATA_PAGAMENTO);
         if (conta)
             ++rejeitados;
@@ -758,7 +758,7 @@ void Leitura::classifica(const Segmento& s, Bytes linha, const Bytes (&ir)[5], b
         if (data.isEmpty())
             return;
         if (igual(ir1, "00") || igual(ir1, "BD")) {
-            Q.gravaLatino(c.SITUACAO, "OK", 2);
+            Q.gravaLatino(c.SITUACAO, "OK");
             Q.gravaInteiro(c.AGENDAMENTO, igual(ir1, "BD") ? 1 : 0);
             Q.gravaData(c.DATA_PAGAMENTO, dataObrigatoria(data));
         } else {

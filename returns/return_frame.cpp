@@ -311,11 +311,12 @@ QString chaveComoTexto(const QVariant& v)
     return v.toString();
 }
 
-ItemRetorno item(const db::Query& q, int linha, bool transferencia)
+// The item of a look-up's row: its title (or transfer item) in the second column, its modality in
+// the third. valor(coluna) gives a cell's value, from the query's cells or as libpq holds it.
+template <class Valor>
+ItemRetorno item(const Valor& valor, bool transferencia)
 {
-    if (transferencia)
-        return ItemRetorno{q.cell(linha, 1), QVariant()};
-    return ItemRetorno{q.cell(linha, 1), q.cell(linha, 2)};
+    return ItemRetorno{valor(1), transferencia ? QVariant() : valor(2)};
 }
 
 } // namespace
@@ -452,7 +453,7 @@ void Localizador::antecipa(db::Query& q, Antecipadas& a, const std::vector<qint6
                 if (l.nulo(0) || std::from_chars(t.data(), t.data() + t.size(), chave).ptr != t.data() + t.size())
                     return;
                 if (std::binary_search(novas.begin() + qsizetype(ini), novas.begin() + qsizetype(fim), chave))
-                    achadas.emplace_back(chave, ItemRetorno{l.valor(1), transferencia ? QVariant() : l.valor(2)});
+                    achadas.emplace_back(chave, item([&](int coluna) { return l.valor(coluna); }, transferencia));
             });
             perguntadas.insert(perguntadas.end(), novas.begin() + qsizetype(ini), novas.begin() + qsizetype(fim));
         } catch (const std::exception& e) {
@@ -512,7 +513,7 @@ std::optional<ItemRetorno> Localizador::buscaTexto(db::Query& q, Antecipadas&, c
         q.Open();
         std::optional<ItemRetorno> r;
         if (!q.Eof())
-            r = item(q, 0, transferencia);
+            r = item([&](int coluna) { return q.cell(0, coluna); }, transferencia);
         q.Close();
         return r;
     } catch (const std::exception& e) {

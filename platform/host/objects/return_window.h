@@ -155,6 +155,11 @@ public:
         slot(linhas_, Coluna) = s;
         limpaNulo(Coluna);
     }
+    template <size_t N>
+    void gravaLatino(int Coluna, const char (&Texto)[N])
+    {
+        gravaLatino(Coluna, Texto, N - 1);
+    }
 
 private:
     friend class CampoRetorno;
