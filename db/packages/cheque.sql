@@ -68,6 +68,21 @@ BEGIN
   END IF;
 END $$;
 
+-- Refuses an own cheque whose number is no longer the one the caller listed: another clerk numbered
+-- or changed it meanwhile. The caller holds the movement's lock, so the number cannot move after.
+CREATE OR REPLACE FUNCTION korvo_fin.recusa_cheque_renumerado(p_movimento numeric, p_documento text) RETURNS void
+LANGUAGE plpgsql STABLE AS $$
+DECLARE
+  m record;
+BEGIN
+  SELECT x.documento, x.nominal INTO m FROM korvo_fin.movimento_bancario x
+   WHERE x.sequencial_movimento_bancario = p_movimento AND x.codigo_especie_movimento = 'CHE';
+  IF FOUND AND btrim(m.documento) IS DISTINCT FROM btrim(p_documento) THEN
+    RAISE EXCEPTION 'O cheque do movimento % (%) já recebeu o número % de outro usuário!', p_movimento, COALESCE(btrim(m.nominal), ''),
+      btrim(m.documento);
+  END IF;
+END $$;
+
 -- NUMERA_CHEQUES(account, movements, documents and amounts as listed, numbers, payees): gives the own
 -- cheques of the account their numbers and payees, all or none, under the account's lock, the
 -- movements locked in key order. Each cheque must still be what the caller listed: a cheque of the
@@ -103,10 +118,7 @@ BEGIN
       RAISE EXCEPTION 'O cheque do movimento % não existe mais nesta conta: o seu pagamento foi cancelado!', r.movimento;
     END IF;
     PERFORM korvo_fin.recusa_cheque_estornado(r.movimento, r.valor_atual, r.nominal);
-    IF btrim(r.atual) IS DISTINCT FROM btrim(r.documento) THEN
-      RAISE EXCEPTION 'O cheque do movimento % (%) já recebeu o número % de outro usuário!', r.movimento, COALESCE(btrim(r.nominal), ''),
-        btrim(r.atual);
-    END IF;
+    PERFORM korvo_fin.recusa_cheque_renumerado(r.movimento, r.documento);
     IF korvo_fin.redonda(r.valor_atual, 2) IS DISTINCT FROM korvo_fin.redonda(r.valor, 2) THEN
       RAISE EXCEPTION 'O valor do cheque do movimento % (%) mudou de R$ % para R$ %: um pagamento dele foi cancelado!', r.movimento,
         COALESCE(btrim(r.nominal), ''), korvo_fin.formata_valor(r.valor), korvo_fin.formata_valor(r.valor_atual);
@@ -163,10 +175,7 @@ BEGIN
     RAISE EXCEPTION 'O cheque do movimento % mudou de conta corrente enquanto era trocado!', p_movimento;
   END IF;
   PERFORM korvo_fin.recusa_cheque_estornado(m.sequencial_movimento_bancario, m.valor, m.nominal);
-  IF btrim(m.documento) IS DISTINCT FROM btrim(p_documento) THEN
-    RAISE EXCEPTION 'O cheque do movimento % (%) já recebeu o número % de outro usuário!', p_movimento, COALESCE(btrim(m.nominal), ''),
-      btrim(m.documento);
-  END IF;
+  PERFORM korvo_fin.recusa_cheque_renumerado(p_movimento, p_documento);
   UPDATE korvo_fin.movimento_bancario x SET documento = btrim(p_numero) WHERE x.sequencial_movimento_bancario = p_movimento;
   RETURN true;
 END $$;
