@@ -67,8 +67,10 @@ QToolButton* newSpeedButton(QWidget* parent, const QString& name, const QString&
         QFont f = b->font();
         f.setBold(true);
         b->setFont(f);
+        // Navy while it can be pressed; disabled, the style's grey says it cannot.
         QPalette pal = b->palette();
-        pal.setColor(QPalette::ButtonText, QColor(0, 0, 0x80));
+        for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
+            pal.setColor(g, QPalette::ButtonText, QColor(0, 0, 0x80));
         b->setPalette(pal);
     }
     // The designed size, or wider where the caption needs it in this font.

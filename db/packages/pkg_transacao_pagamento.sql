@@ -9,7 +9,8 @@
 -- Locks, so that two clerks working on the same titles queue instead of deadlocking: every routine
 -- that posts, reverses, undoes or cancels takes first the bank movement it changes, then the
 -- payment transaction's header, then the receivable titles and then the payable titles it will
--- touch, each set at once and in key order (trava_titulos). A title is locked FOR NO KEY UPDATE:
+-- touch, each set at once and in key order (trava_titulos). A posting by own cheques takes the
+-- account's cheque-numbering lock before the titles, as every road that numbers cheques does. A title is locked FOR NO KEY UPDATE:
 -- the key-share that a line's or a payment row's foreign key takes on it does not conflict with
 -- that, so a session that inserted its lines before asking still waits its turn.
 
@@ -320,6 +321,9 @@ DECLARE
 BEGIN
   PERFORM korvo_fin.registra_chamada('PKG_TRANSACAO_PAGAMENTO.LIQUIDACAO_TITULOS', p_id_transacao_pagamento::text);
   h := pkg_transacao_pagamento.cabecalho(p_id_transacao_pagamento);
+  -- An own cheque takes its number under its account's lock (db/packages/cheque.sql), before any title's.
+  PERFORM korvo_fin.trava_numeracao_cheques(h.sequencial_conta_corrente)
+   WHERE h.sequencial_conta_corrente IS NOT NULL AND COALESCE(h.codigo_especie_movimento, 'CHE') = 'CHE';
   v_linhas := pkg_transacao_pagamento.linhas_a_liquidar(p_id_transacao_pagamento);
   IF cardinality(v_linhas) = 0 THEN
     RAISE EXCEPTION 'Não há títulos com valor líquido a liquidar na transação de pagamento %!', p_id_transacao_pagamento;
@@ -371,6 +375,9 @@ DECLARE
 BEGIN
   PERFORM korvo_fin.registra_chamada('PKG_TRANSACAO_PAGAMENTO.LIQUIDACAO_TITULOS_CHEQUES', p_id_transacao_pagamento::text);
   h := pkg_transacao_pagamento.cabecalho(p_id_transacao_pagamento);
+  -- An own cheque takes its number under its account's lock (db/packages/cheque.sql), before any title's.
+  PERFORM korvo_fin.trava_numeracao_cheques(h.sequencial_conta_corrente)
+   WHERE h.sequencial_conta_corrente IS NOT NULL AND COALESCE(h.codigo_especie_movimento, 'CHE') = 'CHE';
   IF h.sequencial_conta_corrente IS NULL THEN
     RAISE EXCEPTION 'Informe a conta corrente dos cheques da transação de pagamento %!', p_id_transacao_pagamento;
   END IF;
@@ -492,6 +499,9 @@ DECLARE
 BEGIN
   PERFORM korvo_fin.registra_chamada('PKG_TRANSACAO_PAGAMENTO.LIQUIDACAO_TITULO_ADIANTAMENTO', p_id_transacao_pagamento::text);
   h := pkg_transacao_pagamento.cabecalho(p_id_transacao_pagamento);
+  -- An own cheque takes its number under its account's lock (db/packages/cheque.sql), before any title's.
+  PERFORM korvo_fin.trava_numeracao_cheques(h.sequencial_conta_corrente)
+   WHERE h.sequencial_conta_corrente IS NOT NULL AND COALESCE(h.codigo_especie_movimento, 'CHE') = 'CHE';
   v_linhas := pkg_transacao_pagamento.linhas_a_liquidar(p_id_transacao_pagamento);
   IF cardinality(v_linhas) = 0 THEN
     RAISE EXCEPTION 'Não há títulos com valor líquido a liquidar na transação de pagamento %!', p_id_transacao_pagamento;

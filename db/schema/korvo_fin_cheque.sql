@@ -30,3 +30,6 @@ CREATE INDEX IF NOT EXISTS movimento_bancario_cheque_sem_numero
 CREATE UNIQUE INDEX IF NOT EXISTS movimento_bancario_numero_cheque
   ON korvo_fin.movimento_bancario (sequencial_conta_corrente, (CAST(documento AS numeric)))
   WHERE codigo_especie_movimento = 'CHE' AND documento ~ '^[0-9]+$' AND origem IS DISTINCT FROM 'EST';
+
+-- Whether a cheque's payment was reversed (korvo_fin.cheque_estornado), asked for every cheque listed.
+CREATE INDEX IF NOT EXISTS estorno_pagamento_movimento_estornado ON korvo_fin.estorno_pagamento (id_movimento_estornado);

@@ -168,6 +168,18 @@ void travaMovimento(qint64 movimento)
     executa(QStringLiteral("SELECT pkg_transacao_pagamento.trava_movimento(:movimento)"), {{"movimento", double(movimento)}});
 }
 
+// Under the movement's lock, its own cheque still has the number the list showed: the justification
+// asked and the cheque recorded as cancelled are that number's, and a cheque another clerk numbered
+// (and printed) meanwhile never goes without its record.
+void confereNumeroCheque(const LinhaCancelamento& l)
+{
+    db::Query q;
+    q.setSQL(QStringLiteral("SELECT korvo_fin.recusa_cheque_renumerado(:movimento, :documento)"));
+    q.ParamByName(QStringLiteral("movimento")).setAsFloat(double(l.movimento));
+    q.ParamByName(QStringLiteral("documento")).setAsString(l.documento);
+    q.ExecSQL();
+}
+
 void travaTitulo(qint64 titulo)
 {
     executa(QStringLiteral("SELECT pkg_transacao_pagamento.trava_titulos(ARRAY[CAST(:titulo AS numeric)])"), {{"titulo", double(titulo)}});
@@ -347,6 +359,7 @@ void CancelamentoBaixa::cancelaPagamento(PagamentoTitulo& j)
             if (movimento) {
                 if (movimentoEletronico(l.movimento))
                     throw Error(kEletronico);
+                confereNumeroCheque(l);
                 justificaCheque(j, l);
                 // A movement whose titles the user may not see is left whole.
                 if (titulos) {
@@ -438,6 +451,7 @@ void CancelamentoBaixa::cancelaTitulo(PagamentoTitulo& j)
             if (tituloEletronico(titulo))
                 throw Error(kEletronico);
             if (movimento) {
+                confereNumeroCheque(l);
                 justificaCheque(j, l);
                 removeuAlgo(executaContando(QStringLiteral("DELETE FROM korvo_fin.pagamento_titulo WHERE sequencial_movimento_bancario = :movimento"
                                                            " AND sequencial_titulo_pagar = :titulo"),

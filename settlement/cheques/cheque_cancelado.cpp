@@ -204,13 +204,16 @@ void TF_Pagamento_Titulo_Novo_Trocar_Cheque::B_OKClick()
         try {
             db::runInTransaction(db::Database::dataBase(), [&] {
                 gravaChequeCancelado(j_.Q_Cheque, mMotivo->toPlainText(), "/*PRG#4083*/");
+                // Under the account's numbering lock, and only while the cheque is still the one
+                // listed: not reversed, not numbered anew by another clerk.
                 db::Query q;
-                q.setSQL(QStringLiteral("UPDATE /*PRG#4083*/ korvo_fin.movimento_bancario SET documento = :documento"
-                                        " WHERE sequencial_movimento_bancario = :movimento"));
-                q.ParamByName(QStringLiteral("documento")).setAsString(eNumeroCheque->text().trimmed());
+                q.setSQL(QStringLiteral("SELECT /*PRG#4083*/ korvo_fin.troca_numero_cheque(CAST(:movimento AS numeric),"
+                                        " CAST(:atual AS text), CAST(:documento AS text)) AS trocou"));
                 q.ParamByName(QStringLiteral("movimento")).setAsFloat(double(movimento));
-                q.ExecSQL();
-                if (q.RowsAffected() == 0)
+                q.ParamByName(QStringLiteral("atual")).setAsString(documento);
+                q.ParamByName(QStringLiteral("documento")).setAsString(eNumeroCheque->text().trimmed());
+                q.Open();
+                if (!q.FieldAt(0).AsBoolean())
                     throw Error(kPagamentoNaoExisteMais);
             });
         } catch (const Abort&) {

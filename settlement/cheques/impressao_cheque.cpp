@@ -39,6 +39,18 @@ using payables::VoltaFoco;
 
 namespace {
 
+// A row of the list that is still the cheque the ledger holds (m the movement, w the row): an own
+// cheque of the row's account, its payment not reversed, with the number it was listed with.
+const QString kChequeDaLista = QStringLiteral(
+    "m.sequencial_movimento_bancario = w.sequencial_movimento_bancario AND m.codigo_especie_movimento = 'CHE'"
+    " AND m.sequencial_conta_corrente = w.sequencial_conta_corrente AND btrim(m.documento) = btrim(w.documento)"
+    " AND NOT korvo_fin.cheque_estornado(m.sequencial_movimento_bancario)");
+
+QString mensagemChequeIndisponivel(qlonglong movimento)
+{
+    return QStringLiteral("O cheque do movimento %1 não pode mais ser impresso: o seu pagamento foi cancelado ou estornado.").arg(movimento);
+}
+
 // The work tables alive in this process, by connection: a second window on the same connection
 // takes a name of its own.
 std::set<std::pair<const db::Database*, QString>>& tabelasEmUso()
@@ -269,6 +281,7 @@ void TF_Impressao_Cheque_Verosta::criaTabelaTrabalho()
                  "       m.imprime_recibo, m.data\n"
                  "  FROM korvo_fin.movimento_bancario m\n"
                  " WHERE m.codigo_especie_movimento = 'CHE' AND m.documento = '-' AND m.sequencial_conta_corrente IS NOT NULL\n"
+                 "   AND NOT korvo_fin.cheque_estornado(m.sequencial_movimento_bancario)\n"
                  " ORDER BY m.documento, m.nominal, m.sequencial_movimento_bancario")
                  .arg(t));
     q.ExecSQL();
@@ -419,6 +432,7 @@ void TF_Impressao_Cheque_Verosta::AplicaRegraBotoes()
 
 void TF_Impressao_Cheque_Verosta::MostraLista()
 {
+    sincronizaLista();
     TB_Work_Cheque.Close();
     TB_Work_Cheque.ParamByName(QStringLiteral("conta")).setAsInteger(seq_conta);
     TB_Work_Cheque.Open();
@@ -426,6 +440,31 @@ void TF_Impressao_Cheque_Verosta::MostraLista()
     Q_Total.Close();
     Q_Total.ParamByName(QStringLiteral("conta")).setAsInteger(seq_conta);
     Q_Total.Open();
+}
+
+void TF_Impressao_Cheque_Verosta::sincronizaLista()
+{
+    if (seq_conta == 0)
+        return;
+    // What another clerk did meanwhile: a cheque cancelled, reversed or numbered leaves the list;
+    // one whose payments changed shows its amount now.
+    db::Query q(Database);
+    q.setSQL(QStringLiteral("DELETE FROM pg_temp.%1 w\n"
+                            " WHERE w.imprime = 1 AND w.sequencial_conta_corrente = :conta\n"
+                            "   AND NOT EXISTS (SELECT 1 FROM korvo_fin.movimento_bancario m\n"
+                            "                    WHERE %2)")
+                 .arg(tabela_, kChequeDaLista));
+    q.ParamByName(QStringLiteral("conta")).setAsInteger(seq_conta);
+    q.ExecSQL();
+    db::Query v(Database);
+    v.setSQL(QStringLiteral("UPDATE pg_temp.%1 w SET valor = m.valor, data = m.data\n"
+                            "  FROM korvo_fin.movimento_bancario m\n"
+                            " WHERE m.sequencial_movimento_bancario = w.sequencial_movimento_bancario\n"
+                            "   AND w.imprime = 1 AND w.sequencial_conta_corrente = :conta\n"
+                            "   AND (w.valor, w.data) IS DISTINCT FROM (m.valor, m.data)")
+                 .arg(tabela_));
+    v.ParamByName(QStringLiteral("conta")).setAsInteger(seq_conta);
+    v.ExecSQL();
 }
 
 // ---- the account
@@ -632,6 +671,21 @@ std::vector<ChequeLista> TF_Impressao_Cheque_Verosta::IntervaloImpressao() const
     return r;
 }
 
+void TF_Impressao_Cheque_Verosta::selecionaMovimentos(const QList<qlonglong>& Movimentos)
+{
+    QItemSelectionModel* sel = DBGrid1->selectionModel();
+    if (!TB_Work_Cheque.Active() || !sel)
+        return;
+    const int col = TB_Work_Cheque.FieldIndex(QStringLiteral("SEQUENCIAL_MOVIMENTO_BANCARIO"));
+    QItemSelection linhas;
+    for (int i = 0; i < TB_Work_Cheque.RecordCount(); ++i)
+        if (Movimentos.contains(TB_Work_Cheque.valueAt(i, col).toLongLong())) {
+            const QModelIndex m = DBGrid1->model()->index(i, 0);
+            linhas.select(m, m);
+        }
+    sel->select(linhas, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
 QList<qlonglong> TF_Impressao_Cheque_Verosta::MovimentosSelecionados() const
 {
     QList<qlonglong> r;
@@ -653,9 +707,24 @@ TF_Impressao_Cheque_Verosta::Adicao TF_Impressao_Cheque_Verosta::AdicionaMovimen
     q.Open();
     if (!q.IsEmpty() && q.FieldByName(QStringLiteral("imprime")).AsInteger() == 1)
         return Adicao::Existe;
+    // Between the dialog's search and its "&OK" another clerk may have cancelled or reversed it.
+    db::Query vivo(Database);
+    vivo.setSQL(QStringLiteral("SELECT 1 FROM korvo_fin.movimento_bancario m\n"
+                               " WHERE m.sequencial_movimento_bancario = :mov AND m.codigo_especie_movimento = 'CHE'\n"
+                               "   AND m.sequencial_conta_corrente = :conta AND NOT korvo_fin.cheque_estornado(m.sequencial_movimento_bancario)"));
+    vivo.ParamByName(QStringLiteral("mov")).setAsInteger(Movimento);
+    vivo.ParamByName(QStringLiteral("conta")).setAsInteger(seq_conta);
+    vivo.Open();
+    if (vivo.IsEmpty())
+        return Adicao::Indisponivel;
     db::Query w(Database);
     if (!q.IsEmpty()) {
-        w.setSQL(QStringLiteral("UPDATE %1 SET imprime = 1 WHERE sequencial_movimento_bancario = :mov").arg(t));
+        // The number a run without faces gave it lived in this table only: the cheque comes back as
+        // the ledger holds it, its payee as the clerk left it.
+        w.setSQL(QStringLiteral("UPDATE %1 w SET imprime = 1, documento = m.documento, valor = m.valor, data = m.data\n"
+                                "  FROM korvo_fin.movimento_bancario m\n"
+                                " WHERE m.sequencial_movimento_bancario = w.sequencial_movimento_bancario AND w.sequencial_movimento_bancario = :mov")
+                     .arg(t));
         w.ParamByName(QStringLiteral("mov")).setAsInteger(Movimento);
         w.ExecSQL();
         return Adicao::Reativada;
@@ -717,8 +786,10 @@ void TF_Impressao_Cheque_Verosta::B_PrintClick()
         VoltaFoco(SpinEdit3);
         return;
     }
-    // The run's cheques, taken once: everything below prints and numbers these and no others.
+    // The run's cheques, taken once: everything below prints and numbers these and no others. The
+    // grid shows them selected while the clerk is asked: the range decides, not a selection.
     std::vector<ChequeLista> intervalo = IntervaloImpressao();
+    selecionaMovimentos(movimentosDe(intervalo));
     // Each takes the next number; none may be a number a live cheque of the account carries.
     QStringList numeros;
     for (qsizetype i = 0; i < qsizetype(intervalo.size()); ++i)
@@ -728,8 +799,23 @@ void TF_Impressao_Cheque_Verosta::B_PrintClick()
         VoltaFoco(SpinEdit3);
         return;
     }
-    if (dialogs().confirm(QStringLiteral("Deseja imprimir o(s) cheque(s) ?")) && !Imprime_Cheque(intervalo))
-        return;
+    if (dialogs().confirm(QStringLiteral("Deseja imprimir o(s) cheque(s) ?"))) {
+        try {
+            if (!Imprime_Cheque(intervalo))
+                return;
+        } catch (const ChequesNaoNumerados& e) {
+            // Nothing was numbered nor printed; the list shows what the ledger holds now.
+            MostraLista();
+            dialogs().error(e.message() + QStringLiteral("\r\rNenhum cheque foi numerado nem impresso."));
+            return;
+        } catch (const Error&) {
+            // The numbers stand in the ledger, the forms did not print: the cheques leave the list
+            // (they can be added back under "Impressos") and the next run starts after them.
+            MostraLista();
+            propoeNumeroInicial();
+            throw;
+        }
+    }
     numero_cheque = SpinEdit3->value();
     clausula_in_movimento.clear();
     numeraIntervalo(intervalo);
@@ -852,7 +938,8 @@ QString sqlAdicao(bool impressos)
     return QStringLiteral("SELECT m.documento, m.nominal, m.valor, m.sequencial_movimento_bancario\n"
                           "  FROM korvo_fin.movimento_bancario m\n"
                           " WHERE m.codigo_especie_movimento = 'CHE'\n"
-                          "   AND m.sequencial_conta_corrente = :conta\n")
+                          "   AND m.sequencial_conta_corrente = :conta\n"
+                          "   AND NOT korvo_fin.cheque_estornado(m.sequencial_movimento_bancario)\n")
         + (impressos ? QStringLiteral("   AND m.documento <> '-'\n"
                                       // The final day is a whole day: a cheque of its afternoon is in.
                                       "   AND m.data >= :inicial AND m.data < CAST(:final AS timestamp) + interval '1 day'\n")
@@ -993,8 +1080,15 @@ void TF_Impressao_Cheque_Adiciona_Verosta::B_SairClick()
     if (!atual_ || !atual_->Active() || atual_->IsEmpty())
         return;
     const qlonglong movimento = atual_->FieldByName(QStringLiteral("SEQUENCIAL_MOVIMENTO_BANCARIO")).AsInteger();
-    if (Janela.AdicionaMovimento(movimento) == TF_Impressao_Cheque_Verosta::Adicao::Existe) {
+    const TF_Impressao_Cheque_Verosta::Adicao a = Janela.AdicionaMovimento(movimento);
+    if (a == TF_Impressao_Cheque_Verosta::Adicao::Existe) {
         dialogs().error(QStringLiteral("Este registro já existe !"));
+        DBGrid1->setFocus();
+        return;
+    }
+    if (a == TF_Impressao_Cheque_Verosta::Adicao::Indisponivel) {
+        dialogs().error(mensagemChequeIndisponivel(movimento));
+        reabre();
         DBGrid1->setFocus();
         return;
     }

@@ -14,6 +14,7 @@
 #include "platform/text/extenso.h"
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
+#include "platform/db/errors.h"
 #include "platform/db/gridmodel.h"
 #include "platform/print/envio_bruto.h"
 #include "platform/print/textprinter.h"
@@ -42,6 +43,12 @@ class Report;
 namespace korvo::settlement {
 
 class TF_Impressao_Cheque_Modifica_Verosta;
+
+// The ledger refused to number the cheques of a run: nothing was written, nothing printed.
+class ChequesNaoNumerados : public Error {
+public:
+    using Error::Error;
+};
 
 // A cheque of the list, as the print run and the prints take it.
 struct ChequeLista {
@@ -133,8 +140,12 @@ public:
     void SpeedButton2Click();
 
     // ---- the prints, on the cheques given (each in the order given)
-    // The faces; writes each cheque's number and payee into its movement once the job went out.
-    // False when the print dialog was cancelled: nothing printed, nothing written.
+    // The faces. After the print dialog, each cheque's number and payee are written into its
+    // movement and committed (numera_cheques), and only then does the job go out, so that no face
+    // printed lacks its number in the ledger. False when the print dialog was cancelled: nothing
+    // printed, nothing written. ChequesNaoNumerados when the ledger refused the numbers (a cheque
+    // cancelled, reversed or numbered meanwhile, a number taken): nothing printed, nothing written.
+    // A printer that fails after the commit leaves the cheques numbered, and says so.
     bool Imprime_Cheque(std::vector<ChequeLista>& Cheques);
     void Impressao_Verso(const std::vector<ChequeLista>& Cheques);
     // The copy-number dialog, "Cheque.txt" and its sending; false when the dialog was cancelled.
@@ -152,13 +163,21 @@ public:
     QList<qlonglong> MovimentosSelecionados() const;
     // The bank's cheque form, of the bank code typed.
     LeiauteCheque Leiaute() const;
-    // The list shown again on the chosen account, its total read again and the button rule applied.
+    // The list shown again on the chosen account, its total read again and the button rule applied;
+    // first the list follows the ledger (sincronizaLista).
     void MostraLista();
+    // Rows of the chosen account whose cheque another clerk cancelled, reversed or numbered leave
+    // the list; the others take the amount and date their movement holds now.
+    void sincronizaLista();
     // The eight list buttons enabled exactly when the list has a row.
     void AplicaRegraBotoes();
 
-    // The work table's statements for the add dialog.
-    enum class Adicao { Existe, Reativada, Inserida };
+    // The rows of those movements selected in the grid, the others not.
+    void selecionaMovimentos(const QList<qlonglong>& Movimentos);
+
+    // The work table's statements for the add dialog. Indisponivel: the cheque is no longer one to
+    // print (another clerk cancelled or reversed its payment since the dialog listed it).
+    enum class Adicao { Existe, Reativada, Inserida, Indisponivel };
     Adicao AdicionaMovimento(qlonglong Movimento);
 
 protected:

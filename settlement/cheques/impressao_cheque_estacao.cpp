@@ -46,6 +46,13 @@ void ImpressaoChequeEstacao::Impressao_Cheque(PagamentoTitulo& janela, qint64 se
     const std::optional<chequeprinter::MovimentoCheque> m = LeMovimentoCheque(seqMovimentoBancario);
     if (!m)
         return;
+    // A cheque whose payment was reversed is money for a debt no longer there.
+    db::Query estornado;
+    estornado.setSQL(QStringLiteral("SELECT korvo_fin.cheque_estornado(CAST(:sequencial AS numeric))"));
+    estornado.ParamByName(QStringLiteral("sequencial")).setAsFloat(double(seqMovimentoBancario));
+    estornado.Open();
+    if (estornado.FieldAt(0).AsBoolean())
+        throw Error(QStringLiteral("O pagamento do cheque do movimento %1 foi estornado: o cheque não foi impresso.").arg(seqMovimentoBancario));
     const TParametrizacaoImpressoraCheque& p = janela.estado.vParametrizacaoImpressoraCheque;
     // A make the module drives none of (no settings at all, as on the demo) would print nowhere.
     if (chequeprinter::MarcaDaImpressora(p.MarcaImpressora) == chequeprinter::MarcaCheque::Nenhuma)

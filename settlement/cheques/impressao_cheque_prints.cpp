@@ -117,51 +117,68 @@ bool TF_Impressao_Cheque_Verosta::Imprime_Cheque(std::vector<ChequeLista>& Chequ
     if (!abreFormulario(RDprint1, l, true))
         return false;
 
-    db::Query parametros(Database);
-    parametros.setSQL(QStringLiteral("SELECT p.imprimir_valor_extenso FROM korvo_fin.parametros p\n"
-                                     "  JOIN korvo_fin.movimento_bancario m ON m.codigo_empresa = p.codigo_empresa\n"
-                                     " WHERE m.sequencial_movimento_bancario = :SEQUENCIAL_MOVIMENTO_BANCARIO\n"
-                                     " ORDER BY p.id_parametro LIMIT 1"));
-    const QString cidade = cidadeEmpresa(Database);
-    struct Numeracao {
-        qlonglong movimento;
-        QString documento, nominal;
-    };
-    std::vector<Numeracao> numeros;
-    int k = 0;
-    bool novaPagina = false;
+    // The numbers go into the ledger, committed, before any form leaves: a clerk who loses a race
+    // for a cheque or a number prints nothing, and every face printed has its record.
+    QList<qlonglong> movimentos;
+    QStringList documentos, valores, numeros, nominais;
     for (const ChequeLista& c : Cheques) {
-        DadosFace d;
-        d.ValorNoExtenso = valorNoExtenso(parametros, c.Movimento);
-        if (novaPagina)
-            RDprint1.Novapagina();
-        Extenso1.SetValue(c.Valor);
-        d.Valor = c.Valor;
-        d.Extenso = Extenso1.Text();
-        d.Nominal = c.Nominal;
-        d.Cidade = cidade;
-        d.Data = c.Data.date();
-        for (const TextoNaPagina& t : FaceCheque(l, k, d))
-            RDprint1.Imp(t.Linha, t.Coluna, t.Texto);
-        ++k;
-        novaPagina = k == l.QuantidadeCheques;
-        if (novaPagina)
-            k = 0;
-        numeros.push_back({c.Movimento, QString::number(numero_cheque++), c.Nominal});
+        movimentos << c.Movimento;
+        documentos << c.Documento;
+        valores << QString::number(c.Valor, 'f', 2);
+        numeros << QString::number(numero_cheque++);
+        nominais << c.Nominal;
     }
-    RDprint1.Fechar();
-    // The movements take their numbers once the forms went out, all of them or none.
-    db::runInTransaction(Database, [&] {
-        db::Query q(Database);
-        q.setSQL(QStringLiteral("UPDATE korvo_fin.movimento_bancario SET documento = :doc, nominal = :nome\n"
-                                " WHERE sequencial_movimento_bancario = :sequencial"));
-        for (const Numeracao& n : numeros) {
-            q.ParamByName(QStringLiteral("doc")).setAsString(n.documento);
-            q.ParamByName(QStringLiteral("nome")).setAsString(n.nominal);
-            q.ParamByName(QStringLiteral("sequencial")).setAsInteger(n.movimento);
+    try {
+        db::runInTransaction(Database, [&] {
+            db::Query q(Database);
+            q.setSQL(QStringLiteral("SELECT korvo_fin.numera_cheques(CAST(:conta AS numeric), CAST(:movimentos AS numeric[]),"
+                                    " CAST(:documentos AS text[]), CAST(:valores AS numeric[]), CAST(:numeros AS text[]),"
+                                    " CAST(:nominais AS text[]))"));
+            q.ParamByName(QStringLiteral("conta")).setAsInteger(seq_conta);
+            q.ParamByName(QStringLiteral("movimentos")).setAsArray(movimentos);
+            q.ParamByName(QStringLiteral("documentos")).setAsArray(documentos);
+            q.ParamByName(QStringLiteral("valores")).setAsArray(valores);
+            q.ParamByName(QStringLiteral("numeros")).setAsArray(numeros);
+            q.ParamByName(QStringLiteral("nominais")).setAsArray(nominais);
             q.ExecSQL();
+        });
+    } catch (const Error& e) {
+        throw ChequesNaoNumerados(e.message());
+    }
+
+    try {
+        db::Query parametros(Database);
+        parametros.setSQL(QStringLiteral("SELECT p.imprimir_valor_extenso FROM korvo_fin.parametros p\n"
+                                         "  JOIN korvo_fin.movimento_bancario m ON m.codigo_empresa = p.codigo_empresa\n"
+                                         " WHERE m.sequencial_movimento_bancario = :SEQUENCIAL_MOVIMENTO_BANCARIO\n"
+                                         " ORDER BY p.id_parametro LIMIT 1"));
+        const QString cidade = cidadeEmpresa(Database);
+        int k = 0;
+        bool novaPagina = false;
+        for (const ChequeLista& c : Cheques) {
+            DadosFace d;
+            d.ValorNoExtenso = valorNoExtenso(parametros, c.Movimento);
+            if (novaPagina)
+                RDprint1.Novapagina();
+            Extenso1.SetValue(c.Valor);
+            d.Valor = c.Valor;
+            d.Extenso = Extenso1.Text();
+            d.Nominal = c.Nominal;
+            d.Cidade = cidade;
+            d.Data = c.Data.date();
+            for (const TextoNaPagina& t : FaceCheque(l, k, d))
+                RDprint1.Imp(t.Linha, t.Coluna, t.Texto);
+            ++k;
+            novaPagina = k == l.QuantidadeCheques;
+            if (novaPagina)
+                k = 0;
         }
-    });
+        RDprint1.Fechar();
+    } catch (const Error& e) {
+        throw Error(QStringLiteral("Os cheques nº %1 a %2 ficaram numerados, mas não foram impressos:\r")
+                        .arg(numeros.first(), numeros.last())
+                    + e.message());
+    }
     return true;
 }
 

@@ -33,6 +33,19 @@ QString ErroCMC7(const QString& linha)
     return {};
 }
 
+QString LinhaCMC7Digitada(const QString& texto)
+{
+    QString linha;
+    for (const QChar c : texto)
+        if (!c.isSpace())
+            linha += c;
+    if (linha.startsWith(QLatin1Char('<')))
+        linha.remove(0, 1);
+    if (linha.endsWith(QLatin1Char(':')))
+        linha.chop(1);
+    return linha;
+}
+
 bool ConfereLinhaCMC7(const QString& linha, const QString& falhaLeitura)
 {
     const QString erro = ErroCMC7(linha);

@@ -26,6 +26,10 @@ CamposCMC7 camposCMC7(const QString& linha);
 // digit of the first group checking the second group (clearing, cheque number, type), the first
 // digit of the third group checking the bank and agency, its last digit the account (modulo 10).
 QString ErroCMC7(const QString& linha);
+// A code line typed by hand as the port would deliver it: the blanks taken out, and the framing the
+// cheque prints around it ("<" before the bank, ":" after the last group), so that a clerk may copy
+// the line as it stands on the cheque. The check digits are ErroCMC7's, as for a line read.
+QString LinhaCMC7Digitada(const QString& texto);
 // Whether the line may be used; otherwise the window's read-failure message is shown with what is
 // wrong. A line typed by hand goes through it as a line read does.
 bool ConfereLinhaCMC7(const QString& linha, const QString& falhaLeitura);

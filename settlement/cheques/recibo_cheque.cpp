@@ -102,6 +102,8 @@ QString sqlRecibo(bool exigeBancoDoTitulo)
                "   AND NOT EXISTS (SELECT 1 FROM korvo_fin.pagamento_titulo p\n"
                "                    WHERE p.sequencial_movimento_bancario = m.sequencial_movimento_bancario\n"
                "                      AND p.sequencial_titulo_pagar > 0)\n"
+               // A cheque whose titles' payments were reversed pays nothing: no receipt.
+               "   AND NOT korvo_fin.cheque_estornado(m.sequencial_movimento_bancario)\n"
                ") r\n"
                " ORDER BY documento, data, sequencial_movimento_bancario, razao_social");
 }
@@ -128,6 +130,7 @@ QString sqlRelacao()
         "   AND NOT EXISTS (SELECT 1 FROM korvo_fin.pagamento_titulo p\n"
         "                    WHERE p.sequencial_movimento_bancario = m.sequencial_movimento_bancario\n"
         "                      AND p.sequencial_titulo_pagar > 0)\n"
+        "   AND NOT korvo_fin.cheque_estornado(m.sequencial_movimento_bancario)\n"
         " ORDER BY data, codigo_fornecedor, documento, numero_titulo");
 }
 

@@ -210,8 +210,11 @@ void PagamentoTituloBaixa::b_CodBarManualClick()
 {
     const std::optional<QString> linha =
         dialogs().input(QStringLiteral("Código de Barras - Manual"), QStringLiteral("Código de Barras"), QString());
-    if (linha && !linha->trimmed().isEmpty() && ConfereLinhaCMC7(*linha, LeitorCMC7::mensagensDialogo().falhaLeitura))
-        ComDataPacket1Packet(*linha);
+    if (!linha || linha->trimmed().isEmpty())
+        return;
+    const QString lida = LinhaCMC7Digitada(*linha);
+    if (ConfereLinhaCMC7(lida, LeitorCMC7::mensagensDialogo().falhaLeitura))
+        ComDataPacket1Packet(lida);
 }
 
 } // namespace korvo::settlement

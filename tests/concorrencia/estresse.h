@@ -3,8 +3,12 @@
 // running the payment window's own calls on a few shared titles: "&Baixar" and the settlement
 // dialog's "&OK" (the whole open value or a part), the reversal and its undo as the reversal
 // window calls them, and the cancellation of a movement or of one title's payment from "Títulos
-// Pagos". Round by round every session prepares its operation, then all start it at the same
-// moment; after each round the ledger's invariants are read on a connection of the runner's own.
+// Pagos". With own cheques, all on one account: settlements by a cheque typed with the account's
+// next number or left unnumbered, the cheque printing window's "&Cheque" on the unnumbered ones
+// and the cheque change of "Trocar". Round by round every session prepares its operation, then all
+// start it at the same moment; after each round the ledger's invariants are read on a connection of
+// the runner's own, and every face a printer received must stand in the ledger with its number
+// (or be recorded as cancelled since), no number printed twice.
 // Used by the CI test (tests/concorrencia) and by the longer run of bench/concorrencia.cpp.
 #include "host/dialogs.h"
 #include "platform/db/database.h"
@@ -12,6 +16,8 @@
 #include "platform/db/query.h"
 #include "settlement/cancelamento_estorno/cancelamento_baixa.h"
 #include "settlement/cancelamento_estorno/estorno_pagamento_janela.h"
+#include "settlement/cheques/cheque_cancelado.h"
+#include "settlement/cheques/impressao_cheque.h"
 #include "settlement/dialogo_baixa/pagamento_titulo_baixa.h"
 #include "settlement/janela_pagamento/pagamento_titulo.h"
 #include "settlement/pagamento_cadastros.h"
@@ -21,7 +27,13 @@
 
 #include <libpq-fe.h>
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSet>
+#include <QSpinBox>
+#include <QTimer>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -33,6 +45,7 @@
 #include <poll.h>
 #include <random>
 #include <signal.h>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <sys/wait.h>
@@ -47,6 +60,7 @@ struct Configuracao {
     int rodadasMaximas = 1000;
     int segundos = 40;        // no round starts after this
     unsigned semente = 68;
+    bool cheques = false;     // own cheques of account 1 among the operations
 };
 
 struct Relatorio {
@@ -57,6 +71,7 @@ struct Relatorio {
     QStringList violacoes;               // invariants broken, with their round
     QStringList falhas;                  // a session that died or hung
     qint64 deadlocks = 0;                // counted by the server for the database during the run
+    int faces = 0;                       // cheque faces the printers received
     qint64 esperaMaximaMs = 0;           // the longest operation after the common start
     qint64 duracaoMs = 0;
 };
@@ -71,13 +86,27 @@ inline bool textoCru(const QString& t)
     return cru.match(t).hasMatch();
 }
 
-// A session's answers: every confirmation Yes, but no receipt nor cheque to print.
+// A session's answers: every confirmation Yes, but no receipt nor cheque to print, except the faces
+// of the cheque printing window's run.
 struct Respostas : ScriptedDialogs {
     int message(MsgKind kind, const QString& caption, const QString& text, const std::vector<int>& buttons) override
     {
         const int r = ScriptedDialogs::message(kind, caption, text, buttons);
+        if (text == QLatin1String("Deseja imprimir o(s) cheque(s) ?"))
+            return mrYes;
         return text.contains(QLatin1String("mprimir")) ? mrNo : r;
     }
+};
+
+// The cheque printer of a session: the forms it received, told as each document goes out.
+struct SaidaCheques : print::SaidaTexto {
+    std::function<void()> aoEnviar;
+    void Envia(const print::DocumentoTexto&) override
+    {
+        if (aoEnviar)
+            aoEnviar();
+    }
+    bool Dialogo(print::ImpressoraTexto&) override { return true; }
 };
 
 // The settlement dialog as the payment window opens it, with the session's script.
@@ -159,7 +188,8 @@ inline QList<QStringList> linhas(const QString& sql)
 // it and reports "operation|outcome|ms|every text shown or raised, separated by \x1f".
 class Sessao {
 public:
-    Sessao(int numero, unsigned semente, Canal& canal) : numero_(numero), semente_(semente), canal_(canal) {}
+    Sessao(int numero, unsigned semente, bool cheques, Canal& canal)
+        : numero_(numero), semente_(semente), cheques_(cheques), canal_(canal) {}
 
     void roda()
     {
@@ -179,6 +209,7 @@ public:
             sorte_.seed(semente_ * 7919u + unsigned(numero_) * 104729u + unsigned(rodada));
             inicio_ = dlg_.shown.size();
             textos_.clear();
+            impressos_.clear();
             operacao_.clear();
             pronto_ = false;
             esperaMs_ = 0;
@@ -199,6 +230,7 @@ public:
             QString o = operacao_;
             o.remove(QLatin1String(" nada"));
             canal_.escreve((o + QLatin1Char('|') + desfecho + QLatin1Char('|') + QString::number(esperaMs_) + QLatin1Char('|')
+                            + impressos_.join(QLatin1Char(',')) + QLatin1Char('|')
                             + textos_.join(QChar(0x1f)).replace(QLatin1Char('\n'), QLatin1Char(' ')) + QLatin1Char('\n'))
                                .toUtf8());
         }
@@ -236,23 +268,32 @@ private:
     void sorteiaEFaz()
     {
         const int s = sorteio(100);
-        if (s < 30)
-            baixa(false);
-        else if (s < 50)
-            baixa(true);
-        else if (s < 65)
-            estorna();
-        else if (s < 77)
-            desfaz();
-        else
-            cancela();
+        using Operacao = void (*)(Sessao&);
+        // Each operation up to its share of 100.
+        static constexpr std::pair<int, Operacao> titulos[] = {
+            {30, [](Sessao& x) { x.baixa(false); }}, {50, [](Sessao& x) { x.baixa(true); }}, {65, [](Sessao& x) { x.estorna(); }},
+            {77, [](Sessao& x) { x.desfaz(); }},     {100, [](Sessao& x) { x.cancela(); }}};
+        static constexpr std::pair<int, Operacao> comCheques[] = {
+            {15, [](Sessao& x) { x.baixa(false); }},       {23, [](Sessao& x) { x.baixa(true); }},
+            {40, [](Sessao& x) { x.baixa(false, true); }}, {57, [](Sessao& x) { x.numeracao(); }},
+            {64, [](Sessao& x) { x.troca(); }},            {75, [](Sessao& x) { x.estorna(); }},
+            {83, [](Sessao& x) { x.desfaz(); }},           {100, [](Sessao& x) { x.cancela(); }}};
+        using Mistura = std::span<const std::pair<int, Operacao>>;
+        for (const auto& [ate, faz] : cheques_ ? Mistura(comCheques) : Mistura(titulos))
+            if (s < ate)
+                return faz(*this);
     }
 
+    // The account's next cheque number as the windows propose it.
+    static QString proximoNumero() { return um(QStringLiteral("SELECT korvo_fin.proximo_numero_cheque(1)")); }
+
     // Ticks one or two open titles, "&Baixar" with the bank type, and in the dialog "&OK" on the
-    // account of the type, for the whole open value or 20,00 of each.
-    void baixa(bool parcial)
+    // account of the type, for the whole open value or 20,00 of each; by own cheque, the history of
+    // cheques, and half the time the account's next number typed as the document.
+    void baixa(bool parcial, bool cheque = false)
     {
-        operacao_ = parcial ? QStringLiteral("baixa parcial") : QStringLiteral("baixa");
+        operacao_ = cheque ? QStringLiteral("baixa em cheque") : parcial ? QStringLiteral("baixa parcial") : QStringLiteral("baixa");
+        const QString documento = cheque && sorteio(2) == 0 ? proximoNumero() : QStringLiteral("-");
         settlement::PagamentoTitulo& j = *janela_;
         j.tela.criterio = settlement::Periodo;
         j.ComboBox1Change();
@@ -275,14 +316,19 @@ private:
             l.FieldByName(QStringLiteral("SELECIONADO")).setValue(1);
             l.Post();
         }
-        dialogo_.roteiro = [&, parcial](settlement::PagamentoTituloBaixa& b) {
+        dialogo_.roteiro = [&, parcial, cheque, documento](settlement::PagamentoTituloBaixa& b) {
             db::DataSet& h = b.janela().Q_TransacaoPag;
             db::DataSet& w = b.janela().Q_Pagamento_Titulo;
             b.editaCabecalho();
             h.FieldByName(QStringLiteral("NUMERO_CONTA")).setValue(QStringLiteral("1234"));
             b.dbNumeroContaExit(true);
+            if (cheque) {
+                b.editaCabecalho();
+                h.FieldByName(QStringLiteral("CODIGO_HISTORICO_BANCARIO")).setValue(3);
+                b.dbHistBancExit(true);
+            }
             b.editaCabecalho();
-            h.FieldByName(QStringLiteral("DOCUMENTO")).setValue(QStringLiteral("-"));
+            h.FieldByName(QStringLiteral("DOCUMENTO")).setValue(documento);
             if (parcial) {
                 for (w.First(); !w.Eof(); w.Next()) {
                     if (w.FieldByName(QStringLiteral("VALOR_BRUTO")).AsFloat() <= 20)
@@ -346,23 +392,26 @@ private:
         fim();
     }
 
+    // "Títulos Pagos" of December, and on it one of the movements the query lists, drawn at random.
+    bool abrePago(const QString& movimentosSql)
+    {
+        settlement::PagamentoTitulo& j = *janela_;
+        j.tela.pagosInicial = QDate(2026, 12, 1);
+        j.tela.pagosFinal = QDate(2026, 12, 31);
+        j.b_ExecutaTitClick();
+        const QList<QStringList> movimentos = linhas(movimentosSql);
+        return !movimentos.isEmpty() && j.Q_Cheque.Active()
+               && j.Q_Cheque.Locate(QStringLiteral("SEQUENCIAL_MOVIMENTO_BANCARIO"), movimentos[sorteio(int(movimentos.size()))][0].toDouble());
+    }
+
     // "Títulos Pagos" of December, a bank movement with live payments, and its "C&ancelar": the
     // movement when it pays one title, else one of its titles' payment.
     void cancela()
     {
         operacao_ = QStringLiteral("cancelamento");
         settlement::PagamentoTitulo& j = *janela_;
-        j.tela.pagosInicial = QDate(2026, 12, 1);
-        j.tela.pagosFinal = QDate(2026, 12, 31);
-        j.b_ExecutaTitClick();
-        const QList<QStringList> movimentos = linhas(QStringLiteral(
-            "SELECT DISTINCT sequencial_movimento_bancario FROM korvo_fin.pagamento_titulo ORDER BY 1"));
-        if (movimentos.isEmpty() || !j.Q_Cheque.Active()) {
-            operacao_ += QStringLiteral(" nada");
-            return;
-        }
-        const double m = movimentos[sorteio(int(movimentos.size()))][0].toDouble();
-        if (!j.Q_Cheque.Locate(QStringLiteral("SEQUENCIAL_MOVIMENTO_BANCARIO"), m) || !j.Q_Titulo.Active() || j.Q_Titulo.IsEmpty()) {
+        if (!abrePago(QStringLiteral("SELECT DISTINCT sequencial_movimento_bancario FROM korvo_fin.pagamento_titulo ORDER BY 1"))
+            || !j.Q_Titulo.Active() || j.Q_Titulo.IsEmpty()) {
             operacao_ += QStringLiteral(" nada");
             return;
         }
@@ -372,6 +421,16 @@ private:
             j.Q_Titulo.setRecNo(1 + sorteio(j.Q_Titulo.RecordCount()));
         }
         settlement::CancelamentoBaixa c;
+        // A numbered cheque is cancelled with its justification.
+        QTimer justificativa;
+        justificativa.setInterval(2);
+        QObject::connect(&justificativa, &QTimer::timeout, [] {
+            if (auto* d = qobject_cast<settlement::TF_Pagamento_Titulo_Novo_Cancelar_Cheque*>(QApplication::activeModalWidget())) {
+                d->Memo1->setPlainText(QStringLiteral("Pagamento cancelado"));
+                d->SpeedButton2Click();
+            }
+        });
+        justificativa.start();
         largada();
         guarda([&] {
             if (umTitulo)
@@ -382,8 +441,53 @@ private:
         fim();
     }
 
+    // The cheque printing window opened on account 1 (bank 1 proposes it and the next number), and
+    // "&Cheque" for one to three of its unnumbered cheques, the faces answered Yes.
+    void numeracao()
+    {
+        operacao_ = QStringLiteral("numeração de cheques");
+        settlement::TF_Impressao_Cheque_Verosta w;
+        auto& saida = w.RDprint1.TrocaSaida(std::make_unique<SaidaCheques>());
+        w.RDprint1.setDialogo([](print::ImpressoraTexto&) { return true; });
+        w.Visualizacao = [](report::Report&) {};
+        w.SpinEdit1->setValue(1);
+        w.SpinEdit1Exit();
+        if (w.Lista().empty()) {
+            operacao_ += QStringLiteral(" nada");
+            return;
+        }
+        w.SpinEdit4->setValue(w.SpinEdit3->value() + sorteio(3));
+        const std::vector<settlement::ChequeLista> intervalo = w.IntervaloImpressao();
+        const int inicial = w.SpinEdit3->value();
+        saida.aoEnviar = [&] {
+            for (size_t i = 0; i < intervalo.size(); ++i)
+                impressos_ << QStringLiteral("%1:%2").arg(intervalo[i].Movimento).arg(inicial + int(i));
+        };
+        largada();
+        guarda([&] { w.B_PrintClick(); });
+        fim();
+    }
+
+    // "Trocar" on a numbered own cheque of the payments list: the account's next number.
+    void troca()
+    {
+        operacao_ = QStringLiteral("troca de cheque");
+        if (!abrePago(QStringLiteral("SELECT sequencial_movimento_bancario FROM korvo_fin.movimento_bancario"
+                                     " WHERE codigo_especie_movimento = 'CHE' AND documento ~ '^[0-9]+$' AND origem = 'LTP' ORDER BY 1"))) {
+            operacao_ += QStringLiteral(" nada");
+            return;
+        }
+        settlement::TF_Pagamento_Titulo_Novo_Trocar_Cheque d(*janela_);
+        d.mMotivo->setPlainText(QStringLiteral("Cheque extraviado no correio"));
+        d.eNumeroCheque->setText(proximoNumero());
+        largada();
+        guarda([&] { d.B_OKClick(); });
+        fim();
+    }
+
     int numero_;
     unsigned semente_;
+    bool cheques_;
     Canal& canal_;
     std::mt19937 sorte_;
     Respostas dlg_;
@@ -393,6 +497,7 @@ private:
     std::unique_ptr<settlement::PagamentoTitulo> janela_;
     size_t inicio_ = 0;
     QStringList textos_;
+    QStringList impressos_;   // "movement:number" of each face a printer received
     QString operacao_;
     QString erro_;
     bool pronto_ = false;
@@ -418,6 +523,11 @@ inline Relatorio roda(const Configuracao& cfg)
     test::exec(c, QString::fromUtf8(ledger::kCadastros));
     test::exec(c, QString::fromUtf8(pagamento::kCadastrosJanela));
     test::exec(c, QStringLiteral("UPDATE korvo.config_korvo SET imprime_recibo_liq_pagar = 0"));
+    // The cheque form of bank 1, whose proposed account is account 1.
+    test::exec(c, QStringLiteral("UPDATE korvo_fin.banco SET quantidade_linhas = 20, largura = 80, quantidade_cheques = 2, linha_valor = 2,"
+                                 " coluna_valor = 60, linha_extenso1 = 5, coluna_extenso1 = 12, linha_extenso2 = 7, coluna_extenso2 = 3,"
+                                 " linha_nominal = 9, coluna_nominal = 5, linha_data = 11, coluna_data = 36, linha_ano = 11, coluna_ano = 66,"
+                                 " sequencial_conta_corrente = 1 WHERE codigo_banco = 1"));
     for (int i = 0; i < cfg.titulos; ++i)
         test::exec(c, QStringLiteral(
                           "INSERT INTO korvo_fin.titulo_pagar (codigo_empresa, codigo_empresa_local, codigo_fornecedor,"
@@ -453,7 +563,7 @@ inline Relatorio roda(const Configuracao& cfg)
                 auto* base = new db::Database(QStringLiteral("Data_Base"));
                 base->setConnInfo(info);
                 base->open();
-                Sessao(s, cfg.semente, canal).roda();
+                Sessao(s, cfg.semente, cfg.cheques, canal).roda();
             } catch (const std::exception& e) {
                 canal.escreve(QByteArray("morreu|") + e.what() + '\n');
             }
@@ -469,6 +579,8 @@ inline Relatorio roda(const Configuracao& cfg)
     QElapsedTimer total;
     total.start();
     bool vivo = true;
+    QStringList impressos;           // "movement:number" of every face printed so far
+    QSet<QString> numerosImpressos;
     for (int rodada = 0; vivo && rodada < cfg.rodadasMaximas && total.elapsed() < qint64(cfg.segundos) * 1000; ++rodada) {
         for (Filho& f : filhos)
             f.canal.escreve("p");
@@ -486,14 +598,22 @@ inline Relatorio roda(const Configuracao& cfg)
         for (int s = 0; s < cfg.sessoes; ++s) {
             const std::optional<QString> l = filhos[size_t(s)].canal.linha(kEspera);
             const QStringList partes = l ? l->split(QLatin1Char('|')) : QStringList();
-            if (partes.size() < 4) {
+            if (partes.size() < 5) {
                 rel.falhas << QStringLiteral("rodada %1, sessão %2: %3").arg(rodada).arg(s).arg(l ? *l : QStringLiteral("sem resposta"));
                 vivo = false;
                 continue;
             }
             ++rel.resultados[partes[0] + QStringLiteral(": ") + partes[1]];
             rel.esperaMaximaMs = std::max(rel.esperaMaximaMs, partes[2].toLongLong());
-            const QString textos = partes.mid(3).join(QLatin1Char('|'));
+            for (const QString& f : partes[3].split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+                ++rel.faces;
+                const QString numero = f.section(QLatin1Char(':'), 1);
+                if (numerosImpressos.contains(numero))
+                    rel.violacoes << QStringLiteral("rodada %1, sessão %2: o cheque nº %3 foi impresso duas vezes").arg(rodada).arg(s).arg(numero);
+                numerosImpressos.insert(numero);
+                impressos << f;
+            }
+            const QString textos = partes.mid(4).join(QLatin1Char('|'));
             for (const QString& t : textos.split(QChar(0x1f), Qt::SkipEmptyParts)) {
                 const QString onde = QStringLiteral("rodada %1, sessão %2, %3: %4").arg(rodada).arg(s).arg(partes[0], t);
                 if (textoCru(t))
@@ -506,6 +626,21 @@ inline Relatorio roda(const Configuracao& cfg)
         ledger::Livro livro(c);
         for (const QString& v : livro.invariantes())
             rel.violacoes << QStringLiteral("rodada %1: %2").arg(rodada).arg(v);
+        // Every face printed stands in the ledger: its movement carries its number, or the number
+        // was recorded as cancelled since (the cheque changed, or cancelled with its payment).
+        if (!impressos.isEmpty()) {
+            QStringList pares;
+            for (const QString& f : impressos)
+                pares << QStringLiteral("(%1,'%2')").arg(f.section(QLatin1Char(':'), 0, 0), f.section(QLatin1Char(':'), 1));
+            const QString semRegistro = test::scalar(c, QStringLiteral(
+                "SELECT string_agg(p.mov || ':' || p.num, ', ' ORDER BY p.num) FROM (VALUES %1) AS p(mov, num)"
+                " WHERE NOT EXISTS (SELECT 1 FROM korvo_fin.movimento_bancario m"
+                "                   WHERE m.sequencial_movimento_bancario = p.mov AND m.documento = p.num)"
+                "   AND NOT EXISTS (SELECT 1 FROM korvo_fin.cheque_cancelado x"
+                "                   WHERE x.sequencial_conta_corrente = 1 AND x.numero_cheque = p.num)").arg(pares.join(QLatin1Char(','))));
+            if (!semRegistro.isEmpty())
+                rel.violacoes << QStringLiteral("rodada %1: cheques impressos sem registro no livro: %2").arg(rodada).arg(semRegistro);
+        }
     }
     rel.duracaoMs = total.elapsed();
     for (Filho& f : filhos) {

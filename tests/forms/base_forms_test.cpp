@@ -7,6 +7,7 @@
 #include "support.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStandardItemModel>
@@ -337,6 +338,25 @@ TEST(FilterResults, TFilter5OkRunsTheExitOfTheActiveControlFirst)
     });
     EXPECT_EQ(f.ShowModal(), mrOk);
     EXPECT_TRUE(exited);
+}
+
+// A speed button that cannot be pressed must not look like one that can: the module's navy caption
+// is the enabled button's; disabled, it is drawn as the style draws a disabled caption.
+TEST(SpeedButton, ADisabledOneLooksDisabled)
+{
+    QWidget w;
+    QToolButton* ativo = newSpeedButton(&w, QStringLiteral("ativo"), QStringLiteral("Reci&bo"), QString(), QSize(80, 26));
+    QToolButton* inativo = newSpeedButton(&w, QStringLiteral("inativo"), QStringLiteral("Reci&bo"), QString(), QSize(80, 26));
+    inativo->move(0, 30);
+    inativo->setEnabled(false);
+    w.show();
+    const QColor marinho(0, 0, 0x80);
+    EXPECT_EQ(ativo->palette().color(QPalette::Active, QPalette::ButtonText), marinho);
+    EXPECT_EQ(ativo->palette().color(QPalette::Inactive, QPalette::ButtonText), marinho);
+    EXPECT_EQ(inativo->palette().color(QPalette::Disabled, QPalette::ButtonText), QApplication::palette().color(QPalette::Disabled, QPalette::ButtonText));
+    EXPECT_NE(ativo->grab().toImage(), inativo->grab().toImage());
+    inativo->setEnabled(true);
+    EXPECT_EQ(ativo->grab().toImage(), inativo->grab().toImage());
 }
 
 TEST(BaseWindows, CarryTheirCaptions)

@@ -239,6 +239,66 @@ TEST_F(Cancelamento, ChequeJustificationCancelledRollsAllBack)
     EXPECT_EQ(invariantes(), QStringList());
 }
 
+// The list read, another clerk numbered the cheque (and printed it) or changed its number: the
+// cancellation, whole or of one title, asks no justification for a number the cheque no longer has
+// and changes nothing. Listed again, it asks for the cheque's own number and records that one.
+TEST_F(Cancelamento, AChequeNumberedOrChangedMeanwhileIsCancelledOnlyUnderItsNumber)
+{
+    const struct {
+        const char* listado;
+        const char* outroClerk;
+        bool umTitulo;   // "Cancelar" of one title of two, else of the whole movement
+    } casos[] = {{"-", "000950", false}, {"000901", "000951", false}, {"-", "000952", true}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.listado) + " -> " + c.outroClerk);
+        SetUp();
+        const qint64 t = titulo({.valor = 90});
+        const qint64 u = c.umTitulo ? titulo({.valor = 10}) : 0;
+        const qint64 m = c.umTitulo ? pagaBanco({{t, 90}, {u, 10}}, QStringLiteral("CHE"), QString::fromUtf8(c.listado))
+                                    : pagaBanco({{t, 90}}, QStringLiteral("CHE"), QString::fromUtf8(c.listado));
+        const auto lista = [&] {
+            ASSERT_TRUE(listaPagos("SEQUENCIAL_MOVIMENTO_BANCARIO", double(m)));
+            if (c.umTitulo)
+                ASSERT_TRUE(p->Q_Titulo.Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), double(t)));
+        };
+        const auto cancela = [&] {
+            dlg.buttonAnswers = {mrYes};
+            return roda([&] { c.umTitulo ? p->SpeedButton4Click() : p->SpeedButton2Click(); });
+        };
+        lista();
+        sql(QStringLiteral("UPDATE korvo_fin.movimento_bancario SET documento = '%1' WHERE sequencial_movimento_bancario = %2")
+                .arg(QString::fromUtf8(c.outroClerk))
+                .arg(m));
+        int justificativas = 0;
+        const auto justifica = [&] {
+            onModal<TF_Pagamento_Titulo_Novo_Cancelar_Cheque>([&](TF_Pagamento_Titulo_Novo_Cancelar_Cheque& d) {
+                ++justificativas;
+                d.Memo1->setPlainText(QStringLiteral("Emitido em duplicidade"));
+                d.SpeedButton2->click();
+            });
+        };
+        justifica();
+        EXPECT_EQ(cancela(), QStringLiteral("O cheque do movimento %1 (FORNECEDOR UM) já recebeu o número %2 de outro usuário!\r\rOperação cancelada!")
+                                 .arg(m)
+                                 .arg(QString::fromUtf8(c.outroClerk)));
+        EXPECT_EQ(justificativas, 0);
+        EXPECT_EQ(existeMovimento(m), c.umTitulo ? QStringLiteral("100.00") : QStringLiteral("90.00"));
+        EXPECT_EQ(dataBaixa(t), QStringLiteral("2026-12-15"));
+        EXPECT_EQ(v(QStringLiteral("SELECT count(*) FROM korvo_fin.cheque_cancelado")), QStringLiteral("0"));
+        EXPECT_FALSE(db::Database::dataBase().InTransaction());
+
+        lista();
+        if (justificativas > 0)
+            justifica();
+        EXPECT_EQ(cancela(), QString());
+        EXPECT_EQ(justificativas, 1);
+        EXPECT_EQ(dataBaixa(t), QStringLiteral("-"));
+        EXPECT_EQ(linhas(QStringLiteral("SELECT numero_cheque, justificativa FROM korvo_fin.cheque_cancelado")),
+                  QStringList{QString::fromUtf8(c.outroClerk) + QStringLiteral("|Emitido em duplicidade")});
+        EXPECT_EQ(invariantes(), QStringList());
+    }
+}
+
 // A financial offset: each pair's receivable side, then the payment transaction, in that order;
 // both sides open again. A write-off whose key happens to be the offset's transaction number is
 // no part of it and stays.

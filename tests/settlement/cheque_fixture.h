@@ -46,6 +46,10 @@ public:
             db.Rollback();
         sql(QStringLiteral(
             "SELECT pkg_korvo.set_empresa(1);"
+            "DELETE FROM korvo_fin.estorno_pagamento_titulo WHERE sequencial_movimento_bancario >= 9000000;"
+            "WITH e AS (DELETE FROM korvo_fin.estorno_pagamento WHERE id_movimento_estornado >= 9000000 RETURNING id_movimento_gerado)"
+            " DELETE FROM korvo_fin.movimento_bancario WHERE sequencial_movimento_bancario IN (SELECT id_movimento_gerado FROM e);"
+            "DELETE FROM korvo_fin.cheque_cancelado WHERE sequencial_conta_corrente IN (9901, 9902);"
             "DELETE FROM korvo_fin.pagamento_titulo WHERE sequencial_movimento_bancario >= 9000000;"
             "DELETE FROM korvo_fin.movimento_bancario WHERE sequencial_movimento_bancario >= 9000000;"
             "DELETE FROM korvo_fin.titulo_pagar WHERE sequencial_titulo_pagar >= 9000000;"
@@ -122,6 +126,21 @@ public:
         w.SpinEdit1Exit();
         w.b_executaClick();
         return w;
+    }
+
+    // The payment of title on movement reversed through the reversal package, as the reversal window
+    // calls it (a cheque's movement: every title it pays), committed on the connection given.
+    static void estorna(qint64 movimento, qint64 titulo, db::Database& database = db::Database::dataBase())
+    {
+        database.execRaw(QStringLiteral("SELECT pkg_titulo_pagar.estornar_pagamento(%1, %2, TIMESTAMP '2026-03-10', 3121, 0, NULL, 'EST')")
+                             .arg(movimento)
+                             .arg(titulo));
+    }
+    static void desfazEstorno(qint64 movimento, db::Database& database = db::Database::dataBase())
+    {
+        database.execRaw(QStringLiteral("SELECT pkg_titulo_pagar.desfazer_estorno_pagamento(id_estorno_pagamento)"
+                                        "  FROM korvo_fin.estorno_pagamento WHERE id_movimento_estornado = %1")
+                             .arg(movimento));
     }
 
     QStringList documentosDaLista() const

@@ -68,6 +68,20 @@ TEST(ErroCMC7, OneWrongDigitIsRefusedTheRightLinesAreTaken)
         EXPECT_EQ(settlement::ErroCMC7(QString::fromLatin1(c.linha)), c.erro) << c.linha;
 }
 
+// What a clerk copies from the foot of a cheque is the line the reader delivers, framed: "<" before
+// the bank, ":" after the last group, blanks wherever the eye puts them. The framing goes, the
+// digits and separators stay for ErroCMC7 to check.
+TEST(LinhaCMC7Digitada, ThePrintedLineIsTheLineRead)
+{
+    const QString lida = QStringLiteral("34104457<0160007315>500000213124");
+    for (const char* digitada : {"<34104457<0160007315>500000213124:", " < 34104457 < 0160007315 > 500000213124 : ",
+                                 "34104457<0160007315>500000213124"})
+        EXPECT_EQ(settlement::LinhaCMC7Digitada(QString::fromLatin1(digitada)), lida) << digitada;
+    // Framed twice, or a group short, is no code line.
+    for (const char* digitada : {"<<34104457<0160007315>500000213124:", "<3410445<0160007315>500000213124:"})
+        EXPECT_FALSE(settlement::ErroCMC7(settlement::LinhaCMC7Digitada(QString::fromLatin1(digitada))).isEmpty()) << digitada;
+}
+
 TEST(CodigoBarras, ReadersNoiseDropped)
 {
     const struct {
@@ -641,11 +655,12 @@ TEST_F(BaixaCheques, AReadLineSelectsTheAccountOfItsBankAndAgency)
         }
         EXPECT_EQ(bx.tela.Label16, QStringLiteral("341"));
         EXPECT_EQ(bx.tela.Label11, QStringLiteral("Paulista"));
-        // Typed by hand: blanks do nothing; a whole code line is read as a read one; a mistyped one
-        // (agency 0999 for 0445) is refused with what is wrong, and the account stays.
+        // Typed by hand: blanks do nothing; the line as the cheque prints it, framed by "<" and ":",
+        // is read as a read one; a mistyped one (agency 0999 for 0445) is refused with what is wrong,
+        // and the account stays; the line without its framing, blanks between its groups, is read too.
         dlg.shown.clear();
-        dlg.textAnswers = {QStringLiteral("   "), QStringLiteral("34104457<0160007315>500000213124"),
-                           QStringLiteral("34109997<0160007315>500000213124")};
+        dlg.textAnswers = {QStringLiteral("   "), QStringLiteral("<34104457<0160007315>500000213124:"),
+                           QStringLiteral("<34109997<0160007315>500000213124:"), QStringLiteral(" 34104457 <0160007315> 500000213124 ")};
         bx.b_CodBarManualClick();
         EXPECT_TRUE(mensagens().isEmpty());
         EXPECT_EQ(cab(bx, "NUMERO_CONTA"), QStringLiteral("8888"));
@@ -655,6 +670,12 @@ TEST_F(BaixaCheques, AReadLineSelectsTheAccountOfItsBankAndAgency)
         bx.b_CodBarManualClick();
         EXPECT_EQ(mensagens(), QStringList{QStringLiteral("Erro na leitura do cheque!\rO dígito verificador do banco e da agência "
                                                           "(posição 21) não confere.")});
+        EXPECT_EQ(cab(bx, "NUMERO_CONTA"), QStringLiteral("6666"));
+        bx.ComDataPacket1Packet(QStringLiteral("3410999"));
+        ASSERT_EQ(cab(bx, "NUMERO_CONTA"), QStringLiteral("8888"));
+        dlg.shown.clear();
+        bx.b_CodBarManualClick();
+        EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(cab(bx, "NUMERO_CONTA"), QStringLiteral("6666"));
         bx.B_CancelaClick();
     });

@@ -3,6 +3,7 @@
 #include "cheque_fixture.h"
 
 #include "platform/db/dbwidgets.h"
+#include "settlement/cheques/recibo_cheque.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -485,6 +486,199 @@ TEST_F(ChequeTest, TwoWindowsKeepTheirListsApart)
     w.b_executaClick();
     EXPECT_EQ(w.Lista().size(), 2u);
     EXPECT_EQ(valor(QStringLiteral("SELECT to_regclass('pg_temp.work_cheque_2') IS NULL")), "True");
+}
+
+// The clerk's report: an own cheque paying two titles, one of them reversed (a cheque's reversal
+// takes all its titles). The cheque is money for a debt no longer there: the window never offers it,
+// no road numbers or prints it, and undoing the reversal makes it a cheque to print again.
+TEST_F(ChequeTest, AChequeWhosePaymentWasReversedIsNeitherOfferedNorNumberedNorPrinted)
+{
+    estorna(9000001, 9000002);
+    EXPECT_EQ(valor(QStringLiteral("SELECT count(*) FROM korvo_fin.pagamento_titulo WHERE sequencial_movimento_bancario = 9000001")), "0");
+    auto& w = abreConta();
+    EXPECT_EQ(documentosDaLista(), (QStringList{"9000002:-", "9000003:-"}));
+    EXPECT_EQ(w.DBEdit1->text(), "375,25");
+    EXPECT_EQ(movimentosDaTabela(w, QStringLiteral("sequencial_movimento_bancario = 9000001")), QStringList());
+    // Nor among the cheques to add, numbered or not, nor by its key.
+    onModal<TF_Impressao_Cheque_Adiciona_Verosta>([&](TF_Impressao_Cheque_Adiciona_Verosta& a) {
+        a.b_executaClick();
+        EXPECT_TRUE(a.Consulta()->IsEmpty());
+        a.b_cancelaClick();
+    });
+    w.b_adicionaClick();
+    EXPECT_EQ(w.AdicionaMovimento(9000001), TF_Impressao_Cheque_Verosta::Adicao::Indisponivel);
+    // Nor numbered by a caller of its own, nor given a receipt or a line on the issued list.
+    const QString recusa = QStringLiteral("O pagamento do cheque do movimento 9000001 (R$ 1.200,50, COMERCIAL SERRA AZUL LTDA) foi estornado:"
+                                          " o cheque não pode ser numerado nem impresso!");
+    try {
+        sql(QStringLiteral("UPDATE korvo_fin.movimento_bancario SET documento = '4444' WHERE sequencial_movimento_bancario = 9000001"));
+        ADD_FAILURE() << "numbered";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), recusa);
+    }
+    TF_Recibo_Cheque recibo(db::Database::dataBase());
+    recibo.abre({9000001}, 1, 9901);
+    EXPECT_TRUE(recibo.Q_Recibo.IsEmpty());
+    TF_Rel_Cheque_Emitido relacao(db::Database::dataBase());
+    relacao.abre(QStringLiteral("Banco do Teste"), {9000001});
+    EXPECT_TRUE(relacao.Q_Relatorio.IsEmpty());
+    // The run prints the two others.
+    dlg.buttonAnswers = {mrYes, mrNo, mrNo, mrNo};
+    w.B_PrintClick();
+    ASSERT_EQ(impressora->documentos.size(), 1u);
+    EXPECT_EQ(impressora->documentos[0].paginas.at(0).textos.size(), 12u);
+    EXPECT_EQ(valor(QStringLiteral("SELECT string_agg(sequencial_movimento_bancario || ':' || documento, ',' ORDER BY 1)"
+                                   "  FROM korvo_fin.movimento_bancario WHERE sequencial_movimento_bancario BETWEEN 9000001 AND 9000003")),
+              "9000001:-,9000002:1001,9000003:1002");
+
+    // Undone, the payment stands again and so does its cheque.
+    desfazEstorno(9000001);
+    auto& w2 = abreConta();
+    EXPECT_EQ(documentosDaLista(), QStringList{"9000001:-"});
+    EXPECT_EQ(w2.SpinEdit3->value(), 1003);
+}
+
+// A second clerk on another connection, between the first one's list and "&Cheque": the run numbers
+// and prints nothing, says why, and the list then shows what the ledger holds.
+struct Meanwhile {
+    const char* nome;
+    const char* outroClerk;   // SQL of the second clerk, committed; empty: the reversal package
+    QString mensagem;
+    QStringList listaDepois;
+};
+
+class ChequeMeanwhile : public ChequeTest, public ::testing::WithParamInterface<Meanwhile> {};
+
+TEST_P(ChequeMeanwhile, TheRunStopsBeforeAnyFace)
+{
+    const Meanwhile& c = GetParam();
+    db::Database outra(QStringLiteral("Outra"));
+    outra.setConnInfo(chequesDemo());
+    outra.open();
+    auto& w = abreConta();
+    ASSERT_EQ(w.SpinEdit3->value(), 1001);
+    if (*c.outroClerk)
+        outra.execRaw(QString::fromUtf8(c.outroClerk));
+    else
+        estorna(9000001, 9000001, outra);
+    dlg.buttonAnswers = {mrYes, mrYes, mrYes, mrYes};
+    w.B_PrintClick();
+    EXPECT_EQ(dlg.texts(), (QStringList{QStringLiteral("Deseja imprimir o(s) cheque(s) ?"),
+                                        c.mensagem + QStringLiteral("\r\rNenhum cheque foi numerado nem impresso.")}));
+    EXPECT_TRUE(impressora->documentos.empty());
+    EXPECT_EQ(valor(QStringLiteral("SELECT count(*) FROM korvo_fin.movimento_bancario WHERE sequencial_movimento_bancario IN (9000002, 9000003)"
+                                   " AND documento <> '-'")),
+              "0");
+    QStringList lista;
+    for (const ChequeLista& l : w.Lista())
+        lista << QStringLiteral("%1:%2:%3").arg(l.Movimento).arg(l.Documento).arg(l.Valor, 0, 'f', 2);
+    EXPECT_EQ(lista, c.listaDepois);
+    EXPECT_TRUE(habilitados(w));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OutroUsuario, ChequeMeanwhile,
+    ::testing::Values(
+        Meanwhile{"estornou", "",
+                  QStringLiteral("O pagamento do cheque do movimento 9000001 (R$ 1.200,50, COMERCIAL SERRA AZUL LTDA) foi estornado: o cheque"
+                                 " não pode ser numerado nem impresso!"),
+                  {"9000002:-:300.00", "9000003:-:75.25"}},
+        Meanwhile{"numerou", "UPDATE korvo_fin.movimento_bancario SET documento = '2000' WHERE sequencial_movimento_bancario = 9000001",
+                  QStringLiteral("O cheque do movimento 9000001 (COMERCIAL SERRA AZUL LTDA) já recebeu o número 2000 de outro usuário!"),
+                  {"9000002:-:300.00", "9000003:-:75.25"}},
+        Meanwhile{"cancelou_um_titulo",
+                  "BEGIN; DELETE FROM korvo_fin.pagamento_titulo WHERE sequencial_movimento_bancario = 9000001 AND sequencial_titulo_pagar = 9000002;"
+                  " UPDATE korvo_fin.movimento_bancario SET valor = 1000 WHERE sequencial_movimento_bancario = 9000001; COMMIT",
+                  QStringLiteral("O valor do cheque do movimento 9000001 (COMERCIAL SERRA AZUL LTDA) mudou de R$ 1.200,50 para R$ 1.000,00: um"
+                                 " pagamento dele foi cancelado!"),
+                  {"9000001:-:1000.00", "9000002:-:300.00", "9000003:-:75.25"}},
+        Meanwhile{"cancelou_o_pagamento",
+                  "BEGIN; DELETE FROM korvo_fin.pagamento_titulo WHERE sequencial_movimento_bancario = 9000001;"
+                  " DELETE FROM korvo_fin.movimento_bancario WHERE sequencial_movimento_bancario = 9000001; COMMIT",
+                  QStringLiteral("O cheque do movimento 9000001 não existe mais nesta conta: o seu pagamento foi cancelado!"),
+                  {"9000002:-:300.00", "9000003:-:75.25"}}),
+    [](const ::testing::TestParamInfo<Meanwhile>& i) { return std::string(i.param.nome); });
+
+// An output that, when a form goes out, reads on a connection of its own what the ledger holds: the
+// numbers must be committed before the first face leaves; optionally it then fails, as a printer
+// out of paper does.
+struct SaidaConferida : print::SaidaGravada {
+    db::Database* outra = nullptr;
+    QString vistoAoImprimir;
+    bool falha = false;
+    void Envia(const print::DocumentoTexto& d) override
+    {
+        db::Query q(*outra);
+        q.setSQL(QStringLiteral("SELECT string_agg(documento, ',' ORDER BY sequencial_movimento_bancario) FROM korvo_fin.movimento_bancario"
+                                " WHERE sequencial_movimento_bancario BETWEEN 9000001 AND 9000003"));
+        q.Open();
+        vistoAoImprimir = q.FieldAt(0).AsString();
+        if (falha)
+            throw Error(QStringLiteral("Impressora sem papel."));
+        SaidaGravada::Envia(d);
+    }
+};
+
+TEST_F(ChequeTest, TheNumbersAreCommittedBeforeAFaceLeavesAndStayWhenThePrinterFails)
+{
+    db::Database outra(QStringLiteral("Outra"));
+    outra.setConnInfo(chequesDemo());
+    outra.open();
+    for (const bool falha : {false, true}) {
+        SCOPED_TRACE(falha ? "the printer fails" : "printed");
+        if (falha)
+            SetUp();
+        auto& w = abreConta();
+        auto& saida = w.RDprint1.TrocaSaida(std::make_unique<SaidaConferida>());
+        saida.outra = &outra;
+        saida.falha = falha;
+        dlg.shown.clear();
+        dlg.buttonAnswers = {mrYes, mrNo, mrNo, mrNo};
+        QString erro;
+        try {
+            w.B_PrintClick();
+        } catch (const Error& e) {
+            erro = e.message();
+        }
+        EXPECT_EQ(saida.vistoAoImprimir, "1001,1002,1003");
+        EXPECT_EQ(valor(QStringLiteral("SELECT string_agg(documento, ',' ORDER BY sequencial_movimento_bancario) FROM korvo_fin.movimento_bancario"
+                                       " WHERE sequencial_movimento_bancario BETWEEN 9000001 AND 9000003")),
+                  "1001,1002,1003");
+        EXPECT_EQ(saida.documentos.size(), falha ? 0u : 1u);
+        // The forms that did not print are numbered: said, and the next run starts after them.
+        EXPECT_EQ(erro, falha ? QStringLiteral("Os cheques nº 1001 a 1003 ficaram numerados, mas não foram impressos:\rImpressora sem papel.")
+                              : QString());
+        EXPECT_EQ(w.SpinEdit3->value(), 1004);
+        EXPECT_TRUE(w.Lista().empty());
+    }
+}
+
+// The run takes the range of the numbering (the first "Final − Inicial + 1" cheques of the list),
+// not the rows a clerk selected; while it asks, the grid shows those cheques selected.
+TEST_F(ChequeTest, TheRunPrintsItsRangeAndShowsItSelectedWhileAsking)
+{
+    struct Respostas : ScriptedDialogs {
+        TF_Impressao_Cheque_Verosta* w = nullptr;
+        QList<qlonglong> selecionados;
+        int message(MsgKind kind, const QString& caption, const QString& text, const std::vector<int>& buttons) override
+        {
+            if (text == QLatin1String("Deseja imprimir o(s) cheque(s) ?"))
+                selecionados = w->MovimentosSelecionados();
+            return ScriptedDialogs::message(kind, caption, text, buttons);
+        }
+    } respostas;
+    ScopedDialogs escopo(&respostas);
+    auto& w = abreConta();
+    respostas.w = &w;
+    w.DBGrid1->selectRow(2);
+    ASSERT_EQ(w.MovimentosSelecionados(), QList<qlonglong>{9000003});
+    w.SpinEdit4->setValue(1002);
+    respostas.buttonAnswers = {mrYes, mrNo, mrNo, mrNo};
+    w.B_PrintClick();
+    EXPECT_EQ(respostas.selecionados, (QList<qlonglong>{9000001, 9000002}));
+    ASSERT_EQ(impressora->documentos.size(), 1u);
+    EXPECT_EQ(impressora->documentos[0].paginas.at(0).textos.size(), 12u);
+    EXPECT_EQ(documentosDaLista(), QStringList{"9000003:-"});
 }
 
 } // namespace

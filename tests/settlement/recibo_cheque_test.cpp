@@ -60,12 +60,27 @@ public:
     }
 };
 
+// Nothing selected, or nothing listed: no receipt, and the clerk is told why. On an empty list the
+// button is disabled and drawn so, unlike the same button enabled.
 TEST_F(ReciboTest, NoSelectionNoReceipt)
 {
+    const QString semSelecao = QStringLiteral("ATENÇÃO: É necessário selecionar os cheques pra emitir o recibo !");
+    auto& vazia = abre();
+    vazia.show();
+    ASSERT_TRUE(vazia.Lista().empty());
+    EXPECT_FALSE(vazia.SpeedButton2->isEnabled());
+    const QImage desabilitado = vazia.SpeedButton2->grab().toImage();
+    vazia.SpeedButton2->setEnabled(true);
+    EXPECT_NE(vazia.SpeedButton2->grab().toImage(), desabilitado);
+    vazia.SpeedButton2Click();
+    EXPECT_EQ(dlg.texts(), QStringList{semSelecao});
+    janela.reset();
+    dlg.shown.clear();
+
     auto& w = abreConta();
     w.DBGrid1->clearSelection();
     w.SpeedButton2Click();
-    EXPECT_EQ(dlg.texts(), QStringList{QStringLiteral("ATENÇÃO: É necessário selecionar os cheques pra emitir o recibo !")});
+    EXPECT_EQ(dlg.texts(), QStringList{semSelecao});
     EXPECT_EQ(dlg.shown.at(0).msgKind, MsgKind::Information);
 }
 

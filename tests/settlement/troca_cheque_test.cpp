@@ -2,7 +2,9 @@
 // checks in order, the change in one committed transaction before the print, its rollback.
 #include "forms/support.h"
 #include "pagamentos_postados.h"
+#include "settlement/cancelamento_estorno/estorno_pagamento_janela.h"
 #include "settlement/cheques/cheque_cancelado.h"
+#include "settlement/cheques/impressao_cheque_estacao.h"
 #include "settlement/servicos/impressao_cheque_liquidacao.h"
 #include "settlement/comum/verificacao_baixa.h"
 
@@ -190,6 +192,59 @@ TEST_F(Cheque, ANumberAnotherLiveChequeOfTheAccountCarriesIsRefused)
     EXPECT_EQ(documento(mov), QStringLiteral("000777"));
     EXPECT_EQ(cancelados(), QStringList());
     d.hide();
+}
+
+// Between the payments list and "&Imprime" another clerk reversed the cheque's payment, or gave the
+// cheque another number: the change records nothing, numbers nothing and offers nothing to print.
+TEST_F(Cheque, AChequeReversedOrRenumberedMeanwhileIsNotChanged)
+{
+    const struct {
+        const char* outroClerk;   // empty: the reversal
+        QString motivo;
+    } casos[] = {
+        {"", QStringLiteral("O pagamento do cheque do movimento %1 (R$ 100,00, FORNECEDOR UM) foi estornado: o cheque não pode ser numerado"
+                            " nem impresso!")},
+        {"UPDATE korvo_fin.movimento_bancario SET documento = '000900' WHERE sequencial_movimento_bancario = %1",
+         QStringLiteral("O cheque do movimento %1 (FORNECEDOR UM) já recebeu o número 000900 de outro usuário!")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.outroClerk);
+        SetUp();
+        if (*c.outroClerk)
+            sql(QString::fromUtf8(c.outroClerk).arg(mov));
+        else
+            settlement::estornaPagamento({.movimento = mov, .titulo = a, .data = QDate(2026, 12, 16), .historico = 2, .valor = 40,
+                                          .idPagamentoTitulo = {}, .especie = QStringLiteral("EST")});
+        TF_Pagamento_Titulo_Novo_Trocar_Cheque d(*p);
+        d.mMotivo->setPlainText(QStringLiteral("Cheque extraviado no correio"));
+        d.eNumeroCheque->setText(QStringLiteral("000812"));
+        QString erro;
+        try {
+            d.B_OKClick();
+        } catch (const Error& e) {
+            erro = e.message();
+        }
+        EXPECT_EQ(erro, c.motivo.arg(mov) + QStringLiteral("\r\rOperação cancelada!"));
+        EXPECT_EQ(d.ModalResult(), mrNone);
+        EXPECT_EQ(cancelados(), QStringList());
+        EXPECT_EQ(impressora.vistos, QStringList());
+        EXPECT_EQ(mensagens(), QStringList()) << "no print question";
+        EXPECT_NE(documento(mov), QStringLiteral("000812"));
+    }
+    // Nor does the workstation's cheque printer print it: a live cheque goes on to the printer (none
+    // here), a reversed one is refused before.
+    const auto imprime = [&] {
+        try {
+            settlement::ImpressaoChequeEstacao().Impressao_Cheque(*p, mov);
+        } catch (const Error& e) {
+            return e.message();
+        }
+        return QString();
+    };
+    EXPECT_TRUE(imprime().startsWith(QStringLiteral("Nenhuma impressora de cheques configurada"))) << imprime().toStdString();
+    settlement::estornaPagamento({.movimento = mov, .titulo = a, .data = QDate(2026, 12, 16), .historico = 2, .valor = 40,
+                                  .idPagamentoTitulo = {}, .especie = QStringLiteral("EST")});
+    EXPECT_EQ(imprime(), QStringLiteral("O pagamento do cheque do movimento %1 foi estornado: o cheque não foi impresso.").arg(mov));
 }
 
 TEST_F(Cheque, AReconciledMovementCannotHaveItsChequeChanged)
