@@ -1,20 +1,21 @@
--- Roles of the installation. The module's own connection enables korvo_user (its password is a setting);
--- the database user korvo is the owner, whose actions are never audited.
--- korvo_host is the login of the host stand-in (korvo-host, scripts/demo, the tests), as an ERP's
--- clerk logs in: a member of korvo_user and nothing more; no superuser, no role or database
--- creation, owner of nothing. It has no password: a cluster that asks for one has it set by its
--- administrator.
+-- The module's roles. Roles belong to the cluster, not to one database: each is made when missing and
+-- a role already there is left as it is (it is the cluster administrator's), so that loads side by
+-- side collide on nothing. Making one needs CREATEROLE; with both there, nothing does.
+--   korvo       the installation's owner account of the original server, whose actions the audit never
+--               records; made without a login (an installation that wants to log in with it gives it
+--               one, with a password). It owns nothing: whoever loads the schema owns its objects.
+--   korvo_user  no login: the rights of the module's connections (grants.sql). The logins the ERP lends
+--               the module are made members of it (GRANT korvo_user TO login).
 DO $$
+DECLARE
+  r text;
 BEGIN
-  IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'korvo') THEN
-    CREATE ROLE korvo LOGIN;
-  END IF;
-  IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'korvo_user') THEN
-    CREATE ROLE korvo_user NOLOGIN;
-  END IF;
-  IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'korvo_host') THEN
-    CREATE ROLE korvo_host LOGIN;
-  END IF;
-  ALTER ROLE korvo_host NOSUPERUSER NOCREATEROLE NOCREATEDB NOREPLICATION NOBYPASSRLS INHERIT;
+  FOREACH r IN ARRAY ARRAY['korvo', 'korvo_user'] LOOP
+    CONTINUE WHEN EXISTS (SELECT 1 FROM pg_roles WHERE rolname = r);
+    BEGIN
+      EXECUTE format('CREATE ROLE %I NOLOGIN', r);
+    EXCEPTION WHEN duplicate_object OR unique_violation THEN
+      NULL;   -- another load made it meanwhile
+    END;
+  END LOOP;
 END $$;
-GRANT korvo_user TO korvo_host;

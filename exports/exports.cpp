@@ -136,6 +136,7 @@ KORVO_EXPORT const char* const* korvo_janelas(int* count)
 
 KORVO_EXPORT void korvo_abre_janela(const char* nome, bool modal)
 {
+    korvo::ExigeDBSync(__func__);
     korvo::AbreJanela(QString::fromUtf8(nome ? nome : ""), modal);
 }
 

@@ -8,9 +8,16 @@
 // (KORVO_EXPORT, same signature) in a file of exports/: that definition takes the weak one's
 // place at link time. It must be there and not in a static piece, whose members the linker
 // never pulls in for a name already defined.
+//
+// Load the module by KORVO_MODULE_SONAME, and call DBSync before any other entry point: an entry
+// point called before it (or after LibExit) raises an error naming the call and does nothing.
+#include "platform/host/objects/interface.h"
+
 typedef struct pg_conn PGconn;
 
+#ifndef KORVO_EXPORT
 #define KORVO_EXPORT __attribute__((visibility("default")))
+#endif
 
 namespace korvo::db {
 class Query;

@@ -7,6 +7,7 @@ extern "C" {
 
 KORVO_EXPORT void ex_impressao_cheque_verosta(KORVO_JANELA_ARGS)
 {
+    korvo::ExigeDBSync(__func__);
     // Its dialogs and reports are handed the window itself, never a module-wide last window.
     auto* janela = new korvo::settlement::TF_Impressao_Cheque_Verosta(korvo::Application());
     if (!Modal)

@@ -144,7 +144,7 @@ QString TDataModule_Library::ownConnInfo(const QStringList& params)
     return parts.join(QLatin1Char(' '));
 }
 
-TDataModule_Library::TDataModule_Library(QObject* parent) : QObject(parent)
+TDataModule_Library::TDataModule_Library(db::Database& database, QObject* parent) : QObject(parent), Database1(database)
 {
     setObjectName(QStringLiteral("DataModule_Library"));
     Database1.params() = designTimeParams();
@@ -155,9 +155,12 @@ TDataModule_Library::TDataModule_Library(QObject* parent) : QObject(parent)
 
 TDataModule_Library::~TDataModule_Library()
 {
-    // Lets go of an adopted connection without closing it.
+    // Lets go of an adopted connection without closing it; the host's parameters (a password among
+    // them) go with the data module.
     Database1.afterConnect = nullptr;
     Database1.close();
+    Database1.params().clear();
+    Database1.setConnInfo({});
 }
 
 void TDataModule_Library::DataModuleCreate()

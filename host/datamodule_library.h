@@ -71,11 +71,15 @@ private:
 class TDataModule_Library : public QObject {
     Q_OBJECT
 public:
-    explicit TDataModule_Library(QObject* parent = nullptr);
+    // Its database component is the process's one "Data_Base" (the ERP's objects run on it too),
+    // unless another is given.
+    explicit TDataModule_Library(db::Database& database = db::Database::dataBase(), QObject* parent = nullptr);
     ~TDataModule_Library() override;
 
     TsiLangDispatcher siLangDispatcher_Main;
-    db::Database Database1{QStringLiteral("Data_Base")};
+    // The component outlives the data module, as the ERP's objects that name it may: freeing the
+    // data module lets go of its connection and clears its settings.
+    db::Database& Database1;
     TcxLocalizer cxLocalizer;
 
     // Runs on creation; also callable with another folder than the executable's.

@@ -253,11 +253,11 @@ int TerminalDialogs::message(MsgKind kind, const QString& caption, const QString
     if (!asks)
         return buttons.empty() ? mrOk : buttons.front();
     if (assumeYes && buttons.front() == mrNo) {
-        std::fprintf(stderr, "  -> Não (--yes não responde esta pergunta)\n");
+        std::fprintf(stderr, "  -> Não (a resposta automática não vale para esta pergunta)\n");
         return mrNo;
     }
     if (assumeYes) {
-        std::fprintf(stderr, "  -> Sim (--yes)\n");
+        std::fprintf(stderr, "  -> Sim (resposta automática)\n");
         return mrYes;
     }
     std::fprintf(stderr, "  [s/N] ");
@@ -300,7 +300,7 @@ std::optional<QString> TerminalDialogs::newFileName(const QString& caption, cons
     const QFileInfo proposto(initialPath);
     const QByteArray titulo = (caption.isEmpty() ? QStringLiteral("Novo nome do arquivo") : caption).toLocal8Bit();
     if (assumeYes) {
-        std::fprintf(stderr, "[%s] %s: cancelado (--yes não escolhe outro nome)\n", titulo.constData(),
+        std::fprintf(stderr, "[%s] %s: cancelado (a resposta automática não escolhe outro nome)\n", titulo.constData(),
                      initialPath.toLocal8Bit().constData());
         return std::nullopt;
     }

@@ -48,7 +48,7 @@ public:
         return message(MsgKind::Confirmation, QStringLiteral(".:: Confirmação ::."), text, {mrYes, mrNo}) == mrYes;
     }
     // A confirmation whose safe answer is No: No comes first (the default button, and the answer of
-    // a script that gives none), and a standing yes (the terminal's --yes) does not answer it.
+    // a script that gives none), and the terminal's standing yes (KORVO_ASSUME_YES=1) does not answer it.
     bool confirmNoDefault(const QString& text)
     {
         return message(MsgKind::Confirmation, QStringLiteral(".:: Confirmação ::."), text, {mrNo, mrYes}) == mrYes;
@@ -98,13 +98,14 @@ private:
 // (except those whose safe answer is No, which the switch answers No).
 class TerminalDialogs : public DialogService {
 public:
+    // Confirmations answered yes without asking: KORVO_ASSUME_YES=1 (the stand-in's --yes).
     bool assumeYes = false;
     int message(MsgKind kind, const QString& caption, const QString& text, const std::vector<int>& buttons) override;
     std::optional<QString> input(const QString& caption, const QString& prompt, const QString& deflt) override;
     std::optional<QString> saveFile(const QString& caption, const QString& initialPath) override;
     std::optional<QString> openFile(const QString& caption, const QString& initialPath) override;
     // Reads the new name from standard input (a name alone goes into the proposed file's folder);
-    // an empty line, the end of the input or --yes cancel.
+    // an empty line, the end of the input or the standing yes cancel.
     std::optional<QString> newFileName(const QString& caption, const QString& initialPath) override;
     int showWindow(QDialog& window, const QString& text) override;
 };

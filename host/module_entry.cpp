@@ -9,14 +9,21 @@
 #include "platform/text/paperform.h"
 #include "platform/db/datasource.h"
 #include "platform/db/query.h"
+#include "platform/host/objects/interface.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
 #include <QPointer>
 #include <QWidget>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <link.h>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace korvo {
 
@@ -64,6 +71,19 @@ void chooseDialogService()
     }
 }
 
+// Whether DBSync has lent the module the host's connection, and why the module may not run at all.
+bool& vinculado()
+{
+    static bool v = false;
+    return v;
+}
+
+QString& recusa()
+{
+    static QString r;
+    return r;
+}
+
 template <class T>
 void freeInstance(T*& slot)
 {
@@ -85,8 +105,59 @@ QWidget* Application()
     return w;
 }
 
+QString InterfaceRecusada()
+{
+    // The names first: the loader may not be entered again from inside its own walk.
+    std::vector<std::string> nomes;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* dados) {
+            const char* nome = info->dlpi_name;
+            const char* barra = nome ? std::strrchr(nome, '/') : nullptr;
+            const char* base = barra ? barra + 1 : nome;
+            if (base && std::strncmp(base, "libkorvofin-host.so", 19) == 0)
+                static_cast<std::vector<std::string>*>(dados)->push_back(nome);
+            return 0;
+        },
+        &nomes);
+    for (const std::string& nome : nomes) {
+        void* h = dlopen(nome.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+        if (!h)
+            continue;
+        const auto versao = reinterpret_cast<int (*)()>(dlsym(h, "korvo_interface_version"));
+        const int outra = versao ? versao() : 0;
+        dlclose(h);
+        if (outra == KORVO_INTERFACE_VERSION)
+            continue;
+        const QString qual = outra ? QString::number(outra) : QStringLiteral("anterior à %1").arg(KORVO_INTERFACE_VERSION);
+        return QStringLiteral("o ERP foi compilado para a interface %1 do módulo (%2) e este módulo é da interface %3: "
+                              "instale o módulo da interface do ERP, ou compile o ERP com os cabeçalhos desta instalação")
+            .arg(qual, QString::fromLocal8Bit(nome.c_str()))
+            .arg(KORVO_INTERFACE_VERSION);
+    }
+    return {};
+}
+
+void ExigeDBSync(const char* exportName)
+{
+    const QString nome = QString::fromLatin1(exportName);
+    if (!recusa().isEmpty())
+        throw Error(QStringLiteral("%1: %2").arg(nome, recusa()));
+    if (!DataModule_Library)
+        throw Error(QStringLiteral("%1: o módulo foi finalizado (LibExit)").arg(nome));
+    if (!vinculado())
+        throw Error(QStringLiteral("%1: chamada antes de DBSync; o ERP empresta a sua conexão ao módulo "
+                                   "com DBSync antes de qualquer outra exportação").arg(nome));
+}
+
 void Load()
 {
+    // With the host objects of another interface, even the instances would be built on objects
+    // laid out otherwise: nothing runs, and DBSync and every export say why.
+    recusa() = InterfaceRecusada();
+    if (!recusa().isEmpty()) {
+        std::fprintf(stderr, "korvofin: %s\n", recusa().toLocal8Bit().constData());
+        return;
+    }
     chooseDialogService();
     // Errors raised while a data-aware control writes to its field reach the error window too; a
     // text that is no value of its field a warning.
@@ -105,6 +176,7 @@ void Load()
 
 void LibExit()
 {
+    vinculado() = false;
     freeInstance(F_PesquisaGlobal);
     freeInstance(F_PesquisaGlobal2);
     freeInstance(F_PesquisaGlobal5);
@@ -116,8 +188,10 @@ void LibExit()
 
 void Unload()
 {
-    // The translator lives in this library: out of the application before the library goes.
+    // The translator the module installed leaves the application with it.
     RemoveTraducoesQt();
+    // The library of the host objects outlives the module: no handler of its may point into it.
+    db::setControlErrorHandler(nullptr);
     // After the host's application object is gone, widgets can no longer be freed.
     if (!QCoreApplication::instance())
         return;
@@ -157,6 +231,14 @@ void DescartaSessoesEncerradas()
 
 void DBSync(PGconn* Handle)
 {
+    // Refused at load, nothing of the module was made; otherwise the ERP may also have loaded a
+    // library of the host objects since.
+    if (DataModule_Library || recusa().isEmpty())
+        recusa() = InterfaceRecusada();
+    if (!recusa().isEmpty()) {
+        vinculado() = false;
+        throw Error(QStringLiteral("DBSync: ") + recusa());
+    }
     if (!DataModule_Library)
         throw Error(QStringLiteral("DBSync: o módulo foi finalizado (LibExit)"));
     // Without a handle the component would silently open a connection of its own.
@@ -175,6 +257,7 @@ void DBSync(PGconn* Handle)
     bool ok = false;
     const int language = db.param(QStringLiteral("LANGUAGE")).trimmed().toInt(&ok);
     DataModule_Library->siLangDispatcher_Main.setActiveLanguage(ok ? language : 1);
+    vinculado() = true;
 }
 
 int ActiveLanguage()

@@ -30,7 +30,8 @@ extern QString ShortDateFormat;
 QWidget* Application();
 
 // The library's main block: instances, date format, and the dialog service the host asks for
-// through the environment (KORVO_DIALOGS=terminal, KORVO_ASSUME_YES=1).
+// through the environment (KORVO_DIALOGS=terminal, KORVO_ASSUME_YES=1). Nothing of it runs in a
+// process whose host objects are of another interface (InterfaceRecusada).
 // The search dialogs live in the window library above this one; the module hands Load the
 // routine that creates them, so they are created first, as the host expects.
 extern void (*CriaDialogosPesquisa)(QWidget* owner);
@@ -42,6 +43,12 @@ void Unload();
 
 // Adopts the host's open connection and takes over its hand-over rows.
 void DBSync(PGconn* Handle);
+// Every other export first: before DBSync, after LibExit, or in a process whose ERP was built
+// against another interface, it raises the reason, naming the export, and nothing runs.
+void ExigeDBSync(const char* exportName);
+// Why this module may not run here: the host objects of another interface loaded in the process
+// (those the ERP was built against), or empty.
+QString InterfaceRecusada();
 // The hand-over rows of KORVO.KORVO_SESSION as NAME=VALUE lines, deleting them.
 QStringList CarregaParametrosSessao();
 // The active window language (0 when the module is shut down).

@@ -102,7 +102,6 @@ int boleto(HostContext& ctx, const char* exportacao)
     if (pdf.isEmpty())
         throw Error(QStringLiteral("%1: informe --pdf ARQUIVO").arg(QLatin1String(exportacao)));
     auto fn = reinterpret_cast<Boleto>(ctx.symbol(exportacao));
-    ConexaoDoHost conexao(ctx);
     listaEmClausulaIn(ChaveTitulosBoleto,
                       chaves(ctx, QStringLiteral("titulos"),
                              QStringLiteral("SELECT sequencial_titulo_receber FROM korvo_fin.titulo_receber"
@@ -187,7 +186,6 @@ int duplicata(HostContext& ctx, const char* exportacao, bool quandorill)
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw Error(QStringLiteral("Não foi possível esvaziar \"%1\": %2").arg(dispositivo, MotivoArquivo(f, errno)));
     }
-    ConexaoDoHost conexao(ctx);
     auto* janela = new TF_Nota_Faturada();
     QTemporaryDir temporaria;
     if (quandorill) {

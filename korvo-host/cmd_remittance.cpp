@@ -106,7 +106,6 @@ int enviaUm(HostContext& ctx, const QString& exportacao)
     double pagamento = ctx.option(QStringLiteral("pagamento")).toDouble(&ok);
     if (!ok && !ctx.gui)
         throw Error(QStringLiteral("%1: informe --pagamento N").arg(exportacao));
-    ConexaoDoHost conexao(ctx);
     if (!ok) {
         // The host's window: the clerk picks the payment, one of this writer's bank first.
         TF_Escolhe_Pagamento janela(QApplication::activeWindow());
@@ -123,7 +122,6 @@ int enviaUm(HostContext& ctx, const QString& exportacao)
 
 int demo(HostContext& ctx)
 {
-    ConexaoDoHost conexao(ctx);
     db::Query q;
     q.setSQL(QStringLiteral("SELECT v.sequencial_pagamento, v.codigo_banco, v.leiaute_pagfor, p.observacao"
                             "  FROM korvo_fin.v_pagamento_eletronico v"

@@ -59,7 +59,6 @@ int processa(HostContext& ctx, const char* exportacao)
     if (arquivo.isEmpty())
         throw Error(QStringLiteral("%1: informe --file ARQUIVO").arg(QLatin1String(exportacao)));
     auto fn = reinterpret_cast<Retorno>(ctx.symbol(exportacao));
-    ConexaoDoHost conexao(ctx);   // the window's Q_LocalizaPagamento is the host's query
     TF_Processar_Retorno janela;
     janela.Edit2.Text = QFileInfo(arquivo).absoluteFilePath();
     // The Unibanco and Safra readers leave the flag as they find it (Safra's end rule reads it):

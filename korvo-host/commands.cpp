@@ -99,16 +99,6 @@ int runCommand(HostContext& ctx, const QString& name, QString* message)
 }
 
 
-ConexaoDoHost::ConexaoDoHost(HostContext& ctx)
-{
-    db::Database::dataBase().adopt(ctx.conn);
-}
-
-ConexaoDoHost::~ConexaoDoHost()
-{
-    db::Database::dataBase().close();
-}
-
 void* HostContext::symbol(const char* name) const
 {
     void* s = module ? dlsym(module, name) : nullptr;

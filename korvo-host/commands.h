@@ -25,13 +25,6 @@ struct HostContext {
     bool flag(const QString& name) const;
 };
 
-// The host's own database component on its connection (its windows' queries run there), for the
-// life of one command.
-struct ConexaoDoHost {
-    explicit ConexaoDoHost(HostContext& ctx);
-    ~ConexaoDoHost();
-};
-
 struct HostCommand {
     QString name;
     QString usage;

@@ -291,7 +291,7 @@ TEST_F(DemoOutput, ASentPaymentIsNotSentAgainWithYes)
     EXPECT_EQ(p.exitCode(), 3) << mensagens.toStdString();
     EXPECT_TRUE(mensagens.contains(QStringLiteral("O pagamento eletrônico 11 já foi enviado ao banco no arquivo ") + antes.chopped(1)))
         << mensagens.toStdString();
-    EXPECT_TRUE(mensagens.contains(QStringLiteral("-> Não (--yes não responde esta pergunta)"))) << mensagens.toStdString();
+    EXPECT_TRUE(mensagens.contains(QStringLiteral("-> Não (a resposta automática não vale para esta pergunta)"))) << mensagens.toStdString();
     EXPECT_EQ(arquivos(), arquivosAntes);
     EXPECT_EQ(valor(QStringLiteral("SELECT nome_arquivo || situacao FROM korvo_fin.pagamento_eletronico WHERE sequencial_pagamento = 11")), antes);
 }

@@ -198,7 +198,8 @@ protected:
 
 TEST_P(OwnConnection, EnablesTheRoleAndTheSessionSettings)
 {
-    TDataModule_Library dm;
+    db::Database propria(QStringLiteral("Propria"));
+    TDataModule_Library dm(propria);
     dm.Database1.setConnInfo(database());
     QStringList& params = dm.Database1.params();
     params.removeIf([](const QString& line) { return line.startsWith(QLatin1String("DEFAULT COMPANY=")); });
@@ -258,7 +259,8 @@ TEST_P(Localizer, TakesTheSecondLanguageOfTheFile)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(c.file);
     }
-    TDataModule_Library dm;
+    db::Database propria(QStringLiteral("Propria"));
+    TDataModule_Library dm(propria);
     dm.LoadLocalizer(dir.path());
     EXPECT_EQ(dm.cxLocalizer.Active(), c.active);
     EXPECT_EQ(dm.cxLocalizer.Translate(QStringLiteral("GridGroupByBox"), QStringLiteral("padrão")), c.groupBox);

@@ -1,6 +1,9 @@
 // The real libkorvofin.so, loaded as the host loads it: its entry points and ordinals, the
 // adoption of the host's connection and the hand-over rows, and the host stand-in.
 #include "exports/exports.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/host/objects/return_window.h"
 #include "platform/text/idioma.h"
 #include "support/testdb.h"
 
@@ -21,6 +24,7 @@
 #include <QThread>
 #include <QTimer>
 #include <dlfcn.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <sys/stat.h>
@@ -348,6 +352,121 @@ TEST(ModuleLibrary, RefusesToBindWithoutAHandleOrAfterShutDown)
     EXPECT_EQ(m.language(), 0);
     EXPECT_THROW(m.dbSync(host), std::exception);
     EXPECT_EQ(scalar(host, "SELECT 1"), QStringLiteral("1"));
+    PQfinish(host);
+}
+
+// The message an entry point raised, or empty when it ran.
+QString raised(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return {};
+}
+
+// One entry point of each kind, called as the host calls it; the objects are null, as nothing may
+// reach them before the module is bound.
+const std::vector<std::pair<const char*, std::function<void(const Module&)>>>& chamadasSemObjetos()
+{
+    using namespace korvo::host;
+    static const std::vector<std::pair<const char*, std::function<void(const Module&)>>> c = {
+        {"ex_gera_pagamento_eletronico_itau", [](const Module& m) {
+             TF_Enviar_Pagamento_Banco* f = nullptr;
+             m.fn<decltype(ex_gera_pagamento_eletronico_itau)>("ex_gera_pagamento_eletronico_itau")(f, nullptr);
+         }},
+        {"ex_processar_retorno_safra", [](const Module& m) {
+             TF_Processar_Retorno* f = nullptr;
+             m.fn<decltype(ex_processar_retorno_safra)>("ex_processar_retorno_safra")(f);
+         }},
+        {"ex_imprime_boletos_nota_saida_bradesco", [](const Module& m) {
+             korvo::db::Query* d = nullptr;
+             TRDprint* p = nullptr;
+             m.fn<decltype(ex_imprime_boletos_nota_saida_bradesco)>("ex_imprime_boletos_nota_saida_bradesco")(d, p);
+         }},
+        {"ex_impressao_duplicata_brumetova", [](const Module& m) {
+             TF_Nota_Faturada* f = nullptr;
+             m.fn<decltype(ex_impressao_duplicata_brumetova)>("ex_impressao_duplicata_brumetova")(f);
+         }},
+        {"ex_pagamento_titulo", [](const Module& m) { m.fn<decltype(ex_pagamento_titulo)>("ex_pagamento_titulo")(nullptr, true); }},
+        {"korvo_abre_janela", [](const Module& m) { m.fn<decltype(korvo_abre_janela)>("korvo_abre_janela")("banco", true); }},
+    };
+    return c;
+}
+
+TEST(ModuleLibrary, EveryEntryPointRefusesToRunBeforeDBSyncAndAfterLibExit)
+{
+    Module m;
+    ASSERT_TRUE(m.loaded());
+    for (const auto& [nome, chama] : chamadasSemObjetos()) {
+        SCOPED_TRACE(nome);
+        EXPECT_EQ(raised([&] { chama(m); }),
+                  QStringLiteral("%1: chamada antes de DBSync; o ERP empresta a sua conexão ao módulo com DBSync antes de "
+                                 "qualquer outra exportação").arg(QLatin1String(nome)));
+    }
+    EXPECT_EQ(m.connection(), nullptr) << "no connection of its own may be opened instead";
+    PGconn* host = connect();
+    m.dbSync(host);
+    m.libExit();
+    for (const auto& [nome, chama] : chamadasSemObjetos())
+        EXPECT_EQ(raised([&] { chama(m); }), QStringLiteral("%1: o módulo foi finalizado (LibExit)").arg(QLatin1String(nome)));
+    PQfinish(host);
+}
+
+// The ERP's objects and the module run on the one connection the ERP lent with DBSync: the ERP
+// adopts nothing itself, and its own queries run in the session the module works in.
+TEST(ModuleLibrary, TheErpsObjectsRunOnTheConnectionDBSyncAdopted)
+{
+    PGconn* host = connect();
+    auto& base = korvo::db::Database::dataBase();
+    base.close();
+    {
+        Module m;
+        ASSERT_TRUE(m.loaded());
+        m.dbSync(host);
+        EXPECT_EQ(base.handle(), host);
+        korvo::host::TF_Processar_Retorno janela;
+        EXPECT_EQ(&janela.Q_LocalizaPagamento.database(), &base);
+        korvo::db::Query q;
+        q.setSQL(QStringLiteral("SELECT pg_backend_pid() AS pid"));
+        q.Open();
+        EXPECT_EQ(q.FieldByName(QStringLiteral("PID")).AsInteger(), PQbackendPID(host));
+        q.Close();
+        EXPECT_TRUE(m.unload());
+    }
+    EXPECT_FALSE(base.connected()) << "LibExit lets go of the ERP's connection";
+    EXPECT_EQ(scalar(host, "SELECT 1"), QStringLiteral("1"));
+    PQfinish(host);
+}
+
+// An ERP built against another interface has that interface's library of the host objects loaded:
+// its objects are laid out otherwise, and the module refuses to run, naming both versions.
+TEST(ModuleLibrary, RefusesAnErpBuiltAgainstAnotherInterface)
+{
+    void* outra = dlopen(KORVO_OUTRA_INTERFACE_LIB, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(outra, nullptr) << dlerror();
+    PGconn* host = connect();
+    {
+        Module m;
+        ASSERT_TRUE(m.loaded());
+        const QString motivo = QStringLiteral("o ERP foi compilado para a interface 999 do módulo (%1) e este módulo é da "
+                                              "interface %2: instale o módulo da interface do ERP, ou compile o ERP com os "
+                                              "cabeçalhos desta instalação")
+                                   .arg(QStringLiteral(KORVO_OUTRA_INTERFACE_LIB))
+                                   .arg(KORVO_INTERFACE_VERSION);
+        EXPECT_EQ(raised([&] { m.dbSync(host); }), QStringLiteral("DBSync: ") + motivo);
+        EXPECT_EQ(m.connection(), nullptr);
+        EXPECT_NE(korvo::db::Database::dataBase().handle(), host);
+        for (const auto& [nome, chama] : chamadasSemObjetos())
+            EXPECT_EQ(raised([&] { chama(m); }), QLatin1String(nome) + QStringLiteral(": ") + motivo);
+        EXPECT_TRUE(m.unload());
+    }
+    dlclose(outra);
+    Module m;
+    m.dbSync(host);
+    EXPECT_EQ(m.connection(), host) << "without the other library the module binds";
+    EXPECT_TRUE(m.unload());
     PQfinish(host);
 }
 

@@ -1,5 +1,6 @@
 // The sample return files of samples/returns, read back by korvo-host on the demo data as the
-// README tells a newcomer to: each gives the rows, caption, flag and button the README shows.
+// demo page (docs/demo.md) tells a newcomer to: each gives the rows, caption, flag and button the
+// page shows.
 #include "support/testdb.h"
 
 #include <QDir>
@@ -18,17 +19,17 @@ struct Esperado {
     QString estado;   // Label8 "...", ConfirmacaoAgendamento N, b_processa ...
 };
 
-// The README's block of a sample: the table after the line naming the file, then the state line.
-Esperado doReadme(const QString& arquivo)
+// The demo page's block of a sample: the table after the line naming the file, then the state line.
+Esperado daPaginaDemo(const QString& arquivo)
 {
-    QFile f(test::sourcePath(QStringLiteral("README.md")));
+    QFile f(test::sourcePath(QStringLiteral("docs/demo.md")));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    const QStringList readme = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    const QStringList pagina = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
     Esperado e;
     qsizetype i = 0;
-    while (i < readme.size() && !readme[i].startsWith(QStringLiteral("`samples/returns/") + arquivo + QLatin1Char('`')))
+    while (i < pagina.size() && !pagina[i].startsWith(QStringLiteral("`samples/returns/") + arquivo + QLatin1Char('`')))
         ++i;
-    while (i < readme.size() && !readme[i].startsWith(QLatin1Char('|')))
+    while (i < pagina.size() && !pagina[i].startsWith(QLatin1Char('|')))
         ++i;
     auto celulas = [](const QString& l) {
         QStringList c = l.split(QLatin1Char('|'));
@@ -37,14 +38,14 @@ Esperado doReadme(const QString& arquivo)
             s = s.trimmed();
         return c;
     };
-    if (i < readme.size())
-        e.colunas = celulas(readme[i]);
-    for (i += 2; i < readme.size() && readme[i].startsWith(QLatin1Char('|')); ++i)
-        e.linhas << celulas(readme[i]);
-    while (i < readme.size() && !readme[i].startsWith(QStringLiteral("Label8 ")))
+    if (i < pagina.size())
+        e.colunas = celulas(pagina[i]);
+    for (i += 2; i < pagina.size() && pagina[i].startsWith(QLatin1Char('|')); ++i)
+        e.linhas << celulas(pagina[i]);
+    while (i < pagina.size() && !pagina[i].startsWith(QStringLiteral("Label8 ")))
         ++i;
-    if (i < readme.size())
-        e.estado = readme[i];
+    if (i < pagina.size())
+        e.estado = pagina[i];
     return e;
 }
 
@@ -54,11 +55,11 @@ protected:
     static QString& info() { static QString s; return s; }
 };
 
-TEST_P(SampleReturns, ReadBackIntoTheRowsTheReadmeShows)
+TEST_P(SampleReturns, ReadBackIntoTheRowsTheDemoPageShows)
 {
     const QString nome = QString::fromLatin1(GetParam());
-    const Esperado e = doReadme(nome + QStringLiteral(".ret"));
-    ASSERT_FALSE(e.colunas.isEmpty()) << "no table for " << nome.toStdString() << " in README.md";
+    const Esperado e = daPaginaDemo(nome + QStringLiteral(".ret"));
+    ASSERT_FALSE(e.colunas.isEmpty()) << "no table for " << nome.toStdString() << " in docs/demo.md";
     ASSERT_FALSE(e.linhas.isEmpty());
 
     QProcess p;
@@ -103,15 +104,15 @@ INSTANTIATE_TEST_SUITE_P(EveryReader, SampleReturns,
                                            "bradesco", "unibanco", "safra"),
                          [](const auto& info) { return std::string(info.param); });
 
-// Every file of the folder has its rows in the README and is what a bank sends: ASCII records of
+// Every file of the folder has its rows on the demo page and is what a bank sends: ASCII records of
 // its layout's one length, each ended by CR LF.
-TEST(SampleReturnFiles, AreWholeRecordsWithTheirBlockInTheReadme)
+TEST(SampleReturnFiles, AreWholeRecordsWithTheirBlockOnTheDemoPage)
 {
     const QDir pasta(test::sourcePath(QStringLiteral("samples/returns")));
     const QStringList arquivos = pasta.entryList({QStringLiteral("*.ret")}, QDir::Files);
     EXPECT_EQ(arquivos.size(), 10);
     for (const QString& a : arquivos) {
-        EXPECT_FALSE(doReadme(a).linhas.isEmpty()) << a.toStdString();
+        EXPECT_FALSE(daPaginaDemo(a).linhas.isEmpty()) << a.toStdString();
         QFile f(pasta.filePath(a));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QByteArray b = f.readAll();

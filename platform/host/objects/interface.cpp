@@ -1,0 +1,6 @@
+#include "platform/host/objects/interface.h"
+
+extern "C" int korvo_interface_version()
+{
+    return KORVO_INTERFACE_VERSION;
+}
