@@ -1295,6 +1295,8 @@ void Query::conclui(Leitura& l)
         if (l.tx && !l.falha->concorrencia()) {
             try { db.execRaw(QStringLiteral("ROLLBACK TO SAVEPOINT korvo_stmt")); } catch (...) {}
         }
+        if (l.somente)
+            l.somente->qualifica(*l.falha);
         l.somente.reset();
         lancaFalhaDoServidor(db, *l.falha, text());
     }

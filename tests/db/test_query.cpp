@@ -155,7 +155,8 @@ void esperaNadaDaFalha(Query& q, bool emTransacao, Query& proxima)
 void esperaDivisaoPorZero(const DbError& e)
 {
     EXPECT_EQ(e.sqlstate(), "22012");
-    EXPECT_EQ(e.message(), QStringLiteral("division by zero"));
+    EXPECT_EQ(e.message(), QStringLiteral("O banco de dados recusou a operação: ela divide um valor por zero."));
+    EXPECT_TRUE(e.tecnica().contains(QStringLiteral("division by zero")));
 }
 } // namespace
 
