@@ -2,6 +2,7 @@
 // windows do, posts or undoes it through the packages, commits, and leaves the ledger's
 // invariants holding (checked after every case).
 #include "livro_teste.h"
+#include "settlement/comum/valores_validos.h"
 
 #include <gtest/gtest.h>
 
@@ -1155,6 +1156,28 @@ TEST_F(Ledger, ValoresAntigosRecusadosAoPostarENaNNuncaGravado)
               QStringLiteral("0"));
     PQfinish(su);
     exec(QStringLiteral("SELECT pkg_transacao_pagamento.cancela_transacao_pagamento(%1)").arg(tr));
+}
+
+// The settlement windows refuse an amount with the very text the ledger would: the window's rule and
+// the server's check, asked about the same amounts, agree on each.
+TEST_F(Ledger, AJanelaEOLivroRecusamOsMesmosValoresComOMesmoTexto)
+{
+    const double valores[] = {std::nan(""), HUGE_VAL, -HUGE_VAL, -5, -0.004, 0, 12.34, 9999999999999.99, 10000000000000.0, 1e20, -1e20};
+    const struct {
+        const char* campo;
+        settlement::LimiteValor limite;
+    } campos[] = {{"Acréscimo 1", {}}, {"Valor Bruto", settlement::kValorComSinal}, {"Cotação", settlement::kTaxa}};
+    for (const auto& c : campos)
+        for (const double v : valores) {
+            SCOPED_TRACE(std::string(c.campo) + " " + std::to_string(v));
+            const QString texto = std::isnan(v) ? QStringLiteral("'NaN'") : std::isinf(v) ? (v > 0 ? QStringLiteral("'Infinity'") : QStringLiteral("'-Infinity'"))
+                                                                                             : QString::number(v, 'f', 4);
+            const QString servidor = db().erro(QStringLiteral("SELECT korvo_fin.verifica_valor(%1::numeric, '%2', 'do título NF-1', %3, %4, %5)")
+                                                   .arg(texto, QString::fromUtf8(c.campo), c.limite.negativo ? QStringLiteral("true") : QStringLiteral("false"))
+                                                   .arg(c.limite.inteiros)
+                                                   .arg(c.limite.casas));
+            EXPECT_EQ(settlement::recusaValor(v, QString::fromUtf8(c.campo), QStringLiteral("do título NF-1"), c.limite), servidor);
+        }
 }
 
 TEST(LivroDemo, ADemoFechaComoOLivroAEscreveria)
