@@ -454,7 +454,8 @@ TEST_F(EntryGridTest, CriteriaEndWithinTheBoundAndLeaveNothingBehind)
     const auto sessao = [] {
         db::Query q;
         q.setSQL(QStringLiteral("SELECT current_setting('statement_timeout') || ' ' || current_setting('transaction_read_only') || ' '"
-                                " || current_user || ' ' || (SELECT count(*) FROM pg_locks WHERE locktype = 'advisory')"));
+                                " || current_user || ' ' || (SELECT count(*) FROM pg_locks l JOIN pg_database d ON d.oid = l.database"
+                                " WHERE l.locktype = 'advisory' AND d.datname = current_database())"));
         q.Open();
         return q.FieldAt(0).AsString();
     };
