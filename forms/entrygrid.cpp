@@ -4,7 +4,6 @@
 #include "forms/filtro_sql.h"
 #include "host/dbroutines.h"
 #include "host/dialogs.h"
-#include "platform/db/somente_leitura.h"
 
 #include <QAction>
 #include <QApplication>
@@ -320,9 +319,9 @@ void TF_EntryGrid2::filtra(bool oculto, const QString& condicao)
             sql.setSomenteLeitura(leitura || (n && !criterio.trimmed().isEmpty()));
         });
     } catch (const DbError& e) {
-        if (!db::recusaDeLeitura(e))
-            throw;
-        dialogs().error(filtro::mensagemSomenteLeitura(criterio));
+        // The list is back as it was (abreOuVolta); whatever the server said of the criterion,
+        // the clerk reads it with the criterion named.
+        dialogs().error(filtro::mensagemFalhaCriterio(criterio, e));
         throw Abort();
     }
     ULTIMO_CRITERIO_Filtro = criterio;

@@ -3,7 +3,6 @@
 #include "forms/filtro_sql.h"
 #include "host/dialogs.h"
 #include "platform/db/errors.h"
-#include "platform/db/somente_leitura.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -365,8 +364,8 @@ QString TF_FiltroGlobal::Filtro(db::DataSet& MainTable, bool Oculto)
 void TF_FiltroGlobal::B_OKClick()
 {
     const QString texto = MemoWhere->toPlainText();
-    const auto recusa = [](const QString& motivo) {
-        dialogs().error(QStringLiteral("Erro no filtro!\nVerifique se o CRITÉRIO DE SELEÇÃO não possui erros.\n") + motivo);
+    const auto recusa = [&texto](const QString& motivo) {
+        dialogs().error(filtro::mensagemCriterioRecusado(texto, motivo));
         throw Abort();
     };
     // The criterion must stay inside its parentheses before the server ever sees it.
@@ -394,11 +393,8 @@ void TF_FiltroGlobal::B_OKClick()
         throw;
     } catch (const DbError& e) {
         Query1.Close();
-        if (db::recusaDeLeitura(e)) {
-            dialogs().error(filtro::mensagemSomenteLeitura(texto));
-            throw Abort();
-        }
-        recusa(e.message());
+        dialogs().error(filtro::mensagemFalhaCriterio(texto, e));
+        throw Abort();
     } catch (const Error& e) {
         Query1.Close();
         recusa(e.message());

@@ -1,5 +1,6 @@
 #include "forms/filtro_sql.h"
 
+#include "platform/db/somente_leitura.h"
 #include "platform/db/sqllex.h"
 
 #include <QDate>
@@ -76,6 +77,40 @@ ClasseCampo classeDe(db::FieldType tipo)
     }
 }
 
+namespace {
+
+// The functions a criterion may not name. The criterion runs read-only, for a bounded time, and
+// whatever it sets in its transaction is undone; these act beyond that: on the session or another
+// one, or by running a text of their own, which would hide the rest from this check.
+QString funcaoRecusada(const QString& nome)
+{
+    static const struct {
+        const char* nome;
+        bool prefixo;
+        const char* porque;
+    } recusadas[] = {
+        {"set_config", false, "ela muda os ajustes da sessão"},
+        {"setseed", false, "ela muda o estado da sessão"},
+        {"pg_terminate_backend", false, "ela encerra a sessão de outro usuário"},
+        {"pg_cancel_backend", false, "ela interrompe a consulta de outro usuário"},
+        {"pg_advisory", true, "ela reserva um bloqueio que ficaria preso à sessão"},
+        {"pg_try_advisory", true, "ela reserva um bloqueio que ficaria preso à sessão"},
+        {"pg_sleep", true, "ela só faz a consulta esperar"},
+        {"query_to_xml", true, "ela executa um texto como instrução SQL"},
+        {"cursor_to_xml", true, "ela executa um texto como instrução SQL"},
+        {"ts_stat", false, "ela executa um texto como instrução SQL"},
+        {"ts_rewrite", false, "ela executa um texto como instrução SQL"},
+        {"dblink", true, "ela executa um texto como instrução SQL"},
+    };
+    const QString n = nome.toLower();
+    for (const auto& r : recusadas)
+        if (r.prefixo ? n.startsWith(QLatin1String(r.nome)) : n == QLatin1String(r.nome))
+            return QStringLiteral("O critério não pode usar a função %1: %2.").arg(n, QString::fromUtf8(r.porque));
+    return {};
+}
+
+} // namespace
+
 QString verificaCriterio(const QString& s)
 {
     using db::sql::Tipo;
@@ -88,11 +123,27 @@ QString verificaCriterio(const QString& s)
         i = t.fim;
         switch (t.tipo) {
         case Tipo::Texto:
-        case Tipo::NomeAspas:
         case Tipo::Dolar:
             if (!t.fechado)
                 return textoAberto;
             break;
+        case Tipo::NomeAspas: {
+            if (!t.fechado)
+                return textoAberto;
+            // A name spelt in Unicode escapes could be any name: this check would not see it.
+            if (s[t.inicio] != QLatin1Char('"'))
+                return QStringLiteral("O critério não pode conter nomes escritos com escapes Unicode (U&\"...\").");
+            const QString r = funcaoRecusada(s.mid(t.inicio + 1, t.fim - t.inicio - 2).replace(QStringLiteral("\"\""), QStringLiteral("\"")));
+            if (!r.isEmpty())
+                return r;
+            break;
+        }
+        case Tipo::Identificador: {
+            const QString r = funcaoRecusada(s.mid(t.inicio, t.fim - t.inicio));
+            if (!r.isEmpty())
+                return r;
+            break;
+        }
         case Tipo::Comentario:
             return comentario;
         case Tipo::Outro: {
@@ -121,6 +172,17 @@ QString mensagemSomenteLeitura(const QString& criterio)
     return QStringLiteral("Erro no filtro!\nO CRITÉRIO DE SELEÇÃO só pode consultar os dados: não pode gravar nada nem ler "
                           "arquivos do servidor.\nCritério recusado: ")
            + criterio.trimmed();
+}
+
+QString mensagemCriterioRecusado(const QString& criterio, const QString& motivo)
+{
+    return QStringLiteral("Erro no filtro!\nVerifique se o CRITÉRIO DE SELEÇÃO não possui erros.\n%1\nCritério recusado: %2")
+        .arg(motivo, criterio.trimmed());
+}
+
+QString mensagemFalhaCriterio(const QString& criterio, const DbError& e)
+{
+    return db::recusaDeLeitura(e) ? mensagemSomenteLeitura(criterio) : mensagemCriterioRecusado(criterio, e.message());
 }
 
 QString montaCriterio(const QString& criterio, const QString& condicaoExtra)

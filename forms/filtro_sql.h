@@ -33,13 +33,19 @@ enum class ClasseCampo { Texto, Numero, Data };
 ClasseCampo classeDe(db::FieldType tipo);
 
 // Empty when the criterion reads as one expression: parentheses balanced outside literals and
-// quoted names, no ";" and no comment marker outside them, every literal closed. Otherwise the
-// reason, for the user.
+// quoted names, no ";" and no comment marker outside them, every literal closed, and no function
+// named that acts beyond its own read-only transaction (on the session, on another one, or by
+// running a text as SQL). Otherwise the reason, for the user.
 QString verificaCriterio(const QString& criterio);
 
 // A criterion that the server refused because it does more than read (writes, or reads a file of
 // the server): the message that names it.
 QString mensagemSomenteLeitura(const QString& criterio);
+// The criterion refused for the reason given, which the message names with it.
+QString mensagemCriterioRecusado(const QString& criterio, const QString& motivo);
+// Any refusal of a criterion by the server (the time bound, a function that does not exist...):
+// one message that names the criterion and why.
+QString mensagemFalhaCriterio(const QString& criterio, const DbError& e);
 
 // The criterion of the where clause: the user's and the window's extra condition, each in
 // parentheses, joined by AND; empty when both are.

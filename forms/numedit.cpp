@@ -4,11 +4,15 @@
 #include "platform/text/numfmt.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QValidator>
+
+#include <cmath>
 
 namespace korvo {
 
@@ -17,6 +21,33 @@ namespace {
 // from another edit on the way is no exit of that one (else two such edits would pull the
 // focus back and forth for ever).
 TNumEdit* reclaiming = nullptr;
+
+// Digits before the first decimal separator (all of them without one).
+int integerDigits(const QString& text)
+{
+    int n = 0;
+    for (const QChar c : text) {
+        if (c == TNumEdit::DecimalSeparator)
+            break;
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            ++n;
+    }
+    return n;
+}
+
+// Whatever reaches the text through the edit's own editing (a key, a paste from the keyboard or the
+// context menu, a drop) keeps its digits within the edit's limit.
+class DigitLimit : public QValidator {
+public:
+    explicit DigitLimit(TNumEdit* edit) : QValidator(edit), edit_(edit) {}
+    State validate(QString& input, int&) const override
+    {
+        return integerDigits(input) > edit_->MaxIntegerDigits() ? Invalid : Acceptable;
+    }
+
+private:
+    TNumEdit* edit_;
+};
 
 QString decimalsMask(int decimals, bool thousands)
 {
@@ -30,6 +61,12 @@ QString decimalsMask(int decimals, bool thousands)
 TNumEdit::TNumEdit(QWidget* parent) : QLineEdit(parent)
 {
     QLineEdit::setAlignment(FAlignment | Qt::AlignVCenter);
+    setValidator(new DigitLimit(this));
+}
+
+int TNumEdit::MaxIntegerDigits() const
+{
+    return std::max(1, 15 - int(FDecimals));
 }
 
 void TNumEdit::setAlignment(Qt::Alignment a)
@@ -74,7 +111,8 @@ double TNumEdit::Value() const
     // The text of an edit that was never given a value is its name.
     if (!objectName().isEmpty() && text() == objectName())
         return 0;
-    return parse(text());
+    const double v = parse(text());
+    return std::isfinite(v) ? v : 0;
 }
 
 QString TNumEdit::editText(double v) const
@@ -89,7 +127,7 @@ QString TNumEdit::displayText() const
 
 void TNumEdit::setValue(double v)
 {
-    setText(editText(v));
+    setText(editText(std::isfinite(v) ? v : 0));
     if (hasFocus())
         selectAll();
     update();
@@ -195,16 +233,28 @@ void TNumEdit::keyPressEvent(QKeyEvent* e)
         }
     }
 
-    if (key == QChar(Backspace))
+    if (key == QChar(Backspace)) {
         backspace();
-    else if (key == QChar(CtrlC))
+    } else if (key == QChar(CtrlC)) {
         copy();
-    else if (key == QChar(CtrlV))
-        paste();
-    else if (key == QChar(CtrlX))
+    } else if (key == QChar(CtrlV) || digit) {
+        // What would pass the digit limit is refused with a beep (the validator refuses it silently).
+        const QString agora = text();
+        const int inicio = hasSelectedText() ? selectionStart() : cursorPosition();
+        const QString entra = digit ? QString(key) : QApplication::clipboard()->text();
+        if (integerDigits(agora.left(inicio) + entra + agora.mid(inicio + int(selectedText().size()))) > MaxIntegerDigits()) {
+            beep();
+            return;
+        }
+        if (digit)
+            insert(entra);
+        else
+            paste();
+    } else if (key == QChar(CtrlX)) {
         cut();
-    else
+    } else {
         insert(QString(key));
+    }
 }
 
 void TNumEdit::focusInEvent(QFocusEvent* e)

@@ -1,7 +1,10 @@
 #pragma once
 // A one-line edit for numbers with a fixed number of decimal places. Focused, it shows the plain
 // number and lets only a well-formed one be typed; unfocused, it paints the number itself, with
-// thousands separators when asked. It can keep the focus until its value lies in a range.
+// thousands separators when asked. It can keep the focus until its value lies in a range. Its
+// digits are at most the 15 a double carries exactly (13 before the comma with 2 places, as a
+// numeric(15,2) column holds): typed or pasted, more are refused with a beep, and its value is
+// always a finite number.
 #include <QLineEdit>
 #include <functional>
 
@@ -27,9 +30,12 @@ public:
     bool ShowSeparator() const { return FShowSeparator; }
     void setShowSeparator(bool on);
     // Derived from the text on every read: its digits and first decimal separator, negative when
-    // the text begins with "-".
+    // the text begins with "-"; 0 for a text no double holds.
     double Value() const;
+    // A value that is no finite number writes 0.
     void setValue(double v);
+    // Digits the edit takes before the decimal separator: 15 less the places, at least 1.
+    int MaxIntegerDigits() const;
 
     // Called (through the event guard) when the focus leaves with the value out of range; unset,
     // a beep sounds. Both bounds 0 mean no range.

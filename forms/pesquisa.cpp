@@ -396,6 +396,31 @@ void TF_PesquisaCore::reopen()
     afterOpen();
 }
 
+void TF_PesquisaCore::reopenOrRestore(const std::function<void()>& muda)
+{
+    const bool aberta = Query.Active();
+    const QStringList sql = Query.SQL();
+    const std::vector<db::Param> params = Query.query().Params();
+    try {
+        muda();
+        reopen();
+    } catch (...) {
+        Query.Close();
+        Query.SQL() = sql;
+        for (const db::Param& p : params)
+            if (db::Param* alvo = Query.query().FindParam(p.Name()))
+                *alvo = p;
+        if (aberta) {
+            try {
+                reopen();
+            } catch (...) {
+                // The rows that were shown cannot be had again: the first failure is the one to tell.
+            }
+        }
+        throw;
+    }
+}
+
 // ---- TF_PesquisaGlobal
 
 TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent) : TF_PesquisaCore(QSize(426, 336), parent)
@@ -488,8 +513,7 @@ void TF_PesquisaGlobal::Search()
     if (!WordSearch)
         return;
     WaitCursor wait;
-    bindWord();
-    reopen();
+    reopenOrRestore([this] { bindWord(); });
 }
 
 void TF_PesquisaGlobal::titleClick(const db::GridColumn& column)
@@ -529,7 +553,15 @@ void TF_PesquisaGlobal::OrdenaGridPorColuna(const QString& fieldName)
         sortedSql_ = sorted;
         afterOpen();
     } catch (...) {
-        dialogs().error(QStringLiteral("Erro no filtro!"));
+        // The server's reason (the time bound, a name it cannot sort by) follows the window's own words.
+        QString mensagem = QStringLiteral("Erro no filtro!");
+        try {
+            throw;
+        } catch (const DbError& e) {
+            mensagem += QLatin1Char('\n') + e.message();
+        } catch (...) {
+        }
+        dialogs().error(mensagem);
         Query.Close();
         Query.query().setSQL(current);
         Query.Open();
@@ -613,8 +645,9 @@ void TF_PesquisaColumns::Search()
     if (!wordMode_ || ComboBox1->currentIndex() < 0 || ComboBox2->currentIndex() < 0)
         return;
     WaitCursor wait;
-    search_.splice(Query, ComboBox1->currentText(), ComboBox2->currentText(), caseOption(), Word_Search->text());
-    reopen();
+    reopenOrRestore([this] {
+        search_.splice(Query, ComboBox1->currentText(), ComboBox2->currentText(), caseOption(), Word_Search->text());
+    });
     afterSearch();
 }
 
@@ -627,8 +660,7 @@ void TF_PesquisaColumns::afterSearch()
 void TF_PesquisaColumns::titleClick(const db::GridColumn& column)
 {
     WaitCursor wait;
-    search_.sortBy(Query, column.fieldName);
-    reopen();
+    reopenOrRestore([&] { search_.sortBy(Query, column.fieldName); });
 }
 
 // ---- TF_PesquisaGlobal2

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <vector>
 
 class QComboBox;
@@ -115,6 +116,10 @@ protected:
     QAction* addGridItem(const QString& name, const QString& caption, const QList<QKeySequence>& keys);
     // The query closed and opened again, the grid following it.
     void reopen();
+    // The query changed by `muda` and reopened. When that fails (a search past the time bound, a
+    // value the server refuses), the previous SQL, its parameters and its rows come back and the
+    // failure goes on to the error window.
+    void reopenOrRestore(const std::function<void()>& muda);
     virtual void afterOpen() {}
     // Closes the query on the way out of Open, whatever the result.
     struct QueryCloser {

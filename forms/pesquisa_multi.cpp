@@ -227,9 +227,10 @@ void TF_PesquisaGlobal5Report::Search()
     }
     if (ComboBox1->currentIndex() < 0 || ComboBox2->currentIndex() < 0)
         return;
-    search_.splice(Query, ComboBox1->currentText(), ComboBox2->currentText(), caseOption(), Word_Search->text(),
-                   activeLines());
-    reopen();
+    reopenOrRestore([this] {
+        search_.splice(Query, ComboBox1->currentText(), ComboBox2->currentText(), caseOption(), Word_Search->text(),
+                       activeLines());
+    });
     if (!DBGrid1->horizontalHeader()->stretchLastSection())
         DBGrid1->resizeColumnsToContents();
     afterSearch();

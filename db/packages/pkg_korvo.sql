@@ -38,3 +38,16 @@ CREATE OR REPLACE FUNCTION pkg_korvo.get_no_delete() RETURNS numeric
 LANGUAGE sql STABLE AS $$
   SELECT no_delete FROM korvo.usuario_restricao WHERE lower(usuario) = lower(current_user)
 $$;
+
+-- Bounds the rest of the caller's transaction (or savepoint) to the time a query that only shows
+-- may take, KORVO.CONFIG_KORVO.TEMPO_LIMITE_CONSULTA, and returns it in milliseconds: run first in
+-- the read-only transaction of a browse's criterion or a search (platform/db/somente_leitura.h).
+CREATE OR REPLACE FUNCTION korvo.limita_consulta() RETURNS integer
+LANGUAGE plpgsql AS $$
+DECLARE
+  segundos numeric := (SELECT max(c.tempo_limite_consulta) FROM korvo.config_korvo c);
+  ms integer := CASE WHEN segundos > 0 THEN least(ceil(segundos * 1000), 2147483647) ELSE 30000 END;
+BEGIN
+  PERFORM set_config('statement_timeout', ms::text, true);
+  RETURN ms;
+END $$;

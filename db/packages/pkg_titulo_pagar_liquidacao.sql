@@ -8,7 +8,8 @@
 -- title it paid. The rows move into ESTORNO_PAGAMENTO_TITULO under a new ESTORNO_PAGAMENTO, which
 -- books a credit movement of the same account, dated the reversal date, with the history, the
 -- species (the history's when none is given), the document and payee of the reversed movement and
--- the reversed rows' nets as its value (the amount passed changes nothing). The titles are open
+-- the reversed rows' nets as its value (the amount passed changes nothing, but one that is no
+-- number, negative or too wide is refused like any other amount). The titles are open
 -- again at commit; the reversed movement keeps its value. Refuses an unknown movement, a movement
 -- that is itself a reversal, no date, an unknown history or species, and a payment not on the
 -- movement.
@@ -33,6 +34,7 @@ BEGIN
   PERFORM korvo_fin.registra_chamada('PKG_TITULO_PAGAR.ESTORNAR_PAGAMENTO', p_sequencial_movimento::text,
                                      p_sequencial_titulo_pagar::text, p_data::text, p_codigo_historico::text, p_valor::text,
                                      p_id_pagamento_titulo::text, p_codigo_especie_movimento);
+  PERFORM korvo_fin.verifica_valor(p_valor, 'Valor', 'do estorno do movimento ' || COALESCE(p_sequencial_movimento::text, '(nenhum)'));
   -- The movement first, then its titles (pkg_transacao_pagamento's lock order).
   IF NOT pkg_transacao_pagamento.trava_movimento(p_sequencial_movimento) THEN
     RAISE EXCEPTION 'Movimento bancário % inexistente!', COALESCE(p_sequencial_movimento::text, '(nenhum)');
@@ -227,6 +229,7 @@ BEGIN
   ELSIF cardinality(v_transacoes) > 1 THEN
     RAISE EXCEPTION 'Os títulos a pagar do encontro de contas pertencem a mais de uma liquidação!';
   END IF;
+  PERFORM korvo_fin.verifica_valores_transacao(v_transacoes[1]);
   h := pkg_transacao_pagamento.cabecalho(v_transacoes[1]);
   v_data := COALESCE(h.data_baixa, h.data_base, localtimestamp(0));
   PERFORM pkg_transacao_pagamento.verifica_data(v_data, 'Data da baixa');

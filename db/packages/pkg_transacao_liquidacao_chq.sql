@@ -40,6 +40,7 @@ END $$;
 
 -- GERA_TRANSACAO_TIPO_BAIXA_CHQ(id, liquidation, settlement type, amount, change): the
 -- liquidation's settlement-type row: the type the cheques are settled with and their total.
+-- Refuses an amount or change that is no number, negative or wider than its column.
 CREATE OR REPLACE FUNCTION pkg_transacao_liquidacao_chq.gera_transacao_tipo_baixa_chq(p_id_transacao_tipo_baixa numeric,
                                                                                      p_id_transacao_liquidacao numeric,
                                                                                      p_codigo_tipo_baixa text,
@@ -49,6 +50,8 @@ LANGUAGE plpgsql AS $$
 BEGIN
   PERFORM korvo_fin.registra_chamada('PKG_TRANSACAO_LIQUIDACAO_CHQ.GERA_TRANSACAO_TIPO_BAIXA_CHQ', p_id_transacao_tipo_baixa::text,
                                      p_id_transacao_liquidacao::text, p_codigo_tipo_baixa, p_valor::text, p_valor_troco_cheque::text);
+  PERFORM korvo_fin.verifica_valor(p_valor, 'Valor', 'da liquidação de cheques ' || COALESCE(p_id_transacao_liquidacao::text, '(nenhuma)'));
+  PERFORM korvo_fin.verifica_valor(p_valor_troco_cheque, 'Troco', 'da liquidação de cheques ' || COALESCE(p_id_transacao_liquidacao::text, '(nenhuma)'));
   IF NOT EXISTS (SELECT 1 FROM korvo_fin.transacao_liquidacao_cheque l WHERE l.id_transacao_liquidacao_cheque = p_id_transacao_liquidacao) THEN
     RAISE EXCEPTION 'Liquidação de cheques % inexistente!', COALESCE(p_id_transacao_liquidacao::text, '(nenhuma)');
   END IF;

@@ -5,6 +5,9 @@
 -- TRANSACAO_PAGAR_EFETUADA link; amounts are rounded to the cent (half to even) there, the net
 -- recomputed from the rounded parts. The title's DATA_BAIXA follows at commit (the deferred trigger
 -- of db/packages/liquidacao_titulo_pagar.sql); inside a posting read PKG_TITULO_PAGAR.VALOR_ABERTO.
+-- Every posting entry first refuses, by field and title, an amount no ledger holds (NaN, an
+-- infinity, a negative surcharge or discount, more digits than its column:
+-- db/packages/valores_validos.sql), before it locks or writes anything.
 --
 -- Locks, so that two clerks working on the same titles queue instead of deadlocking: every routine
 -- that posts, reverses, undoes or cancels takes first the bank movement it changes, then the
@@ -215,6 +218,8 @@ BEGIN
             COALESCE(l.moeda_pagamento, 1), COALESCE(NULLIF(l.valor_cotacao, 0), 1),
             korvo_fin.redonda(l.valor_aberto, 2), korvo_fin.redonda(COALESCE(l.valor_bruto2, l.valor_bruto), 2),
             l.numero_recibo, l.observacao, upper(current_user));
+    PERFORM korvo_fin.verifica_valor(COALESCE(m.valor, 0) + v.liquido, 'Valor', 'do movimento bancário ' || m.sequencial_movimento_bancario)
+       FROM korvo_fin.movimento_bancario m WHERE m.sequencial_movimento_bancario = p_sequencial_movimento_bancario;
     UPDATE korvo_fin.movimento_bancario m SET valor = COALESCE(m.valor, 0) + v.liquido
      WHERE m.sequencial_movimento_bancario = p_sequencial_movimento_bancario;
   ELSE
@@ -253,6 +258,9 @@ LANGUAGE plpgsql AS $$
 BEGIN
   PERFORM korvo_fin.registra_chamada('PKG_TRANSACAO_PAGAMENTO.EFETUA_LINHA', p_id_transacao_titulo_pagar::text,
                                      p_sequencial_movimento_bancario::text, p_origem_lancamento);
+  PERFORM korvo_fin.verifica_valores_linha(l.sequencial_titulo_pagar, l.valor_bruto, l.valor_bruto2, l.acrescimo1, l.acrescimo2,
+                                           l.desconto1, l.desconto2, l.valor_liquido, l.valor_aberto, l.valor_cotacao)
+     FROM korvo_fin.transacao_titulo_pagar l WHERE l.id_transacao_titulo_pagar = p_id_transacao_titulo_pagar;
   PERFORM 1 FROM korvo_fin.movimento_bancario m WHERE m.sequencial_movimento_bancario = p_sequencial_movimento_bancario FOR UPDATE;
   PERFORM pkg_transacao_pagamento.trava_titulos(ARRAY(
     SELECT o.sequencial_titulo_pagar FROM korvo_fin.transacao_titulo_pagar l
@@ -320,6 +328,7 @@ DECLARE
   v_mov numeric;
 BEGIN
   PERFORM korvo_fin.registra_chamada('PKG_TRANSACAO_PAGAMENTO.LIQUIDACAO_TITULOS', p_id_transacao_pagamento::text);
+  PERFORM korvo_fin.verifica_valores_transacao(p_id_transacao_pagamento);
   h := pkg_transacao_pagamento.cabecalho(p_id_transacao_pagamento);
   -- An own cheque takes its number under its account's lock (db/packages/cheque.sql), before any title's.
   PERFORM korvo_fin.trava_numeracao_cheques(h.sequencial_conta_corrente)
@@ -374,6 +383,7 @@ DECLARE
   r record;
 BEGIN
   PERFORM korvo_fin.registra_chamada('PKG_TRANSACAO_PAGAMENTO.LIQUIDACAO_TITULOS_CHEQUES', p_id_transacao_pagamento::text);
+  PERFORM korvo_fin.verifica_valores_transacao(p_id_transacao_pagamento);
   h := pkg_transacao_pagamento.cabecalho(p_id_transacao_pagamento);
   -- An own cheque takes its number under its account's lock (db/packages/cheque.sql), before any title's.
   PERFORM korvo_fin.trava_numeracao_cheques(h.sequencial_conta_corrente)
@@ -430,9 +440,13 @@ BEGIN
           p_a1 := l_a1[i] - g_a1[i];  p_a2 := l_a2[i] - g_a2[i];
           p_d1 := l_d1[i] - g_d1[i];  p_d2 := l_d2[i] - g_d2[i];
         ELSE
+          -- Rounded up, the parts could give away more than the line has and leave its last part
+          -- below 0: each takes at most what is left.
           f := parte / l_liq[i];
-          p_a1 := korvo_fin.redonda(l_a1[i] * f, 2);  p_a2 := korvo_fin.redonda(l_a2[i] * f, 2);
-          p_d1 := korvo_fin.redonda(l_d1[i] * f, 2);  p_d2 := korvo_fin.redonda(l_d2[i] * f, 2);
+          p_a1 := least(korvo_fin.redonda(l_a1[i] * f, 2), l_a1[i] - g_a1[i]);
+          p_a2 := least(korvo_fin.redonda(l_a2[i] * f, 2), l_a2[i] - g_a2[i]);
+          p_d1 := least(korvo_fin.redonda(l_d1[i] * f, 2), l_d1[i] - g_d1[i]);
+          p_d2 := least(korvo_fin.redonda(l_d2[i] * f, 2), l_d2[i] - g_d2[i]);
         END IF;
         g_a1[i] := g_a1[i] + p_a1;  g_a2[i] := g_a2[i] + p_a2;  g_d1[i] := g_d1[i] + p_d1;  g_d2[i] := g_d2[i] + p_d2;
         INSERT INTO korvo_fin.transacao_titulo_pagar (id_transacao_pagamento, sequencial_titulo_pagar, id_transacao_titulo_pagar_orig,
@@ -498,6 +512,7 @@ DECLARE
   r record;
 BEGIN
   PERFORM korvo_fin.registra_chamada('PKG_TRANSACAO_PAGAMENTO.LIQUIDACAO_TITULO_ADIANTAMENTO', p_id_transacao_pagamento::text);
+  PERFORM korvo_fin.verifica_valores_transacao(p_id_transacao_pagamento);
   h := pkg_transacao_pagamento.cabecalho(p_id_transacao_pagamento);
   -- An own cheque takes its number under its account's lock (db/packages/cheque.sql), before any title's.
   PERFORM korvo_fin.trava_numeracao_cheques(h.sequencial_conta_corrente)

@@ -95,3 +95,7 @@ REVOKE ALL ON FUNCTION korvo.descarta_sessoes_encerradas() FROM PUBLIC;
 -- on the duplicatas.
 ALTER TABLE korvo.config_korvo ADD COLUMN IF NOT EXISTS codigo_cooperativa numeric;
 ALTER TABLE korvo.config_korvo ADD COLUMN IF NOT EXISTS impressao_vencimento_fat varchar(1);
+-- The longest a query that only shows may run, in seconds (fractions allowed): a browse's list
+-- under a typed criterion and every query of the search dialogs (korvo.limita_consulta). Null or
+-- not above 0: 30 seconds.
+ALTER TABLE korvo.config_korvo ADD COLUMN IF NOT EXISTS tempo_limite_consulta numeric;

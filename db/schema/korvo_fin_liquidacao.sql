@@ -228,11 +228,13 @@ CREATE VIEW korvo_fin.temp_transacao_titulo_pagar AS
          valor_cotacao, valor_aberto, numero_recibo, observacao
     FROM korvo_fin.temp_transacao_titulo_pagar_dados WHERE sessao = korvo.session_key();
 
--- The own cheques a settlement is split into, numbered 1 to n.
+-- The own cheques a settlement is split into, numbered 1 to n. VALOR is checked and rounded to the
+-- cent as it is written (db/packages/valores_validos.sql), so that a value too wide is refused by
+-- name rather than by the column.
 CREATE TABLE korvo_fin.temp_pag_cheques_dados (
   sessao               text NOT NULL DEFAULT korvo.session_key(),
   id_temp_pag_cheques  numeric NOT NULL,
-  valor                numeric(15,2),
+  valor                numeric,
   documento            varchar(30),
   nominal              varchar(100),
   data_vencimento      timestamp(0),
@@ -242,14 +244,14 @@ CREATE VIEW korvo_fin.temp_pag_cheques AS
   SELECT id_temp_pag_cheques, valor, documento, nominal, data_vencimento
     FROM korvo_fin.temp_pag_cheques_dados WHERE sessao = korvo.session_key();
 
--- The advances chosen to pay the titles of a settlement of type "A".
+-- The advances chosen to pay the titles of a settlement of type "A"; the amounts as the cheques'.
 CREATE TABLE korvo_fin.temp_pag_adiantamentos_dados (
   sessao                          text NOT NULL DEFAULT korvo.session_key(),
   id_temp_pag_adiantamentos       numeric NOT NULL,
-  valor                           numeric(15,2),
+  valor                           numeric,
   sequencial_titulo_pagar         numeric,
   sequencial_titulo_adiantamento  numeric,
-  valor_aberto_adiantamento       numeric(15,2),
+  valor_aberto_adiantamento       numeric,
   PRIMARY KEY (sessao, id_temp_pag_adiantamentos)
 );
 CREATE VIEW korvo_fin.temp_pag_adiantamentos AS

@@ -149,6 +149,11 @@ PGconn* Database::handle()
 
 void Database::execRaw(const QString& sql)
 {
+    execScalar(sql);
+}
+
+QString Database::execScalar(const QString& sql)
+{
     PGresult* r = PQexec(handle(), sql.toUtf8().constData());
     const auto st = PQresultStatus(r);
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
@@ -156,7 +161,9 @@ void Database::execRaw(const QString& sql)
         PQclear(r);
         lancaFalhaDoServidor(*this, f, sql);
     }
+    const QString v = st == PGRES_TUPLES_OK && PQntuples(r) > 0 && PQnfields(r) > 0 ? QString::fromUtf8(PQgetvalue(r, 0, 0)) : QString();
     PQclear(r);
+    return v;
 }
 
 bool Database::InTransaction()

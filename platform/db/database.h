@@ -66,6 +66,9 @@ public:
 
     // Runs a statement without parameters and without a result (SET, SAVEPOINT ...).
     void execRaw(const QString& sql);
+    // Runs statements without parameters in one round trip; the first value of the last one's
+    // result (empty without one).
+    QString execScalar(const QString& sql);
 
 private:
     void ensureConnected();

@@ -91,8 +91,8 @@ void bindTyped(Param& p, const QVariant& v, FieldType t)
 
 // ---------------------------------------------------------------- field
 
-DataField::DataField(DataSet& ds, int index, QString name, FieldType type, int size, int scale)
-    : DisplayLabel(name), ds_(ds), index_(index), name_(std::move(name)), type_(type), size_(size), scale_(scale)
+DataField::DataField(DataSet& ds, int index, QString name, FieldType type, int size, int scale, int precision)
+    : DisplayLabel(name), ds_(ds), index_(index), name_(std::move(name)), type_(type), size_(size), scale_(scale), precision_(precision)
 {
 }
 
@@ -136,8 +136,10 @@ bool DataField::Modified() const
 }
 
 namespace {
-QString conversionMessage(const QString& field, FieldType type)
+QString conversionMessage(const QString& field, FieldType type, int inteiros)
 {
+    if (inteiros > 0)
+        return QStringLiteral("Valor inválido em \"%1\": informe um número de até %2 dígitos antes da vírgula").arg(field).arg(inteiros);
     switch (type) {
     case FieldType::Integer:
         return QStringLiteral("Valor inválido em \"%1\": informe um número inteiro como 1234").arg(field);
@@ -152,7 +154,25 @@ QString conversionMessage(const QString& field, FieldType type)
 }
 } // namespace
 
-ConversionError::ConversionError(const QString& field, FieldType type) : Error(conversionMessage(field, type)), type_(type) {}
+ConversionError::ConversionError(const QString& field, FieldType type, int inteiros)
+    : Error(conversionMessage(field, type, inteiros)), type_(type), inteiros_(inteiros)
+{
+}
+
+// A number the field can hold: finite (the server's numeric would take NaN and infinities, no
+// column may), and of no more digits before the point than a column of declared precision holds.
+double DataField::cabe(double d) const
+{
+    if (!std::isfinite(d))
+        throw ConversionError(DisplayLabel, type_);
+    if (precision_ > 0) {
+        const int inteiros = precision_ - std::max(scale_, 0);
+        const double arredondado = scale_ > 0 ? std::round(d * std::pow(10.0, scale_)) / std::pow(10.0, scale_) : std::round(d);
+        if (std::fabs(arredondado) >= std::pow(10.0, inteiros))
+            throw ConversionError(DisplayLabel, type_, inteiros);
+    }
+    return d;
+}
 
 QVariant DataField::convert(const QVariant& v) const
 {
@@ -166,11 +186,16 @@ QVariant DataField::convert(const QVariant& v) const
         if (isText) {
             bool ok = false;
             const double d = parseNumberText(v.toString(), &ok);
-            if (!ok || d != std::trunc(d))
+            if (!ok || !std::isfinite(d) || d != std::trunc(d) || std::fabs(d) >= 9.2e18)
                 throw ConversionError(DisplayLabel, type_);
-            return qlonglong(d);
+            return qlonglong(cabe(d));
         }
-        if (v.typeId() == QMetaType::Double) return qlonglong(std::llround(v.toDouble()));
+        if (v.typeId() == QMetaType::Double) {
+            const double d = v.toDouble();
+            if (!std::isfinite(d) || std::fabs(d) >= 9.2e18)
+                throw ConversionError(DisplayLabel, type_);
+            return qlonglong(std::llround(cabe(d)));
+        }
         return v.toLongLong();
     }
     case FieldType::Float: {
@@ -179,9 +204,9 @@ QVariant DataField::convert(const QVariant& v) const
             const double d = parseNumberText(v.toString(), &ok);
             if (!ok)
                 throw ConversionError(DisplayLabel, type_);
-            return d;
+            return cabe(d);
         }
-        return v.toDouble();
+        return cabe(v.toDouble());
     }
     case FieldType::Date:
     case FieldType::DateTime: {
@@ -346,7 +371,8 @@ void DataSet::buildFields()
     const QStringList& names = q_.fieldNames();
     std::vector<std::unique_ptr<DataField>> fresh;
     for (int i = 0; i < names.size(); ++i) {
-        auto f = std::make_unique<DataField>(*this, i, names[i], q_.fieldTypes()[i], q_.fieldSize(i), q_.fieldScale(i));
+        auto f = std::make_unique<DataField>(*this, i, names[i], q_.fieldTypes()[i], q_.fieldSize(i), q_.fieldScale(i),
+                                             q_.fieldPrecision(i));
         // Settings made on a field survive a reopen of the same statement.
         for (auto& old : fields_)
             if (old && old->FieldName() == names[i] && old->DataType() == f->DataType()) {

@@ -37,23 +37,27 @@ public:
 // display label, or the caption the control shows) and what the field takes.
 class ConversionError : public Error {
 public:
-    ConversionError(const QString& field, FieldType type);
+    // inteiros above 0: a number of more digits before the point than the field holds.
+    ConversionError(const QString& field, FieldType type, int inteiros = 0);
     FieldType type() const { return type_; }
+    int inteiros() const { return inteiros_; }
 
 private:
     FieldType type_;
+    int inteiros_;
 };
 
 // A field object of a dataset: the current record's value, its old value, and the settings
 // that controls and grids read (label, width, format, visibility, read-only, required).
 class DataField {
 public:
-    DataField(DataSet& ds, int index, QString name, FieldType type, int size, int scale = -1);
+    DataField(DataSet& ds, int index, QString name, FieldType type, int size, int scale = -1, int precision = -1);
 
     const QString& FieldName() const { return name_; }
     FieldType DataType() const { return type_; }
     int Size() const { return size_; }
-    int Scale() const { return scale_; }   // declared decimal places; -1 when none
+    int Scale() const { return scale_; }           // declared decimal places; -1 when none
+    int Precision() const { return precision_; }   // declared digits in all; -1 when none
     int Index() const { return index_; }
     DataSet& dataSet() const { return ds_; }
 
@@ -106,12 +110,14 @@ public:
     QVariant convert(const QVariant& v) const;
 
 private:
+    double cabe(double d) const;
     DataSet& ds_;
     int index_;
     QString name_;
     FieldType type_;
     int size_;
     int scale_;
+    int precision_;
 };
 
 // The insert, modify and delete statements of a dataset with cached updates. A parameter

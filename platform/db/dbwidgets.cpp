@@ -207,7 +207,7 @@ void LineEditLink::refuse(const ConversionError& e)
     }
     edit_->selectAll();
     const DataField* f = binding_.field();
-    reportControlError(std::make_exception_ptr(f ? ConversionError(captionOf(edit_, *f), e.type()) : e));
+    reportControlError(std::make_exception_ptr(f ? ConversionError(captionOf(edit_, *f), e.type(), e.inteiros()) : e));
 }
 
 bool LineEditLink::eventFilter(QObject* o, QEvent* e)

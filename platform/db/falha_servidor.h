@@ -1,7 +1,8 @@
 #pragma once
-// A statement the server refused, as the layer reports it: the server's primary message for the
-// user (no "ERROR:" prefix, no DETAIL, HINT or CONTEXT lines), its full text kept as the technical
-// text. Its concurrency failures, a deadlock (40P01), a serialization failure (40001) or a lock not
+// A statement the server refused, as the layer reports it: a package's own message as it was raised
+// (no "ERROR:" prefix, no DETAIL, HINT or CONTEXT lines), the server's own refusals as one sentence
+// in Portuguese chosen by their SQLSTATE, the server's full text kept as the technical text. Its
+// concurrency failures, a deadlock (40P01), a serialization failure (40001) or a lock not
 // granted at once (55P03), mean another session was changing the same rows: the server undid the
 // statement, the layer undoes the whole transaction (a half-done one must not be committed after
 // it), writes the server's text, process numbers and all, to the log and gives the clerk one
@@ -32,7 +33,15 @@ struct FalhaServidor {
     QString primaria;   // the message alone
     QString completa;   // with severity, DETAIL, HINT, CONTEXT
     QString sqlstate;
+    QString restricao;  // the constraint a row broke, if any
+    QString tabela;     // and its table
+    int limiteMs = 0;           // the time bound the statement ran under, when the caller set one
+    qint64 decorridoMs = -1;    // how long it ran, when the caller measured it
     bool concorrencia() const;
+    // The clerk's text: a message raised by a package (class P0) and a constraint's refusal (class
+    // 23, which the error window words) as the server gave them; any other refusal of the server
+    // as a sentence of ours, by its SQLSTATE; a code we do not know, the server's message.
+    QString motivo() const;
 };
 
 // What the failed result r (or, without one, the connection) says.

@@ -386,7 +386,7 @@ struct Query::Leitura {
     std::optional<FalhaServidor> falha;
     QStringList nomes;
     std::vector<FieldType> tipos;
-    std::vector<int> tamanhos, casas;
+    std::vector<int> tamanhos, casas, digitos;
     bool descrito = false, concluido = false, fim = false;
     int afetadas = 0;
 
@@ -565,6 +565,7 @@ void Query::Close()
     types_.clear();
     sizes_.clear();
     scales_.clear();
+    precisions_.clear();
     slots_.clear();
     hashes_.clear();
     recent_.clear();
@@ -1075,7 +1076,14 @@ void Query::run(bool wantRows)
         const QVariant& v = p.value();
         switch (p.type()) {
         case FieldType::Integer: storage[k] = QByteArray::number(v.toLongLong()); oids[k] = 20; break;
-        case FieldType::Float: storage[k] = shortestDouble(v.toDouble()).toLatin1(); oids[k] = 1700; break;
+        case FieldType::Float:
+            // The server's numeric takes "NaN" and "Infinity": such a value must never reach a column.
+            if (!std::isfinite(v.toDouble()))
+                throw Error(QStringLiteral("O valor do parâmetro %1 não é um número (NaN ou infinito); nada foi enviado ao banco de dados.")
+                                .arg(p.Name()));
+            storage[k] = shortestDouble(v.toDouble()).toLatin1();
+            oids[k] = 1700;
+            break;
         case FieldType::DateTime: case FieldType::Date:
             storage[k] = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1(); oids[k] = 1114; break;
         case FieldType::Boolean: storage[k] = v.toBool() ? "t" : "f"; oids[k] = 16; break;
@@ -1173,6 +1181,7 @@ bool Query::recebeResultado(Leitura& l, PGresult* r, std::vector<quintptr>* lote
                 l.tipos.push_back(fieldTypeOf(oid));
                 l.tamanhos.push_back((oid == 1042 || oid == 1043) && mod >= 4 ? mod - 4 : 0);
                 l.casas.push_back(oid == 1700 && mod >= 4 ? ((mod - 4) & 0xFFFF) : -1);
+                l.digitos.push_back(oid == 1700 && mod >= 4 ? (((mod - 4) >> 16) & 0xFFFF) : -1);
             }
             cells_ = Celulas(l.tipos);
             l.descrito = true;
@@ -1295,6 +1304,8 @@ void Query::conclui(Leitura& l)
         if (l.tx && !l.falha->concorrencia()) {
             try { db.execRaw(QStringLiteral("ROLLBACK TO SAVEPOINT korvo_stmt")); } catch (...) {}
         }
+        if (l.somente)
+            l.somente->qualifica(*l.falha);
         l.somente.reset();
         lancaFalhaDoServidor(db, *l.falha, text());
     }
@@ -1356,6 +1367,7 @@ void Query::descreve(Leitura& l)
     types_ = std::move(l.tipos);
     sizes_ = std::move(l.tamanhos);
     scales_ = std::move(l.casas);
+    precisions_ = std::move(l.digitos);
     indexNames();
 }
 

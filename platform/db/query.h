@@ -338,6 +338,8 @@ public:
     int fieldSize(int i) const { return sizes_.at(i); }
     // Declared decimal places of a numeric column; -1 when the column declares none.
     int fieldScale(int i) const { return scales_.at(i); }
+    // Declared digits of a numeric column in all; -1 when the column declares none.
+    int fieldPrecision(int i) const { return precisions_.at(i); }
     // Hands the fetched cells over to a dataset, leaving the query open with none.
     Celulas takeCells()
     {
@@ -428,6 +430,7 @@ private:
     std::vector<FieldType> types_;
     std::vector<int> sizes_;
     std::vector<int> scales_;
+    std::vector<int> precisions_;
     std::vector<int> slots_;       // open addressing over names_ by their case-folded hash; -1 free
     std::vector<size_t> hashes_;   // each name's hash
     // Names asked lately, by the address of their text: a caller asking by the same string again

@@ -9,6 +9,7 @@
 #include "settlement/dialogo_baixa/pagamento_titulo_baixa.h"
 #include "settlement/comum/receber_fornecedor.h"
 #include "settlement/comum/valores_liquidacao.h"
+#include "settlement/comum/valores_validos.h"
 
 #include <cmath>
 
@@ -176,6 +177,14 @@ void AdiantamentosBaixa::Q_AdiantamentosBeforePost(db::DataSet& ds)
 {
     db::DataField& valor = ds.FieldByName(QStringLiteral("VALOR"));
     const double aberto = ds.FieldByName(QStringLiteral("VALOR_ABERTO_ADIANTAMENTO")).AsFloat();
+    // What is used of an advance is no negative amount: the ledger refuses it as well.
+    const QString recusa =
+        recusaValor(valor.AsFloat(), QStringLiteral("Valor"), QStringLiteral("do adiantamento ") + ds.FieldByName(QStringLiteral("NUMERO_TITULO")).AsString());
+    if (!recusa.isEmpty()) {
+        dialogs().warning(recusa);
+        valor.setValue(valor.OldValue());
+        return;
+    }
     if (emCentavos(valor.AsFloat()) <= emCentavos(aberto))
         return;
     dialogs().warning(QStringLiteral("ATENÇÃO! O Valor em aberto do Título de Adiantamento é de R$ ")

@@ -81,7 +81,7 @@ PaineisBaixa paineisBaixa(const EntradaPaineis& e);
 
 // A refusal of "&OK": the message and the field that takes the focus.
 enum class CampoBaixa { Nenhum, Conta, Especie, Historico, Documento, DataBaixa, Vencimento, NumeroRecibo, Titulos, ValorCheque,
-                        ComprovanteRetencao };
+                        ComprovanteRetencao, ValorCambio };
 struct RecusaBaixa {
     QString mensagem;
     CampoBaixa campo = CampoBaixa::Nenhum;

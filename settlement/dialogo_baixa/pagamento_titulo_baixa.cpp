@@ -11,6 +11,7 @@
 #include "settlement/cheques/numero_cheque.h"
 #include "settlement/janela_pagamento/pagamento_titulo.h"
 #include "settlement/comum/valores_liquidacao.h"
+#include "settlement/comum/valores_validos.h"
 
 #include <QScopeGuard>
 #include <map>
@@ -541,6 +542,9 @@ void PagamentoTituloBaixa::dbTcValorExit()
     db::DataSet& w = j_.Q_Pagamento_Titulo;
     db::DataSet& l = j_.Q_Titulos_Preparados;
     const double R = h.FieldByName(QStringLiteral("TC_VALOR")).AsFloat();
+    // Every converted amount is the rate times another: a negative or too wide one spoils them all.
+    if (const QString recusa = recusaValor(R, QStringLiteral("Valor Câmbio"), QStringLiteral("da baixa"), kTaxa); !recusa.isEmpty())
+        para(MsgKind::Error, recusa, CampoBaixa::ValorCambio);
     const QDate D = j_.tela.dataBase;
     const auto restauraAtual = restauraTitulo(l);
     for (w.First(); !w.Eof(); w.Next()) {
@@ -803,6 +807,13 @@ void PagamentoTituloBaixa::verificaLinhas()
     for (w.First(); !w.Eof(); w.Next()) {
         if (tela.paineis.pnlComprovanteRetencao)
             valor_retencao += w.FieldByName(QStringLiteral("DESCONTOS")).AsFloat();
+        const auto f = [&](const char* c, double semValor = 0) {
+            const db::DataField* x = w.FindField(QLatin1String(c));
+            return x && !x->IsNull() ? x->AsFloat() : semValor;
+        };
+        if (auto r = recusaValoresLinha(campo(w, "NUMERO_TITULO"),
+                                        {f("VALOR_BRUTO"), f("ACRESCIMO1"), f("ACRESCIMO2"), f("DESCONTO1"), f("DESCONTO2"), f("VALOR_COTACAO", 1)}))
+            para(MsgKind::Error, r->mensagem, CampoBaixa::Titulos);
         if (auto r = verificaValorBaixa(campo(w, "NUMERO_TITULO"), w.FieldByName(QStringLiteral("VALOR_BRUTO")).AsFloat(),
                                         w.FieldByName(QStringLiteral("VALOR_LIQUIDO")).AsFloat()))
             para(MsgKind::Error, r->mensagem, r->campo);

@@ -408,6 +408,7 @@ void TF_Pagamento_Titulo_Novo_Baixa::focaliza(CampoBaixa c)
     case CampoBaixa::Titulos: w = View_Titulos; break;
     case CampoBaixa::ValorCheque: w = EdtValor; break;
     case CampoBaixa::ComprovanteRetencao: w = dbComprovanteRetencao; break;
+    case CampoBaixa::ValorCambio: w = dbTcValor; break;
     case CampoBaixa::Nenhum: break;
     }
     if (w && w->isVisible() && w->isEnabled())

@@ -11,6 +11,7 @@
 #include "settlement/janela_pagamento/pagamento_regras.h"
 #include "settlement/janela_pagamento/pagamento_titulo.h"
 #include "settlement/comum/sql_pagamento.h"
+#include "settlement/comum/valores_validos.h"
 
 #include <optional>
 
@@ -628,6 +629,20 @@ void PagamentoTituloBaixaDetalhe::verificaGravacao()
     if (!w.Active() || !w.editing())
         return;
     recalculaLiquido();
+    // An amount the ledger cannot hold is refused here, with the ledger's own text.
+    const auto v = [&](const char* c) { return valorDe(w, c); };
+    const db::DataField* numero = w.FindField(QStringLiteral("NUMERO_TITULO"));
+    if (auto r = recusaValoresLinha(numero ? numero->AsString() : QString(),
+                                    {v("VALOR_BRUTO"), v("ACRESCIMO1"), v("ACRESCIMO2"), v("DESCONTO1"), v("DESCONTO2")})) {
+        dialogs().error(r->mensagem);
+        const QLatin1String coluna(r->coluna);
+        focaliza(coluna == QLatin1String("ACRESCIMO1")   ? CampoDetalhe::Valor1
+                 : coluna == QLatin1String("ACRESCIMO2") ? CampoDetalhe::Valor2
+                 : coluna == QLatin1String("DESCONTO1")  ? CampoDetalhe::Valor3
+                 : coluna == QLatin1String("DESCONTO2")  ? CampoDetalhe::Valor4
+                                                         : CampoDetalhe::Bruto);
+        throw Abort();
+    }
     for (Lado l : kTodos) {
         const ColunasLado& c = colunas(l);
         if (valorDe(w, c.valor) > 0 && w.FieldByName(QLatin1String(c.conta)).AsString().trimmed().isEmpty()) {

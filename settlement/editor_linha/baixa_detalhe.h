@@ -40,7 +40,7 @@ enum class CriterioDetalhe { Nenhum = -1, Chave = 0, NumeroTitulo = 1 };
 enum class Lado { Acrescimo1 = 0, Acrescimo2 = 1, Desconto1 = 2, Desconto2 = 3 };
 
 // The controls a handler puts the focus on.
-enum class CampoDetalhe { Edt_Criterio, Documento, Data, Bruto, Conta1, Conta2, Conta3, Conta4 };
+enum class CampoDetalhe { Edt_Criterio, Documento, Data, Bruto, Conta1, Conta2, Conta3, Conta4, Valor1, Valor2, Valor3, Valor4 };
 
 // What the editor's controls show, for the widget to read after each handler.
 struct TelaDetalhe {

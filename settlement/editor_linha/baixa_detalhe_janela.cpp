@@ -219,6 +219,10 @@ QWidget* TF_Pagamento_Titulo_Novo_Baixa_Detalhe::campo(CampoDetalhe c) const
     case CampoDetalhe::Conta2: return contas[1];
     case CampoDetalhe::Conta3: return contas[2];
     case CampoDetalhe::Conta4: return contas[3];
+    case CampoDetalhe::Valor1: return valores[0];
+    case CampoDetalhe::Valor2: return valores[1];
+    case CampoDetalhe::Valor3: return valores[2];
+    case CampoDetalhe::Valor4: return valores[3];
     }
     return nullptr;
 }

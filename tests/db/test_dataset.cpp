@@ -1,6 +1,7 @@
 #include "dataset_fixture.h"
 #include "platform/db/transaction.h"
 
+#include <cmath>
 #include <functional>
 
 using namespace korvo;
@@ -378,6 +379,12 @@ TEST_F(DataSetTest, FieldTextAndTypedInput)
     EXPECT_THROW(ds->FieldByName("valor").setAsString("abc"), Error);
     EXPECT_THROW(ds->FieldByName("data").setAsString("32/01/2026"), Error);
     EXPECT_THROW(ds->FieldByName("ativo").setAsString("1,5"), Error);
+    // A number the program computed is held to the column as a typed one: finite, and as wide as
+    // numeric(15,2) holds.
+    for (const double v : {std::nan(""), HUGE_VAL, 1e13, -1e20})
+        EXPECT_THROW(ds->FieldByName("valor").setAsFloat(v), ConversionError) << v;
+    ds->FieldByName("valor").setAsFloat(9999999999999.99);
+    EXPECT_EQ(ds->FieldByName("valor").AsString(), "9999999999999,99");
     ds->Cancel();
     EXPECT_THROW(ds->FieldByName("nome").setAsString("fora de edição"), Error);
 }

@@ -221,6 +221,14 @@ TEST_F(DataSetTest, TextThatIsNoValueIsToldOnceAndTheFieldKeepsItsValueAndTheFoc
         const char* shownBack;
     } cases[] = {
         {"valor", "&Valor:", "abc", "Valor inválido em \"Valor\": informe um número como 1.234,56", "1234,5"},
+        // What a number's text may also spell, and more digits than the column (numeric(15,2)) holds.
+        {"valor", "&Valor:", "NaN", "Valor inválido em \"Valor\": informe um número como 1.234,56", "1234,5"},
+        {"valor", "&Valor:", "-inf", "Valor inválido em \"Valor\": informe um número como 1.234,56", "1234,5"},
+        {"valor", "&Valor:", "1e400", "Valor inválido em \"Valor\": informe um número como 1.234,56", "1234,5"},
+        {"valor", "&Valor:", "10000000000000", "Valor inválido em \"Valor\": informe um número de até 13 dígitos antes da vírgula",
+         "1234,5"},
+        {"valor", "&Valor:", "-10000000000000,00", "Valor inválido em \"Valor\": informe um número de até 13 dígitos antes da vírgula",
+         "1234,5"},
         {"id", "Código", "12,5", "Valor inválido em \"Código\": informe um número inteiro como 1234", "1"},
         {"data", "Vencimento", "31022027", "Data inválida em \"Vencimento\": informe uma data como 31/12/2027", "15/01/2026"},
     };
@@ -249,7 +257,7 @@ TEST_F(DataSetTest, TextThatIsNoValueIsToldOnceAndTheFieldKeepsItsValueAndTheFoc
             edit->setCursorPosition(0);
         QTest::keyClicks(edit, c.typed);
         other->setFocus(Qt::TabFocusReason);
-        EXPECT_EQ(errors.messages, QStringList{QString::fromUtf8(c.message)}) << c.field;
+        EXPECT_EQ(errors.messages.join(QLatin1Char('|')).toStdString(), c.message) << c.field << " " << c.typed;
         EXPECT_TRUE(edit->hasFocus()) << c.field;
         EXPECT_EQ(edit->text(), c.shownBack) << c.field;
         EXPECT_EQ(edit->selectedText(), c.shownBack) << c.field << ": offered to be typed over";

@@ -7,6 +7,8 @@
 #include <libpq-fe.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace korvo;
 using namespace korvo::db;
 
@@ -91,6 +93,30 @@ TEST_F(DbTest, TypedBindingAndFieldText)
     EXPECT_THROW(q.ParamByName("nope"), Error);
 }
 
+// The server's numeric reads "NaN" and "Infinity": a parameter that is no finite number is refused
+// before anything is sent, in Portuguese, and the connection goes on.
+TEST_F(DbTest, ANumberThatIsNotFiniteNeverReachesTheServer)
+{
+    for (const double v : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        Query q;
+        q.Add("select :f::numeric as f");
+        q.ParamByName("f").setAsFloat(v);
+        try {
+            q.Open();
+            ADD_FAILURE() << "sent " << v;
+        } catch (const DbError&) {
+            ADD_FAILURE() << "the server saw it";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.message().toStdString(), "O valor do parâmetro f não é um número (NaN ou infinito); nada foi enviado ao banco de dados.");
+        }
+        EXPECT_FALSE(q.Active());
+    }
+    Query q;
+    q.Add("select 1 as um");
+    q.Open();
+    EXPECT_EQ(q.FieldByName("um").AsInteger(), 1);
+}
+
 TEST_F(DbTest, EmptyTextBindsAsNull)
 {
     Query q;
@@ -155,7 +181,8 @@ void esperaNadaDaFalha(Query& q, bool emTransacao, Query& proxima)
 void esperaDivisaoPorZero(const DbError& e)
 {
     EXPECT_EQ(e.sqlstate(), "22012");
-    EXPECT_EQ(e.message(), QStringLiteral("division by zero"));
+    EXPECT_EQ(e.message(), QStringLiteral("O banco de dados recusou a operação: ela divide um valor por zero."));
+    EXPECT_TRUE(e.tecnica().contains(QStringLiteral("division by zero")));
 }
 } // namespace
 

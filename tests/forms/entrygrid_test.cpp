@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
@@ -112,6 +113,7 @@ protected:
     void TearDown() override
     {
         execSql(QStringLiteral("delete from korvo.usuario_restricao where lower(usuario) = lower(current_user)"));
+        test::execSuperuser(QStringLiteral("UPDATE korvo.config_korvo SET tempo_limite_consulta = NULL"));
     }
     QStringList errors() const
     {
@@ -341,7 +343,7 @@ TEST_F(EntryGridTest, SilentFilterAddsTheConditionAndRefusesABadCriterion)
 
 // The probe's false condition spares a criterion's calls; the list's own query meets them, and may
 // only read. On the demo's payable titles: a criterion that reverses a payment (a posting that needs
-// the CANCELAR_LIQUIDACAO right) and ones that read a file of the server or take another role are
+// the CANCELAR_LIQUIDACAO right) and ones that read a file of the server or load one are
 // refused by the server, with the message that names them; nothing is written and the list keeps
 // the rows it had. What only reads filters as ever.
 TEST(EntryGridCriterio, OnlyReadsTheDatabase)
@@ -398,7 +400,7 @@ TEST(EntryGridCriterio, OnlyReadsTheDatabase)
         QStringLiteral("\"codigo\" = 3010 AND pkg_titulo_pagar.estornar_pagamento(3005, 3010,"
                        " localtimestamp(0)::timestamp, 3121, 0, 4, NULL) IS NOT NULL"),
         QStringLiteral("pg_read_file('postgresql.conf') IS NOT NULL"),
-        QStringLiteral("set_config('role', 'postgres', false) IS NOT NULL"),
+        QStringLiteral("lo_import('/etc/hostname') IS NOT NULL"),
     };
     for (const QString& criterio : recusados) {
         SCOPED_TRACE(criterio.toStdString());
@@ -436,6 +438,86 @@ TEST(EntryGridCriterio, OnlyReadsTheDatabase)
         EXPECT_FALSE(w.codigos().isEmpty());
     }
     PQfinish(su);
+}
+
+// A criterion runs read-only for a bounded time and leaves nothing behind. The criteria that would
+// end another clerk's session, keep a lock past the list, wait, or run a text as SQL are refused
+// by name; those that merely run long end at the installation's bound. Each is one message naming
+// the criterion and why, the list keeps its rows, another clerk's session (the same login) lives
+// on and can take the lock, and this session's settings are as they were.
+TEST_F(EntryGridTest, CriteriaEndWithinTheBoundAndLeaveNothingBehind)
+{
+    PGconn* outro = test::connect();
+    const QString pidOutro = test::scalar(outro, QStringLiteral("SELECT pg_backend_pid()"));
+    const QString chave = QStringLiteral("hashtextextended('korvo_fin.numero_cheque:1', 0)");
+    test::execSuperuser(QStringLiteral("UPDATE korvo.config_korvo SET tempo_limite_consulta = 0.3"));
+    const auto sessao = [] {
+        db::Query q;
+        q.setSQL(QStringLiteral("SELECT current_setting('statement_timeout') || ' ' || current_setting('transaction_read_only') || ' '"
+                                " || current_user || ' ' || (SELECT count(*) FROM pg_locks l JOIN pg_database d ON d.oid = l.database"
+                                " WHERE l.locktype = 'advisory' AND d.datname = current_database())"));
+        q.Open();
+        return q.FieldAt(0).AsString();
+    };
+    Browse w;
+    test::activate(w);
+    filterWith(w, QStringLiteral("\"valor\" >= 20"));
+    const QList<int> lista = w.codigos();
+    ASSERT_EQ(lista, (QList<int>{2, 3}));
+    const QString antes = sessao();
+
+    const QString tempo = QStringLiteral("A consulta passou do tempo máximo de 0,3 segundos e foi interrompida pelo servidor.");
+    struct Caso {
+        QString criterio;
+        QString motivo;
+    };
+    const Caso casos[] = {
+        {QStringLiteral("(SELECT bool_and(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE usename = current_user) IS NOT NULL"),
+         QStringLiteral("O critério não pode usar a função pg_terminate_backend: ela encerra a sessão de outro usuário.")},
+        {QStringLiteral("pg_cancel_backend(%1) IS NOT NULL").arg(pidOutro),
+         QStringLiteral("O critério não pode usar a função pg_cancel_backend: ela interrompe a consulta de outro usuário.")},
+        {QStringLiteral("pg_advisory_lock(%1) IS NOT NULL").arg(chave),
+         QStringLiteral("O critério não pode usar a função pg_advisory_lock: ela reserva um bloqueio que ficaria preso à sessão.")},
+        {QStringLiteral("pg_sleep(20) IS NOT NULL"), QStringLiteral("O critério não pode usar a função pg_sleep: ela só faz a consulta esperar.")},
+        {QStringLiteral("pg_catalog.set_config('statement_timeout', '0', true) IS NOT NULL"),
+         QStringLiteral("O critério não pode usar a função set_config: ela muda os ajustes da sessão.")},
+        {QStringLiteral("query_to_xml('DELETE FROM eg_item', true, false, '') IS NOT NULL"),
+         QStringLiteral("O critério não pode usar a função query_to_xml: ela executa um texto como instrução SQL.")},
+        {QStringLiteral("(SELECT count(*) FROM generate_series(1, 1e10)) > 0"), tempo},
+        {QStringLiteral("length(repeat(repeat('x', 1000000), 1000)) > 0"), tempo},
+        {QStringLiteral("generate_series(1, 2) > 0"),
+         QStringLiteral("O banco de dados recusou a operação: uma função que devolve várias linhas (como generate_series) não pode ser "
+                        "usada nesse lugar.")},
+        {QStringLiteral("(SELECT count(*) FROM eg_item FOR UPDATE) > 0"),
+         QStringLiteral("O banco de dados recusou a operação: um bloqueio de linhas (FOR UPDATE, FOR SHARE) não pode ser usado junto de "
+                        "totais, agrupamentos ou DISTINCT.")},
+        {QStringLiteral("nao_existe(\"codigo\") > 0"),
+         QStringLiteral("O banco de dados recusou a operação: ela usa uma função ou um operador que não existe para esses tipos de valor "
+                        "(nao_existe(integer)).")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.criterio.toStdString());
+        dlg.shown.clear();
+        QElapsedTimer relogio;
+        relogio.start();
+        onModal<TF_FiltroGlobal>([&](TF_FiltroGlobal& d) {
+            d.setCriterio(c.criterio);
+            d.B_OK->click();
+            // Refused before the list (by name, or on the probe): the dialog stays open for a correction.
+            if (d.isVisible())
+                d.B_Cancela->click();
+        });
+        w.B_Filtro->click();
+        EXPECT_LT(relogio.elapsed(), 10000) << "far past the bound";
+        EXPECT_EQ(errors(), QStringList{filtro::mensagemCriterioRecusado(c.criterio, c.motivo)});
+        EXPECT_EQ(w.codigos(), lista);
+        EXPECT_EQ(w.GetCriterioFiltro(), QStringLiteral("\"valor\" >= 20"));
+        EXPECT_EQ(sessao(), antes);
+        EXPECT_EQ(test::scalar(outro, QStringLiteral("SELECT pg_backend_pid()")), pidOutro) << "the other session lives";
+        EXPECT_EQ(test::scalar(outro, QStringLiteral("SELECT pg_try_advisory_xact_lock(%1)").arg(chave)), QStringLiteral("t"));
+    }
+    test::execSuperuser(QStringLiteral("UPDATE korvo.config_korvo SET tempo_limite_consulta = NULL"));
+    PQfinish(outro);
 }
 
 TEST_F(EntryGridTest, ListingOfTheGridToPdfAndOnScreen)

@@ -137,6 +137,17 @@ TEST(FiltroTexto, CriterionIsOneExpressionOrTheReason)
         // And a dollar quote hides the single quote that would seem to open a literal.
         {"\"nome\" = $$'$$ ; delete from ft_item; '", "\";\""},
         {"\"nome\" = $x$ aberto", "aspas"},
+        // Functions that act beyond the criterion's own read-only transaction, however spelt; the
+        // same word as a text or inside a longer name is no call.
+        {"PG_Sleep(1) IS NOT NULL", "função pg_sleep:"},
+        {"pg_catalog.\"pg_sleep_for\"('1s') IS NOT NULL", "função pg_sleep_for:"},
+        {"pg_try_advisory_xact_lock(1)", "função pg_try_advisory_xact_lock:"},
+        {"\"set_config\"('statement_timeout', '0', true) IS NOT NULL", "função set_config:"},
+        {"ts_stat('select 1') IS NOT NULL", "função ts_stat:"},
+        {"cursor_to_xml('c', 1, true, false, '') IS NOT NULL", "função cursor_to_xml:"},
+        {"U&\"\\0070g_sleep\"(1) IS NOT NULL", "U&"},
+        {"\"nome\" = 'pg_sleep(1)'", ""},
+        {"\"nome\" = $$pg_terminate_backend$$ OR \"meu_pg_sleep\" = 1", ""},
     };
     for (const Case& c : cases) {
         const QString reason = filtro::verificaCriterio(QString::fromUtf8(c.criterion));

@@ -1,6 +1,8 @@
 #include "forms/numedit.h"
 #include "support.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QVBoxLayout>
 #include <cmath>
@@ -40,6 +42,12 @@ const KeyCase kKeyCases[] = {
     {"digits type normally", 2, "", 0, 0, 0, "12,5", "12,5", 4, 0},
     {"a third decimal is refused", 2, "", 0, 0, 0, "1,257", "1,25", 4, 1},
     {"a digit over the whole text replaces it", 2, "15,00", 0, 0, 5, "7", "7", 1, 0},
+    // At most 15 digits, as a double carries them exactly: 13 before the comma with 2 places.
+    {"a fourteenth digit before the comma is refused", 2, "1234567890123,45", 13, 0, 0, "9", "1234567890123,45", 13, 1},
+    {"the places after the comma do not count", 2, "1234567890123,", 14, 0, 0, "45", "1234567890123,45", 16, 0},
+    {"a digit over a selected one keeps the count", 2, "1234567890123", 0, 0, 1, "9", "9234567890123", 1, 0},
+    {"eight places leave seven digits before the comma", 8, "1234567", 7, 0, 0, "8", "1234567", 7, 1},
+    {"no places leave fifteen", 0, "123456789012345", 15, 0, 0, "6", "123456789012345", 15, 1},
 };
 
 class NumEditKeys : public ::testing::TestWithParam<KeyCase> {};
@@ -81,6 +89,30 @@ TEST(NumEditValue, ParsesTheTextsOfTheField)
         e.setText(QString::fromUtf8(c.text));
         EXPECT_DOUBLE_EQ(e.Value(), c.value);
     }
+}
+
+// Whatever reaches the edit, its value is a finite number: a pasted run of digits past the limit
+// (from the keyboard or the context menu) is refused, a value given that is no number writes 0, and
+// a text set by the program that no double holds reads as 0.
+TEST(NumEditValue, NeverANumberNoLedgerHolds)
+{
+    TNumEdit e;
+    QApplication::clipboard()->setText(QStringLiteral("99999999999999"));
+    e.setFocus();
+    QTest::keyClick(&e, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(e.text(), QString());
+    EXPECT_EQ(e.beeps(), 1);
+    e.paste();   // the context menu's Paste
+    EXPECT_EQ(e.text(), QString());
+    QApplication::clipboard()->setText(QStringLiteral("9999999999999,99"));
+    e.paste();
+    EXPECT_DOUBLE_EQ(e.Value(), 9999999999999.99);
+    for (const double v : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        e.setValue(v);
+        EXPECT_EQ(e.text(), QStringLiteral("0,00")) << v;
+    }
+    e.setText(QString(400, QLatin1Char('9')));
+    EXPECT_EQ(e.Value(), 0);
 }
 
 TEST(NumEditValue, DisplaysWithAndWithoutSeparators)

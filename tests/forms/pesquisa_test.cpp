@@ -254,6 +254,39 @@ INSTANTIATE_TEST_SUITE_P(Modes, WordSearchCases,
                                            WordCase{3, "50%", "%50\\%", {2}},
                                            WordCase{1, "a_x", "%A\\_X%", {4}}));
 
+// A search runs under the installation's time bound: one that takes longer ends there with the
+// message saying so, and the dialog keeps the rows and the word's parameter it had.
+TEST_F(Pesquisa, SearchPastTheTimeBoundKeepsTheRowsItHad)
+{
+    test::CapturedErrors errors;
+    test::execSuperuser(QStringLiteral("UPDATE korvo.config_korvo SET tempo_limite_consulta = 0.3"));
+    TF_PesquisaGlobal d;
+    // Every row at first; a word makes each row wait a second.
+    d.Query.SQL() = QStringList{QStringLiteral("select codigo, nome from pesq_item"),
+                                QStringLiteral("where upper(nome) like :WordSearch and (:WordSearch = '%%' or pg_sleep(1) is not null)")};
+    d.WordSearch = true;
+    d.ResultField = 1;
+    std::vector<int> first, after;
+    QString param, sql;
+    test::whenShown(d, [&] {
+        first = test::sorted(test::firstColumn(d.Query));
+        sql = d.Query.query().text();
+        d.Word_Search->setText(QStringLiteral("a"));
+        d.runHandler([&] { d.B_Pesquisa->click(); });
+        after = test::sorted(test::firstColumn(d.Query));
+        param = d.Query.query().ParamByName(QStringLiteral("WordSearch")).value().toString();
+        EXPECT_EQ(d.Query.query().text(), sql);
+        d.B_Cancela->click();
+    });
+    d.Open();
+    test::execSuperuser(QStringLiteral("UPDATE korvo.config_korvo SET tempo_limite_consulta = NULL"));
+    EXPECT_EQ(first, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(errors.messages.join(QLatin1Char('|')).toStdString(),
+              "A consulta passou do tempo máximo de 0,3 segundos e foi interrompida pelo servidor.");
+    EXPECT_EQ(after, first);
+    EXPECT_EQ(param, QStringLiteral("%%"));
+}
+
 TEST_F(Pesquisa, GlobalReturnsTheColumnAndKeepsTheRowOfTheLastOk)
 {
     TF_PesquisaGlobal d;
@@ -352,7 +385,9 @@ TEST_F(Pesquisa, GlobalTitleClickThatFailsShowsTheMessageAndPutsTheSqlBack)
         d.B_Cancela->click();
     });
     d.Open();
-    EXPECT_EQ(script.texts(), QStringList{QStringLiteral("Erro no filtro!")});
+    // The window's words, and the server's reason after them.
+    EXPECT_EQ(script.texts().join(QLatin1Char('|')).toStdString(),
+              "Erro no filtro!\nO banco de dados recusou a operação: um nome é ambíguo (NOME).");
     EXPECT_TRUE(errors.messages.isEmpty());   // the silent abort
     EXPECT_EQ(after, original);
     EXPECT_TRUE(active);

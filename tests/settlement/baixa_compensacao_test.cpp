@@ -438,10 +438,15 @@ TEST_F(CompensacaoTeste, AdvanceLinesTakeWhatRemainsAndNoMore)
         EXPECT_EQ(a.RecordCount(), 2);
 
         // The value edited above the open value goes back; at it (to the half cent, half to even) it stays.
+        // A negative one goes back too, with the ledger's text.
+        const QString negativo = QStringLiteral("Valor do adiantamento %1: o valor não pode ser negativo (R$ -5,00)!")
+                                     .arg(v(QStringLiteral("SELECT numero_titulo FROM korvo_fin.titulo_pagar WHERE sequencial_titulo_pagar = %1").arg(a80)));
         const struct {
             double digitado, fica;
             bool aviso;
-        } casos[] = {{80.004, 80.004, false}, {80.01, 40, true}, {30, 30, false}, {80.005, 80.005, false}};
+            QString texto;
+        } casos[] = {{80.004, 80.004, false, {}}, {80.01, 40, true, {}}, {30, 30, false, {}}, {80.005, 80.005, false, {}},
+                     {-5, 40, true, negativo}};
         for (const auto& c : casos) {
             dlg.shown.clear();
             ASSERT_TRUE(a.Locate(QStringLiteral("ID_TEMP_PAG_ADIANTAMENTOS"), 2.0));
@@ -451,6 +456,8 @@ TEST_F(CompensacaoTeste, AdvanceLinesTakeWhatRemainsAndNoMore)
             a.Post();
             const QString gravado = v(QStringLiteral("SELECT valor::text FROM korvo_fin.temp_pag_adiantamentos WHERE id_temp_pag_adiantamentos = 2"));
             EXPECT_EQ(mensagens().size(), c.aviso ? 1 : 0) << c.digitado;
+            if (!c.texto.isEmpty())
+                EXPECT_EQ(mensagens().value(0).toStdString(), c.texto.toStdString());
             EXPECT_DOUBLE_EQ(gravado.toDouble(), c.aviso ? antes : std::round(c.fica * 100) / 100) << c.digitado;
             // Back to 40 for the next case.
             a.Edit();

@@ -10,6 +10,7 @@
 #include "settlement/dialogo_baixa/pagamento_titulo_baixa.h"
 #include "settlement/servicos/servico.h"
 
+#include <cmath>
 #include <memory>
 
 namespace korvo::test::pagamento {
@@ -465,6 +466,60 @@ TEST_F(Detalhe, AmountExitsGiveOrDropTheAccountsAndTheNetFollows)
                                         " FROM korvo_fin.temp_transacao_titulo_pagar WHERE sequencial_titulo_pagar = %1")
                              .arg(t)),
                   QStringList{QStringLiteral("7|107|true")});
+    });
+}
+
+// Amounts the ledger cannot hold are refused by the save with the ledger's own text, naming the
+// field and the title; nothing reaches the work rows. A number the field itself cannot take (NaN,
+// an infinity) never gets into the line.
+TEST_F(Detalhe, AmountsNoLedgerHoldsAreRefusedOnSaveAndNothingIsWritten)
+{
+    const qint64 t = titulo({.valor = 100});
+    naBaixa({t}, [&](PagamentoTitulo& j) {
+        db::DataSet& w = j.Q_Pagamento_Titulo;
+        const QString numero = campo(w, "NUMERO_TITULO");
+        const auto gravada = [&] {
+            return linhas(QStringLiteral("SELECT concat_ws('|', valor_bruto, acrescimo1, acrescimo2, desconto1, desconto2, valor_liquido)"
+                                         " FROM korvo_fin.temp_transacao_titulo_pagar WHERE sequencial_titulo_pagar = %1").arg(t));
+        };
+        const QStringList antes = gravada();
+        const QString maior = QStringLiteral("o valor passa do maior aceito (R$ 9.999.999.999.999,99)!");
+        const struct {
+            const char* coluna;
+            double valor;
+            QString mensagem;
+        } casos[] = {
+            {"ACRESCIMO1", -5, QStringLiteral("Acréscimo 1 do título %1: o valor não pode ser negativo (R$ -5,00)!").arg(numero)},
+            {"DESCONTO2", -50, QStringLiteral("Desconto 2 do título %1: o valor não pode ser negativo (R$ -50,00)!").arg(numero)},
+            {"VALOR_BRUTO", 1e14, QStringLiteral("Valor Bruto do título %1: ").arg(numero) + maior},
+            {"ACRESCIMO2", 2e13, QStringLiteral("Acréscimo 2 do título %1: ").arg(numero) + maior},
+        };
+        for (const auto& c : casos) {
+            SCOPED_TRACE(c.coluna);
+            auto e = alteracao(j);
+            w.FieldByName(QLatin1String(c.coluna)).setAsFloat(c.valor);
+            e->Atualiza_Valor();
+            dlg.shown.clear();
+            EXPECT_FALSE(grava(*e));
+            EXPECT_EQ(mensagens().join(QLatin1Char('|')).toStdString(), c.mensagem.toStdString());
+            w.Cancel();
+            EXPECT_EQ(gravada(), antes);
+        }
+        // Each part within its column, the net they make beyond it.
+        auto e = alteracao(j);
+        w.FieldByName(QStringLiteral("VALOR_BRUTO")).setAsFloat(9999999999999.0);
+        w.FieldByName(QStringLiteral("ACRESCIMO1")).setAsFloat(1);
+        e->Atualiza_Valor();
+        dlg.shown.clear();
+        EXPECT_FALSE(grava(*e));
+        EXPECT_EQ(mensagens().join(QLatin1Char('|')).toStdString(),
+                  (QStringLiteral("Valor Líquido do título %1: ").arg(numero) + maior).toStdString());
+        w.Cancel();
+        e = alteracao(j);
+        for (const double v : {std::nan(""), HUGE_VAL})
+            EXPECT_THROW(w.FieldByName(QStringLiteral("ACRESCIMO1")).setAsFloat(v), db::ConversionError);
+        w.Cancel();
+        EXPECT_EQ(gravada(), antes);
     });
 }
 

@@ -2,13 +2,18 @@
 // windows do, posts or undoes it through the packages, commits, and leaves the ledger's
 // invariants holding (checked after every case).
 #include "livro_teste.h"
+#include "settlement/comum/valores_validos.h"
 
 #include <gtest/gtest.h>
 
+#include <QMap>
 #include <QThread>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <random>
+#include <tuple>
+#include <vector>
 
 using namespace korvo;
 using test::ledger::Livro;
@@ -185,6 +190,26 @@ TEST_F(Ledger, TresChequesPropriosComLinhasDivididas)
     EXPECT_EQ(v("SELECT count(*) FROM korvo_fin.temp_pag_cheques"), QStringLiteral("0"));
     EXPECT_EQ(v(QStringLiteral("SELECT count(*) FROM korvo_fin.transacao_pagamento WHERE id_transacao_pagamento = %1").arg(tr)),
               QStringLiteral("1"));
+}
+
+// A surcharge of a few cents over many cheques: each part's share rounds up to a cent, and the
+// parts, taking at most what is left, never give the last one a negative surcharge.
+TEST_F(Ledger, CentavosDeAcrescimoRepartidosSemParteNegativa)
+{
+    const qint64 a = db().titulo(100);
+    const qint64 tr = db().transacao(QStringLiteral("BCO"), 1, 3, QStringLiteral("CHE"), QStringLiteral("2000"));
+    Livro::Linha l = bruto(100);
+    l.acrescimo1 = 0.03;                            // net 100,03
+    db().linha(tr, a, l);
+    exec(QStringLiteral("INSERT INTO korvo_fin.temp_pag_cheques (id_temp_pag_cheques, valor, documento, nominal) VALUES"
+                        " (1, 20, '2000', 'F'), (2, 20, '2001', 'F'), (3, 20, '2002', 'F'), (4, 20, '2003', 'F'), (5, 20.03, '2004', 'F')"));
+    liquida("liquidacao_titulos_cheques", tr);
+    EXPECT_EQ(db().linhas(QStringLiteral("SELECT m.documento, p.acrescimo1, p.valor_liquido FROM korvo_fin.pagamento_titulo p"
+                                         " JOIN korvo_fin.movimento_bancario m USING (sequencial_movimento_bancario)"
+                                         " WHERE p.sequencial_titulo_pagar = %1 ORDER BY m.documento").arg(a)),
+              (QStringList{QStringLiteral("2000|0.01|20.00"), QStringLiteral("2001|0.01|20.00"), QStringLiteral("2002|0.01|20.00"),
+                           QStringLiteral("2003|0.00|20.00"), QStringLiteral("2004|0.00|20.03")}));
+    EXPECT_EQ(dataBaixa(a), QString::fromLatin1(test::ledger::kDataBase));
 }
 
 TEST_F(Ledger, CancelarAntesEDepoisDaLiquidacao)
@@ -909,6 +934,250 @@ TEST_F(Ledger, DatasForaDe1900A2099Recusadas)
         exec(QStringLiteral("UPDATE korvo_fin.estorno_pagamento_titulo SET data = TIMESTAMP '2026-12-15' WHERE id_estorno_pagamento = %1")
                  .arg(estorno));
     }
+}
+
+// Amounts no ledger can hold, through every posting entry as the settlement dialog calls it (its
+// work rows written, then the entry, committed when it succeeds): each refused with the text that
+// names the field and what it belongs to; nothing is posted and every account's sum stays a number.
+TEST_F(Ledger, ValoresQueNenhumLivroGuardaRecusadosEmCadaEntrada)
+{
+    // A posted payment to reverse.
+    const qint64 pago = db().titulo(80);
+    const qint64 trPago = db().transacao(QStringLiteral("BCO"));
+    db().linha(trPago, pago, bruto(80));
+    liquida("liquidacao_titulos", trPago);
+    const qint64 movPago = movimentoDa(trPago);
+    const qint64 adto = db().titulo(500, 1, QStringLiteral("A"));
+    exec("INSERT INTO korvo_fin.titulo_receber (sequencial_titulo_receber, codigo_empresa, codigo_cliente, numero_titulo, valor)"
+         " VALUES (9101, 1, 1, 'R-9101', 300)");
+
+    const auto livro = [&] {
+        return v("SELECT concat_ws(' | ',"
+                 " (SELECT count(*) || ' movimentos ' || COALESCE(sum(valor), 0) FROM korvo_fin.movimento_bancario),"
+                 " (SELECT count(*) FROM korvo_fin.pagamento_titulo), (SELECT count(*) FROM korvo_fin.pagamento_fatura),"
+                 " (SELECT count(*) FROM korvo_fin.transacao_pagar_efetuada), (SELECT count(*) FROM korvo_fin.estorno_pagamento),"
+                 " (SELECT count(*) FROM korvo_fin.pagamento_tit_com_adiantamento), (SELECT count(*) FROM korvo_fin.transacao_tipo_baixa_cheque),"
+                 " (SELECT count(*) FROM korvo_fin.recebimento_fatura),"
+                 " (SELECT count(*) || ' pagos ' || COALESCE(sum(valor_pago), 0) FROM korvo_fin.titulo_pagar WHERE data_baixa IS NOT NULL))");
+    };
+    const auto contasNaoFinitas = [&] {
+        return v("SELECT count(*) FROM (SELECT sequencial_conta_corrente, sum(valor) AS s FROM korvo_fin.movimento_bancario GROUP BY 1) x"
+                 " WHERE s IN ('NaN', 'Infinity', '-Infinity')");
+    };
+    // A work row and the transaction's line of title t, as the dialog writes them, one column given.
+    const auto linhaCom = [&](qint64 tr, qint64 t, const QString& tipo, const QString& coluna, const QString& valor, bool copia) {
+        QMap<QString, QString> c{{"valor_bruto", "100"}, {"valor_bruto2", "100"}, {"acrescimo1", "0"}, {"acrescimo2", "0"},
+                                 {"desconto1", "0"},     {"desconto2", "0"},      {"valor_liquido", "100"}, {"valor_cotacao", "1"},
+                                 {"valor_aberto", "100"}};
+        c[coluna] = QStringLiteral("'%1'::numeric").arg(valor);
+        const qint64 id = db().chave("SELECT nextval('korvo_fin.sq_transacao_titulo_pagar')");
+        const QString colunas = QStringLiteral("id_transacao_titulo_pagar, id_transacao_pagamento, sequencial_titulo_pagar, codigo_tipo_baixa,"
+                                               " data, moeda_pagamento, ") + c.keys().join(QStringLiteral(", "));
+        const QString valores = QStringLiteral("%1, %2, %3, '%4', TIMESTAMP '%5', 1, ").arg(id).arg(tr).arg(t).arg(tipo, QLatin1String(test::ledger::kDataBase))
+                                + c.values().join(QStringLiteral(", "));
+        QString sql = QStringLiteral("INSERT INTO korvo_fin.temp_transacao_titulo_pagar (%1) VALUES (%2);").arg(colunas, valores);
+        if (copia)
+            sql += QStringLiteral(" INSERT INTO korvo_fin.transacao_titulo_pagar (%1) VALUES (%2);").arg(colunas, valores);
+        return sql;
+    };
+    struct Entrada {
+        QString nome;
+        QString campo;                         // as the message names it
+        bool negativo;                         // a negative is the posting's own matter
+        int casas;
+        std::function<QString(const QString&)> chama;   // the refusal, from writing the rows on
+    };
+    const auto titulo = [](qint64 t) { return QStringLiteral("do título NF-%1").arg(t); };
+    std::vector<std::pair<Entrada, QString>> entradas;   // with what the field belongs to
+    for (const auto& [coluna, campo, negativo, casas] :
+         std::vector<std::tuple<QString, QString, bool, int>>{{"valor_bruto", "Valor Bruto", true, 2},
+                                                              {"acrescimo1", "Acréscimo 1", false, 2},
+                                                              {"acrescimo2", "Acréscimo 2", false, 2},
+                                                              {"desconto1", "Desconto 1", false, 2},
+                                                              {"desconto2", "Desconto 2", false, 2},
+                                                              {"valor_cotacao", "Cotação", false, 8}}) {
+        const qint64 t = db().titulo(100);
+        entradas.push_back({{"liquidacao_titulos " + coluna, campo, negativo, casas,
+                             [=, this](const QString& valor) {
+                                 const qint64 tr = db().transacao(QStringLiteral("BCO"));
+                                 return db().erro(linhaCom(tr, t, QStringLiteral("BCO"), coluna, valor, true)
+                                                      + QStringLiteral(" SELECT pkg_transacao_pagamento.liquidacao_titulos(%1)").arg(tr),
+                                                  true);
+                             }},
+                            titulo(t)});
+    }
+    {
+        const qint64 t = db().titulo(100);
+        entradas.push_back({{"efetua_linha desconto2", "Desconto 2", false, 2,
+                             [=, this](const QString& valor) {
+                                 const qint64 tr = db().transacao(QStringLiteral("DES"), 0, 0, QString());
+                                 return db().erro(linhaCom(tr, t, QStringLiteral("DES"), QStringLiteral("desconto2"), valor, true)
+                                                      + QStringLiteral(" SELECT pkg_transacao_pagamento.efetua_linha(currval('korvo_fin.sq_transacao_titulo_pagar'), NULL)"),
+                                                  true);
+                             }},
+                            titulo(t)});
+        const qint64 u = db().titulo(100);
+        entradas.push_back({{"titulopagarencontrocontas acrescimo1", "Acréscimo 1", false, 2,
+                             [=, this](const QString& valor) {
+                                 const qint64 tr = db().transacao(QStringLiteral("BCO"));
+                                 return db().erro(QStringLiteral("DELETE FROM korvo.clausula_in; INSERT INTO korvo.clausula_in (chave, numero)"
+                                                                 " VALUES (10, %1), (7, 9101);").arg(u)
+                                                      + linhaCom(tr, u, QStringLiteral("BCO"), QStringLiteral("acrescimo1"), valor, false)
+                                                      + QStringLiteral(" SELECT pkg_titulo_pagar.titulopagarencontrocontas('I', 1)"),
+                                                  true);
+                             }},
+                            titulo(u)});
+        const qint64 w = db().titulo(100);
+        entradas.push_back({{"liquidacao_titulos_cheques valor", "Valor", false, 2,
+                             [=, this](const QString& valor) {
+                                 const qint64 tr = db().transacao(QStringLiteral("BCO"), 1, 3, QStringLiteral("CHE"), QStringLiteral("7000"));
+                                 return db().erro(linhaCom(tr, w, QStringLiteral("BCO"), QStringLiteral("acrescimo1"), QStringLiteral("0"), true)
+                                                      + QStringLiteral(" INSERT INTO korvo_fin.temp_pag_cheques (id_temp_pag_cheques, valor, documento,"
+                                                                       " nominal) VALUES (1, '%1'::numeric, '7000', 'FORNECEDOR UM');"
+                                                                       " SELECT pkg_transacao_pagamento.liquidacao_titulos_cheques(%2)").arg(valor).arg(tr),
+                                                  true);
+                             }},
+                            QStringLiteral("do cheque 7000")});
+        const qint64 x = db().titulo(100);
+        entradas.push_back({{"liquidacao_titulo_adiantamento valor", "Valor", false, 2,
+                             [=, this](const QString& valor) {
+                                 const qint64 tr = db().transacao(QStringLiteral("ADT"), 0, 4, QStringLiteral("DEM"));
+                                 return db().erro(linhaCom(tr, x, QStringLiteral("ADT"), QStringLiteral("acrescimo1"), QStringLiteral("0"), true)
+                                                      + QStringLiteral(" INSERT INTO korvo_fin.temp_pag_adiantamentos (id_temp_pag_adiantamentos, valor,"
+                                                                       " sequencial_titulo_pagar, sequencial_titulo_adiantamento, valor_aberto_adiantamento)"
+                                                                       " VALUES (1, '%1'::numeric, %2, %3, 500);"
+                                                                       " SELECT pkg_transacao_pagamento.liquidacao_titulo_adiantamento(%4)")
+                                                            .arg(valor).arg(x).arg(adto).arg(tr),
+                                                  true);
+                             }},
+                            QStringLiteral("do adiantamento NF-%1").arg(adto)});
+    }
+    for (const bool troco : {false, true})
+        entradas.push_back({{QStringLiteral("gera_transacao_tipo_baixa_chq ") + (troco ? "troco" : "valor"), troco ? "Troco" : "Valor", false, 2,
+                             [=, this](const QString& valor) {
+                                 return db().erro(QStringLiteral("SELECT pkg_transacao_liquidacao_chq.gera_transacao_tipo_baixa_chq(NULL, 4242, 'CHT', %1, %2)")
+                                                      .arg(troco ? QStringLiteral("100") : QStringLiteral("'%1'::numeric").arg(valor),
+                                                           troco ? QStringLiteral("'%1'::numeric").arg(valor) : QStringLiteral("0")),
+                                                  true);
+                             }},
+                            QStringLiteral("da liquidação de cheques 4242")});
+    entradas.push_back({{"estornar_pagamento p_valor", "Valor", false, 2,
+                         [=, this](const QString& valor) {
+                             return db().erro(QStringLiteral("SELECT pkg_titulo_pagar.estornar_pagamento(%1, %2, DATE '2026-12-16', 2, '%3'::numeric, NULL, NULL)")
+                                                  .arg(movPago).arg(pago).arg(valor),
+                                              true);
+                         }},
+                        QStringLiteral("do estorno do movimento %1").arg(movPago)});
+
+    const QString antes = livro();
+    for (const auto& [e, de] : entradas) {
+        SCOPED_TRACE(e.nome.toStdString());
+        const QString campo = e.campo + QLatin1Char(' ') + de + QStringLiteral(": o valor ");
+        const QString maior = e.casas == 2 ? QStringLiteral("R$ 9.999.999.999.999,99") : QStringLiteral("9.999.999.999,99999999");
+        std::vector<std::pair<QString, QString>> valores{{"NaN", campo + "informado não é um número!"},
+                                                         {"Infinity", campo + "informado não é um número!"},
+                                                         {"-Infinity", campo + "informado não é um número!"},
+                                                         {"1e20", campo + "passa do maior aceito (" + maior + ")!"}};
+        if (e.negativo)
+            valores.push_back({"-1e20", campo + "passa do maior aceito (" + maior + ")!"});
+        else
+            valores.push_back({"-5", campo + "não pode ser negativo (" + (e.casas == 2 ? "R$ -5,00" : "-5,00000000") + ")!"});
+        for (const auto& [valor, mensagem] : valores) {
+            SCOPED_TRACE(valor.toStdString());
+            EXPECT_EQ(e.chama(valor), mensagem);
+            EXPECT_EQ(livro(), antes);
+            EXPECT_EQ(contasNaoFinitas(), QStringLiteral("0"));
+        }
+    }
+    exec("DELETE FROM korvo.clausula_in");
+}
+
+// Rows written before the checks, or with the work tables' triggers off, meet the same refusal
+// when posted; and no caller, the owner's session included, stores a NaN in an amount column.
+TEST_F(Ledger, ValoresAntigosRecusadosAoPostarENaNNuncaGravado)
+{
+    const qint64 t = db().titulo(100);
+    const qint64 tr = db().transacao(QStringLiteral("BCO"));
+    const qint64 linha = db().linha(tr, t, bruto(100));
+    const QString sessao = v("SELECT korvo.session_key()");
+    PGconn* su = test::connectSuperuser(info_);
+    // The owner's session writes around the triggers, as a load of old rows would.
+    test::exec(su, QStringLiteral("SET session_replication_role = replica;"
+                                  " UPDATE korvo_fin.temp_transacao_titulo_pagar_dados SET acrescimo1 = -5 WHERE id_transacao_titulo_pagar = %1;"
+                                  " UPDATE korvo_fin.transacao_titulo_pagar SET acrescimo1 = -5 WHERE id_transacao_titulo_pagar = %1;"
+                                  " RESET session_replication_role").arg(linha));
+    const QString antes = v("SELECT count(*) FROM korvo_fin.movimento_bancario");
+    EXPECT_EQ(db().erro(QStringLiteral("SELECT pkg_transacao_pagamento.liquidacao_titulos(%1)").arg(tr), true),
+              QStringLiteral("Acréscimo 1 do título NF-%1: o valor não pode ser negativo (R$ -5,00)!").arg(t));
+    EXPECT_EQ(db().erro(QStringLiteral("SELECT pkg_transacao_pagamento.efetua_linha(%1, NULL)").arg(linha), true),
+              QStringLiteral("Acréscimo 1 do título NF-%1: o valor não pode ser negativo (R$ -5,00)!").arg(t));
+    test::exec(su, QStringLiteral("SET session_replication_role = replica;"
+                                  " INSERT INTO korvo_fin.temp_pag_cheques_dados (sessao, id_temp_pag_cheques, valor, documento)"
+                                  " VALUES ('%1', 1, 1e20, '7001'); RESET session_replication_role").arg(sessao));
+    exec(QStringLiteral("UPDATE korvo_fin.temp_transacao_titulo_pagar SET acrescimo1 = 0 WHERE id_transacao_titulo_pagar = %1;"
+                        " UPDATE korvo_fin.transacao_titulo_pagar SET acrescimo1 = 0 WHERE id_transacao_titulo_pagar = %1").arg(linha));
+    EXPECT_EQ(db().erro(QStringLiteral("SELECT pkg_transacao_pagamento.liquidacao_titulos_cheques(%1)").arg(tr), true),
+              QStringLiteral("Valor do cheque 7001: o valor passa do maior aceito (R$ 9.999.999.999.999,99)!"));
+    EXPECT_EQ(v("SELECT count(*) FROM korvo_fin.movimento_bancario"), antes);
+    exec("DELETE FROM korvo_fin.temp_pag_cheques");
+
+    // No NaN or infinity in any amount column, whoever writes it: the clerk's login straight into the
+    // tables, or the owner's session with the triggers off. (A column of fixed places refuses an
+    // infinity by itself; NaN it would take.)
+    struct Escrita {
+        const char* sql;
+        const char* restricao;
+    };
+    const Escrita escritas[] = {
+        {"UPDATE korvo_fin.movimento_bancario SET valor = 'NaN'", "finito_valor"},
+        {"UPDATE korvo_fin.titulo_pagar SET valor = 'NaN'", "finito_valor"},
+        {"UPDATE korvo_fin.pagamento_titulo SET valor_liquido = 'NaN'", "finito_valor_liquido"},
+        {"UPDATE korvo_fin.transacao_titulo_pagar SET valor_aberto = '-Infinity'", "finito_valor_aberto"},
+        {"UPDATE korvo_fin.indice_valor SET valor = 'NaN'", "finito_valor"},
+    };
+    for (const Escrita& e : escritas) {
+        SCOPED_TRACE(e.sql);
+        // A work table's trigger names the field first.
+        const QString recusa = db().erro(QString::fromUtf8(e.sql), true);
+        EXPECT_TRUE(recusa.contains(QLatin1String(e.restricao)) || recusa.endsWith(QStringLiteral("não é um número!"))) << recusa.toStdString();
+        PGresult* r = PQexec(su, (QStringLiteral("SET session_replication_role = replica; ") + QString::fromUtf8(e.sql)).toUtf8().constData());
+        EXPECT_STREQ(PQresultErrorField(r, PG_DIAG_SQLSTATE), "23514");
+        EXPECT_STREQ(PQresultErrorField(r, PG_DIAG_CONSTRAINT_NAME), e.restricao);
+        PQclear(r);
+        test::exec(su, QStringLiteral("RESET session_replication_role"));
+    }
+    // Every numeric column of the installation has its check.
+    EXPECT_EQ(test::scalar(su, QStringLiteral(
+                                   "SELECT count(*) FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace"
+                                   " WHERE c.relkind IN ('r', 'p') AND (n.nspname LIKE 'korvo%' OR n.nspname LIKE 'pkg\\_%') AND a.attnum > 0"
+                                   " AND NOT a.attisdropped AND a.atttypid IN ('numeric'::regtype, 'float4'::regtype, 'float8'::regtype)"
+                                   " AND NOT EXISTS (SELECT 1 FROM pg_constraint k WHERE k.conrelid = c.oid AND k.contype = 'c'"
+                                   "                  AND k.conname = left('finito_' || a.attname, 63) AND k.convalidated)")),
+              QStringLiteral("0"));
+    PQfinish(su);
+    exec(QStringLiteral("SELECT pkg_transacao_pagamento.cancela_transacao_pagamento(%1)").arg(tr));
+}
+
+// The settlement windows refuse an amount with the very text the ledger would: the window's rule and
+// the server's check, asked about the same amounts, agree on each.
+TEST_F(Ledger, AJanelaEOLivroRecusamOsMesmosValoresComOMesmoTexto)
+{
+    const double valores[] = {std::nan(""), HUGE_VAL, -HUGE_VAL, -5, -0.004, 0, 12.34, 9999999999999.99, 10000000000000.0, 1e20, -1e20};
+    const struct {
+        const char* campo;
+        settlement::LimiteValor limite;
+    } campos[] = {{"Acréscimo 1", {}}, {"Valor Bruto", settlement::kValorComSinal}, {"Cotação", settlement::kTaxa}};
+    for (const auto& c : campos)
+        for (const double v : valores) {
+            SCOPED_TRACE(std::string(c.campo) + " " + std::to_string(v));
+            const QString texto = std::isnan(v) ? QStringLiteral("'NaN'") : std::isinf(v) ? (v > 0 ? QStringLiteral("'Infinity'") : QStringLiteral("'-Infinity'"))
+                                                                                             : QString::number(v, 'f', 4);
+            const QString servidor = db().erro(QStringLiteral("SELECT korvo_fin.verifica_valor(%1::numeric, '%2', 'do título NF-1', %3, %4, %5)")
+                                                   .arg(texto, QString::fromUtf8(c.campo), c.limite.negativo ? QStringLiteral("true") : QStringLiteral("false"))
+                                                   .arg(c.limite.inteiros)
+                                                   .arg(c.limite.casas));
+            EXPECT_EQ(settlement::recusaValor(v, QString::fromUtf8(c.campo), QStringLiteral("do título NF-1"), c.limite), servidor);
+        }
 }
 
 TEST(LivroDemo, ADemoFechaComoOLivroAEscreveria)

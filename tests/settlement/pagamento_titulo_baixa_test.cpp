@@ -200,6 +200,14 @@ TEST_F(DialogoBaixaTeste, DollarAccountPricesEveryLineFromItsOwnTitleKeepingTheB
         EXPECT_TRUE(b.tela.taxaVisivel);
         EXPECT_EQ(b.tela.Label18, QStringLiteral("Valor Câmbio(15/12/2026)"));
 
+        // A rate no amount can be multiplied by is refused on the exit, the lines as they were.
+        const double liquido = b.TotalLiquidoTitulos();
+        poe(b, "TC_VALOR", -5.2);
+        dlg.shown.clear();
+        EXPECT_FALSE(roda([&] { b.dbTcValorExit(); }));
+        EXPECT_EQ(mensagens(), QStringList{QStringLiteral("Valor Câmbio da baixa: o valor não pode ser negativo (-5,20000000)!")});
+        EXPECT_NEAR(b.TotalLiquidoTitulos(), liquido, 1e-9);
+
         // A rate typed by hand: the lines in reais are priced at it, the total covers every line.
         poe(b, "TC_VALOR", 0.2);
         ASSERT_TRUE(roda([&] { b.dbTcValorExit(); }));
@@ -352,6 +360,11 @@ TEST_F(DialogoBaixaTeste, FailingChecksOfOkPostNothing)
              QStringLiteral("É necessário informar o número do recibo !")},
             {[&] { poe(b, "CODIGO_ESPECIE_MOVIMENTO", QVariant()); }, [&] { poe(b, "CODIGO_ESPECIE_MOVIMENTO", QStringLiteral("DEB")); },
              QStringLiteral("Verifique se foram informados os dados da conta, do histórico, da espécie ou da data !")},
+            // Amounts the ledger cannot hold, with its own text.
+            {[&] { linha(t1, "ACRESCIMO1", -5); }, [&] { linha(t1, "ACRESCIMO1", 0); },
+             QStringLiteral("Acréscimo 1 do título NF-%1: o valor não pode ser negativo (R$ -5,00)!").arg(t1)},
+            {[&] { linha(t1, "DESCONTO2", 1e14); }, [&] { linha(t1, "DESCONTO2", 0); },
+             QStringLiteral("Desconto 2 do título NF-%1: o valor passa do maior aceito (R$ 9.999.999.999.999,99)!").arg(t1)},
             // The fine of the second line, which is not the last one, has no account.
             {[&] { linha(t2, "CONTA_CA1", QVariant()); }, [] {},
              QStringLiteral("Falta digitar Conta Acréscimo 1 !\rVerifique os Parâmetros Financeiro da Empresa (1), na aba "
