@@ -52,7 +52,9 @@ Registro EscritorCnab240::segmentoA() const
         Campo(14, 14, 1, 'X', "A"),
         Campo(15, 15, 1, '9', "0"),
         Campo(16, 17, 2, '9', "00"),
-        Campo(18, 20, 3, '9', col(QStringLiteral("CODIGO_COMPENSACAO"))).rotulo(QStringLiteral("Câmara de Compensação")),
+        Campo(18, 20, 3, '9', [this, k = db::Coluna(QStringLiteral("CODIGO_COMPENSACAO")), m = colunas_.modalidade] {
+            return TextoAscii(camaraCompensacao(item(k), item(m)));
+        }).rotulo(QStringLiteral("Câmara de Compensação")),
         Campo(21, 23, 3, '9', col(QStringLiteral("codigo_banco_fornecedor"))).rotulo(QStringLiteral("Banco do favorecido")),
         Campo(24, 28, 5, '9', col(QStringLiteral("codigo_agencia_fornecedor"))).rotulo(QStringLiteral("Agência do favorecido")),
         Campo(29, 29, 1, 'X', col(QStringLiteral("digito_agencia_fornecedor"))).primeiros(1),
