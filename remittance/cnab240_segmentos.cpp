@@ -188,7 +188,11 @@ Registro EscritorCnab240::segmentoO() const
         Campo(18, 61, 44, 'X', semAcentos(QStringLiteral("codigo_barra_boleto"), 44)).primeiros(44),
         Campo(62, 91, 30, 'X', semAcentos(QStringLiteral("razao_social_favorecido"), 30)).primeiros(30),
         Campo(92, 99, 8, '9', dataCol(QStringLiteral("data_vencimento_boleto"))),
-        Campo(100, 107, 8, '9', dataCol(QStringLiteral("data_pagamento_boleto"))),
+        // A bill kept without its own payment date is paid on the payment's.
+        Campo(100, 107, 8, '9', [this, k = db::Coluna(QStringLiteral("data_pagamento_boleto"))] {
+            const QDateTime d = itemData(k);
+            return dataTexto(d.isValid() && d.date() != QDate(1899, 12, 30) ? d : dataPagamento());
+        }),
         Campo(108, 122, 15, '9', valor([this] { return valores_.Bruto; })),
         Campo(123, 142, 20, 'X', [this] { return c_->referenciaEmpresa(); }),
         Campo(143, 162, 20, 'X', col(QStringLiteral("nosso_numero"))).primeiros(20),

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QRadioButton>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTextCursor>
 #include <QToolButton>
@@ -498,6 +499,36 @@ PaginaBanco* TF_Titulo_Pagar_Detalhe_Modalidade::paginaMostrada() const
         if (PageControl1->isTabVisible(PageControl1->indexOf(p->TabSheet)))
             return p.get();
     return nullptr;
+}
+
+namespace {
+
+// Whether the clerk can reach the control within the bank tab: nothing up to the tab hidden, an
+// inner page counted when its tab shows (the page need not be the current one).
+bool alcancavel(QWidget* c, const QWidget* aba)
+{
+    for (QWidget* w = c; w && w != aba; w = w->parentWidget()) {
+        QWidget* pai = w->parentWidget();
+        auto* abas = pai && qobject_cast<QStackedWidget*>(pai) ? qobject_cast<QTabWidget*>(pai->parentWidget()) : nullptr;
+        if (abas ? !abas->isTabVisible(abas->indexOf(w)) : w->isHidden())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool TF_Titulo_Pagar_Detalhe_Modalidade::mostraColuna(const QString& coluna) const
+{
+    const PaginaBanco* p = paginaMostrada();
+    if (!p)
+        return true;
+    for (QWidget* c : p->TabSheet->findChildren<QWidget*>()) {
+        const db::FieldBinding* b = db::bindingOf(c);
+        if (b && b->dataField().compare(coluna, Qt::CaseInsensitive) == 0 && alcancavel(c, p->TabSheet))
+            return true;
+    }
+    return false;
 }
 
 QVariant TF_Titulo_Pagar_Detalhe_Modalidade::tituloCampo(const char* coluna)

@@ -196,6 +196,9 @@ public:
     // The bank tab shown, or null.
     PaginaBanco* paginaMostrada() const;
     ParChavePix* parPix(TabBanco t) const;
+    // Whether the bank tab shown has a control of the column the clerk can reach: shown, or on an
+    // inner page whose tab shows (true without a bank tab).
+    bool mostraColuna(const QString& coluna) const;
 
     // The forma-de-lançamento lists of the bank pages (a page built later wires its own list
     // through it); it sets SetaModalidadeBB.

@@ -531,6 +531,19 @@ TEST_F(Cnab240Test, ACreditWithoutChamberCarriesTheOneItsFormFixes)
     EXPECT_EQ(detalhe(l, QLatin1Char('A'), referencia(QStringLiteral("1101-1/1")), 74).mid(17, 3), QStringLiteral("018"));
 }
 
+// A bill kept without a payment date of its own (its page has none) is paid on the payment's date;
+// its due date stays its own.
+TEST_F(Cnab240Test, ABillWithoutPaymentDateIsPaidOnThePaymentsDate)
+{
+    sql(QStringLiteral("UPDATE korvo_fin.titulo_pagar_modalidade m SET data_pagamento_boleto = NULL,"
+                       " data_vencimento_boleto = current_date + 5 FROM korvo_fin.titulo_pagar t"
+                       " WHERE t.sequencial_titulo_pagar = m.sequencial_titulo_pagar AND t.numero_titulo = 'CONTA-1104'"));
+    ASSERT_TRUE(executa()) << problemas_.join(QLatin1Char('\n')).toStdString();
+    const QString o = detalhe(linhas(), QLatin1Char('O'), referencia(QStringLiteral("CONTA-1104")), 123);
+    EXPECT_EQ(o.mid(91, 8), d8(QDate::currentDate().addDays(5)));
+    EXPECT_EQ(o.mid(99, 8), d8(pagamento_));
+}
+
 TEST_F(Cnab240Test, PaymentWithoutBatchesHoldsTheFileTrailerAlone)
 {
     sql(QStringLiteral("INSERT INTO korvo_fin.pagamento_eletronico (sequencial_pagamento, codigo_empresa, sequencial_conta_corrente, data_pagamento, numero_pagamento)"
