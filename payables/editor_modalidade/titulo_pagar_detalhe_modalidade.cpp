@@ -741,6 +741,17 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::Grava()
     TF_DetailGrid2::Grava();
 }
 
+void TF_Titulo_Pagar_Detalhe_Modalidade::antesDeGravar()
+{
+    if (rotinas.ConfirmaCapturaCodBar && !rotinas.ConfirmaCapturaCodBar())
+        throw Abort();
+}
+
+bool TF_Titulo_Pagar_Detalhe_Modalidade::alteracaoForaDoRegistro() const
+{
+    return rotinas.CapturaCodBarPendente && rotinas.CapturaCodBarPendente();
+}
+
 void TF_Titulo_Pagar_Detalhe_Modalidade::B_GravaClick()
 {
     if (Q_Titulo_Modalidade.editing())

@@ -217,6 +217,8 @@ public:
         std::function<void()> MontaGridCamposBoleto;
         std::function<void(const QString& modo)> AlternaCodBarraLinhaDigitavel;   // "B" barcode, "L" typed line
         std::function<void()> LimpaCapturaCodBar;   // the barcode fields emptied, each layout type on the barcode
+        std::function<bool()> ConfirmaCapturaCodBar;   // the barcode shown kept in the row; false: refused
+        std::function<bool()> CapturaCodBarPendente;   // a barcode shown that the row does not hold
     } rotinas;
     void MostraTabBanco();
     void ConfiguraTelaModalidade();
@@ -240,6 +242,9 @@ public:
     void AtualizaChavePixFornecedor();
 
     void FormClose(CloseAction& Action) override;
+    // The barcode pages' fields are the screen's: what they show reaches the row at the save.
+    void antesDeGravar() override;
+    bool alteracaoForaDoRegistro() const override;
 
     // A column of the title the browse shows (null without one).
     QVariant tituloCampo(const char* coluna);
