@@ -89,13 +89,19 @@ void captionUnderIcon(QToolButton* b, const QIcon& icon)
 namespace {
 // Alt and the underlined letter of a window's button press that button, also where a label or a
 // radio button of the window underlines the same letter: Qt would only pass the focus between them.
+// Alt and a letter or digit that presses nothing (its button disabled or hidden, or none) types
+// nothing either: it never reaches the focused field as text.
 // One per window, its child: nothing of it outlives the window (nor the module that made it).
 class MnemonicoDosBotoes : public QObject {
 public:
     explicit MnemonicoDosBotoes(QWidget* janela) : QObject(janela), janela_(janela) { qApp->installEventFilter(this); }
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (e->type() != QEvent::Shortcut || !o->isWidgetType() || static_cast<QWidget*>(o)->window() != janela_)
+        if (!o->isWidgetType() || static_cast<QWidget*>(o)->window() != janela_)
+            return false;
+        if (e->type() == QEvent::KeyPress)
+            return letraComAlt(*static_cast<QKeyEvent*>(e));
+        if (e->type() != QEvent::Shortcut)
             return false;
         const auto* se = static_cast<QShortcutEvent*>(e);
         if (!se->isAmbiguous())
@@ -115,6 +121,16 @@ public:
     }
 
 private:
+    // Alt without Ctrl (Ctrl and Alt together stand for AltGr on some keyboards, which types).
+    static bool letraComAlt(const QKeyEvent& k)
+    {
+        const Qt::KeyboardModifiers m = k.modifiers();
+        if (!(m & Qt::AltModifier) || (m & (Qt::ControlModifier | Qt::MetaModifier)))
+            return false;
+        const int tecla = k.key();
+        return (tecla >= Qt::Key_A && tecla <= Qt::Key_Z) || (tecla >= Qt::Key_0 && tecla <= Qt::Key_9);
+    }
+
     QWidget* janela_;
 };
 } // namespace

@@ -337,6 +337,7 @@ void DetailGridBase::Grava()
     if (!MainTable)
         return;
     checkSaveAllowed();
+    antesDeGravar();
     db::saveCachedUpdates(*MainTable, [this] {
         if (OnCommit)
             OnCommit(false);
@@ -457,7 +458,7 @@ void DetailGridBase::FormClose(CloseAction& Action)
         return;
     if (generation_ == Generation::Five && MainTable->Active() && MainTable->editing())
         ExecutaOnExit();
-    if (!MainTable->CachedUpdates || !(MainTable->UpdatesPending() || RegistroAlterado(MainTable)))
+    if (!MainTable->CachedUpdates || !(MainTable->UpdatesPending() || RegistroAlterado(MainTable) || alteracaoForaDoRegistro()))
         return;
     const int answer = dialogs().message(MsgKind::Confirmation, QStringLiteral(".:: Confirmação ::."), textIDS(1),
                                          {mrYes, mrNo, mrCancel});

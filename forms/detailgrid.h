@@ -109,6 +109,12 @@ public:
     // Every close of the window runs it: asks to save a changed record (Yes saves, No discards,
     // Cancel keeps the window open) unless updates are banned. Action None keeps it open.
     virtual void FormClose(CloseAction& Action);
+    // Every save runs it after the focused field's exit and before the record is posted: what the
+    // window holds outside the record's fields goes into it there, or the save is refused (the
+    // user told, the silent abort).
+    virtual void antesDeGravar() {}
+    // Whether the window holds such a change: closing asks to save it as it asks of a changed record.
+    virtual bool alteracaoForaDoRegistro() const { return false; }
 
 protected:
     enum class Generation { Two, Five };

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
@@ -79,12 +80,29 @@ public:
     }
 };
 
+// The window that was active when a box opened is active again once it closed: the keys the clerk
+// types next (Esc, the window's Alt letters) are that window's, whatever the platform made active.
+class DevolveAtivacao {
+public:
+    DevolveAtivacao() : janela_(QApplication::activeWindow()) {}
+    ~DevolveAtivacao()
+    {
+        if (janela_ && janela_->isVisible() && QApplication::activeWindow() != janela_)
+            janela_->activateWindow();
+    }
+    QWidget* janela() const { return janela_; }
+
+private:
+    QPointer<QWidget> janela_;
+};
+
 // Boxes for people.
 class QtDialogs : public DialogService {
 public:
     int message(MsgKind kind, const QString& caption, const QString& text, const std::vector<int>& buttons) override
     {
-        QMessageBox box(QApplication::activeWindow());
+        const DevolveAtivacao ativa;
+        QMessageBox box(ativa.janela());
         box.setWindowTitle(caption.isEmpty() ? QApplication::applicationDisplayName() : caption);
         box.setText(text);
         switch (kind) {
@@ -103,29 +121,33 @@ public:
     }
     std::optional<QString> input(const QString& caption, const QString& prompt, const QString& deflt) override
     {
+        const DevolveAtivacao ativa;
         bool ok = false;
-        const QString t = QInputDialog::getText(QApplication::activeWindow(), caption, prompt, QLineEdit::Normal, deflt, &ok);
+        const QString t = QInputDialog::getText(ativa.janela(), caption, prompt, QLineEdit::Normal, deflt, &ok);
         if (!ok)
             return std::nullopt;
         return t;
     }
     std::optional<QString> saveFile(const QString& caption, const QString& initialPath) override
     {
-        const QString f = QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, initialPath);
+        const DevolveAtivacao ativa;
+        const QString f = QFileDialog::getSaveFileName(ativa.janela(), caption, initialPath);
         if (f.isEmpty())
             return std::nullopt;
         return f;
     }
     std::optional<QString> openFile(const QString& caption, const QString& initialPath) override
     {
-        const QString f = QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, initialPath);
+        const DevolveAtivacao ativa;
+        const QString f = QFileDialog::getOpenFileName(ativa.janela(), caption, initialPath);
         if (f.isEmpty())
             return std::nullopt;
         return f;
     }
     std::optional<QString> newFileName(const QString& caption, const QString& initialPath) override
     {
-        NovoArquivoDialog dialogo(QApplication::activeWindow(), caption, initialPath);
+        const DevolveAtivacao ativa;
+        NovoArquivoDialog dialogo(ativa.janela(), caption, initialPath);
         if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
             return std::nullopt;
         return dialogo.selectedFiles().first();

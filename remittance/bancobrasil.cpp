@@ -26,8 +26,11 @@ QString camaraCompensacao(const DadosCompensacao& d)
         return QStringLiteral("000");
     if (em(d.Modalidade, {"02", "04", "05"}))
         return QStringLiteral("000");
-    if (d.Compensacao != QLatin1String("018"))
-        return zeros_esquerda(nullptr, MaiusculasSemAcentos(d.Compensacao).left(3), 3);
+    // A DOC/TED without its chamber is what the bank's rule below makes of one marked as a TED.
+    const QString camara = d.Compensacao.trimmed().isEmpty() && d.Modalidade.trimmed() == QLatin1String("03") ? QStringLiteral("018")
+                                                                                                            : d.Compensacao;
+    if (camara != QLatin1String("018"))
+        return zeros_esquerda(nullptr, MaiusculasSemAcentos(camara).left(3), 3);
     // A TED from 5000.00 up; a DOC below.
     return d.ValorDocumento >= 5000 || d.ValorBruto >= 5000 ? QStringLiteral("018") : QStringLiteral("700");
 }

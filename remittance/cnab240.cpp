@@ -6,6 +6,7 @@
 #include "remittance/codigo_barras.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cstring>
 
 namespace korvo::remittance {
@@ -68,6 +69,20 @@ bool em(const QString& valor, std::initializer_list<const char*> lista)
         if (valor == QLatin1String(l))
             return true;
     return false;
+}
+
+QString camaraCompensacao(const QString& armazenada, const QString& modalidade)
+{
+    if (!armazenada.trimmed().isEmpty())
+        return armazenada;
+    const QString m = modalidade.trimmed();
+    if (em(m, {"41", "43", "44"}))
+        return QStringLiteral("018");
+    if (em(m, {"45", "47"}))
+        return QStringLiteral("009");
+    if (m == QLatin1String("03"))
+        return QStringLiteral("700");
+    return armazenada;
 }
 
 bool lidoComoNumero(const QString& texto)
@@ -266,6 +281,7 @@ void EscritorCnab240::validaRegistros(ContextoRemessa& c, const QString& mod)
             registros += 1;
         }
     validaCodigoBarras(c, mod);
+    validaTributo(c, mod);
     if (!contagem_)
         contagem_.emplace(limiteRegistrosLote);
     // The batch of the item before, mostly: its key and its header's check serve again.
@@ -376,6 +392,27 @@ void EscritorCnab240::validaCodigoBarras(ContextoRemessa& c, const QString& mod)
         // The first J is the barcode's (J-52 follows it).
         if (faltaCodigoBarras(s.registro, boleto))
             c.problema(boleto ? problemaCodigoBarrasBoleto() : problemaCodigoBarrasConta());
+        return;
+    }
+}
+
+void EscritorCnab240::validaTributo(ContextoRemessa& c, const QString& mod)
+{
+    if (!em(mod, {"16", "17", "18", "21", "22", "23", "24"}))
+        return;
+    // Zeros or blanks throughout: the field fills with them whatever its picture.
+    auto vazio = [](const std::optional<QString>& t) {
+        return t && std::all_of(t->begin(), t->end(), [](QChar ch) { return ch == QLatin1Char('0') || ch == QLatin1Char(' '); });
+    };
+    for (const Segmento& s : segmentosDe(mod)) {
+        if ((s.quando && !s.quando()) || textoDasPosicoes(s.registro, 14, 14) != QStringLiteral("N"))
+            continue;
+        if (vazio(textoDasPosicoes(s.registro, 111, 116)))
+            c.problema(QStringLiteral("O segmento N sairia sem o código da receita do tributo (posições 111 a 116): "
+                                      "informe o código da receita na modalidade de pagamento!"));
+        if (vazio(textoDasPosicoes(s.registro, 117, 118)) || vazio(textoDasPosicoes(s.registro, 119, 132)))
+            c.problema(QStringLiteral("O segmento N sairia sem o contribuinte do tributo (tipo e número de inscrição, posições 117 a 132): "
+                                      "informe o contribuinte na modalidade de pagamento!"));
         return;
     }
 }

@@ -48,6 +48,11 @@ bool lidoComoNumero(const QString& texto);
 // Whether the code is one of the list, as typed (no trimming).
 bool em(const QString& valor, std::initializer_list<const char*> lista);
 
+// The clearing chamber of a credit (segment A, 18-20): the one stored with the item, or, where none
+// is, the one the form of payment fixes: "018" for a TED ("41", "43", "44"), "009" for a PIX ("45",
+// "47"), "700" for a "03", which the modality editor's pages keep as a DOC; empty for any other form.
+QString camaraCompensacao(const QString& armazenada, const QString& modalidade);
+
 // The amounts of an item, worked out before its first record.
 struct ValoresItem {
     double Bruto = 0;        // VALOR_BRUTO, the amount paid
@@ -284,6 +289,9 @@ private:
     void preparaValidacao(ContextoRemessa& c, const QString& modalidade);
     void validaRegistros(ContextoRemessa& c, const QString& modalidade);
     void validaCodigoBarras(ContextoRemessa& c, const QString& modalidade);
+    // A federal or state tax ("16" to "18", "21" to "24") whose segment N would carry no revenue code
+    // (111-116) or no taxpayer (its kind and number, 117-132), as the record builds them.
+    void validaTributo(ContextoRemessa& c, const QString& modalidade);
     // An item's records built whole while it is checked and kept for the writing, which copies
     // them and writes in only the frame's values of their place in the file (batch 1 and sequence
     // 1 stand in their places until then). Up to a bound, the records of some ten thousand items

@@ -52,7 +52,9 @@ Registro EscritorCnab240::segmentoA() const
         Campo(14, 14, 1, 'X', "A"),
         Campo(15, 15, 1, '9', "0"),
         Campo(16, 17, 2, '9', "00"),
-        Campo(18, 20, 3, '9', col(QStringLiteral("CODIGO_COMPENSACAO"))).rotulo(QStringLiteral("Câmara de Compensação")),
+        Campo(18, 20, 3, '9', [this, k = db::Coluna(QStringLiteral("CODIGO_COMPENSACAO")), m = colunas_.modalidade] {
+            return TextoAscii(camaraCompensacao(item(k), item(m)));
+        }).rotulo(QStringLiteral("Câmara de Compensação")),
         Campo(21, 23, 3, '9', col(QStringLiteral("codigo_banco_fornecedor"))).rotulo(QStringLiteral("Banco do favorecido")),
         Campo(24, 28, 5, '9', col(QStringLiteral("codigo_agencia_fornecedor"))).rotulo(QStringLiteral("Agência do favorecido")),
         Campo(29, 29, 1, 'X', col(QStringLiteral("digito_agencia_fornecedor"))).primeiros(1),
@@ -186,7 +188,11 @@ Registro EscritorCnab240::segmentoO() const
         Campo(18, 61, 44, 'X', semAcentos(QStringLiteral("codigo_barra_boleto"), 44)).primeiros(44),
         Campo(62, 91, 30, 'X', semAcentos(QStringLiteral("razao_social_favorecido"), 30)).primeiros(30),
         Campo(92, 99, 8, '9', dataCol(QStringLiteral("data_vencimento_boleto"))),
-        Campo(100, 107, 8, '9', dataCol(QStringLiteral("data_pagamento_boleto"))),
+        // A bill kept without its own payment date is paid on the payment's.
+        Campo(100, 107, 8, '9', [this, k = db::Coluna(QStringLiteral("data_pagamento_boleto"))] {
+            const QDateTime d = itemData(k);
+            return dataTexto(d.isValid() && d.date() != QDate(1899, 12, 30) ? d : dataPagamento());
+        }),
         Campo(108, 122, 15, '9', valor([this] { return valores_.Bruto; })),
         Campo(123, 142, 20, 'X', [this] { return c_->referenciaEmpresa(); }),
         Campo(143, 162, 20, 'X', col(QStringLiteral("nosso_numero"))).primeiros(20),

@@ -142,7 +142,9 @@ Registro EscritorHsbc::segmentoA() const
     auto mod = [this] { return item(QStringLiteral("modalidade_pagamento")).trimmed(); };
     return EscritorCnab240::segmentoA().com(QStringLiteral("HSBC segmento A"), {
         Campo(1, 3, 3, '9', "399"),
-        Campo(18, 20, 3, 'X', semAcentos(QStringLiteral("CODIGO_COMPENSACAO"), 3)).primeiros(3),
+        Campo(18, 20, 3, 'X', [this, k = db::Coluna(QStringLiteral("CODIGO_COMPENSACAO")), m = colunas_.modalidade] {
+            return MaiusculasSemAcentos(cnab240::camaraCompensacao(item(k), item(m))).left(3);
+        }).primeiros(3),
         Campo(24, 28, 5, '9', [this, mod] {
             return em(mod(), {"05", "07", "34"}) ? QStringLiteral("00000") : item(QStringLiteral("codigo_agencia_fornecedor"));
         }),

@@ -110,7 +110,9 @@ Registro EscritorReal::segmentoA() const
 {
     return EscritorCnab240::segmentoA().com(QStringLiteral("Real segmento A"), {
         Campo(1, 3, 3, '9', "356"),
-        Campo(18, 20, 3, '9', primeiros(QStringLiteral("codigo_compensacao"), 3)),
+        Campo(18, 20, 3, '9', [this, k = db::Coluna(QStringLiteral("codigo_compensacao")), m = colunas_.modalidade] {
+            return TextoAscii(cnab240::camaraCompensacao(item(k), item(m))).left(3);
+        }),
         Campo(74, 93, 20, 'X', [this] { return item(QStringLiteral("sequencial_item_pagamento")).trimmed(); }),
         Campo(94, 101, 8, '9', dataCol(QStringLiteral("data_vencimento_sem_formato"))),
         Campo(120, 134, 15, '9', valor([this] { return valores_.Bruto; })),

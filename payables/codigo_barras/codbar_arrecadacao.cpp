@@ -148,6 +148,12 @@ SaidaArrecadacao SaidaBlocoArrecadacao(const std::array<QString, 4>& blocos, int
     return s;
 }
 
+MensagemCodBar MensagemLinhaIncompleta()
+{
+    return mensagem(MsgKind::Warning, "Atenção! A Linha Digitável está incompleta: preencha os quatro blocos ou apague-os. "
+                                      "Por favor verifique.");
+}
+
 SaidaArrecadacao SaidaCampoUnicoArrecadacao(const QString& texto, TipoLayoutCodBar tipo, const QDate& DataEmissao)
 {
     if (tipo == TipoLayoutCodBar::CodigoBarra)

@@ -79,6 +79,8 @@ enum class FocoBlocos {
 // before anything is written: a wrong general digit leaves the row as it was, the focus on the block.
 SaidaArrecadacao SaidaBlocoArrecadacao(const std::array<QString, 4>& blocos, int bloco, TipoLayoutCodBar tipo, FocoBlocos focos,
                                        const QDate& DataEmissao, bool gravaValorDocumento);
+// A typed line saved with some of its four blocks empty.
+MensagemCodBar MensagemLinhaIncompleta();
 
 // A bill or tax on a boleto page's one field (the banks whose bills share the boleto page): the
 // 44-digit barcode ("Código de Barra", as leaving a bills page's barcode field) or the 48-digit typed

@@ -62,13 +62,21 @@ bool ControleCodBarBoleto::trataCampo(const PaginaBoletoCodBar& p)
     e.bancoBoleto = linha_.valor(QStringLiteral("CODIGO_BANCO_FORNECEDOR"));
     e.dataEmissao = fonte_.dataEmissao();
     const SaidaCodBar s = SaidaCodBarBoleto(e);
+    const bool aceito = trataSaida(p, s, e.tipo);
+    if (aceito)
+        naLinha_ = e.texto;
+    return aceito;
+}
+
+bool ControleCodBarBoleto::trataSaida(const PaginaBoletoCodBar& p, const SaidaCodBar& s, TipoLayoutCodBar tipo)
+{
     if (s.mensagem) {
         tela_.mostra(*s.mensagem);
         tela_.foca(s.foco == SaidaCodBar::Foco::BancoFornecedor ? p.bancoFornecedorFoco : p.campoCodBar);
         return false;
     }
     if (s.boleto)
-        return gravaBoleto(p, *s.boleto, e.tipo);
+        return gravaBoleto(p, *s.boleto, tipo);
     if (!s.escritas.empty()) {
         QString recusada;
         if (linha_.editando() && !AplicaEscritas(linha_, s.escritas, &recusada)) {
@@ -99,6 +107,31 @@ void ControleCodBarBoleto::enterCampoCodBar(const PaginaBoletoCodBar& p)
     const QString texto = tela_.texto(p.campoCodBar);
     const bool aceito = trataCampo(p);
     enter_ = Tratado{texto, aceito};
+}
+
+const PaginaBoletoCodBar* ControleCodBarBoleto::paginaVisivel() const
+{
+    const PaginaBoletoCodBar* p = paginaDaLinha();
+    return p && tela_.visivel(p->campoCodBar) ? p : nullptr;
+}
+
+bool ControleCodBarBoleto::capturaPendente() const
+{
+    const PaginaBoletoCodBar* p = paginaVisivel();
+    if (!p)
+        return false;
+    const QString texto = tela_.texto(p->campoCodBar);
+    return !texto.isEmpty() && texto != naLinha_;
+}
+
+bool ControleCodBarBoleto::confirmaCaptura()
+{
+    if (!capturaPendente())
+        return true;
+    const PaginaBoletoCodBar& p = *paginaVisivel();
+    // Leaving the field right after repeats nothing.
+    enterCampoCodBar(p);
+    return enter_->aceito;
 }
 
 bool ControleCodBarBoleto::permiteContaFornecedor(const PaginaBoletoCodBar& p) const
@@ -169,6 +202,7 @@ void ControleCodBarBoleto::limpaCodBar(const PaginaBoletoCodBar& p)
     tela_.setTexto(p.campoCodBar, QString());
     tela_.foca(p.campoCodBar);
     enter_.reset();
+    naLinha_.reset();
 }
 
 void ControleCodBarBoleto::clicaGrupoTipoLayout(const PaginaBoletoCodBar& p)
@@ -183,6 +217,7 @@ void ControleCodBarBoleto::clicaGrupoTipoLayout(const PaginaBoletoCodBar& p)
 void ControleCodBarBoleto::esqueceFatiamento()
 {
     enter_.reset();
+    naLinha_.reset();
     fatiadas_.clear();
 }
 
@@ -422,6 +457,63 @@ void ControleCodBarConta::limpaCaptura()
 {
     for (const PaginaContaCodBar& p : PaginasContaCodBar())
         tela_.setTipoLayout(p.grupoTipoLayout, TipoLayoutCodBar::CodigoBarra);
+}
+
+const PaginaContaCodBar* ControleCodBarConta::paginaVisivel() const
+{
+    const PaginaContaCodBar* p = paginaDaLinha();
+    return p && tela_.visivel(p->campoCodBar) ? p : nullptr;
+}
+
+namespace {
+
+std::array<QString, 4> blocosDa(const TelaCodBar& t, const PaginaContaCodBar& p)
+{
+    return {t.texto(p.blocos[0]), t.texto(p.blocos[1]), t.texto(p.blocos[2]), t.texto(p.blocos[3])};
+}
+
+} // namespace
+
+bool ControleCodBarConta::capturaPendente() const
+{
+    const PaginaContaCodBar* p = paginaVisivel();
+    if (!p)
+        return false;
+    if (tela_.tipoLayout(p->grupoTipoLayout) == TipoLayoutCodBar::CodigoBarra) {
+        const QString texto = tela_.texto(p->campoCodBar);
+        return !texto.isEmpty() && texto != linha_.valor(QStringLiteral("CODIGO_BARRA_BOLETO")).toString();
+    }
+    // The blocks typed are the row's line only once the whole line is kept (a page may keep each
+    // block as it is left).
+    const std::array<QString, 4> blocos = blocosDa(tela_, *p);
+    const QString linha = blocos[0] + blocos[1] + blocos[2] + blocos[3];
+    return !linha.isEmpty() && linha != linha_.valor(QStringLiteral("LINHA_DIGITAVEL_BOLETO")).toString();
+}
+
+bool ControleCodBarConta::confirmaCaptura()
+{
+    if (!capturaPendente())
+        return true;
+    const PaginaContaCodBar& p = *paginaVisivel();
+    if (tela_.tipoLayout(p.grupoTipoLayout) == TipoLayoutCodBar::CodigoBarra)
+        return saiCampoCodBar(p);
+    const std::array<QString, 4> blocos = blocosDa(tela_, p);
+    for (int i = 0; i < 4; ++i)
+        if (blocos[size_t(i)].isEmpty()) {
+            tela_.mostra(MensagemLinhaIncompleta());
+            tela_.foca(p.blocos[size_t(i)]);
+            return false;
+        }
+    // Each block checked with the first as leaving it would before the next is typed (the whole
+    // line not yet), then the line kept whole as leaving the last.
+    for (int i = 0; i < 3; ++i) {
+        std::array<QString, 4> ate{blocos[0]};
+        ate[size_t(i)] = blocos[size_t(i)];
+        if (!aplica(p, SaidaBlocoArrecadacao(ate, i, TipoLayoutCodBar::LinhaDigitavel, p.focos, fonte_.dataEmissao(),
+                                             p.gravaValorDocumento)))
+            return false;
+    }
+    return saiBloco(p, 3);
 }
 
 void ControleCodBarConta::limpaLinhaDigitavel(const PaginaContaCodBar& p)

@@ -36,6 +36,8 @@ public:
     virtual void mostra(const MensagemCodBar& m) { MostraMensagem(m); }
     // Runs a supplier-bank field's own exit (which settles the row's layout and rebuilds the grid).
     virtual void saiBancoFornecedor(const char* campo) = 0;
+    // Whether the control is on the page the clerk sees.
+    virtual bool visivel(const char* /*controle*/) const { return true; }
 };
 
 // Where the controllers read the register and the editor's context; the defaults read the database.
@@ -89,6 +91,13 @@ public:
     void moveLinhaGrid(int linha);
     const GridCamposBoleto& grid() const { return grid_; }
 
+    // The save of the row: the text the page's barcode field shows, when the row does not hold it
+    // yet, checked and kept as leaving the field would. False when it is refused (message shown,
+    // focus on the field). A field the clerk does not see, or empty, holds nothing to keep.
+    bool confirmaCaptura();
+    // Whether the field shows a text the row does not hold yet.
+    bool capturaPendente() const;
+
     // Another row is shown: its barcode text is new to the capture.
     void esqueceFatiamento();
     // The editor's showing: every page's barcode field emptied, its layout type on the barcode, and
@@ -97,6 +106,9 @@ public:
 
 private:
     bool trataCampo(const PaginaBoletoCodBar& p);
+    bool trataSaida(const PaginaBoletoCodBar& p, const SaidaCodBar& s, TipoLayoutCodBar tipo);
+    // The row's page, when the clerk sees its barcode field.
+    const PaginaBoletoCodBar* paginaVisivel() const;
     bool gravaBoleto(const PaginaBoletoCodBar& p, const BoletoFEBRABAN& b, TipoLayoutCodBar tipo);
     // The layout rows the page may slice: never the supplier's account, but on the page whose file
     // sends a boleto's issuer account as the payee's, for a boleto of that bank.
@@ -114,6 +126,8 @@ private:
         bool aceito;
     };
     std::optional<Tratado> enter_;
+    // The text last kept in the row in this showing.
+    std::optional<QString> naLinha_;
     // The columns the last entry of this showing sliced, which the next entry empties first.
     QStringList fatiadas_;
 };
@@ -139,9 +153,16 @@ public:
     void mostraLinha();
     // The editor's showing: every page's layout type on the barcode.
     void limpaCaptura();
+    // The save of the row: the barcode, or the four blocks, that the row's page shows in its layout
+    // type and the row does not hold yet, checked and kept as leaving them would; a typed line
+    // begun but not whole is refused. False on a refusal (message shown, focus on the field).
+    bool confirmaCaptura();
+    // Whether the page shows a barcode or a line the row does not hold yet.
+    bool capturaPendente() const;
 
 private:
     const char* controleDe(const PaginaContaCodBar& p, CampoArrecadacao c) const;
+    const PaginaContaCodBar* paginaVisivel() const;
     bool aplica(const PaginaContaCodBar& p, const SaidaArrecadacao& s);
 
     TelaCodBar& tela_;

@@ -116,6 +116,12 @@ void TelaCodBarEditor::saiBancoFornecedor(const char* nome)
     }
 }
 
+bool TelaCodBarEditor::visivel(const char* nome) const
+{
+    QWidget* w = controle(nome);
+    return w && w->isVisibleTo(&janela_);
+}
+
 // ---- the row
 
 bool LinhaCodBarEditor::editando() const
@@ -315,6 +321,9 @@ PaginasCodBarEditor::PaginasCodBarEditor(TF_Titulo_Pagar_Detalhe_Modalidade& jan
         conta_->mostraLinha();
         conta_->AlternaCodBarraLinhaDigitavel(modo);
     };
+    // What the barcode pages show is kept, or refused, on every save of the row.
+    janela.rotinas.ConfirmaCapturaCodBar = [this] { return boleto_->confirmaCaptura() && conta_->confirmaCaptura(); };
+    janela.rotinas.CapturaCodBarPendente = [this] { return boleto_->capturaPendente() || conta_->capturaPendente(); };
     janela.rotinas.LimpaCapturaCodBar = [this] {
         boleto_->limpaCaptura();
         conta_->limpaCaptura();

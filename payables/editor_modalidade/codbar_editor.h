@@ -32,6 +32,8 @@ public:
     void mostraGrid(const char* grid, const GridCamposBoleto& campos) override;
     // Runs the field's exit handler as leaving it would (a refusal keeps the focus there).
     void saiBancoFornecedor(const char* campo) override;
+    // Not hidden in the window: its bank tab and sub-page are the ones shown.
+    bool visivel(const char* controle) const override;
 
 private:
     QWidget* controle(const char* nome) const;

@@ -32,7 +32,6 @@ const char* const kSoUnibanco = "Atenção! Esta modalidade de pagamento só é 
 const char* const kCodigoBarrasObrigatorio =
     "Atenção! É obrigatório o preenchimento do código de barras. Por favor verique.";
 const char* const kVencimentoObrigatorio = "Atenção! É obrigatório o preenchimento da data vencimento Por favor verique.";
-const char* const kPagamentoObrigatorio = "Atenção! É obrigatório o preenchimento da data pagamento Por favor verique.";
 const char* const kCnpjFavorecidoInvalido = "CNPJ do Favorecido inválido !";
 const char* const kCpfFavorecidoInvalido = "CPF do Favorecido inválido !";
 const char* const kSoPixTransferencia =
@@ -168,6 +167,12 @@ bool algumVazio(const ModalidadeRow& row, std::initializer_list<const char*> col
     return false;
 }
 
+// The payee's CPF/CNPJ is checked when the installation asks it and the page shows it.
+bool validaDocumento(const ContextoValidacao& c)
+{
+    return c.validarCnpjCpf && c.documentoFavorecidoNaTela;
+}
+
 std::optional<FalhaModalidade> regrasBradesco(ModalidadeRow& row, const ContextoValidacao& c)
 {
     const QString m = row.texto(QStringLiteral("MODALIDADE_PAGAMENTO"));
@@ -184,14 +189,14 @@ std::optional<FalhaModalidade> regrasBradesco(ModalidadeRow& row, const Contexto
         if (algumVazio(row, {"PIX_QRCODE", "TIPO_CONTA", "FINALIDADE_DOC"}))
             return aviso(kBradesco47);
     }
-    return ValidaFavorecido(row, c.validarCnpjCpf);
+    return ValidaFavorecido(row, validaDocumento(c));
 }
 
 std::optional<FalhaModalidade> regrasItau(ModalidadeRow& row, const ContextoValidacao& c)
 {
     const std::optional<double> n = row.numero(QStringLiteral("MODALIDADE_PAGAMENTO"));
     if (!(entre(n, 16, 19) || igual(n, {22, 25, 27, 28})))
-        if (auto f = ValidaFavorecido(row, c.validarCnpjCpf))
+        if (auto f = ValidaFavorecido(row, validaDocumento(c)))
             return f;
     const QString m = row.texto(QStringLiteral("MODALIDADE_PAGAMENTO"));
     if (m == QLatin1String("45")) {
@@ -216,7 +221,7 @@ std::optional<FalhaModalidade> regrasDoBanco(ModalidadeRow& row, const ContextoV
     if (!banco)
         return std::nullopt;
     const std::optional<double> n = row.numero(QStringLiteral("MODALIDADE_PAGAMENTO"));
-    auto valida = [&](bool isento) { return isento ? std::nullopt : ValidaFavorecido(row, c.validarCnpjCpf); };
+    auto valida = [&](bool isento) { return isento ? std::nullopt : ValidaFavorecido(row, validaDocumento(c)); };
     switch (qlonglong(*banco)) {
     case 237: return regrasBradesco(row, c);
     case 399: return valida(row.numeroOu(QStringLiteral("FINALIDADE_DOC"), -1) == 22);
@@ -322,7 +327,9 @@ std::optional<FalhaModalidade> validaModalidade(ModalidadeRow& row, const Contex
     // 8.
     if (*banco == 33 && !em(m, {"11", "30", "31"}))
         row.limpa(QStringLiteral("CODIGO_BARRA_BOLETO"));
-    // 9, 10. The boleto bank defaults to the modality bank; a barcode payment needs its dates.
+    // 9, 10. The boleto bank defaults to the modality bank; a barcode payment needs its barcode and
+    // its due date, which its page holds. The page has no payment date: the bill is paid on the
+    // remittance's.
     auto boleto = [&]() -> std::optional<FalhaModalidade> {
         if (row.vazio(QStringLiteral("CODIGO_BANCO")))
             row.escreve(QStringLiteral("CODIGO_BANCO"), *banco);
@@ -332,15 +339,13 @@ std::optional<FalhaModalidade> validaModalidade(ModalidadeRow& row, const Contex
             return erro(kCodigoBarrasObrigatorio);
         if (dataVazia(row, QStringLiteral("DATA_VENCIMENTO_BOLETO")))
             return erro(kVencimentoObrigatorio);
-        if (dataVazia(row, QStringLiteral("DATA_PAGAMENTO_BOLETO")))
-            return erro(kPagamentoObrigatorio);
         return std::nullopt;
     };
     if (*banco == 237 && c.leiaute_pagfor == QLatin1String("CNAB 240"))
         if (auto f = boleto())
             return f;
     if (*banco == 756) {
-        if (auto f = ValidaFavorecido(row, c.validarCnpjCpf))
+        if (auto f = ValidaFavorecido(row, validaDocumento(c)))
             return f;
         if (auto f = boleto())
             return f;

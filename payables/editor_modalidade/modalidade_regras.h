@@ -34,7 +34,6 @@ extern const char* const kBancosDiferentes;      // "... entre contas de bancos 
 extern const char* const kSoUnibanco;            // "... entre contas do banco 409-Unibanco!."
 extern const char* const kCodigoBarrasObrigatorio;
 extern const char* const kVencimentoObrigatorio;
-extern const char* const kPagamentoObrigatorio;
 extern const char* const kCnpjFavorecidoInvalido; // "CNPJ do Favorecido inválido !"
 extern const char* const kCpfFavorecidoInvalido;  // "CPF do Favorecido inválido !"
 extern const char* const kSoPixTransferencia;     // Banrisul: PIX chosen for another forma de lançamento
@@ -69,6 +68,9 @@ struct ContextoValidacao {
     double VALOR_ATUALIZADO = 0;
     QString leiaute_pagfor;          // the modality editor's: "CNAB 240" for Bradesco's CNAB 240
     bool validarCnpjCpf = false;     // validar_cnpj_cpf = 1
+    // Whether the page the clerk sees shows the payee's CPF/CNPJ: the number is checked only where
+    // it can be typed.
+    bool documentoFavorecidoNaTela = true;
     // The barcode-field grid written into the row (SetaValorCampoBoleto with todosCampos), when the
     // modality editor exists.
     std::function<void(ModalidadeRow&)> SetaValorCampoBoleto;

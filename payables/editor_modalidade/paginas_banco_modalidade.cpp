@@ -371,6 +371,19 @@ void tributo(Coluna& c, const NomesTributo& n, const char* caixaFgtsNome = nullp
     }
 }
 
+// The taxpayer a tax slip is paid for, and the tax's revenue code where the page has none of its
+// own: the bank's slip carries both.
+void contribuinte(Coluna& c, const char* painel, bool receita)
+{
+    QGroupBox* g = c.painel(painel, "Contribuinte");
+    const QString nome = u(painel);
+    if (receita)
+        campo(g, c.src(), "CODIGO_RECEITA_TRIBUTO", "Código Receita", qPrintable(nome + QStringLiteral("_Receita")), nullptr, 70);
+    grupo(g, c.src(), "TIPO_CONTRIBUINTE", "Tipo Inscrição", qPrintable(nome + QStringLiteral("_Tipo")), {{"CPF", "1"}, {"CNPJ", "2"}});
+    campo(g, c.src(), "ID_CONTRIBUINTE", "Nº Inscrição", qPrintable(nome + QStringLiteral("_Inscricao")), nullptr, 150);
+    campo(g, c.src(), "NOME_CONTRIBUINTE", "Nome", qPrintable(nome + QStringLiteral("_Nome")), nullptr, 360);
+}
+
 // The boleto's bank and due date; its barcode is typed in the page's barcode panel.
 void cobranca(Coluna& c, const char* painel, const NomesBoleto* banco = nullptr)
 {
@@ -445,6 +458,7 @@ std::unique_ptr<PaginaBanco> abaBrasil(TF_Titulo_Pagar_Detalhe_Modalidade& j)
     Coluna tr = pagina(pc, s, "TabTributoBB", "Tributo");
     tributo(tr, {"pnlFGTSBB", "pnlDataExercicioBB", "lblExercicioBB", "pnlParcelaTributoBB", "pnlReceitaTributoBB",
                  "pnlValorOutrasEntidadesBB", "pnlIeTributoBB", "pnlDividaAtivaTributoBB", "pnlTipoServicoTributoBB"});
+    contribuinte(tr, "pnlContribuinteBB", true);
     tr.fim();
     return p;
 }
@@ -471,6 +485,7 @@ std::unique_ptr<PaginaBanco> abaReal(TF_Titulo_Pagar_Detalhe_Modalidade& j)
     tributo(tr, {"pnlFGTSReal", "pnlDataExercicio", "lblExercicio", "pnlParcelaTributoReal", "pnlReceitaTributoReal",
                  "pnlValorOutrasEntidadesReal", "pnlIeTributoReal", "pnlDividaAtivaTributoReal", "pnlTipoServicoTributoReal",
                  "pnlNumReferenciaReal", "lblReferenciaTributo", "dbeReferenciaTributo"});
+    contribuinte(tr, "pnlContribuinteReal", true);
     tr.fim();
     Coluna ip = pagina(pc, s, "TabIpvaReal", "Ipva");
     campo(ip.painel("pnlRenavamReal", "Veículo"), s, "RENAVAM", "Renavam", "dbeRenavamReal");
@@ -507,6 +522,7 @@ std::unique_ptr<PaginaBanco> abaSantander(TF_Titulo_Pagar_Detalhe_Modalidade& j)
                  "pnlReceitaTributoSantander", "pnlValorOutrasEntidadesSantander", "pnlIeTributoSantander",
                  "pnlDividaAtivaTributoSantander", "pnlTipoServicoTributoSantander", nullptr, "lblReferenciaTributoSantander",
                  "dbeReferenciaTributoSantander"});
+    contribuinte(tr, "pnlContribuinteSantander", true);
     tr.fim();
     Coluna ip = pagina(pc, s, "TabIpvaSantander", "Ipva");
     campo(ip.painel("pnlRenavamSantander", "Veículo"), s, "RENAVAM", "Renavam", "dbeRenavamSantander");
@@ -543,6 +559,7 @@ std::unique_ptr<PaginaBanco> abaUnibanco(TF_Titulo_Pagar_Detalhe_Modalidade& j)
     form(doc)->addRow(QString(), BotaoPesquisa(doc, QStringLiteral("psqCodPagGPSUnb"), receita));
     auto* tipoDoc = campo(doc, s, "TIPO_DOCUMENTO", "Tipo Documento", "dbeTipoDocUnb", nullptr, 60);
     form(doc)->addRow(QString(), BotaoPesquisa(doc, QStringLiteral("psqTipoDocUnb"), tipoDoc));
+    contribuinte(tr, "pnlContribuinteUnb", false);
     tr.fim();
     return p;
 }
@@ -591,6 +608,7 @@ std::unique_ptr<PaginaBanco> abaBradescoCnab240(TF_Titulo_Pagar_Detalhe_Modalida
                  "pnlDividaAtivaTributoBradesco", "pnlTipoServicoTributoBradesco", "pnlNumReferenciaBradesco", nullptr,
                  "dbeReferenciaBradesco", "pnlHonorarioBradesco", "pnlCodigoPagamentoBradesco", "dbtCodigoPagamentoBradesco",
                  "psqCodigoPagamentoBradesco", "dbtDescricaoPagamentoBradesco"});
+    contribuinte(tr, "pnlContribuinteBradesco", true);
     tr.fim();
     Coluna ip = pagina(pc, s, "TabIpvaBradeco", "Ipva");
     campo(ip.painel("pnlRenavamBradesco", "Veículo"), s, "RENAVAM", "Renavam", "dbeRenavamBradesco");
@@ -600,6 +618,9 @@ std::unique_ptr<PaginaBanco> abaBradescoCnab240(TF_Titulo_Pagar_Detalhe_Modalida
     Coluna px = pagina(pc, s, "TabPix", "Pix");
     grupo(px.painel("pnlTipoPagamentoPixBradesco", "Tipo do Pagamento"), s, "FINALIDADE_DOC", "", "cxDBRG_tipo_do_pagamento",
           {{" Crédito em Conta", "01"}, {"Pagamento de Aluguel/Condomínio", "02"}});
+    // The kind of the payee's account, which a PIX of this bank demands.
+    grupo(px.painel("pnlTipoContaPixBradesco", "Tipo de Conta"), s, "TIPO_CONTA", "", "cxDBRG_tipo_conta_pix",
+          {{"Conta Corrente", "01"}, {"Conta Pagamento", "02"}, {"Poupança", "03"}}, 3);
     QGroupBox* qr = px.painel("pnlQrCodeBradesco", "Pix QR-Code");
     auto* memo = new db::DBMemo(s, QStringLiteral("PIX_QRCODE"), qr);
     memo->setObjectName(QStringLiteral("DBM_pix_qrcode"));
@@ -636,6 +657,7 @@ std::unique_ptr<PaginaBanco> abaItau(TF_Titulo_Pagar_Detalhe_Modalidade& j)
                  "pnlValorOutrasEntidadesItau", "pnlIeTributoItau", "pnlDividaAtivaTributoItau", "pnlTipoServicoTributoItau",
                  "pnlNumReferenciaItau", nullptr, "dbeReferenciaItau", "pnlHonorarioItau", "pnlCodigoPagamento", "dbtCodigoPagamentoItau",
                  "psqCodigoPagamentoItau", "dbtDescricaoPagamentoItau"});
+    contribuinte(tr, "pnlContribuinteItau", true);
     tr.fim();
     Coluna ip = pagina(pc, s, "TabIpvaItau", "Ipva");
     campo(ip.painel("pnlRenavamItau", "Veículo"), s, "RENAVAM", "Renavam", "dbeRenavamItau");
@@ -682,6 +704,7 @@ void tributoLista(Coluna& c, const char* lblRef, const char* edtRef, const char*
     campo(g, c.src(), "NUMERO_REFERENCIA_TRIBUTO", "Nº Referência (Tributo)", edtRef, lblRef);
     codigoInss(g, c.src(), edtCod, btnCod, ettCod, lblCod, "Código Pagamento");
     campo(g, c.src(), "CODIGO_RECEITA_TRIBUTO", "Código Receita", qPrintable(u(edtEx) + QStringLiteral("_Receita")), nullptr, 70);
+    contribuinte(c, qPrintable(u(edtEx) + QStringLiteral("_Contribuinte")), false);
 }
 
 struct NomesLista {

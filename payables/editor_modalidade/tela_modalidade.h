@@ -81,8 +81,8 @@ struct ContextoTela {
     std::optional<EmpresaLocal> empresaLocal;
     // The text the Santander forma-de-lançamento combo shows.
     QString textoFormaLancamentoSantander;
-    // The option selected in the shown bank's barcode-layout group (rgpBanrisulTipoLayout,
-    // rgpSofisaTipoLayout, RdGTipoLayoutTributosSicoob); -1 none.
+    // The option selected in the barcode-layout group of the row's bills page (Santander's,
+    // Banrisul's, Bradesco's under CNAB 240, Sofisa's, Sicoob's); -1 none.
     int opcaoTipoLayout = 0;
     // A column of the title's supplier (KORVO_MAT.FORNECEDOR), null when missing.
     std::function<QVariant(const QString& coluna)> campoFornecedor;

@@ -71,6 +71,12 @@ QString u(const char* utf8)
 
 // ---- Banco do Brasil --------------------------------------------------------------------------
 
+// A bills page's fields follow the choice its group shows: the barcode ("B") or the typed line ("L").
+QString modoCodBarras(const ContextoTela& c)
+{
+    return c.opcaoTipoLayout > 0 ? QStringLiteral("L") : QStringLiteral("B");
+}
+
 void regrasBrasil(ResultadoTela& r, ModalidadeRow& row)
 {
     TelaModalidade& t = r.tela;
@@ -244,7 +250,7 @@ void regrasSantander(ResultadoTela& r, ModalidadeRow& row, const ContextoTela& c
     } else if (m == QLatin1String("11")) {
         pag("TabContasTributosComCodigoBarrasSantander", rotulo);
         favorecido(true);
-        rotina(r, RotinaTela::AlternaCodBarraLinhaDigitavel, QStringLiteral("B"));
+        rotina(r, RotinaTela::AlternaCodBarraLinhaDigitavel, modoCodBarras(c));
         gravaEditando(row, "FINALIDADE_DOC", QStringLiteral("98"));
         rotina(r, RotinaTela::MontaGridCamposBoleto);
     } else if (umDe(m, {"16", "17"})) {
@@ -333,7 +339,7 @@ struct PainelImposto {
     Nomes codigos;
 };
 
-void regrasBradescoCnab240(ResultadoTela& r, ModalidadeRow& row)
+void regrasBradescoCnab240(ResultadoTela& r, ModalidadeRow& row, const ContextoTela& c)
 {
     TelaModalidade& t = r.tela;
     const QString m = row.texto(QStringLiteral("MODALIDADE_PAGAMENTO"));
@@ -350,7 +356,7 @@ void regrasBradescoCnab240(ResultadoTela& r, ModalidadeRow& row)
     } else if (m == QLatin1String("11")) {
         ativa(t, pc, "TabContasTributosComCodigoBarras", paginas);
         favorecido(true);
-        rotina(r, RotinaTela::AlternaCodBarraLinhaDigitavel, QStringLiteral("B"));
+        rotina(r, RotinaTela::AlternaCodBarraLinhaDigitavel, modoCodBarras(c));
     } else if (umDe(m, {"19", "30", "31"})) {
         ativa(t, pc, "TabDupBancariaBradesco", paginas);
         favorecido(true);
@@ -637,7 +643,7 @@ void regrasDoBanco(const QString& aba, ResultadoTela& r, ModalidadeRow& row, con
     else if (aba == QLatin1String("TabCitibank"))
         regrasCitibank(r, row);
     else if (aba == QLatin1String("TabBradescoCNAB240"))
-        regrasBradescoCnab240(r, row);
+        regrasBradescoCnab240(r, row, c);
     else if (aba == QLatin1String("TabBradesco"))
         arranjaPaginasBradesco(r.tela, row, ChamadorSubPaginas::Configurador);
     else if (aba == QLatin1String("TabItau"))

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QRadioButton>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTextCursor>
 #include <QToolButton>
@@ -500,6 +501,36 @@ PaginaBanco* TF_Titulo_Pagar_Detalhe_Modalidade::paginaMostrada() const
     return nullptr;
 }
 
+namespace {
+
+// Whether the clerk can reach the control within the bank tab: nothing up to the tab hidden, an
+// inner page counted when its tab shows (the page need not be the current one).
+bool alcancavel(QWidget* c, const QWidget* aba)
+{
+    for (QWidget* w = c; w && w != aba; w = w->parentWidget()) {
+        QWidget* pai = w->parentWidget();
+        auto* abas = pai && qobject_cast<QStackedWidget*>(pai) ? qobject_cast<QTabWidget*>(pai->parentWidget()) : nullptr;
+        if (abas ? !abas->isTabVisible(abas->indexOf(w)) : w->isHidden())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool TF_Titulo_Pagar_Detalhe_Modalidade::mostraColuna(const QString& coluna) const
+{
+    const PaginaBanco* p = paginaMostrada();
+    if (!p)
+        return true;
+    for (QWidget* c : p->TabSheet->findChildren<QWidget*>()) {
+        const db::FieldBinding* b = db::bindingOf(c);
+        if (b && b->dataField().compare(coluna, Qt::CaseInsensitive) == 0 && alcancavel(c, p->TabSheet))
+            return true;
+    }
+    return false;
+}
+
 QVariant TF_Titulo_Pagar_Detalhe_Modalidade::tituloCampo(const char* coluna)
 {
     db::DataSet& t = browse.Q_TituloPagar();
@@ -708,6 +739,17 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::Grava()
         throw Abort();
     }
     TF_DetailGrid2::Grava();
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::antesDeGravar()
+{
+    if (rotinas.ConfirmaCapturaCodBar && !rotinas.ConfirmaCapturaCodBar())
+        throw Abort();
+}
+
+bool TF_Titulo_Pagar_Detalhe_Modalidade::alteracaoForaDoRegistro() const
+{
+    return rotinas.CapturaCodBarPendente && rotinas.CapturaCodBarPendente();
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::B_GravaClick()

@@ -196,6 +196,9 @@ public:
     // The bank tab shown, or null.
     PaginaBanco* paginaMostrada() const;
     ParChavePix* parPix(TabBanco t) const;
+    // Whether the bank tab shown has a control of the column the clerk can reach: shown, or on an
+    // inner page whose tab shows (true without a bank tab).
+    bool mostraColuna(const QString& coluna) const;
 
     // The forma-de-lançamento lists of the bank pages (a page built later wires its own list
     // through it); it sets SetaModalidadeBB.
@@ -214,6 +217,8 @@ public:
         std::function<void()> MontaGridCamposBoleto;
         std::function<void(const QString& modo)> AlternaCodBarraLinhaDigitavel;   // "B" barcode, "L" typed line
         std::function<void()> LimpaCapturaCodBar;   // the barcode fields emptied, each layout type on the barcode
+        std::function<bool()> ConfirmaCapturaCodBar;   // the barcode shown kept in the row; false: refused
+        std::function<bool()> CapturaCodBarPendente;   // a barcode shown that the row does not hold
     } rotinas;
     void MostraTabBanco();
     void ConfiguraTelaModalidade();
@@ -237,6 +242,9 @@ public:
     void AtualizaChavePixFornecedor();
 
     void FormClose(CloseAction& Action) override;
+    // The barcode pages' fields are the screen's: what they show reaches the row at the save.
+    void antesDeGravar() override;
+    bool alteracaoForaDoRegistro() const override;
 
     // A column of the title the browse shows (null without one).
     QVariant tituloCampo(const char* coluna);

@@ -308,6 +308,7 @@ void AbaModalidade::Q_Titulo_ModalidadeBeforePost()
     TF_Titulo_Pagar_Detalhe_Modalidade* m = F_Titulo_Pagar_Detalhe_Modalidade;
     c.leiaute_pagfor = m ? m->leiaute_pagfor : QString();
     c.validarCnpjCpf = LeConfiguracao(QStringLiteral("validar_cnpj_cpf")).toInt() == 1;
+    c.documentoFavorecidoNaTela = !m || m->mostraColuna(QStringLiteral("CNPJ_CPF_FAVORECIDO"));
     if (m)
         c.SetaValorCampoBoleto = [m](ModalidadeRow&) { m->SetaValorCampoBoleto(true); };
     const std::optional<FalhaModalidade> falha = validaModalidade(row, c);

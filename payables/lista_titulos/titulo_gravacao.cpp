@@ -47,7 +47,8 @@ const char* const kColunasGravadas[] = {
     "SEQUENCIAL_ROMANEIO", "OBSERVACAO_PAGFOR", "ID_CONTA_CORRENTE_ENTIDADE", "ID_CONTRATO_CAMBIO",
 };
 
-// What a column's value is stored as: the bound value, cut to the day, or with a stand-in for null.
+// What a column's value is stored as: the bound value, cut to the day, or with a stand-in for null;
+// a bank number left blank is no number at all.
 QString valorGravado(const QString& c, bool insercao)
 {
     static const QStringList dias{QStringLiteral("DATA_EMISSAO"), QStringLiteral("DATA_VENCIMENTO_ORIGINAL"),
@@ -62,7 +63,7 @@ QString valorGravado(const QString& c, bool insercao)
         || (!insercao && c == QLatin1String("VALOR_FECHAMENTO_CAMBIO")))
         return QStringLiteral("coalesce(CAST(%1 AS numeric), 0)").arg(p);
     if (c == QLatin1String("NUMERO_TITULO_BANCO"))
-        return QStringLiteral("coalesce(CAST(%1 AS varchar), '.')").arg(p);
+        return QStringLiteral("NULLIF(btrim(CAST(%1 AS varchar)), '')").arg(p);
     return p;
 }
 

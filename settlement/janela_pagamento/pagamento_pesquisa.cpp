@@ -527,6 +527,21 @@ const char* const kLiberacao =
     "              WHERE i.sequencial_titulo_pagar = t.sequencial_titulo_pagar AND p.tipo = 'C' AND p.situacao = 'A'"
     "                AND CAST(p.data_pagamento AS date) = CAST(:data_base AS date))";
 
+// The list's rule for a title sent to the bank: it stays out while an item of it is in a remittance
+// the bank did not reject, unless its latest payment was rejected or it keeps an amount in the
+// wallet. A title added by hand that the list would leave out is one the clerk is told about.
+const char* const kForaDeRemessa =
+    " AND (COALESCE(t.valor_carteira, 0) > 0"
+    "      OR NOT EXISTS (SELECT 1 FROM korvo_fin.item_pagamento_eletronico ri"
+    "                       JOIN korvo_fin.pagamento_eletronico rp ON rp.sequencial_pagamento = ri.sequencial_pagamento"
+    "                      WHERE ri.sequencial_titulo_pagar = t.sequencial_titulo_pagar AND rp.tipo = 'E'"
+    "                        AND (ri.retorno IS NULL OR ri.retorno <> 'R'))"
+    "      OR EXISTS (SELECT 1 FROM korvo_fin.item_pagamento_eletronico ri"
+    "                   JOIN korvo_fin.pagamento_eletronico rp ON rp.sequencial_pagamento = ri.sequencial_pagamento"
+    "                  WHERE ri.sequencial_titulo_pagar = t.sequencial_titulo_pagar AND rp.tipo = 'E' AND ri.retorno = 'R'"
+    "                    AND ri.sequencial_pagamento = (SELECT max(ui.sequencial_pagamento) FROM korvo_fin.item_pagamento_eletronico ui"
+    "                                                    WHERE ui.sequencial_titulo_pagar = t.sequencial_titulo_pagar)))";
+
 } // namespace
 
 void PagamentoTitulo::Edit1Exit()
@@ -549,7 +564,7 @@ void PagamentoTitulo::Edit1Exit()
                  " AND (CAST(:empresa AS numeric) = 0 OR t.codigo_empresa = :empresa)"
                  " AND (CAST(:utiliza AS numeric) = 1 OR t.codigo_empresa_local = :local)"
                  " AND t.data_baixa IS NULL")
-             + (liberacao ? QLatin1String(kLiberacao) : QLatin1String("")));
+             + QLatin1String(kForaDeRemessa) + (liberacao ? QLatin1String(kLiberacao) : QLatin1String("")));
     q.ParamByName(QStringLiteral("chave")).setAsFloat(double(*chave));
     q.ParamByName(QStringLiteral("empresa")).setAsFloat(double(codigoEmpresaFiltro()));
     q.ParamByName(QStringLiteral("utiliza")).setAsFloat(estado.V_UtilizaEmpresaLocalConformeContaCorrente);
@@ -626,6 +641,7 @@ void PagamentoTitulo::Edit4Exit()
     case ReferenciaFrigorifico: sql += QStringLiteral(" AND ov.numero_referencia_frigorifico = :numero_titulo"); break;
     default: sql += QStringLiteral(" AND ov.numero_referencia_cliente = :numero_titulo"); break;
     }
+    sql += QLatin1String(kForaDeRemessa);
     if (liberacao)
         sql += QLatin1String(kLiberacao);
     sql += QStringLiteral(" ORDER BY t.sequencial_titulo_pagar");

@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
@@ -197,6 +198,47 @@ TEST(Escape, ClosesAModalSingleFormWithCancel)
     });
     EXPECT_EQ(w.ShowModal(), mrCancel);
     EXPECT_EQ(w.closes, 1);
+}
+
+// Alt and a letter press the enabled button that underlines it and type nothing into the focused
+// field; the letter of a greyed button, or of none, types nothing either; AltGr (Ctrl+Alt) still types.
+TEST(AltLetters, PressTheirButtonOrNothingAndNeverType)
+{
+    TF_Single_Form w;
+    auto* campo = new QLineEdit(&w);
+    campo->setGeometry(5, 60, 120, 22);
+    auto* adiciona = new QToolButton(&w);
+    adiciona->setText(QStringLiteral("Ad&iciona"));
+    adiciona->setGeometry(5, 90, 80, 24);
+    auto* grava = new QToolButton(&w);
+    grava->setText(QStringLiteral("&Grava"));
+    grava->setGeometry(90, 90, 80, 24);
+    int cliques = 0;
+    QObject::connect(grava, &QToolButton::clicked, [&] { ++cliques; });
+    test::activate(w);
+    campo->setFocus();
+    ASSERT_TRUE(campo->hasFocus());
+
+    adiciona->setEnabled(false);
+    struct Caso {
+        Qt::Key tecla;
+        Qt::KeyboardModifiers modificadores;
+        const char* texto;   // the key's text, as the keyboard gives it
+        const char* campo;   // what the field holds afterwards
+    };
+    for (const Caso& c : {Caso{Qt::Key_I, Qt::AltModifier, "i", ""}, Caso{Qt::Key_I, Qt::AltModifier | Qt::ShiftModifier, "I", ""},
+                          Caso{Qt::Key_X, Qt::AltModifier, "x", ""}, Caso{Qt::Key_7, Qt::AltModifier, "7", ""},
+                          Caso{Qt::Key_Q, Qt::AltModifier | Qt::ControlModifier, "@", "@"}}) {
+        campo->clear();
+        // A keyboard whose Alt letters carry their text.
+        QTest::sendKeyEvent(QTest::Press, campo, c.tecla, QString::fromLatin1(c.texto), c.modificadores);
+        QTest::sendKeyEvent(QTest::Release, campo, c.tecla, QString::fromLatin1(c.texto), c.modificadores);
+        EXPECT_EQ(campo->text(), QString::fromLatin1(c.campo)) << c.texto;
+    }
+    campo->clear();
+    QTest::sendKeyEvent(QTest::Click, campo, Qt::Key_G, QStringLiteral("g"), Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cliques == 1; }, 1000));
+    EXPECT_TRUE(campo->text().isEmpty());
 }
 
 struct CountingPrintForm : TF_Print_Form {

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <QTest>
 #include <map>
+#include <set>
 #include <string>
 
 namespace korvo::payables {
@@ -45,10 +46,12 @@ public:
     }
     void mostra(const MensagemCodBar& m) override { mensagens << m.texto; }
     void saiBancoFornecedor(const char* c) override { saidasBanco << QString::fromLatin1(c); }
+    bool visivel(const char* c) const override { return !ocultos.count(c); }
 
     std::map<std::string, QString> textos;
     std::map<std::string, TipoLayoutCodBar> grupos;
     std::map<std::string, bool> leitura;
+    std::set<std::string> ocultos;
     QStringList focos, mensagens, saidasBanco;
     QString gridMostrado;
     std::vector<GridCamposBoleto::Linha> linhasGrid;
@@ -153,6 +156,19 @@ void linhaDeBoletoItau(LinhaMemoria& linha, int banco, const QVariant& layout)
     linha.valores["DIGITO_CONTA_FORNECEDOR"] = QStringLiteral("7");
 }
 
+// That row on its modality bank's page, the screen and the boleto controller over them.
+struct BoletoItauNaTela {
+    BoletoItauNaTela(int banco, const QVariant& layout) : c(tela, linha, registro.fonte())
+    {
+        linhaDeBoletoItau(linha, banco, layout);
+    }
+    const PaginaBoletoCodBar& pagina() const { return *c.paginaDaLinha(); }
+    LinhaMemoria linha;
+    TelaFalsa tela;
+    RegistroItau registro;
+    ControleCodBarBoleto c;
+};
+
 // Whichever the clerk entered last, typed line or barcode, left by Tab or by Enter, in one showing or
 // the next: the row holds that boleto whole (both forms, the fields every boleto has, its layout's
 // on top) and the supplier's account as it was; on a page with a layout, one without, and Santander.
@@ -164,12 +180,9 @@ TEST(CodBarEntradas, EveryEntryOrderKeepsTheLastBoletoWhole)
     } casos[] = {{1, 31.0}, {356, QVariant()}, {33, 31.0}};
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.banco);
-        LinhaMemoria linha;
-        linhaDeBoletoItau(linha, k.banco, k.layout);
-        TelaFalsa tela;
-        RegistroItau registro;
-        ControleCodBarBoleto c(tela, linha, registro.fonte());
-        const PaginaBoletoCodBar& p = *c.paginaDaLinha();
+        BoletoItauNaTela naTela(k.banco, k.layout);
+        auto& [linha, tela, registro, c] = naTela;
+        const PaginaBoletoCodBar& p = naTela.pagina();
         ASSERT_EQ(p.banco, k.banco);
         const bool comLayout = !k.layout.isNull();
         const auto confere = [&](const test::BoletoImpresso& b, const char* carteira, const char* nosso, const char* livre) {
@@ -241,12 +254,9 @@ TEST(CodBarEntradas, EveryEntryOrderKeepsTheLastBoletoWhole)
 // A later entry takes away what an earlier one sliced, also when the row's layout changed between.
 TEST(CodBarEntradas, ALaterEntryEmptiesWhatAnEarlierLayoutSliced)
 {
-    LinhaMemoria linha;
-    linhaDeBoletoItau(linha, 1, 31.0);
-    TelaFalsa tela;
-    RegistroItau registro;
-    ControleCodBarBoleto c(tela, linha, registro.fonte());
-    const PaginaBoletoCodBar& p = *c.paginaDaLinha();
+    BoletoItauNaTela naTela(1, 31.0);
+    auto& [linha, tela, registro, c] = naTela;
+    const PaginaBoletoCodBar& p = naTela.pagina();
     tela.setTexto(p.campoCodBar, QString::fromLatin1(test::kItau1.barras));
     EXPECT_TRUE(c.saiCampoCodBar(p));
     EXPECT_EQ(linha.valor("CARTEIRA").toDouble(), 157);
@@ -292,6 +302,60 @@ TEST(CodBarEntradas, OnlyTheBradescoFileTakesTheIssuersAccountFromTheBarcode)
         EXPECT_EQ(linha.valor("CONTA_CORRENTE_FORNECEDOR").toDouble(), pagfor ? 123456 : 300100);
         EXPECT_EQ(tela.linhasGrid.size(), pagfor ? 2u : 0u);
     }
+}
+
+// The save keeps what the barcode field shows when no exit took it: checked as leaving the field
+// would, refused with the same message, nothing repeated by the exit that follows; a text refused
+// for the boleto's bank goes in once the bank is corrected; a page the clerk does not see holds nothing.
+TEST(CodBarGravacao, TheSaveKeepsWhatTheBoletoFieldShows)
+{
+    BoletoItauNaTela naTela(1, 31.0);
+    auto& [linha, tela, registro, c] = naTela;
+    const PaginaBoletoCodBar& p = naTela.pagina();
+    EXPECT_FALSE(c.capturaPendente());
+    EXPECT_TRUE(c.confirmaCaptura()) << "an empty field";
+
+    tela.setTexto(p.campoCodBar, QString::fromLatin1(test::kItau1.barras));
+    EXPECT_TRUE(c.capturaPendente());
+    EXPECT_TRUE(c.confirmaCaptura());
+    EXPECT_EQ(linha.valor("CODIGO_BARRA_BOLETO").toString(), QString::fromLatin1(test::kItau1.barras));
+    EXPECT_EQ(linha.valor("NOSSO_NUMERO").toString(), QStringLiteral("00012345"));
+    EXPECT_FALSE(c.capturaPendente());
+    linha.escritas.clear();
+    EXPECT_TRUE(c.saiCampoCodBar(p));
+    EXPECT_TRUE(c.confirmaCaptura());
+    EXPECT_TRUE(linha.escritas.isEmpty()) << "the exit after the save, and a second save, repeat nothing";
+
+    // A mistyped line: refused at the save, the row as it was, the focus on the field.
+    QString errada = QString::fromLatin1(test::kItau2.linha);
+    errada[36] = QLatin1Char('0');
+    tela.grupos[p.grupoTipoLayout] = TipoLayoutCodBar::LinhaDigitavel;
+    tela.setTexto(p.campoCodBar, errada);
+    EXPECT_FALSE(c.confirmaCaptura());
+    EXPECT_EQ(tela.mensagens.size(), 1);
+    EXPECT_EQ(tela.focos.last(), QString::fromLatin1(p.campoCodBar));
+    EXPECT_EQ(linha.valor("CODIGO_BARRA_BOLETO").toString(), QString::fromLatin1(test::kItau1.barras));
+    EXPECT_TRUE(c.capturaPendente());
+
+    // Another bank's barcode under the wrong "Banco do Boleto", left: refused; the bank corrected,
+    // the save takes the barcode the field still shows.
+    tela.grupos[p.grupoTipoLayout] = TipoLayoutCodBar::CodigoBarra;
+    linha.valores["CODIGO_BANCO_FORNECEDOR"] = 1.0;
+    tela.setTexto(p.campoCodBar, QString::fromLatin1(test::kItau2.barras));
+    tela.mensagens.clear();
+    EXPECT_FALSE(c.saiCampoCodBar(p));
+    ASSERT_EQ(tela.mensagens.size(), 1);
+    EXPECT_TRUE(tela.mensagens[0].contains(QStringLiteral("Banco do Boleto"))) << tela.mensagens[0].toStdString();
+    linha.valores["CODIGO_BANCO_FORNECEDOR"] = 341.0;
+    EXPECT_TRUE(c.confirmaCaptura()) << tela.mensagens.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(linha.valor("CODIGO_BARRA_BOLETO").toString(), QString::fromLatin1(test::kItau2.barras));
+
+    // The text of a page the clerk does not see is none of the row's.
+    tela.setTexto(p.campoCodBar, QString::fromLatin1(test::kItau3.barras));
+    tela.ocultos.insert(p.campoCodBar);
+    EXPECT_FALSE(c.capturaPendente());
+    EXPECT_TRUE(c.confirmaCaptura());
+    EXPECT_EQ(linha.valor("CODIGO_BARRA_BOLETO").toString(), QString::fromLatin1(test::kItau2.barras));
 }
 
 TEST_F(CodBarControleTest, BanrisulAsksForTheSupplierBankFirst)
@@ -408,6 +472,64 @@ TEST_F(CodBarControleTest, AFailedSliceStillRebuildsTheGridAndGridEditsReachTheR
 }
 
 const QString kRestoConta = QStringLiteral("00000012345") + QStringLiteral("0012") + QStringLiteral("20260315") + QStringLiteral("12345678901234567");
+
+// The same on a bills page, in either layout type: the barcode, or the four blocks; a typed line
+// begun but not whole is refused at the save, the focus on its first empty block.
+TEST_F(CodBarControleTest, TheSaveKeepsWhatABillPageShows)
+{
+    linhaDoBanco(756, "11");
+    registro.leiaute = QStringLiteral("CNAB 240");
+    ControleCodBarConta c(tela, linha, registro.fonte());
+    ASSERT_NE(c.paginaDaLinha(), nullptr);
+    const PaginaContaCodBar& p = *c.paginaDaLinha();
+    const QString bar = codBarConta(QLatin1Char('1'), QLatin1Char('6'), kRestoConta);
+
+    tela.setTexto(p.campoCodBar, bar);
+    EXPECT_TRUE(c.capturaPendente());
+    EXPECT_TRUE(c.confirmaCaptura());
+    EXPECT_EQ(linha.valor("CODIGO_BARRA_BOLETO").toString(), bar);
+    EXPECT_EQ(linha.valor("VALOR").toDouble(), 123.45);
+    EXPECT_FALSE(c.capturaPendente());
+
+    // The typed line: three blocks of another bill, then the fourth.
+    const QString outra = codBarConta(QLatin1Char('1'), QLatin1Char('6'), QStringLiteral("0000000987600010000000000000000000000000"));
+    tela.setTexto(p.campoCodBar, outra);
+    ASSERT_TRUE(c.saiCampoCodBar(p));
+    std::array<QString, 4> outros;
+    for (int i = 0; i < 4; ++i)
+        outros[size_t(i)] = tela.texto(p.blocos[size_t(i)]);
+    tela.setTexto(p.campoCodBar, bar);
+    ASSERT_TRUE(c.saiCampoCodBar(p));
+    tela.grupos[p.grupoTipoLayout] = TipoLayoutCodBar::LinhaDigitavel;
+    for (int i = 0; i < 3; ++i)
+        tela.setTexto(p.blocos[size_t(i)], outros[size_t(i)]);
+    tela.setTexto(p.blocos[3], QString());
+    EXPECT_TRUE(c.capturaPendente());
+    EXPECT_FALSE(c.confirmaCaptura());
+    ASSERT_FALSE(tela.mensagens.isEmpty());
+    EXPECT_EQ(tela.mensagens.last(), MensagemLinhaIncompleta().texto);
+    EXPECT_EQ(tela.focos.last(), QString::fromLatin1(p.blocos[3]));
+    EXPECT_EQ(linha.valor("CODIGO_BARRA_BOLETO").toString(), bar);
+    tela.setTexto(p.blocos[3], outros[3]);
+    EXPECT_TRUE(c.confirmaCaptura()) << tela.mensagens.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(linha.valor("CODIGO_BARRA_BOLETO").toString(), outra);
+    EXPECT_EQ(linha.valor("VALOR").toDouble(), 98.76);
+    EXPECT_FALSE(c.capturaPendente());
+
+    // A wrong block digit is refused with the exit's own message.
+    QString errado = outros[1];
+    errado[11] = QChar(u'0' + (errado[11].digitValue() + 1) % 10);
+    tela.setTexto(p.blocos[1], errado);
+    tela.mensagens.clear();
+    EXPECT_FALSE(c.confirmaCaptura());
+    ASSERT_EQ(tela.mensagens.size(), 1);
+    EXPECT_EQ(tela.focos.last(), QString::fromLatin1(p.blocos[1]));
+    EXPECT_EQ(linha.valor("CODIGO_BARRA_BOLETO").toString(), outra);
+
+    tela.ocultos.insert(p.campoCodBar);
+    EXPECT_FALSE(c.capturaPendente());
+    EXPECT_TRUE(c.confirmaCaptura());
+}
 
 TEST_F(CodBarControleTest, BillPagesFillTheBlocksOrTheBarcodeAndFocusPerBank)
 {

@@ -397,6 +397,13 @@ public:
         m.B_Grava->click();
         EXPECT_FALSE(m.isVisible()) << mensagens().join(QLatin1Char('|')).toStdString();
     }
+    // Leaves the editor without saving, whatever it shows.
+    static void desiste(Janela& m)
+    {
+        m.Q_Titulo_Modalidade.Cancel();
+        m.rotinas.LimpaCapturaCodBar();
+        m.B_Sair->click();
+    }
     void confereGravado(const test::BoletoImpresso& b) const
     {
         EXPECT_EQ(coluna("codigo_barra_boleto"), QString::fromLatin1(b.barras));
@@ -482,6 +489,131 @@ TEST_F(CapturaAteOArquivoTest, ABillBarcodeReachesSegmentOAsTyped)
     });
     confereGravado(test::kConta10);
     EXPECT_EQ(nosArquivos(QLatin1Char('O')), (QStringList{QString::fromLatin1(test::kConta10.barras), QString::fromLatin1(test::kConta10.barras)}));
+}
+
+// Whatever the clerk does last after typing a barcode, the row stores what the field shows: left by
+// Tab or by Enter, or not left at all before "&Grava" clicked, Alt+G, or the window closed with Yes.
+TEST_F(CapturaAteOArquivoTest, EveryWayOfSavingStoresTheBarcodeTheFieldShows)
+{
+    sql(QStringLiteral("UPDATE korvo_fin.titulo_pagar SET valor = 1234.56 WHERE sequencial_titulo_pagar = 3958"));
+    struct Modo {
+        const char* nome;
+        std::function<void(Janela&, QLineEdit*)> grava;
+    };
+    const Modo modos[] = {
+        {"Tab, then Grava", [](Janela& m, QLineEdit* c) { QTest::keyClick(c, Qt::Key_Tab); QTest::mouseClick(m.B_Grava, Qt::LeftButton); }},
+        {"Enter, then Grava", [](Janela& m, QLineEdit* c) { QTest::keyClick(c, Qt::Key_Return); QTest::mouseClick(m.B_Grava, Qt::LeftButton); }},
+        {"a click on Grava", [](Janela& m, QLineEdit*) { QTest::mouseClick(m.B_Grava, Qt::LeftButton); }},
+        {"Alt+G", [](Janela&, QLineEdit* c) { QTest::keyClick(c, Qt::Key_G, Qt::AltModifier); }},
+        {"Sair, Yes to saving", [](Janela& m, QLineEdit*) { QTest::mouseClick(m.B_Sair, Qt::LeftButton); }},
+    };
+    dlg.respostas[QStringLiteral("Dados alterados")] = mrYes;
+    for (const Modo& modo : modos) {
+        SCOPED_TRACE(modo.nome);
+        modalidadeBB("31", "Pagamento de Títulos de outros Bancos");
+        sql(QStringLiteral("UPDATE korvo_fin.titulo_pagar_modalidade SET codigo_banco_fornecedor = 341, id_tipo_codbar = 3103"
+                           " WHERE id_titulo_pagar_modalidade = 3970"));
+        dlg.shown.clear();
+        modifica([&](Janela& m) {
+            const PaginaBoletoCodBar& p = paginaBB(m);
+            auto* campo = w<QLineEdit>(m, p.campoCodBar);
+            QApplication::setActiveWindow(&m);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&m));
+            campo->setFocus();
+            QTest::keyClicks(campo, QString::fromLatin1(test::kItau2.barras));
+            modo.grava(m, campo);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !m.isVisible(); }, 2000)) << mensagens().join(QLatin1Char('|')).toStdString();
+            if (m.isVisible())
+                desiste(m);
+        });
+        confereGravado(test::kItau2);
+        EXPECT_EQ(coluna("nosso_numero"), QStringLiteral("00765432"));
+    }
+}
+
+// A barcode refused for the boleto's bank, the bank then corrected: the save takes the barcode the
+// field still shows. A wrong one typed and saved at once is refused with the exit's message.
+TEST_F(CapturaAteOArquivoTest, ABarcodeRefusedForTheBankIsStoredOnceTheBankIsCorrected)
+{
+    sql(QStringLiteral("UPDATE korvo_fin.titulo_pagar SET valor = 1234.56 WHERE sequencial_titulo_pagar = 3958"));
+    modalidadeBB("31", "Pagamento de Títulos de outros Bancos");
+    modifica([&](Janela& m) {
+        const PaginaBoletoCodBar& p = paginaBB(m);
+        auto* campo = w<QLineEdit>(m, p.campoCodBar);
+        auto* banco = w<QLineEdit>(m, p.bancoFornecedorFoco);
+        digitaESai(banco, QStringLiteral("1"));
+        dlg.shown.clear();
+        digitaESai(campo, QString::fromLatin1(test::kItau2.barras));
+        ASSERT_EQ(mensagens().size(), 1);
+        EXPECT_TRUE(mensagens()[0].contains(QStringLiteral("Banco do Boleto"))) << mensagens()[0].toStdString();
+        EXPECT_TRUE(m.linha().vazio(QStringLiteral("CODIGO_BARRA_BOLETO")));
+
+        // A mistyped one saved at once: refused, the window open, the row without it.
+        QString errada = QString::fromLatin1(test::kItau2.barras);
+        errada[20] = QChar(u'0' + (errada[20].digitValue() + 1) % 10);
+        digitaESai(banco, QStringLiteral("341"));
+        campo->setFocus();
+        campo->selectAll();
+        QTest::keyClicks(campo, errada);
+        dlg.shown.clear();
+        QTest::mouseClick(m.B_Grava, Qt::LeftButton);
+        EXPECT_TRUE(m.isVisible());
+        EXPECT_EQ(mensagens().size(), 1);
+        EXPECT_TRUE(campo->hasFocus());
+        EXPECT_TRUE(m.linha().vazio(QStringLiteral("CODIGO_BARRA_BOLETO")));
+
+        campo->selectAll();
+        QTest::keyClicks(campo, QString::fromLatin1(test::kItau2.barras));
+        QTest::mouseClick(m.B_Grava, Qt::LeftButton);
+        EXPECT_FALSE(m.isVisible()) << mensagens().join(QLatin1Char('|')).toStdString();
+    });
+    confereGravado(test::kItau2);
+    EXPECT_EQ(coluna("codigo_banco_fornecedor"), QStringLiteral("341"));
+}
+
+// A bill's typed line on a bills page (Sicoob's, Bradesco's under CNAB 240), its four blocks typed
+// and Alt+G at once: the row keeps the bill, without the payment date no bill page has; three
+// blocks only are refused with their message.
+TEST_F(CapturaAteOArquivoTest, ABillsTypedLineSavedAtOnceIsStoredWhole)
+{
+    const QString leiaute = le(QStringLiteral("SELECT coalesce(leiaute_pagfor, '') FROM korvo_fin.banco WHERE codigo_banco = 237"));
+    sql(QStringLiteral("UPDATE korvo_fin.banco SET leiaute_pagfor = 'CNAB 240' WHERE codigo_banco = 237"));
+    for (int banco : {756, 237}) {
+        SCOPED_TRACE(banco);
+        sql(QStringLiteral("UPDATE korvo_fin.titulo_pagar_modalidade SET codigo_banco_modalidade = %1, modalidade_pagamento = '11',"
+                           " descricao_modalidade = 'Pagamento de Contas e Tributos com Código de Barras', codigo_barra_boleto = NULL,"
+                           " linha_digitavel_boleto = NULL, data_pagamento_boleto = NULL WHERE id_titulo_pagar_modalidade = 3970")
+                .arg(banco));
+        modifica([&](Janela& m) {
+            const PaginaContaCodBar* p = PaginaContaDoBanco(banco, m.leiaute_pagfor);
+            ASSERT_NE(p, nullptr);
+            w<db::DBRadioGroup>(m, p->grupoTipoLayout)->button(1)->click();
+            const QString linha = QString::fromLatin1(test::kConta10.linha);
+            QApplication::setActiveWindow(&m);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&m));
+            for (int b = 0; b < 3; ++b) {
+                auto* bloco = w<QLineEdit>(m, p->blocos[size_t(b)]);
+                bloco->setFocus();
+                bloco->selectAll();
+                QTest::keyClicks(bloco, linha.mid(12 * b, 12));
+            }
+            dlg.shown.clear();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::AltModifier);
+            QTest::qWait(200);
+            EXPECT_TRUE(m.isVisible());
+            EXPECT_EQ(mensagens(), QStringList{MensagemLinhaIncompleta().texto});
+            auto* quarto = w<QLineEdit>(m, p->blocos[3]);
+            EXPECT_TRUE(quarto->hasFocus());
+            QTest::keyClicks(quarto, linha.mid(36, 12));
+            QTest::keyClick(quarto, Qt::Key_G, Qt::AltModifier);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !m.isVisible(); }, 2000)) << mensagens().join(QLatin1Char('|')).toStdString();
+            if (m.isVisible())
+                desiste(m);
+        });
+        confereGravado(test::kConta10);
+        EXPECT_EQ(coluna("data_pagamento_boleto"), QStringLiteral("<null>"));
+    }
+    sql(QStringLiteral("UPDATE korvo_fin.banco SET leiaute_pagfor = NULLIF('%1', '') WHERE codigo_banco = 237").arg(leiaute));
 }
 
 // The labels beside the fields follow the row: a new row shows no bank or layout name of the last.

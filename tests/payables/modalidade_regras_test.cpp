@@ -221,6 +221,14 @@ TEST(ValidaModalidade, MesmoBancoOuOutroHsbcUnibancoEIsencoes)
     verifica({"Brasil 01 sem validar", {{"CODIGO_BANCO_MODALIDADE", 1.0}, {"MODALIDADE_PAGAMENTO", "01"}, {"VALOR", 1.0},
                                         {"CNPJ_CPF_FAVORECIDO", "1"}}, nullptr},
              semValidar);
+    // A page without the payee's number: nothing the clerk could mend is demanded, for any bank
+    // that checks it.
+    ContextoValidacao semCampo = contexto();
+    semCampo.documentoFavorecidoNaTela = false;
+    for (double banco : {1.0, 237.0, 341.0, 356.0, 399.0, 409.0, 756.0})
+        verifica({"número fora da página", {{"CODIGO_BANCO_MODALIDADE", banco}, {"MODALIDADE_PAGAMENTO", "01"}, {"VALOR", 1.0},
+                                            {"CODIGO_BANCO_FORNECEDOR", banco}, {"RAZAO_SOCIAL_FAVORECIDO", "ACME"}}, nullptr},
+                 semCampo);
     EXPECT_FALSE(ValidaFavorecido(linha({{"CNPJ_CPF_FAVORECIDO", "1"}}), false));
     EXPECT_FALSE(ValidaFavorecido(linha({{"TIPO_PESSOA_FAVORECIDO", "J"}, {"CNPJ_CPF_FAVORECIDO", "11.222.333/0001-81"}}), true));
 }
@@ -308,7 +316,8 @@ TEST(ValidaModalidade, ValorDoBoletoECodigoDeBarras)
         EXPECT_EQ(s.vazio("CODIGO_BARRA_BOLETO"), !fica) << modalidade;
     }
 
-    // Bradesco CNAB 240 and Sicoob "11": barcode and both dates; the boleto bank defaults.
+    // Bradesco CNAB 240 and Sicoob "11": barcode and due date, which their bill pages hold (the
+    // payment date is the remittance's); the boleto bank defaults.
     ContextoValidacao cnab = c;
     cnab.leiaute_pagfor = QStringLiteral("CNAB 240");
     const Valores completo = {{"MODALIDADE_PAGAMENTO", "11"}, {"VALOR", 1.0}, {"CODIGO_BARRA_BOLETO", "2379"},
@@ -322,10 +331,10 @@ TEST(ValidaModalidade, ValorDoBoletoECodigoDeBarras)
         };
         verifica({"sem código de barras", sem("CODIGO_BARRA_BOLETO"), kCodigoBarrasObrigatorio, MsgKind::Error}, cnab);
         verifica({"sem vencimento", sem("DATA_VENCIMENTO_BOLETO"), kVencimentoObrigatorio, MsgKind::Error}, cnab);
-        verifica({"sem pagamento", sem("DATA_PAGAMENTO_BOLETO"), kPagamentoObrigatorio, MsgKind::Error}, cnab);
         Valores zero = sem("");
-        zero["DATA_PAGAMENTO_BOLETO"] = QDate(1899, 12, 30);
-        verifica({"data zero", zero, kPagamentoObrigatorio, MsgKind::Error}, cnab);
+        zero["DATA_VENCIMENTO_BOLETO"] = QDate(1899, 12, 30);
+        verifica({"vencimento zero", zero, kVencimentoObrigatorio, MsgKind::Error}, cnab);
+        verifica({"sem pagamento", sem("DATA_PAGAMENTO_BOLETO"), nullptr}, cnab);
         ModalidadeRow ok = linha(sem(""), EstadoLinha::Insercao);
         EXPECT_FALSE(validaModalidade(ok, cnab));
         EXPECT_EQ(ok.numeroOu("CODIGO_BANCO"), banco);

@@ -4,6 +4,7 @@
 #include "modalidade_fixture.h"
 
 #include "forms/detailgrid_exit.h"
+#include "payables/codigo_barras/codbar_paginas.h"
 #include "payables/editor_modalidade/paginas_banco_modalidade.h"
 #include "payables/editor_titulo/titulo_pagar_aba_modalidade.h"
 #include "payables/editor_modalidade/titulo_pagar_detalhe_modalidade.h"
@@ -233,6 +234,64 @@ TEST_F(TelaJanelaTest, CamposDocTedBradescoProprio)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         test::screenshot(m, QStringLiteral("tf_titulo_pagar_detalhe_modalidade_bradesco_doc.png"));
     });
+    sql(QStringLiteral("UPDATE korvo_fin.banco SET leiaute_pagfor = NULLIF('%1', '') WHERE codigo_banco = 237").arg(antes));
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(", ").toStdString();
+}
+
+// What a rule refuses a row without, and what a bank's tax slip cannot leave without, each bank's
+// page for that forma de lançamento lets the clerk type: a control of the column shows on it (the
+// bill's barcode, as a barcode or as its typed line).
+TEST_F(TelaJanelaTest, EveryPageShowsWhatItsRulesDemand)
+{
+    copia(3022, 3964, QStringLiteral(R"({"valor": 5000, "codigo_favorecido": null})"));
+    struct Caso {
+        const char* colunas;
+        const char* leiaute;   // Bradesco's remittance layout
+        std::vector<const char*> exigidas;
+    } casos[] = {
+        {R"({"codigo_banco_modalidade": 756, "modalidade_pagamento": "11"})", nullptr, {"DATA_VENCIMENTO_BOLETO", "CODIGO_BARRA_BOLETO"}},
+        {R"({"codigo_banco_modalidade": 237, "modalidade_pagamento": "11"})", "CNAB 240", {"DATA_VENCIMENTO_BOLETO", "CODIGO_BARRA_BOLETO"}},
+        {R"({"codigo_banco_modalidade": 237, "modalidade_pagamento": "45"})", "CNAB 240",
+         {"TIPO_CHAVE", "CHAVE_PIX", "TIPO_CONTA", "FINALIDADE_DOC"}},
+        {R"({"codigo_banco_modalidade": 237, "modalidade_pagamento": "47"})", "CNAB 240", {"PIX_QRCODE", "TIPO_CONTA", "FINALIDADE_DOC"}},
+        {R"({"codigo_banco_modalidade": 341, "modalidade_pagamento": "45"})", nullptr, {"TIPO_CHAVE", "CHAVE_PIX", "FINALIDADE_DOC"}},
+        {R"({"codigo_banco_modalidade": 341, "modalidade_pagamento": "47"})", nullptr, {"PIX_QRCODE", "FINALIDADE_DOC"}},
+        {R"({"codigo_banco_modalidade": 41, "modalidade_pagamento": "45"})", nullptr, {"TIPO_CHAVE", "CHAVE_PIX"}},
+        // Tax slips: revenue code and taxpayer.
+        {R"({"codigo_banco_modalidade": 1, "modalidade_pagamento": "16"})", nullptr,
+         {"CODIGO_RECEITA_TRIBUTO", "TIPO_CONTRIBUINTE", "ID_CONTRIBUINTE"}},
+        {R"({"codigo_banco_modalidade": 1, "modalidade_pagamento": "22"})", nullptr,
+         {"CODIGO_RECEITA_TRIBUTO", "TIPO_CONTRIBUINTE", "ID_CONTRIBUINTE"}},
+        {R"({"codigo_banco_modalidade": 33, "modalidade_pagamento": "16"})", nullptr,
+         {"CODIGO_RECEITA_TRIBUTO", "TIPO_CONTRIBUINTE", "ID_CONTRIBUINTE"}},
+        {R"({"codigo_banco_modalidade": 356, "modalidade_pagamento": "17"})", nullptr,
+         {"CODIGO_RECEITA_TRIBUTO", "TIPO_CONTRIBUINTE", "ID_CONTRIBUINTE"}},
+        {R"({"codigo_banco_modalidade": 756, "modalidade_pagamento": "16"})", nullptr,
+         {"CODIGO_RECEITA_TRIBUTO", "TIPO_CONTRIBUINTE", "ID_CONTRIBUINTE"}},
+        {R"({"codigo_banco_modalidade": 237, "modalidade_pagamento": "18"})", "CNAB 240",
+         {"CODIGO_RECEITA_TRIBUTO", "TIPO_CONTRIBUINTE", "ID_CONTRIBUINTE"}},
+    };
+    const QString antes = le(QStringLiteral("SELECT coalesce(leiaute_pagfor, '') FROM korvo_fin.banco WHERE codigo_banco = 237"));
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.colunas);
+        sql(QStringLiteral("UPDATE korvo_fin.banco SET leiaute_pagfor = NULLIF('%1', '') WHERE codigo_banco = 237")
+                .arg(QLatin1String(k.leiaute ? k.leiaute : "CNAB 500")));
+        abre(QString::fromUtf8(k.colunas), [&](Janela& m) {
+            ASSERT_TRUE(m.paginaMostrada());
+            for (const char* c : k.exigidas) {
+                const QString coluna = QString::fromLatin1(c);
+                bool mostra = m.mostraColuna(coluna);
+                if (coluna == QLatin1String("CODIGO_BARRA_BOLETO")) {
+                    // The barcode panel's fields write the row themselves.
+                    const PaginaContaCodBar* p =
+                        PaginaContaDoBanco(int(m.linha().numeroOu(QStringLiteral("CODIGO_BANCO_MODALIDADE"))), m.leiaute_pagfor);
+                    ASSERT_TRUE(p);
+                    mostra = w(m, p->campoCodBar)->isVisible() || w(m, p->blocos[0])->isVisible();
+                }
+                EXPECT_TRUE(mostra) << c << " on " << m.paginaMostrada()->TabSheet->objectName().toStdString();
+            }
+        });
+    }
     sql(QStringLiteral("UPDATE korvo_fin.banco SET leiaute_pagfor = NULLIF('%1', '') WHERE codigo_banco = 237").arg(antes));
     EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(", ").toStdString();
 }

@@ -333,6 +333,24 @@ TEST(TelaModalidade, Santander)
     EXPECT_FALSE(t.tela.habilitado("dbeCodBancoFornSantander"));
 }
 
+// The bills pages of Santander and of Bradesco under CNAB 240 follow their group's choice when the
+// screen is drawn again: the typed line chosen keeps its blocks open to typing.
+TEST(TelaModalidade, BillsPagesKeepTheLayoutTheirGroupShows)
+{
+    for (const auto& [banco, leiaute] : {std::pair{33.0, ""}, std::pair{237.0, "CNAB 240"}}) {
+        SCOPED_TRACE(banco);
+        ContextoTela c = contexto(QString::fromLatin1(leiaute));
+        ModalidadeRow r = ModalidadeRow::emMemoria(EstadoLinha::Edicao, {{"CODIGO_BANCO_MODALIDADE", banco},
+                                                                        {"MODALIDADE_PAGAMENTO", "11"}});
+        for (const auto& [opcao, modo] : {std::pair{0, "B"}, std::pair{1, "L"}}) {
+            c.opcaoTipoLayout = opcao;
+            const ResultadoTela t = abre(r, c);
+            ASSERT_FALSE(t.rotinas.empty());
+            EXPECT_EQ(t.rotinas.front(), (RotinaTela{RotinaTela::AlternaCodBarraLinhaDigitavel, QString::fromLatin1(modo)}));
+        }
+    }
+}
+
 TEST(TelaModalidade, UnibancoECitibank)
 {
     ContextoTela c = contexto();

@@ -335,7 +335,6 @@ TEST(GravacaoTitulo, StatementsWriteEveryColumnAndKeepTheFixedOnes)
     EXPECT_TRUE(ins.contains("coalesce(CAST(:VALOR_DOCUMENTO AS numeric), 0)"));
     EXPECT_FALSE(mod.contains("coalesce(CAST(:VALOR_DOCUMENTO"));
     EXPECT_TRUE(mod.contains("coalesce(CAST(:VALOR_FECHAMENTO_CAMBIO AS numeric), 0)"));
-    EXPECT_TRUE(mod.contains("coalesce(CAST(:NUMERO_TITULO_BANCO AS varchar), '.')"));
 }
 
 } // namespace

@@ -12,6 +12,9 @@
 #include <QLabel>
 #include <QTableView>
 #include <QTest>
+#include <QMessageBox>
+#include <QTimer>
+#include "host/dialogs.h"
 
 namespace korvo::payables {
 namespace {
@@ -446,6 +449,62 @@ TEST_F(TituloTest, EscFechaOEditor)
     EXPECT_TRUE(fechou);
 }
 
+// After a refusal shown in a box ("Empresa não permitida!" on leaving "Local"), the keys the
+// clerk types next are the editor's: Esc and Alt+S close it (its question answered No), and the
+// letter goes into no field.
+TEST_F(TituloTest, DepoisDaRecusaAsTeclasSaoDoEditor)
+{
+    const DialogService* antes = setDialogService(&windowDialogs());
+    struct Restaura {
+        const DialogService* antes;
+        ~Restaura() { setDialogService(const_cast<DialogService*>(antes)); }
+    } restaura{antes};
+    struct Tecla {
+        const char* nome;
+        Qt::Key tecla;
+        Qt::KeyboardModifiers modificador;
+    };
+    for (const Tecla& t : {Tecla{"Esc", Qt::Key_Escape, Qt::NoModifier}, Tecla{"Alt+S", Qt::Key_S, Qt::AltModifier}}) {
+        SCOPED_TRACE(t.nome);
+        // The boxes answered as the clerk answers them: OK, and No to saving.
+        QStringList caixas;
+        QTimer responde;
+        QObject::connect(&responde, &QTimer::timeout, [&] {
+            auto* b = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!b)
+                return;
+            caixas << b->text();
+            if (QAbstractButton* nao = b->button(QMessageBox::No))
+                nao->click();
+            else
+                b->accept();
+        });
+        responde.start(20);
+        Editor e;
+        bool fechou = false;
+        e.novo([&](Detalhe& d) {
+            d.PageControl1->setCurrentWidget(d.TabSheet_Documento);
+            d.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+            d.DBEdit13->setFocus(Qt::TabFocusReason);
+            d.DBEdit13->selectAll();
+            QTest::keyClicks(d.DBEdit13, QStringLiteral("999"));
+            QTest::keyClick(d.DBEdit13, Qt::Key_Tab);
+            EXPECT_EQ(caixas, QStringList{QStringLiteral("Empresa não permitida!")});
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+            ASSERT_EQ(QApplication::focusWidget(), d.DBEdit13);
+            QTest::keyClick(d.DBEdit13, t.tecla, t.modificador);
+            if (d.isVisible())
+                EXPECT_EQ(d.DBEdit13->text(), QStringLiteral("999"));
+            fechou = QTest::qWaitFor([&] { return !d.isVisible(); }, 2000);
+            if (!fechou)
+                descarta(d);
+        });
+        EXPECT_TRUE(fechou);
+        EXPECT_EQ(caixas.value(1), QStringLiteral("Dados alterados. Deseja gravar o registro?"));
+    }
+}
+
 TEST_F(TituloTest, DatasDeDescontoEVencimento)
 {
     Editor e;
@@ -792,3 +851,4 @@ TEST_F(TituloTest, CotacaoDoDiaEPedidoDeCheque)
 
 } // namespace
 } // namespace korvo::payables
+

@@ -527,7 +527,9 @@ TEST_F(BrowseTest, WritesTheTitleBackAndKeepsTheFixedColumns)
     db::saveCachedUpdates(q);
     EXPECT_EQ(le("SELECT valor FROM korvo_fin.titulo_pagar WHERE sequencial_titulo_pagar = 3903"), QStringLiteral("1750.25"));
     EXPECT_EQ(le("SELECT codigo_usuario FROM korvo_fin.titulo_pagar WHERE sequencial_titulo_pagar = 3903"), QStringLiteral("77"));
-    EXPECT_EQ(le("SELECT numero_titulo_banco FROM korvo_fin.titulo_pagar WHERE sequencial_titulo_pagar = 3903"), QStringLiteral("."));
+    // A bank number cleared, or left blank, is stored as none.
+    EXPECT_EQ(le("SELECT coalesce(numero_titulo_banco, '<nulo>') FROM korvo_fin.titulo_pagar WHERE sequencial_titulo_pagar = 3903"),
+              QStringLiteral("<nulo>"));
     EXPECT_EQ(le("SELECT multa FROM korvo_fin.titulo_pagar WHERE sequencial_titulo_pagar = 3903"), QStringLiteral("0.00"));
     EXPECT_EQ(le("SELECT CAST(data_vencimento AS time) FROM korvo_fin.titulo_pagar WHERE sequencial_titulo_pagar = 3903"),
               QStringLiteral("00:00:00"));
@@ -538,6 +540,11 @@ TEST_F(BrowseTest, WritesTheTitleBackAndKeepsTheFixedColumns)
                  "      FROM korvo_fin.titulo_pagar WHERE sequencial_titulo_pagar = 3001)"),
               QStringLiteral("1"));
     EXPECT_NE(linha(3903), antes);
+    q.Edit();
+    q.FieldByName(QStringLiteral("NUMERO_TITULO_BANCO")).setValue(QStringLiteral("   "));
+    db::saveCachedUpdates(q);
+    EXPECT_EQ(le("SELECT coalesce(numero_titulo_banco, '<nulo>') FROM korvo_fin.titulo_pagar WHERE sequencial_titulo_pagar = 3903"),
+              QStringLiteral("<nulo>"));
 
     // A refused check leaves the record in edit with what was typed, and tells why.
     q.Edit();

@@ -133,6 +133,27 @@ TEST_F(BancoBrasilTest, ItemsTheBankRefusesAreLoggedAndNothingIsRecorded)
     EXPECT_EQ(situacao(), QStringLiteral("-"));
 }
 
+TEST_F(BancoBrasilTest, TaxWithoutRevenueCodeOrTaxpayerIsThatItemsProblemBeforeAnyFile)
+{
+    modalidade(QStringLiteral("DARF-305"), QStringLiteral("codigo_receita_tributo = NULL"));
+    modalidade(QStringLiteral("GPS-306"), QStringLiteral("tipo_contribuinte = NULL"));
+    modalidade(QStringLiteral("DARJ-321"), QStringLiteral("id_contribuinte = ' '"));
+    modalidade(QStringLiteral("GARE-322"), QStringLiteral("codigo_receita_tributo = '000', tipo_contribuinte = NULL, id_contribuinte = NULL"));
+    EXPECT_FALSE(executa());
+
+    const QString semReceita = QStringLiteral("O segmento N sairia sem o código da receita do tributo (posições 111 a 116): "
+                                              "informe o código da receita na modalidade de pagamento!");
+    const QString semContribuinte = QStringLiteral("O segmento N sairia sem o contribuinte do tributo (tipo e número de inscrição, posições 117 a 132): "
+                                                   "informe o contribuinte na modalidade de pagamento!");
+    problemas_.sort();
+    EXPECT_EQ(problemas_, (QStringList{QStringLiteral("DARF-305|") + semReceita, QStringLiteral("DARJ-321|") + semContribuinte,
+                                       QStringLiteral("GARE-322|") + semContribuinte, QStringLiteral("GARE-322|") + semReceita,
+                                       QStringLiteral("GPS-306|") + semContribuinte}));
+    EXPECT_EQ(dialogos_.texts(), QStringList{QStringLiteral("Envio do arquivo cancelado !")});
+    EXPECT_TRUE(QDir(dir_.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(situacao(), QStringLiteral("-"));
+}
+
 TEST(BancoBrasilCompensacao, FirstRuleThatApplies)
 {
     struct Caso {
@@ -155,6 +176,8 @@ TEST(BancoBrasilCompensacao, FirstRuleThatApplies)
         {"TED from 5000 paid", 341, "03", "018", 0, 5000, "018"},
         {"below 5000 goes as DOC", 341, "03", "018", 4999.99, 4999.99, "700"},
         {"blank supplier bank is not the bank", std::nullopt, "03", "018", 0, 6000, "018"},
+        {"DOC/TED without chamber from 5000 goes as TED", 341, "03", "", 5000, 5000, "018"},
+        {"DOC/TED without chamber below 5000 goes as DOC", 341, "03", " ", 340.52, 340.52, "700"},
     };
     for (const Caso& c : casos) {
         bancobrasil::DadosCompensacao d;

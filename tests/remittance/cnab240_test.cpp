@@ -516,6 +516,34 @@ TEST_F(Cnab240Test, PayeeNamesAreWrittenInCapitalAsciiWhateverLettersTheyHold)
     EXPECT_EQ(detalhe(l, QLatin1Char('A'), referencia(QStringLiteral("RPA-1102")), 74).mid(43, 30), muller);
 }
 
+// A credit kept without its clearing chamber goes with the one its form of payment fixes.
+TEST_F(Cnab240Test, ACreditWithoutChamberCarriesTheOneItsFormFixes)
+{
+    auto modalidade = [](const char* numero, const char* set) {
+        return QStringLiteral("UPDATE korvo_fin.titulo_pagar_modalidade m SET %2 FROM korvo_fin.titulo_pagar t"
+                              " WHERE t.sequencial_titulo_pagar = m.sequencial_titulo_pagar AND t.numero_titulo = '%1';")
+            .arg(QString::fromLatin1(numero), QString::fromLatin1(set));
+    };
+    sql(modalidade("RPA-1102", "codigo_compensacao = NULL") + modalidade("1101-1/1", "modalidade_pagamento = '41', codigo_compensacao = ' '"));
+    ASSERT_TRUE(executa()) << problemas_.join(QLatin1Char('\n')).toStdString();
+    const QStringList l = linhas();
+    EXPECT_EQ(detalhe(l, QLatin1Char('A'), referencia(QStringLiteral("RPA-1102")), 74).mid(17, 3), QStringLiteral("700"));
+    EXPECT_EQ(detalhe(l, QLatin1Char('A'), referencia(QStringLiteral("1101-1/1")), 74).mid(17, 3), QStringLiteral("018"));
+}
+
+// A bill kept without a payment date of its own (its page has none) is paid on the payment's date;
+// its due date stays its own.
+TEST_F(Cnab240Test, ABillWithoutPaymentDateIsPaidOnThePaymentsDate)
+{
+    sql(QStringLiteral("UPDATE korvo_fin.titulo_pagar_modalidade m SET data_pagamento_boleto = NULL,"
+                       " data_vencimento_boleto = current_date + 5 FROM korvo_fin.titulo_pagar t"
+                       " WHERE t.sequencial_titulo_pagar = m.sequencial_titulo_pagar AND t.numero_titulo = 'CONTA-1104'"));
+    ASSERT_TRUE(executa()) << problemas_.join(QLatin1Char('\n')).toStdString();
+    const QString o = detalhe(linhas(), QLatin1Char('O'), referencia(QStringLiteral("CONTA-1104")), 123);
+    EXPECT_EQ(o.mid(91, 8), d8(QDate::currentDate().addDays(5)));
+    EXPECT_EQ(o.mid(99, 8), d8(pagamento_));
+}
+
 TEST_F(Cnab240Test, PaymentWithoutBatchesHoldsTheFileTrailerAlone)
 {
     sql(QStringLiteral("INSERT INTO korvo_fin.pagamento_eletronico (sequencial_pagamento, codigo_empresa, sequencial_conta_corrente, data_pagamento, numero_pagamento)"
@@ -567,6 +595,23 @@ TEST(Cnab240Registros, EveryComposedRecordCoversEachPositionOnce)
     EXPECT_NO_THROW(w.segmentoA().com({Campo(1, 3, 3, '9', "001"), Campo(218, 229, 12, 'X')}).verifica());
     EXPECT_NO_THROW(w.segmentoNComum().com({Campo(18, 37, 20, 'X', "1")}).com(w.blocoN(QStringLiteral("16"))).verifica());
     EXPECT_THROW(w.headerArquivo().com({Campo(30, 40, 11, 'X')}).verifica(), Error);
+}
+
+TEST(Cnab240Compensacao, TheStoredChamberOrTheOneTheFormFixes)
+{
+    struct Caso {
+        const char* armazenada;
+        const char* modalidade;
+        const char* esperada;
+    };
+    const Caso casos[] = {
+        {"018", "03", "018"}, {"810", "41", "810"}, {"", "03", "700"}, {"  ", "41", "018"}, {"", "43", "018"},
+        {"", "44", "018"},    {"", "45", "009"},    {"", "47", "009"},  {"", "01", ""},     {"", "30", ""},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(cnab240::camaraCompensacao(QString::fromLatin1(c.armazenada), QString::fromLatin1(c.modalidade)).trimmed(),
+                  QString::fromLatin1(c.esperada))
+            << c.armazenada << "/" << c.modalidade;
 }
 
 TEST(Cnab240CodigoBarras, FactorFollowsTheRolloverAndTheDigitIsRecomputed)

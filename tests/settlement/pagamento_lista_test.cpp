@@ -368,6 +368,58 @@ TEST_F(Janela, AddByKey)
     sql(QStringLiteral("UPDATE korvo_fin.parametros SET utiliza_liberacao_pagamento = 0"));
 }
 
+// A title in a remittance sent to the bank is one the list leaves out: added by key or by number
+// it is refused with the message that says so, never taken into the key list to vanish unseen;
+// one whose latest remittance the bank rejected, or with an amount in the wallet, comes in.
+TEST_F(Janela, ATitleInASentRemittanceIsRefusedAndTold)
+{
+    // Sent whole: nothing of the title left in the wallet, but for one.
+    const QString semCarteira = QStringLiteral("valor_carteira = 0");
+    const qint64 enviado = titulo({.numero = QStringLiteral("DUP-80"), .extra = semCarteira});
+    const qint64 livre = titulo({.numero = QStringLiteral("DUP-80")});
+    const qint64 rejeitado = titulo({.extra = semCarteira});
+    const qint64 carteira = titulo();
+    const qint64 reenviado = titulo({.numero = QStringLiteral("DUP-81"), .extra = semCarteira});
+    sql(QStringLiteral("INSERT INTO korvo_fin.pagamento_eletronico (sequencial_pagamento, codigo_empresa, tipo, data_pagamento) VALUES"
+                       " (906, 1, 'E', DATE '2026-12-15'), (907, 1, 'E', DATE '2026-12-16');"
+                       "INSERT INTO korvo_fin.item_pagamento_eletronico (sequencial_pagamento, sequencial_titulo_pagar, retorno) VALUES"
+                       " (906, %1, NULL), (906, %2, 'R'), (906, %3, NULL), (906, %4, 'R'), (907, %4, NULL)")
+            .arg(enviado)
+            .arg(rejeitado)
+            .arg(carteira)
+            .arg(reenviado));
+    const QString inexistente = settlement::mensagemTituloInexistente(false);
+    p->tela.criterio = settlement::Chave;
+    p->ComboBox1Change();
+    ASSERT_TRUE(p->escolheEmpresa(1));
+    for (const qint64 chave : {enviado, reenviado}) {
+        SCOPED_TRACE(chave);
+        dlg.shown.clear();
+        p->tela.chave = QString::number(chave);
+        EXPECT_THROW(p->Edit1Exit(), Abort);
+        EXPECT_EQ(mensagens(), QStringList{inexistente});
+        EXPECT_EQ(p->tela.chave, QString::number(chave)) << "the field keeps its text";
+        EXPECT_EQ(v(QStringLiteral("SELECT count(*) FROM korvo.clausula_in WHERE chave = 1")), QStringLiteral("0"));
+    }
+    for (const qint64 chave : {rejeitado, carteira}) {
+        p->tela.chave = QString::number(chave);
+        p->Edit1Exit();
+    }
+    EXPECT_EQ(listados(), (QList<qint64>{rejeitado, carteira}));
+
+    // By number: of two titles of one number only the free one joins; a number whose only title
+    // is in a remittance is refused.
+    p->tela.criterio = settlement::NumeroTitulo;
+    p->ComboBox1Change();
+    dlg.shown.clear();
+    p->tela.referencia = QStringLiteral("DUP-80");
+    p->Edit4Exit();
+    EXPECT_EQ(listados(), QList<qint64>{livre});
+    p->tela.referencia = QStringLiteral("DUP-81");
+    EXPECT_THROW(p->Edit4Exit(), Abort);
+    EXPECT_EQ(mensagens(), QStringList{settlement::mensagemTituloInexistente(false, true)});
+}
+
 // Settling for a trip closing: a title of a species the user is not registered in is refused
 // before it joins the key list, so a later title still comes in.
 TEST_F(Janela, TripClosingSpeciesCheck)
