@@ -5,6 +5,7 @@
 #include "platform/text/cp1252.h"
 #include "platform/text/motivo_sistema.h"
 #include "platform/text/numfmt.h"
+#include "remittance/check.h"
 #include "remittance/problem_report.h"
 
 #include <QDate>
@@ -347,6 +348,27 @@ void grava_log_remessa_pagfor(TF_Enviar_Pagamento_Banco_Senha*, const QString& m
     q.ParamByName(QStringLiteral("CODIGO")).setAsFloat(fornecedor);
     q.ParamByName(QStringLiteral("MENSAGEM")).setAsString(mensagem);
     q.ExecSQL();
+}
+
+void valida_arquivo_remessa(TF_Enviar_Pagamento_Banco*& janela, TF_Enviar_Pagamento_Banco_Senha* senha)
+{
+    db::Query& p = janela->Q_Pagamento;
+    const auto banco = numeroDe(p.FieldByName(QStringLiteral("codigo_banco")));
+    ContadoresRemessa c;
+    c.QtdeTitulosRemessa = QtdeTitulosRemessa;
+    c.QtdeRegistrosDetalhe = senha->QtdeRegistrosDetalhe;
+    c.QtdeRegistrosComplementares = senha->QtdeRegistrosComplementares;
+    c.ValorGravado = senha->ValorGravado;
+    c.ValorTotalPagar = senha->ValorTotalPagar;
+    c.SeusNumeros = ArquivoRemessa.seusNumeros();
+    // The records as written, wherever they are until the file is named.
+    const QString caminho = ArquivoRemessa.gravado().isEmpty() ? ArquivoRemessa.caminho() : ArquivoRemessa.gravado();
+    const QStringList msgs = verificaArquivoRemessa(caminho, banco ? int(*banco) : 0,
+                                                    p.FieldByName(QStringLiteral("LEIAUTE_PAGFOR")).AsString(), c);
+    for (const QString& m : msgs) {
+        ErroArquivoRemessa = 1;
+        dialogs().information(m);
+    }
 }
 
 std::optional<double> numeroDe(db::ValueRef v)

@@ -105,21 +105,9 @@ QString espacos_direita(TF_Enviar_Pagamento_Banco_Senha* senha, const QString& t
 // One problem of the current run, committed at once. A database error escapes.
 void grava_log_remessa_pagfor(TF_Enviar_Pagamento_Banco_Senha* senha, const QString& mensagem, double titulo, double fornecedor);
 
-// The file check of ArquivoRemessa for the payment's bank and layout; shows each error found and
-// sets ErroArquivoRemessa to 1.
+// The file check (remittance/check.h) of ArquivoRemessa for the payment's bank and layout, with the
+// run's counters; shows each error found and sets ErroArquivoRemessa to 1.
 void valida_arquivo_remessa(TF_Enviar_Pagamento_Banco*& janela, TF_Enviar_Pagamento_Banco_Senha* senha);
-
-// The counters the check compares.
-struct ContadoresRemessa {
-    double QtdeTitulosRemessa = 0;
-    double QtdeRegistrosDetalhe = 0;
-    double QtdeRegistrosComplementares = 0;
-    double ValorGravado = 0;
-    double ValorTotalPagar = 0;
-    QStringList SeusNumeros;   // of each line, where it is an item's record
-};
-// The check itself: the messages for the file at caminho, in the order the check shows them.
-QStringList verificaArquivoRemessa(const QString& caminho, int codigoBanco, const QString& leiaute, const ContadoresRemessa& c);
 
 // How a writer's totals are kept: ValorGravado is the sum of the amounts written, and
 // ValorTotalPagar the sum of VALOR_BRUTO of the items (VALOR_TOTAL) or a sum the writer builds per
