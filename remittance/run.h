@@ -220,8 +220,9 @@ public:
     // problem of the payment, told once however many items share that header.
     void validaCamposQuadro(const Registro& registro);
     // A payment whose file would have more records than the layout's record count or number can
-    // carry: a problem of the payment, told once; the bank would refuse a cut count.
-    void validaRegistrosArquivo(qint64 registros, qint64 maximo);
+    // carry: a problem of the payment, told once; the bank would refuse a cut count. noMinimo: the
+    // count is the fewest records the file could have, not its own. True when it was told.
+    bool validaRegistrosArquivo(qint64 registros, qint64 maximo, bool noMinimo = false);
 
     // The amount the bank is to pay for the current item (VALOR_BRUTO, in every layout): a missing,
     // zero or negative one is the item's problem, which the run asks of every item before the
@@ -242,10 +243,25 @@ private:
 };
 
 
+// The records a file of a payment would have, known from its count of items before any is read,
+// and the most that the layout's record count or number carries.
+struct RegistrosPrevistos {
+    qint64 registros = 0;
+    qint64 maximo = 0;
+    bool noMinimo = false;   // the fewest the file could have (an item may take several records)
+};
+
 class EscritorRemessa {
 public:
     virtual ~EscritorRemessa() = default;
     virtual const PoliticaRemessa& politica() const = 0;
+    // For a payment of `itens` items; nothing for a layout without a limit. A payment past it is
+    // refused before its items are read.
+    virtual std::optional<RegistrosPrevistos> registrosPrevistos(qint64 itens) const
+    {
+        (void)itens;
+        return std::nullopt;
+    }
     // The writer's own checks of the current Q_Arquivo row, logged through c.problema. An item the
     // layout cannot write must be logged here, never left out of the file.
     virtual void validaItem(ContextoRemessa& c) = 0;
