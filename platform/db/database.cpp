@@ -78,18 +78,17 @@ void terminaResposta(PGconn* c)
             r->solta();
     }
 }
-} // namespace
 
+// Before any statement: the answer still arriving is read whole, or the statement refused.
 void liberaConexao(PGconn* c)
 {
-    if (!c)
-        return;
     terminaResposta(c);
     if (PQtransactionStatus(c) == PQTRANS_ACTIVE)
         throw DbError(QStringLiteral("A conexão com o banco de dados ainda recebe a resposta de outra instrução; "
                                      "esta instrução não foi enviada."),
                       QStringLiteral("55000"));
 }
+} // namespace
 
 Database::Database(const QString& name) : name_(name)
 {

@@ -39,10 +39,6 @@ private:
     PGconn* c_ = nullptr;
 };
 
-// Before any statement is sent on c: the answer still arriving there is read whole. An answer this
-// layer did not start (another copy's, or a caller's of libpq itself) cannot be read for its
-// reader: the statement is refused with a DbError, and nothing is sent.
-void liberaConexao(PGconn* c);
 
 // The database component: one named connection that the module's queries share.
 // It either adopts a connection the host owns (and lets go of it without closing it)
@@ -74,6 +70,9 @@ public:
     void close();
     bool connected() const { return conn_ != nullptr; }
     bool adopted() const { return adopted_; }
+    // The connection, free for a statement: an answer still arriving on it is read whole first.
+    // One this layer did not start (another copy's, or one sent through libpq by a caller) cannot
+    // be read for its reader: a DbError says so, and nothing may be sent.
     PGconn* handle();
 
     // Runs once a connection of our own is opened (never on adoption).
