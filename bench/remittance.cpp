@@ -7,6 +7,7 @@
 // take three times the run at least (skipped without python3). Needs the test cluster
 // (scripts/pg-cluster, KORVO_TEMPLATE_DB).
 //   build/bench/bench_remittance [N]
+#include "creditos.h"
 #include "residente.h"
 #include "host/dialogs.h"
 #include "platform/host/objects/payment_window.h"
@@ -58,29 +59,7 @@ int main(int argc, char** argv)
         return 2;
     }
     QTemporaryDir dir;
-    const QString info = test::conninfo();
-    PGconn* c = test::connect(info);
-    test::exec(c, QStringLiteral(R"SQL(
-INSERT INTO korvo_fis.empresa (codigo_empresa, razao_social, cgc) VALUES (1, 'Korvo', '04552513000166');
-INSERT INTO korvo_fin.banco (codigo_banco, nome, leiaute_pagfor, versao_leiaute_arquivo_pagfor, densidade_gravacao_pagfor)
-  VALUES (756, 'Sicoob', 'CNAB 240', '087', '01600');
-INSERT INTO korvo_fin.conta_corrente (sequencial_conta_corrente, codigo_empresa, codigo_banco, numero_conta) VALUES (1, 1, 756, '1');
-INSERT INTO korvo_fin.parametro_pagamento_eletronico (sequencial_conta_corrente, diretorio_arquivo_remessa) VALUES (1, '%1');
-INSERT INTO korvo_mat.fornecedor (codigo_fornecedor, razao_social, tipo_pessoa, cgc, codigo_banco, codigo_agencia, digito_agencia, conta_corrente_fornecedor, digito_conta_corrente)
-  SELECT g, 'Fornecedor ' || g, 'J', '11222333000181', 341, '0445', '0', '5' || g, '1' FROM generate_series(1, 500) g;
-INSERT INTO korvo_fin.titulo_pagar (sequencial_titulo_pagar, codigo_empresa, codigo_fornecedor, numero_titulo, data_vencimento, valor)
-  SELECT g, 1, 1 + g % 500, 'NF' || g, current_date + 1, 10 + g / 100.0 FROM generate_series(1, %2) g;
-INSERT INTO korvo_fin.titulo_pagar_modalidade (id_titulo_pagar_modalidade, sequencial_titulo_pagar, valor, modalidade_pagamento, finalidade_doc)
-  SELECT g, g, 10 + g / 100.0, '01', 20 FROM generate_series(1, %2) g;
-INSERT INTO korvo_fin.pagamento_eletronico (sequencial_pagamento, codigo_empresa, sequencial_conta_corrente, data_pagamento, numero_pagamento)
-  VALUES (1, 1, 1, current_date + 1, 1);
-INSERT INTO korvo_fin.item_pagamento_eletronico (sequencial_item_pagamento, sequencial_pagamento, sequencial_titulo_pagar, id_titulo_pagar_modalidade, valor)
-  SELECT g, 1, g, g, 10 + g / 100.0 FROM generate_series(1, %2) g;
-)SQL").arg(dir.path()).arg(itens));
-    PQfinish(c);
-    // Statistics are taken by the tables' owner.
-    test::execSuperuser(QStringLiteral("ANALYZE"), info);
-    test::bindSharedDatabase(info);
+    const QString info = bench::semeiaCreditos(dir.path(), itens);
 
     ScriptedDialogs d;
     ScopedDialogs s(&d);

@@ -1,9 +1,9 @@
-// The check of a written remittance file: record lengths, headers, trailers, counts and total.
-#include "host/dialogs.h"
+#include "remittance/check.h"
+
+#include "platform/db/errors.h"
 #include "platform/text/cp1252.h"
 #include "platform/text/motivo_sistema.h"
 #include "platform/text/numfmt.h"
-#include "remittance/run.h"
 
 #include <QFile>
 #include <cerrno>
@@ -289,27 +289,6 @@ QStringList verificaArquivoRemessa(const QString& caminho, int banco, const QStr
     if (FormatFloat(QStringLiteral("0.00"), c.ValorGravado) != FormatFloat(QStringLiteral("0.00"), c.ValorTotalPagar))
         msgs << QStringLiteral("O Valor Total a Pagar não confere com a soma ") + kCR + QStringLiteral("dos valores de pagamento de cada título!");
     return msgs;
-}
-
-void valida_arquivo_remessa(TF_Enviar_Pagamento_Banco*& janela, TF_Enviar_Pagamento_Banco_Senha* senha)
-{
-    db::Query& p = janela->Q_Pagamento;
-    const auto banco = numeroDe(p.FieldByName(QStringLiteral("codigo_banco")));
-    ContadoresRemessa c;
-    c.QtdeTitulosRemessa = QtdeTitulosRemessa;
-    c.QtdeRegistrosDetalhe = senha->QtdeRegistrosDetalhe;
-    c.QtdeRegistrosComplementares = senha->QtdeRegistrosComplementares;
-    c.ValorGravado = senha->ValorGravado;
-    c.ValorTotalPagar = senha->ValorTotalPagar;
-    c.SeusNumeros = ArquivoRemessa.seusNumeros();
-    // The records as written, wherever they are until the file is named.
-    const QString caminho = ArquivoRemessa.gravado().isEmpty() ? ArquivoRemessa.caminho() : ArquivoRemessa.gravado();
-    const QStringList msgs = verificaArquivoRemessa(caminho, banco ? int(*banco) : 0,
-                                                    p.FieldByName(QStringLiteral("LEIAUTE_PAGFOR")).AsString(), c);
-    for (const QString& m : msgs) {
-        ErroArquivoRemessa = 1;
-        dialogs().information(m);
-    }
 }
 
 } // namespace korvo::remittance

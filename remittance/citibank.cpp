@@ -33,6 +33,12 @@ public:
     }
 
     const PoliticaRemessa& politica() const override { return pol_; }
+    // The PAY records are numbered from 2, as if a header came first: the last one's number is the
+    // count of the file's records, the trailer included.
+    std::optional<RegistrosPrevistos> registrosPrevistos(qint64 itens) const override
+    {
+        return RegistrosPrevistos{itens + 1, limiteRegistros_, false};
+    }
 
     void validaItem(ContextoRemessa& c) override
     {
@@ -51,9 +57,6 @@ public:
         if (!medido_)
             medido_ = camposMedidos(registroPay());
         c.validaCampos(*medido_);
-        // The PAY records are numbered from 2, as if a header came first: the last one's number
-        // is the count of the file's records, the trailer included.
-        c.validaRegistrosArquivo(qint64(c.F.Q_Arquivo.RecordCount()) + 1, limiteRegistros_);
     }
 
     // Each PAY record carries the amount paid (VALOR_BRUTO), so that the trailer total, their sum,

@@ -132,7 +132,13 @@ public:
     const PoliticaRemessa& politica() const override { return pol_; }
     // validaPadrao, then validaRoteamento.
     void validaItem(ContextoRemessa& c) override;
-    // A payment whose file would pass the file trailer's record count.
+    // Every item that can be sent takes a record at least, in a batch with a header and a trailer,
+    // between the file's header and trailer.
+    std::optional<RegistrosPrevistos> registrosPrevistos(qint64 itens) const override
+    {
+        return RegistrosPrevistos{itens > 0 ? itens + 4 : 0, limiteRegistrosArquivo, true};
+    }
+    // A payment whose file would pass the file trailer's record count, its records counted.
     void validaPagamento(ContextoRemessa& c) override;
     void gravaRegistros(ContextoRemessa& c) override;
 

@@ -104,7 +104,8 @@ struct Item {
 
 class EscritorItau : public EscritorRemessa {
 public:
-    explicit EscritorItau(int limiteRegistrosLote) : limiteRegistrosLote_(limiteRegistrosLote)
+    EscritorItau(int limiteRegistrosLote, qint64 limiteRegistrosArquivo)
+        : limiteRegistrosLote_(limiteRegistrosLote), limiteRegistrosArquivo_(limiteRegistrosArquivo)
     {
         pol_.Programa = QStringLiteral("/*PRG #7990*/");
         pol_.ValidaCnpjCpf = true;
@@ -112,6 +113,12 @@ public:
     }
 
     const PoliticaRemessa& politica() const override { return pol_; }
+
+    // As the CNAB 240 frame's: an item's record at least, in a batch, in the file.
+    std::optional<RegistrosPrevistos> registrosPrevistos(qint64 itens) const override
+    {
+        return RegistrosPrevistos{itens > 0 ? itens + 4 : 0, limiteRegistrosArquivo_, true};
+    }
 
     void validaItem(ContextoRemessa& c) override
     {
@@ -134,7 +141,7 @@ public:
 
     void validaPagamento(ContextoRemessa& c) override
     {
-        c.validaRegistrosArquivo(contagem_.registros(), cnab240::kMaximoRegistrosArquivo);
+        c.validaRegistrosArquivo(contagem_.registros(), limiteRegistrosArquivo_);
     }
 
     void gravaRegistros(ContextoRemessa& c) override
@@ -1016,6 +1023,7 @@ private:
     QHash<QString, Validado> validados_;   // by the item's reference
     mutable std::vector<std::vector<Campo>> livres_;   // the fields' room of records done with
     int limiteRegistrosLote_;
+    qint64 limiteRegistrosArquivo_;
     cnab240::ContagemArquivo240 contagem_{limiteRegistrosLote_};
 };
 
@@ -1028,9 +1036,10 @@ void gera_pagamento_eletronico_itau(host::TF_Enviar_Pagamento_Banco*& janela, ho
 
 namespace itau {
 
-void geraComLimite(host::TF_Enviar_Pagamento_Banco*& janela, host::TF_Enviar_Pagamento_Banco_Senha* senha, int limiteRegistrosLote)
+void geraComLimite(host::TF_Enviar_Pagamento_Banco*& janela, host::TF_Enviar_Pagamento_Banco_Senha* senha, int limiteRegistrosLote,
+                   qint64 limiteRegistrosArquivo)
 {
-    EscritorItau escritor(limiteRegistrosLote);
+    EscritorItau escritor(limiteRegistrosLote, limiteRegistrosArquivo);
     executaRemessa(janela, senha, escritor);
 }
 

@@ -3,6 +3,7 @@
 // batch per service type and modality, each item written as the segments its modality takes (A and
 // B, A B J J-52 for a PIX QR code, J J-52 B for boletos, O for bills, N and B for taxes).
 #include "platform/host/objects/payment_window.h"
+#include "remittance/cnab240.h"
 #include "remittance/proprios.h"
 
 #include <QDate>
@@ -19,8 +20,10 @@ namespace itau {
 proprios::ValoresItem encargos(const proprios::DadosEncargos& d, const QDate& pagamento, const QDate& hoje);
 
 // The run with batches of at most limiteRegistrosLote detail records instead of the layout's
-// 99.999: a modality with more goes on in consecutive batches.
-void geraComLimite(host::TF_Enviar_Pagamento_Banco*& janela, host::TF_Enviar_Pagamento_Banco_Senha* senha, int limiteRegistrosLote);
+// 99.999 (a modality with more goes on in consecutive batches), refusing a file of more than
+// limiteRegistrosArquivo records.
+void geraComLimite(host::TF_Enviar_Pagamento_Banco*& janela, host::TF_Enviar_Pagamento_Banco_Senha* senha, int limiteRegistrosLote,
+                   qint64 limiteRegistrosArquivo = cnab240::kMaximoRegistrosArquivo);
 
 } // namespace itau
 

@@ -28,7 +28,6 @@ public:
 
     void validaItem(ContextoRemessa& c) override
     {
-        validaRegistros(c);
         const QString mod = c.aparado(QStringLiteral("modalidade_pagamento"));
         const bool titulo = c.aparado(QStringLiteral("tipo")) == QLatin1String("D");
         const bool m31 = mod == QLatin1String("31");

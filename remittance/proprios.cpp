@@ -162,11 +162,6 @@ EscritorProprio::EscritorProprio(const QString& programa, TotalAPagar total, qin
     pol_.VazioSemArquivo = true;
 }
 
-void EscritorProprio::validaRegistros(ContextoRemessa& c) const
-{
-    c.validaRegistrosArquivo(qint64(c.F.Q_Arquivo.RecordCount()) + 2, limiteRegistros_);
-}
-
 void EscritorProprio::validaDetalhe(ContextoRemessa& c, const std::function<Registro(DetalheValidado&)>& monta, const std::function<void()>& confereTotal)
 {
     // A negative amount to pay, told by the run, would stop the detail at its first amount.

@@ -103,14 +103,17 @@ struct DetalheValidado {
 class EscritorProprio : public EscritorRemessa {
 public:
     const PoliticaRemessa& politica() const override { return pol_; }
+    // A header, a detail per item and a trailer.
+    std::optional<RegistrosPrevistos> registrosPrevistos(qint64 itens) const override
+    {
+        return RegistrosPrevistos{itens + 2, limiteRegistros_, false};
+    }
 
 protected:
     EscritorProprio(const QString& programa, TotalAPagar total, qint64 limiteRegistros);
 
     virtual Registro header(const ContextoRemessa& c) const = 0;
 
-    // Refuses a payment whose records the sequence cannot number.
-    void validaRegistros(ContextoRemessa& c) const;
     // The item's detail built as the writing builds it, each field against its place, and the
     // file's running total against its field: what the layout cannot carry (ProblemaItem) is a
     // problem of the item, the total's once a file. monta builds the detail (numbered 0), fills the

@@ -5,6 +5,7 @@
 #include "platform/text/cp1252.h"
 #include "platform/text/motivo_sistema.h"
 #include "platform/text/numfmt.h"
+#include "remittance/check.h"
 #include "remittance/problem_report.h"
 
 #include <QDate>
@@ -349,6 +350,27 @@ void grava_log_remessa_pagfor(TF_Enviar_Pagamento_Banco_Senha*, const QString& m
     q.ExecSQL();
 }
 
+void valida_arquivo_remessa(TF_Enviar_Pagamento_Banco*& janela, TF_Enviar_Pagamento_Banco_Senha* senha)
+{
+    db::Query& p = janela->Q_Pagamento;
+    const auto banco = numeroDe(p.FieldByName(QStringLiteral("codigo_banco")));
+    ContadoresRemessa c;
+    c.QtdeTitulosRemessa = QtdeTitulosRemessa;
+    c.QtdeRegistrosDetalhe = senha->QtdeRegistrosDetalhe;
+    c.QtdeRegistrosComplementares = senha->QtdeRegistrosComplementares;
+    c.ValorGravado = senha->ValorGravado;
+    c.ValorTotalPagar = senha->ValorTotalPagar;
+    c.SeusNumeros = ArquivoRemessa.seusNumeros();
+    // The records as written, wherever they are until the file is named.
+    const QString caminho = ArquivoRemessa.gravado().isEmpty() ? ArquivoRemessa.caminho() : ArquivoRemessa.gravado();
+    const QStringList msgs = verificaArquivoRemessa(caminho, banco ? int(*banco) : 0,
+                                                    p.FieldByName(QStringLiteral("LEIAUTE_PAGFOR")).AsString(), c);
+    for (const QString& m : msgs) {
+        ErroArquivoRemessa = 1;
+        dialogs().information(m);
+    }
+}
+
 std::optional<double> numeroDe(db::ValueRef v)
 {
     if (v.IsNull())
@@ -558,12 +580,15 @@ void ContextoRemessa::validaCamposQuadro(const Registro& registro)
     }
 }
 
-void ContextoRemessa::validaRegistrosArquivo(qint64 registros, qint64 maximo)
+bool ContextoRemessa::validaRegistrosArquivo(qint64 registros, qint64 maximo, bool noMinimo)
 {
-    if (registros > maximo && !registrosAcusados_) {
-        registrosAcusados_ = true;
-        problema(QStringLiteral("O pagamento tem %1 registros; o leiaute do banco aceita no máximo %2.").arg(registros).arg(maximo), 0, 0);
-    }
+    if (registros <= maximo || registrosAcusados_)
+        return false;
+    registrosAcusados_ = true;
+    problema(QStringLiteral("O pagamento tem %1%2 registros; o leiaute do banco aceita no máximo %3.")
+                 .arg(noMinimo ? QStringLiteral("pelo menos ") : QString()).arg(registros).arg(maximo),
+             0, 0);
+    return true;
 }
 
 void ContextoRemessa::validaValorAPagar()
@@ -615,6 +640,22 @@ QSet<qlonglong> titulosLiquidados(ContextoRemessa& c)
     for (; !q.Eof(); q.Next())
         liquidados.insert(q.ValueAt(0).AsInteger());
     return liquidados;
+}
+
+// The payment's items as its item statement gives them (a title's item names its title and its
+// modality, a transfer its destination account), counted on the item tables' own index.
+qint64 contaItens(ContextoRemessa& c)
+{
+    db::Query q(db::Database::dataBase());
+    q.Add(c.politica.Programa);
+    q.Add(QStringLiteral("SELECT (SELECT COUNT(*) FROM KORVO_FIN.ITEM_PAGAMENTO_ELETRONICO I"));
+    q.Add(QStringLiteral("         WHERE I.SEQUENCIAL_PAGAMENTO = :P AND I.SEQUENCIAL_TITULO_PAGAR IS NOT NULL"));
+    q.Add(QStringLiteral("           AND I.ID_TITULO_PAGAR_MODALIDADE IS NOT NULL)"));
+    q.Add(QStringLiteral("     + (SELECT COUNT(*) FROM KORVO_FIN.ITEM_PAGAMENTO_TRANSFERENCIA X"));
+    q.Add(QStringLiteral("         WHERE X.SEQUENCIAL_PAGAMENTO = :P AND X.SEQUENCIAL_CONTA_DESTINO IS NOT NULL) AS N"));
+    q.ParamByName(QStringLiteral("P")).setAsFloat(c.F.Q_Pagamento.FieldByName(QStringLiteral("sequencial_pagamento")).AsFloat());
+    q.Open();
+    return q.ValueAt(0).AsInteger();
 }
 
 void validaItensComuns(ContextoRemessa& c, const QSet<qlonglong>& liquidados, bool validaCnpjCpf)
@@ -895,6 +936,14 @@ void executaRemessa(TF_Enviar_Pagamento_Banco*& janela, TF_Enviar_Pagamento_Banc
     travaPagamento(c);
     g_chave = QUuid::createUuid().toString(QUuid::WithoutBraces);
     limpaProblemas();
+
+    // A payment whose file the layout cannot number is refused from its count alone: its items,
+    // perhaps a million, are neither read nor checked.
+    if (const auto previstos = escritor.registrosPrevistos(contaItens(c));
+        previstos && c.validaRegistrosArquivo(previstos->registros, previstos->maximo, previstos->noMinimo)) {
+        transacao.confirma();
+        cancelaComRelatorio(c);
+    }
 
     // The facts the validation checks the items against, read before the items: a statement after
     // them would wait for all of their rows.

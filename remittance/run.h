@@ -105,21 +105,9 @@ QString espacos_direita(TF_Enviar_Pagamento_Banco_Senha* senha, const QString& t
 // One problem of the current run, committed at once. A database error escapes.
 void grava_log_remessa_pagfor(TF_Enviar_Pagamento_Banco_Senha* senha, const QString& mensagem, double titulo, double fornecedor);
 
-// The file check of ArquivoRemessa for the payment's bank and layout; shows each error found and
-// sets ErroArquivoRemessa to 1.
+// The file check (remittance/check.h) of ArquivoRemessa for the payment's bank and layout, with the
+// run's counters; shows each error found and sets ErroArquivoRemessa to 1.
 void valida_arquivo_remessa(TF_Enviar_Pagamento_Banco*& janela, TF_Enviar_Pagamento_Banco_Senha* senha);
-
-// The counters the check compares.
-struct ContadoresRemessa {
-    double QtdeTitulosRemessa = 0;
-    double QtdeRegistrosDetalhe = 0;
-    double QtdeRegistrosComplementares = 0;
-    double ValorGravado = 0;
-    double ValorTotalPagar = 0;
-    QStringList SeusNumeros;   // of each line, where it is an item's record
-};
-// The check itself: the messages for the file at caminho, in the order the check shows them.
-QStringList verificaArquivoRemessa(const QString& caminho, int codigoBanco, const QString& leiaute, const ContadoresRemessa& c);
 
 // How a writer's totals are kept: ValorGravado is the sum of the amounts written, and
 // ValorTotalPagar the sum of VALOR_BRUTO of the items (VALOR_TOTAL) or a sum the writer builds per
@@ -232,8 +220,9 @@ public:
     // problem of the payment, told once however many items share that header.
     void validaCamposQuadro(const Registro& registro);
     // A payment whose file would have more records than the layout's record count or number can
-    // carry: a problem of the payment, told once; the bank would refuse a cut count.
-    void validaRegistrosArquivo(qint64 registros, qint64 maximo);
+    // carry: a problem of the payment, told once; the bank would refuse a cut count. noMinimo: the
+    // count is the fewest records the file could have, not its own. True when it was told.
+    bool validaRegistrosArquivo(qint64 registros, qint64 maximo, bool noMinimo = false);
 
     // The amount the bank is to pay for the current item (VALOR_BRUTO, in every layout): a missing,
     // zero or negative one is the item's problem, which the run asks of every item before the
@@ -254,10 +243,25 @@ private:
 };
 
 
+// The records a file of a payment would have, known from its count of items before any is read,
+// and the most that the layout's record count or number carries.
+struct RegistrosPrevistos {
+    qint64 registros = 0;
+    qint64 maximo = 0;
+    bool noMinimo = false;   // the fewest the file could have (an item may take several records)
+};
+
 class EscritorRemessa {
 public:
     virtual ~EscritorRemessa() = default;
     virtual const PoliticaRemessa& politica() const = 0;
+    // For a payment of `itens` items; nothing for a layout without a limit. A payment past it is
+    // refused before its items are read.
+    virtual std::optional<RegistrosPrevistos> registrosPrevistos(qint64 itens) const
+    {
+        (void)itens;
+        return std::nullopt;
+    }
     // The writer's own checks of the current Q_Arquivo row, logged through c.problema. An item the
     // layout cannot write must be logged here, never left out of the file.
     virtual void validaItem(ContextoRemessa& c) = 0;

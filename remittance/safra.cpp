@@ -49,7 +49,6 @@ public:
 
     void validaItem(ContextoRemessa& c) override
     {
-        validaRegistros(c);
         const QString modalidade = c.aparado(QStringLiteral("modalidade_pagamento"));
         // Any code but a credit or a cheque takes the boleto's shape: an item without one, or of a
         // code of no road here, would go out as a boleto without barcode.

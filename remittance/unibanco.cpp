@@ -59,7 +59,6 @@ public:
 
     void validaItem(ContextoRemessa& c) override
     {
-        validaRegistros(c);
         const QString mod = c.aparado(QStringLiteral("modalidade_pagamento"));
         const QString descricao = c.texto(QStringLiteral("descricao_modalidade"));
         const bool titulo = c.aparado(QStringLiteral("tipo")) == QLatin1String("D");

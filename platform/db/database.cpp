@@ -7,9 +7,10 @@
 
 #include <QFile>
 #include <QHash>
-#include <QMutex>
 
 #include <memory>
+#include <mutex>
+#include <unordered_map>
 
 namespace korvo::db {
 
@@ -23,6 +24,69 @@ QHash<QString, Database*>& registry()
 QString serverError(PGconn* c)
 {
     return QString::fromUtf8(PQerrorMessage(c)).trimmed();
+}
+
+// The answers still arriving, by their connection. Each connection is used by one thread at a
+// time; the lock is for the table itself, shared by every connection of the process.
+std::mutex& respostasLock()
+{
+    static std::mutex m;
+    return m;
+}
+std::unordered_map<PGconn*, RespostaEmCurso*>& respostas()
+{
+    static std::unordered_map<PGconn*, RespostaEmCurso*> r;
+    return r;
+}
+RespostaEmCurso* respostaEm(PGconn* c)
+{
+    const std::lock_guard<std::mutex> g(respostasLock());
+    const auto it = respostas().find(c);
+    return it == respostas().end() ? nullptr : it->second;
+}
+} // namespace
+
+RespostaEmCurso::~RespostaEmCurso()
+{
+    RespostaEmCurso::solta();
+}
+
+void RespostaEmCurso::registra(PGconn* c)
+{
+    const std::lock_guard<std::mutex> g(respostasLock());
+    c_ = c;
+    respostas()[c] = this;
+}
+
+void RespostaEmCurso::solta()
+{
+    const std::lock_guard<std::mutex> g(respostasLock());
+    const auto it = respostas().find(c_);
+    if (it != respostas().end() && it->second == this)
+        respostas().erase(it);
+    c_ = nullptr;
+}
+
+namespace {
+// The answer this layer started on c, read whole.
+void terminaResposta(PGconn* c)
+{
+    // Reading the rest lets it go from the table; one that would not is not waited for again.
+    if (RespostaEmCurso* r = respostaEm(c)) {
+        r->terminaLeitura();
+        if (respostaEm(c) == r)
+            r->solta();
+    }
+}
+
+// Before any statement: the answer still arriving is read whole, or the statement refused.
+void liberaConexao(PGconn* c)
+{
+    terminaResposta(c);
+    if (PQtransactionStatus(c) == PQTRANS_ACTIVE)
+        throw DbError(QStringLiteral("A conexão com o banco de dados ainda recebe a resposta de outra instrução; "
+                                     "esta instrução não foi enviada."),
+                      QStringLiteral("55000"));
 }
 } // namespace
 
@@ -141,9 +205,8 @@ void Database::ensureConnected()
 PGconn* Database::handle()
 {
     // The connection takes one statement at a time: an answer still coming is read whole first.
-    if (lendo_)
-        lendo_->terminaLeitura();
     ensureConnected();
+    liberaConexao(conn_);
     return conn_;
 }
 
@@ -170,8 +233,7 @@ bool Database::InTransaction()
 {
     if (!conn_)
         return false;
-    if (lendo_)
-        lendo_->terminaLeitura();
+    terminaResposta(conn_);
     const auto s = PQtransactionStatus(conn_);
     return s == PQTRANS_INTRANS || s == PQTRANS_INERROR || s == PQTRANS_ACTIVE;
 }

@@ -15,6 +15,31 @@ namespace korvo::db {
 class DataSetLink;
 class Query;
 
+// An answer still arriving on a connection, its rows read as they come: the connection takes no
+// other statement until it is read whole. It is known by the connection, not by the Database that
+// sent it, for several Database objects may hold one connection (the host's windows and the module
+// each adopt the same handle). Whoever ends it, its registration goes from the table of the copy of
+// this layer that made it (the host and the module each link one): hence the virtual members.
+class RespostaEmCurso {
+public:
+    RespostaEmCurso() = default;
+    virtual ~RespostaEmCurso();
+    RespostaEmCurso(const RespostaEmCurso&) = delete;
+    RespostaEmCurso& operator=(const RespostaEmCurso&) = delete;
+    // Reads the rest now; a failure of it is kept for the answer's reader, never raised here.
+    virtual void terminaLeitura() noexcept = 0;
+    // The connection no longer waits for it: its rest was read or let go.
+    virtual void solta();
+
+protected:
+    // From here on the connection waits for it.
+    void registra(PGconn* c);
+
+private:
+    PGconn* c_ = nullptr;
+};
+
+
 // The database component: one named connection that the module's queries share.
 // It either adopts a connection the host owns (and lets go of it without closing it)
 // or opens one of its own from its parameters.
@@ -45,6 +70,9 @@ public:
     void close();
     bool connected() const { return conn_ != nullptr; }
     bool adopted() const { return adopted_; }
+    // The connection, free for a statement: an answer still arriving on it is read whole first.
+    // One this layer did not start (another copy's, or one sent through libpq by a caller) cannot
+    // be read for its reader: a DbError says so, and nothing may be sent.
     PGconn* handle();
 
     // Runs once a connection of our own is opened (never on adoption).
@@ -79,8 +107,6 @@ private:
     bool adopted_ = false;
     std::set<DataSetLink*> datasets_;
     int savepoint_ = 0;
-    Query* lendo_ = nullptr;   // a query whose answer is still coming: read before anything else runs
-    friend class Query;
 };
 
 // While it lives, statements of its session run with the server's just-in-time compilation off:

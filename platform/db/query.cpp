@@ -377,7 +377,11 @@ void Param::setValue(const QVariant& v)
 // ---------------------------------------------------------------- query
 
 // An answer being read: what its results said so far.
-struct Query::Leitura {
+struct Query::Leitura : RespostaEmCurso {
+    explicit Leitura(Query& q) : query(q) {}
+    void terminaLeitura() noexcept override { query.terminaLeitura(); }
+    using RespostaEmCurso::registra;
+    Query& query;
     Database* db = nullptr;
     PGconn* c = nullptr;
     bool tx = false;
@@ -404,7 +408,7 @@ struct Query::Leitura {
     int alvo = -1;
     std::atomic<bool> parar{false};  // the query was closed: the rest is read and dropped
     std::exception_ptr erro;         // what stopped the thread, other than the server's failure
-    ~Leitura()
+    ~Leitura() override
     {
         if (leitor.joinable()) {
             parar = true;
@@ -532,8 +536,7 @@ void Query::Close()
     if (leitura_) {
         // The rest of the answer is let go: the connection takes the next statement.
         const std::unique_ptr<Leitura> l = std::move(leitura_);
-        if (l->db->lendo_ == this)
-            l->db->lendo_ = nullptr;
+        l->solta();
         if (l->leitor.joinable()) {
             l->parar = true;   // the thread reads the rest and drops it
             l->leitor.join();
@@ -1096,7 +1099,7 @@ void Query::run(bool wantRows)
 
     Database& db = database();
     PGconn* c = db.handle();
-    auto l = std::make_unique<Leitura>();
+    auto l = std::make_unique<Leitura>(*this);
     l->db = &db;
     l->c = c;
     l->wantRows = wantRows;
@@ -1133,7 +1136,7 @@ void Query::run(bool wantRows)
     row_ = 0;
     openOn_ = &db;
     db.registerDataSet(this);
-    db.lendo_ = this;
+    l->registra(c);
     leitura_ = std::move(l);
     leitura_->tomadas = cells_.recebidasAte();
     try {
@@ -1385,8 +1388,7 @@ void Query::termina()
         return;
     }
     const std::unique_ptr<Leitura> l = std::move(leitura_);
-    if (l->db->lendo_ == this)
-        l->db->lendo_ = nullptr;
+    l->solta();
     if (!l->fim) {
         try {
             le(*l, -1);

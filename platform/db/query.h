@@ -360,7 +360,7 @@ public:
     // Rows readable as they arrive, a block at a time, while the server still sends the rest: a
     // reader going once through a long result does its work beside the server's. Whatever needs
     // the whole result (the count, a row further on, the cells, another statement on the
-    // connection) reads the rest first; a failure of the rest is raised where the rows are read
+    // connection, through whichever Database holds it) reads the rest first; a failure of the rest is raised where the rows are read
     // next, and none of them stays. Not for a query that may only read.
     void setLeituraProgressiva(bool v) { leituraProgressiva_ = v; }
     // The rest of a result being read, read now; a failure is kept for the next reading of the rows.

@@ -5,6 +5,8 @@
 #include "support/testdb.h"
 
 #include <libpq-fe.h>
+#include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -349,6 +351,119 @@ TEST_F(DbTest, ProgressiveReadingFailureLeavesNothing)
                 db.Commit();
         }
     }
+}
+
+// The host's windows and the module each hold a Database on the one connection the host lends: a
+// statement of either, of any kind, while the other's rows are still arriving reads the rest first;
+// the rows and the statement's answer are both whole. A query let go halfway frees the connection.
+TEST_F(DbTest, AConnectionSharedByTwoDatabasesTakesOneStatementAtATime)
+{
+    auto& modulo = Database::dataBase();
+    Database host(QStringLiteral("Host_Base"));
+    host.adopt(modulo.handle());
+    test::execSuperuserOnSharedDatabase(QStringLiteral("create sequence if not exists public.sq_partilhada; grant usage on sequence public.sq_partilhada to public"));
+    struct Caso {
+        const char* nome;
+        std::function<void()> instrucao;
+    };
+    const Caso casos[] = {
+        {"open", [&] {
+             Query q(modulo);
+             q.setSQL(QStringLiteral("select count(*) as n from generate_series(1, :n)"));
+             q.ParamByName("n").setAsInteger(9);
+             q.Open();
+             EXPECT_EQ(q.FieldByName("n").AsInteger(), 9);
+         }},
+        {"exec", [&] {
+             Query q(modulo);
+             q.setSQL(QStringLiteral("do $$ begin perform 1; end $$"));
+             q.ExecSQL();
+         }},
+        {"sequence", [&] { EXPECT_GT(modulo.nextValue(QStringLiteral("public.sq_partilhada")), 0); }},
+        {"transaction", [&] {
+             modulo.StartTransaction();
+             EXPECT_TRUE(modulo.InTransaction());
+             modulo.Commit();
+         }},
+        {"raw", [&] { modulo.execRaw(QStringLiteral("set application_name = 'partilhada'")); }},
+    };
+    const QString sql = QStringLiteral("select g, 'linha ' || g as t from generate_series(1, 5000) g order by g");
+    for (const Caso& caso : casos) {
+        for (const bool fechaNoMeio : {false, true}) {
+            SCOPED_TRACE(testing::Message() << caso.nome << (fechaNoMeio ? ", closed halfway" : ""));
+            auto itens = std::make_unique<Query>(host);
+            itens->setLeituraProgressiva(true);
+            itens->setSQL(sql);
+            itens->Open();
+            qlonglong soma = 0;
+            int lidas = 0;
+            for (itens->First(); !itens->Eof(); itens->Next(), ++lidas) {
+                if (lidas == 20) {
+                    if (fechaNoMeio)
+                        itens.reset();
+                    caso.instrucao();
+                    if (fechaNoMeio)
+                        break;
+                }
+                soma += itens->ValueAt(0).AsInteger();
+                ASSERT_EQ(itens->ValueAt(1).AsString().toStdString(), QStringLiteral("linha %1").arg(lidas + 1).toStdString());
+            }
+            if (!fechaNoMeio) {
+                EXPECT_EQ(lidas, 5000);
+                EXPECT_EQ(soma, 5000LL * 5001 / 2);
+            }
+            Query depois(host);
+            depois.setSQL(QStringLiteral("select 5 as x"));
+            depois.Open();
+            EXPECT_EQ(depois.FieldByName("x").AsInteger(), 5);
+        }
+    }
+    host.close();
+    EXPECT_TRUE(modulo.connected());
+}
+
+// An answer the layer did not start (sent through libpq by its caller), or one it is handing over
+// row by row, cannot be read for its reader: a statement meanwhile is refused in a sentence of its
+// own, nothing is sent, and both the answer and the connection stay whole.
+TEST_F(DbTest, AStatementWhileAnAnswerOfOthersArrivesIsRefused)
+{
+    auto& db = Database::dataBase();
+    const auto esperaRecusa = [&] {
+        Query q;
+        q.setSQL(QStringLiteral("select 1"));
+        try {
+            q.Open();
+            ADD_FAILURE() << "expected the statement refused";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.message().toStdString(), "A conexão com o banco de dados ainda recebe a resposta de outra instrução; "
+                                                 "esta instrução não foi enviada.");
+        }
+    };
+
+    PGconn* c = db.handle();
+    ASSERT_TRUE(PQsendQuery(c, "select g from generate_series(1, 300) g"));
+    esperaRecusa();
+    int linhas = 0;
+    while (PGresult* r = PQgetResult(c)) {
+        EXPECT_EQ(PQresultStatus(r), PGRES_TUPLES_OK);
+        linhas += PQntuples(r);
+        PQclear(r);
+    }
+    EXPECT_EQ(linhas, 300);
+
+    Query q;
+    q.setSQL(QStringLiteral("select g from generate_series(1, 40) g"));
+    int entregues = 0;
+    q.percorre([&](const Query::LinhaBruta&) {
+        if (++entregues == 1)
+            esperaRecusa();
+    });
+    EXPECT_EQ(entregues, 40);
+
+    Query depois;
+    depois.setSQL(QStringLiteral("select 3 as x"));
+    depois.Open();
+    EXPECT_EQ(depois.FieldByName("x").AsInteger(), 3);
 }
 
 TEST_F(DbTest, RollbackUndoesTheTransaction)

@@ -1,5 +1,5 @@
 // The file check: one table of file texts, each with the messages it must give.
-#include "remittance/run.h"
+#include "remittance/check.h"
 
 #include "platform/text/cp1252.h"
 

@@ -182,29 +182,50 @@ TEST_F(FalhasRemessa, FullFolderIsReportedWithItsCauseAndNothingIsKept)
     }
 }
 
+// A run killed while writing leaves only its temporary file; the next run in that folder, of the
+// same account or of another account whose files go to the same folder, is not blocked by it, is
+// not taken for it, and clears it away.
 TEST_F(FalhasRemessa, CrashWhileWritingLeavesOnlyATemporaryThatTheNextRunCleans)
 {
-    ProcessoFilho filho([] {
-        Gancho g([](remittance::EtapaRemessa e) {
-            if (e == remittance::EtapaRemessa::RegistroGravado && remittance::ArquivoRemessa.registros() == 3)
-                ::raise(SIGKILL);
+    // A payment of the other account of the folder, of the same date.
+    exec(conn_, QStringLiteral("INSERT INTO korvo_fin.pagamento_eletronico (sequencial_pagamento, codigo_empresa, sequencial_conta_corrente, data_pagamento, numero_pagamento)"
+                               " VALUES (3, 1, 11, DATE '2030-05-13', 44);"
+                               "INSERT INTO korvo_fin.item_pagamento_transferencia (id_item_pagamento_transf, sequencial_pagamento, sequencial_conta_destino, valor, modalidade_pagamento, finalidade_doc)"
+                               " VALUES (8003, 3, 12, 70, '01', 20)"));
+    struct Caso {
+        const char* nome;
+        int proximo;        // the payment of the next run
+        int numero;         // the number its file's name takes
+        const char* conta;  // the file counts of the two accounts afterwards
+    };
+    for (const Caso& k : {Caso{"the same account", 1, 0, "5,7"}, Caso{"another account of the folder", 3, 1, "5,8"}}) {
+        SCOPED_TRACE(k.nome);
+        for (const QString& f : todos())
+            QFile::remove(caminho(f));
+        ProcessoFilho filho([] {
+            Gancho g([](remittance::EtapaRemessa e) {
+                if (e == remittance::EtapaRemessa::RegistroGravado && remittance::ArquivoRemessa.registros() == 3)
+                    ::raise(SIGKILL);
+            });
+            return remessaNoFilho(2);
         });
-        return remessaNoFilho(1);
-    });
-    EXPECT_EQ(filho.espera(), 128 + SIGKILL);
-    const QStringList sobras = todos();
-    ASSERT_EQ(sobras.size(), 1);
-    EXPECT_TRUE(sobras[0].startsWith(QStringLiteral(".korvo-remessa-")) && sobras[0].endsWith(QStringLiteral(".tmp"))) << sobras[0].toStdString();
-    EXPECT_EQ(conteudo(caminho(sobras[0])).size(), 3 * 242);
-    EXPECT_EQ(registro(), QStringLiteral("-|-|4,7"));
+        EXPECT_EQ(filho.espera(), 128 + SIGKILL);
+        const QStringList sobras = todos();
+        ASSERT_EQ(sobras.size(), 1);
+        EXPECT_TRUE(sobras[0].startsWith(QStringLiteral(".korvo-remessa-")) && sobras[0].endsWith(QStringLiteral(".tmp"))) << sobras[0].toStdString();
+        EXPECT_EQ(conteudo(caminho(sobras[0])).size(), 3 * 242);
+        EXPECT_EQ(registroDe(2), QStringLiteral("-|-"));
 
-    // The next run is not blocked by it, is not taken for it, and clears it away.
-    EscritorMinimo w;
-    ScriptedDialogs d;
-    EXPECT_FALSE(executa(w, d));
-    EXPECT_EQ(d.texts(), QStringList{QStringLiteral("Arquivo ") + caminho(nomeProposto(0) + QStringLiteral(".REM")) + QStringLiteral(" gerado !")});
-    EXPECT_EQ(todos(), QStringList{nomeProposto(0) + QStringLiteral(".REM")});
-    EXPECT_EQ(registro(), nomeProposto(0) + QStringLiteral("|E|5,7"));
+        janela_->abrePagamento(k.proximo, QStringLiteral("ex_gera_pagamento_eletronico_brasil"));
+        EscritorMinimo w;
+        ScriptedDialogs d;
+        EXPECT_FALSE(executa(w, d));
+        const QString nome = nomeProposto(k.numero) + QStringLiteral(".REM");
+        EXPECT_EQ(d.texts(), QStringList{QStringLiteral("Arquivo ") + caminho(nome) + QStringLiteral(" gerado !")});
+        EXPECT_EQ(todos(), QStringList{nome});
+        EXPECT_EQ(registroDe(k.proximo), nomeProposto(k.numero) + QStringLiteral("|E"));
+        EXPECT_TRUE(registro().endsWith(QString::fromLatin1(k.conta))) << registro().toStdString();
+    }
 }
 
 // Killed at the very commit, a run leaves its whole file under its name and nothing recorded. The
