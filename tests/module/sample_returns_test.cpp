@@ -1,11 +1,12 @@
-// The sample return files of samples/returns, read back by korvo-host on the demo data as the
-// README tells a newcomer to: each gives the rows, caption, flag and button the README shows.
+// The sample return files of samples/returns, read back by korvo-host on the demo data once the
+// demo has sent its payments: each gives the rows, caption, flag and button its rows.md shows.
 #include "support/testdb.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -18,10 +19,10 @@ struct Esperado {
     QString estado;   // Label8 "...", ConfirmacaoAgendamento N, b_processa ...
 };
 
-// The README's block of a sample: the table after the line naming the file, then the state line.
-Esperado doReadme(const QString& arquivo)
+// The block of a sample in rows.md: the table after the line naming the file, then the state line.
+Esperado esperado(const QString& arquivo)
 {
-    QFile f(test::sourcePath(QStringLiteral("README.md")));
+    QFile f(test::sourcePath(QStringLiteral("samples/returns/rows.md")));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly));
     const QStringList readme = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
     Esperado e;
@@ -48,22 +49,40 @@ Esperado doReadme(const QString& arquivo)
     return e;
 }
 
+QString korvoHost()
+{
+    const QString build = qEnvironmentVariable("KORVO_BUILD_DIR");
+    return QDir(build.isEmpty() ? test::artifactDir(QStringLiteral(".")) : build).filePath(QStringLiteral("korvo-host"));
+}
+
+// The demo data with its payments sent, as scripts/demo leaves it: the samples answer sent payments.
 class SampleReturns : public ::testing::TestWithParam<const char*> {
 protected:
-    static void SetUpTestSuite() { info() = test::freshDemoDatabase(); }
+    static void SetUpTestSuite()
+    {
+        info() = test::freshDemoDatabase();
+        const QTemporaryDir remessas;
+        QProcess p;
+        p.setProgram(korvoHost());
+        p.setArguments({QStringLiteral("--db"), info(), QStringLiteral("demo"), QStringLiteral("--out"), remessas.path(),
+                        QStringLiteral("--yes")});
+        p.start();
+        p.closeWriteChannel();
+        ASSERT_TRUE(p.waitForFinished(120000));
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardOutput().toStdString() << p.readAllStandardError().toStdString();
+    }
     static QString& info() { static QString s; return s; }
 };
 
 TEST_P(SampleReturns, ReadBackIntoTheRowsTheReadmeShows)
 {
     const QString nome = QString::fromLatin1(GetParam());
-    const Esperado e = doReadme(nome + QStringLiteral(".ret"));
-    ASSERT_FALSE(e.colunas.isEmpty()) << "no table for " << nome.toStdString() << " in README.md";
+    const Esperado e = esperado(nome + QStringLiteral(".ret"));
+    ASSERT_FALSE(e.colunas.isEmpty()) << "no table for " << nome.toStdString() << " in samples/returns/rows.md";
     ASSERT_FALSE(e.linhas.isEmpty());
 
     QProcess p;
-    const QString build = qEnvironmentVariable("KORVO_BUILD_DIR");
-    p.setProgram(QDir(build.isEmpty() ? test::artifactDir(QStringLiteral(".")) : build).filePath(QStringLiteral("korvo-host")));
+    p.setProgram(korvoHost());
     p.setArguments({QStringLiteral("--db"), info(), QStringLiteral("ex_processar_retorno_") + nome, QStringLiteral("--file"),
                     test::sourcePath(QStringLiteral("samples/returns/") + nome + QStringLiteral(".ret"))});
     p.start();
@@ -103,15 +122,15 @@ INSTANTIATE_TEST_SUITE_P(EveryReader, SampleReturns,
                                            "bradesco", "unibanco", "safra"),
                          [](const auto& info) { return std::string(info.param); });
 
-// Every file of the folder has its rows in the README and is what a bank sends: ASCII records of
-// its layout's one length, each ended by CR LF.
-TEST(SampleReturnFiles, AreWholeRecordsWithTheirBlockInTheReadme)
+// Every file of the folder has its rows in rows.md and is what a bank sends: ASCII records of its
+// layout's one length, each ended by CR LF.
+TEST(SampleReturnFiles, AreWholeRecordsWithTheirBlockInTheRows)
 {
     const QDir pasta(test::sourcePath(QStringLiteral("samples/returns")));
     const QStringList arquivos = pasta.entryList({QStringLiteral("*.ret")}, QDir::Files);
     EXPECT_EQ(arquivos.size(), 10);
     for (const QString& a : arquivos) {
-        EXPECT_FALSE(doReadme(a).linhas.isEmpty()) << a.toStdString();
+        EXPECT_FALSE(esperado(a).linhas.isEmpty()) << a.toStdString();
         QFile f(pasta.filePath(a));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QByteArray b = f.readAll();
