@@ -126,7 +126,7 @@ private:
                 if (const int n = Copy(linha, 2, 6).toInt(); n != linhas)
                     recusaArquivo(caminho, QStringLiteral("o registro final (trailer) na linha %1 conta %2 registros (posições 2 a 7), "
                                                           "e o arquivo tem %3").arg(numero).arg(n).arg(linhas));
-                if (const qint64 t = Copy(linha, 8, 17).toLongLong(); t != total)
+                if (const qint64 t = QStringView(linha).mid(7, 17).toLongLong(); t != total)
                     recusaArquivo(caminho, QStringLiteral("o registro final (trailer) na linha %1 soma %2 nos valores pagos (posições 8 a 24), "
                                                           "e os dos registros (posições 205 a 219) somam %3")
                                                .arg(numero).arg(emReais(t), emReais(total)));
@@ -145,7 +145,7 @@ private:
                 exigeDigitos(caminho, linha, numero, ini, tam, true, Natureza::Data);
             exigeDigitos(caminho, linha, numero, 195, 10, false, Natureza::Numero);
             exigeDigitos(caminho, linha, numero, 205, 15, false, Natureza::Numero);
-            total += Copy(linha, 205, 15).toLongLong();
+            total += QStringView(linha).mid(204, 15).toLongLong();
             if (r.tipo == QLatin1String("T"))
                 transferencias << r.texto;
             else if (!rastreado)
@@ -232,14 +232,14 @@ private:
             if (!loc.transferencia(ref.texto))
                 return;
             modalidade = qlonglong(0);
-            respondidos.responde(2, semZeros(ref.texto), numero, QStringLiteral("a transferência %1").arg(ref.texto));
+            respondidos.responde(2, semZeros(ref.texto), numero, [&] { return QStringLiteral("a transferência %1").arg(ref.texto); });
         } else if (!rastreado) {
             const std::optional<ItemRetorno> achado = loc.pagamento(ref.texto);
             if (!achado)
                 return;
             modalidade = achado->modalidade;
             const QString item = semZeros(ref.texto);
-            respondidos.responde(1, item, numero, QStringLiteral("o item de pagamento %1").arg(item));
+            respondidos.responde(1, item, numero, [&] { return QStringLiteral("o item de pagamento %1").arg(item); });
         } else if (perguntados_.contains(ref.texto)) {
             const auto r = rastreados_.constFind(ref.texto);
             if (r == rastreados_.cend())
@@ -254,7 +254,8 @@ private:
             modalidade = *m;
         }
         if (rastreado)
-            respondidos.responde(3, chaveTexto(modalidade), numero, QStringLiteral("o boleto de código de rastreamento %1").arg(ref.texto));
+            respondidos.responde(3, chaveTexto(modalidade), numero,
+                                 [&] { return QStringLiteral("o boleto de código de rastreamento %1").arg(ref.texto); });
 
         NovaLinha r(J.Q_Retorno);
         r.inteiro("ID", id);

@@ -745,8 +745,10 @@ void Leitura::detalhe(const Detalhe& d)
     } else {
         if (!respondidosLongos)
             respondidosLongos.emplace(J.Edit2.Text);
-        respondidosLongos->responde(d.transferencia, textoDaChave({d.referencia(), d.transferencia}), d.noArquivo,
-                                    textoDaChave({d.referencia(), d.transferencia}));
+        const QString k = textoDaChave({d.referencia(), d.transferencia});
+        respondidosLongos->responde(d.transferencia, k, d.noArquivo, [&] {
+            return (d.transferencia ? QStringLiteral("a transferência %1") : QStringLiteral("o item de pagamento %1")).arg(k);
+        });
     }
     const QVariant titulo = item->titulo;
     const QVariant modalidade = item->modalidade;

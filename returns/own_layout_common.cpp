@@ -29,7 +29,8 @@ QString deAAAAMMDD(const QString& aaaammdd)
 void exigeDigitos(const QString& caminho, const QString& linha, int numero, int inicio, int tamanho, bool brancoAceito,
                   Natureza natureza)
 {
-    const QString v = Copy(linha, inicio, tamanho);
+    const qsizetype ini = qMin<qsizetype>(inicio - 1, linha.size());
+    const QStringView v = QStringView(linha).mid(ini, qMin<qsizetype>(tamanho, linha.size() - ini));
     bool branco = true, digitos = v.size() == tamanho;
     for (QChar c : v) {
         branco = branco && c == QLatin1Char(' ');
@@ -37,7 +38,7 @@ void exigeDigitos(const QString& caminho, const QString& linha, int numero, int 
     }
     if (digitos || (branco && brancoAceito))
         return;
-    recusaCampo(caminho, numero, inicio, tamanho, v, natureza);
+    recusaCampo(caminho, numero, inicio, tamanho, v.toString(), natureza);
 }
 
 QDate dataValida(const QString& ddmmaaaa)

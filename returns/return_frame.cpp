@@ -116,7 +116,8 @@ void recusaControle(const QString& caminho, int linha, QByteArrayView registro, 
 
 void recusaControle(const QString& caminho, int linha, const QString& registro, int inicio, int tamanho)
 {
-    const QString campo = Copy(registro, inicio, tamanho);
+    const qsizetype ini = qMin<qsizetype>(inicio - 1, registro.size());
+    const QStringView campo = QStringView(registro).mid(ini, qMin<qsizetype>(tamanho, registro.size() - ini));
     for (qsizetype k = 0; k < campo.size(); ++k)
         if (campo.at(k).unicode() < 0x20)
             recusaControleEm(caminho, linha, campo.at(k).unicode(), inicio + int(k), inicio, tamanho);
@@ -422,12 +423,9 @@ void Banco::confere(const QString& caminho, QByteArrayView cabecalho) const
                     .arg(QString::fromUtf8(nome), fromCp1252(codigo), onde, meus.join(QStringLiteral(" ou ")), caminho));
 }
 
-void Respondidos::responde(int tipo, const QString& chave, int linha, const QString& descricao)
+void Respondidos::recusa(int primeira, int linha, const QString& descricao) const
 {
-    const QString k = QString::number(tipo) + QLatin1Char(':') + chave;
-    if (const auto it = linhas_.constFind(k); it != linhas_.cend())
-        recusaArquivo(caminho_, QStringLiteral("as linhas %1 e %2 respondem pelo mesmo item (%3)").arg(*it).arg(linha).arg(descricao));
-    linhas_.insert(k, linha);
+    recusaArquivo(caminho_, QStringLiteral("as linhas %1 e %2 respondem pelo mesmo item (%3)").arg(primeira).arg(linha).arg(descricao));
 }
 
 void executaLeitura(host::TF_Processar_Retorno*& Form, const std::function<void(host::TF_Processar_Retorno&)>& leitura)

@@ -214,9 +214,9 @@ enum class Numerico { Digitos, Branco, Outro };
 inline Numerico numerico(QByteArrayView linha, int inicio, int tamanho)
 {
     const QByteArrayView v = corte(linha, inicio, tamanho);
-    if (soEspacos(v))
-        return Numerico::Branco;
-    return v.size() == tamanho && soDigitosBrutos(v) ? Numerico::Digitos : Numerico::Outro;
+    if (v.size() == tamanho && soDigitosBrutos(v))
+        return Numerico::Digitos;
+    return soEspacos(v) ? Numerico::Branco : Numerico::Outro;
 }
 
 // The banks each reader takes, by the code the file's header names (one place for every reader),
@@ -257,11 +257,20 @@ extern const Banco kSafra;
 class Respondidos {
 public:
     explicit Respondidos(const QString& caminho) : caminho_(caminho) {}
-    void responde(int tipo, const QString& chave, int linha, const QString& descricao);
+    // descricao() names the item, asked only of an item answered before.
+    template <class Descricao>
+    void responde(int tipo, const QString& chave, int linha, const Descricao& descricao)
+    {
+        const std::pair<int, QString> k{tipo, chave};
+        if (const auto it = linhas_.constFind(k); it != linhas_.cend())
+            recusa(*it, linha, descricao());
+        linhas_.insert(k, linha);
+    }
 
 private:
+    [[noreturn]] void recusa(int primeira, int linha, const QString& descricao) const;
     QString caminho_;
-    QHash<QString, int> linhas_;
+    QHash<std::pair<int, QString>, int> linhas_;
 };
 
 // Copy(texto, inicio, tamanho) with 1-based positions: a start beyond the text gives an empty text,

@@ -157,7 +157,7 @@ private:
             const QString item = chave(linha, kTransferencia.ini, kTransferencia.tam);
             if (item == QLatin1String("0") || !loc.transferencia(item))
                 return;
-            respondidos.responde(2, item, numero, QStringLiteral("a transferência %1").arg(item));
+            respondidos.responde(2, item, numero, [&] { return QStringLiteral("a transferência %1").arg(item); });
             // The row names the item it answers; a transfer line may leave 39-62 at zero.
             numeroPagamento = item;
         } else if (l.pagamento()) {
@@ -165,7 +165,7 @@ private:
             if (!item)
                 return;
             modalidade = chaveNumero(item->modalidade);
-            respondidos.responde(1, l.referencia, numero, QStringLiteral("o item de pagamento %1").arg(l.referencia));
+            respondidos.responde(1, l.referencia, numero, [&] { return QStringLiteral("o item de pagamento %1").arg(l.referencia); });
         } else {
             return;
         }

@@ -139,7 +139,8 @@ private:
         const std::optional<ItemRetorno> item = loc.pagamento(referencia);
         if (!item)
             return;
-        respondidos.responde(1, semZeros(referencia), numero, QStringLiteral("o item de pagamento %1").arg(semZeros(referencia)));
+        const QString chave = semZeros(referencia);
+        respondidos.responde(1, chave, numero, [&] { return QStringLiteral("o item de pagamento %1").arg(chave); });
 
         NovaLinha r(J.Q_Retorno);
         auto escreve = [&](const char* coluna, Pos p) {
