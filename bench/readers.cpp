@@ -62,28 +62,34 @@ QByteArray registros(const QList<QByteArray>& linhas)
     return a;
 }
 
-// Segments A and B in batches of 1,000 credits; every reader of the family reads the A.
-QByteArray cnab240(int detalhes)
+// Segments A and B in batches of 1,000 credits under the reader's bank; every reader of the family
+// reads the A.
+QByteArray cnab240(int detalhes, const char* codigoBanco)
 {
-    QList<QByteArray> l{toCp1252(cabecalhoArquivo())};
-    const QByteArray b = toCp1252(segB());
+    const QString banco = QString::fromLatin1(codigoBanco);
+    QStringList l{cabecalhoArquivo(banco)};
+    const QString b = segB(banco);
     for (int i = 0; i < detalhes; ++i) {
         if (i % 1000 == 0) {
             if (i)
-                l << toCp1252(trailerLote());
-            l << toCp1252(cabecalhoLote(QStringLiteral("03")));
+                l << trailerLote(banco);
+            l << cabecalhoLote(QStringLiteral("03"), QStringLiteral("20"), banco);
         }
         Detalhe d;
         d.ref = QString::number(item(i, detalhes));
         d.pago = d.pedido = 100 + i;
-        l << toCp1252(segA(d)) << b;
+        d.banco1a3 = banco;
+        l << segA(d) << b;
     }
-    l << toCp1252(trailerLote()) << toCp1252(trailerArquivo());
-    return registros(l);
+    l << trailerLote(banco) << trailerArquivo(banco);
+    QList<QByteArray> r;
+    for (const QString& x : contados(l))
+        r << toCp1252(x);
+    return registros(r);
 }
 
 // Bradesco's 500 bytes: the reference after "D" at 120, or the tracking code of a form "30".
-QByteArray bradesco500(int detalhes)
+QByteArray bradesco500(int detalhes, const char*)
 {
     QList<QByteArray> l{Bytes(500).em(1, "0").em(68, "0").em(106, "2")};
     for (int i = 0; i < detalhes; ++i) {
@@ -96,14 +102,16 @@ QByteArray bradesco500(int detalhes)
                  .num(195, 10, 100 + i).num(205, 15, 100 + i).em(250, "01").em(264, rastreado ? "30" : "01")
                  .em(266, "20240311").alf(279, 10, "BW").alf(416, 35, "NF-" + QByteArray::number(n));
     }
-    l << Bytes(500).em(1, "9");
+    // The trailer's count of the records and total of the amounts paid.
+    const qlonglong total = qlonglong(detalhes) * 100 + qlonglong(detalhes) * (detalhes - 1) / 2;
+    l << Bytes(500).em(1, "9").num(2, 6, detalhes + 2).num(8, 17, total);
     return registros(l);
 }
 
 // Unibanco's own layout: kind 1, the reference at 273, paid ("17" at 376).
-QByteArray unibanco(int detalhes)
+QByteArray unibanco(int detalhes, const char*)
 {
-    QList<QByteArray> l{Bytes(500).em(1, "0")};
+    QList<QByteArray> l{Bytes(500).em(1, "02RETORNO").em(67, "409UNIBANCO")};
     for (int i = 0; i < detalhes; ++i)
         l << Bytes(500)
                  .em(1, "1").alf(165, 30, "GRAFICA HORIZONTE LTDA").em(195, "0311").em(199, "012345").em(205, "3")
@@ -114,7 +122,7 @@ QByteArray unibanco(int detalhes)
 }
 
 // Safra's 400 bytes: kind "L" at 108, the reference at 39-62.
-QByteArray safra(int detalhes)
+QByteArray safra(int detalhes, const char*)
 {
     QList<QByteArray> l{Bytes(400).em(1, "0").em(2, "2").em(3, "RETORNO")};
     for (int i = 0; i < detalhes; ++i)
@@ -130,8 +138,9 @@ using Leitor = void (*)(host::TF_Processar_Retorno*&);
 struct Caso {
     const char* nome;
     Leitor leitor;
-    QByteArray (*arquivo)(int);
-    bool cnab240;   // tells the time its look-ups waited
+    QByteArray (*arquivo)(int, const char*);
+    const char* banco;   // the bank its file's header names
+    bool cnab240;        // tells the time its look-ups waited
 };
 
 } // namespace
@@ -156,7 +165,7 @@ int main(int argc, char** argv)
 INSERT INTO korvo_fin.titulo_pagar (sequencial_titulo_pagar) SELECT n FROM generate_series(1, %1) n;
 INSERT INTO korvo_fin.titulo_pagar_modalidade (id_titulo_pagar_modalidade, sequencial_titulo_pagar, codigo_rastreamento)
   SELECT n, n, 'RAST' || lpad(n::text, 10, '0') FROM generate_series(1, %1) n;
-INSERT INTO korvo_fin.pagamento_eletronico (sequencial_pagamento) VALUES (1);
+INSERT INTO korvo_fin.pagamento_eletronico (sequencial_pagamento, nome_arquivo, situacao) VALUES (1, 'PG000001', 'E');
 INSERT INTO korvo_fin.item_pagamento_eletronico (sequencial_item_pagamento, sequencial_pagamento, sequencial_titulo_pagar,
                                                  id_titulo_pagar_modalidade, valor)
   SELECT n, 1, n, n, 100 FROM generate_series(1, %1) n;
@@ -164,30 +173,30 @@ INSERT INTO korvo_fin.item_pagamento_eletronico (sequencial_item_pagamento, sequ
         PQfinish(c);
         // As a database in use: vacuumed and analysed by the tables' owner (each on its own, outside a
         // transaction).
-        for (const char* t : {"titulo_pagar", "titulo_pagar_modalidade", "item_pagamento_eletronico"})
+        for (const char* t : {"titulo_pagar", "titulo_pagar_modalidade", "item_pagamento_eletronico", "pagamento_eletronico"})
             test::execSuperuser(QStringLiteral("VACUUM ANALYZE korvo_fin.%1").arg(QLatin1String(t)));
         test::bindSharedDatabase();
         std::printf("readers: %d details over a history of %d payment items (loaded in %.1f s)\n", detalhes, kHistorico,
                     carga.nsecsElapsed() / 1e9);
 
         const Caso casos[] = {
-            {"cnab240", returns::processar_retorno_cnab240, cnab240, true},
-            {"brasil", returns::processar_retorno_brasil, cnab240, true},
-            {"bradescocnab240", returns::processar_retorno_bradescocnab240, cnab240, true},
-            {"real", returns::processar_retorno_real, cnab240, true},
-            {"santander", returns::processar_retorno_santander, cnab240, true},
-            {"itau", returns::processar_retorno_itau, cnab240, true},
-            {"hsbc", returns::processar_retorno_hsbc, cnab240, true},
-            {"bradesco", returns::processar_retorno_bradesco, bradesco500, false},
-            {"unibanco", returns::processar_retorno_unibanco, unibanco, false},
-            {"safra", returns::processar_retorno_safra, safra, false},
+            {"cnab240", returns::processar_retorno_cnab240, cnab240, "756", true},
+            {"brasil", returns::processar_retorno_brasil, cnab240, "001", true},
+            {"bradescocnab240", returns::processar_retorno_bradescocnab240, cnab240, "237", true},
+            {"real", returns::processar_retorno_real, cnab240, "356", true},
+            {"santander", returns::processar_retorno_santander, cnab240, "033", true},
+            {"itau", returns::processar_retorno_itau, cnab240, "341", true},
+            {"hsbc", returns::processar_retorno_hsbc, cnab240, "399", true},
+            {"bradesco", returns::processar_retorno_bradesco, bradesco500, "", false},
+            {"unibanco", returns::processar_retorno_unibanco, unibanco, "", false},
+            {"safra", returns::processar_retorno_safra, safra, "", false},
         };
         QTemporaryDir dir;
         int perdidas = 0;
         for (const Caso& k : casos) {
             const QString caminho = dir.filePath(QString::fromLatin1(k.nome) + QStringLiteral(".ret"));
             QFile f(caminho);
-            const QByteArray bytes = k.arquivo(detalhes);
+            const QByteArray bytes = k.arquivo(detalhes, k.banco);
             if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
                 throw std::runtime_error("cannot write the return file");
             f.close();

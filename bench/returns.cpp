@@ -49,16 +49,23 @@ QByteArray arquivo(int detalhes, int& linhas)
     QByteArray a = toCp1252(cabecalhoArquivo()) + "\r\n";
     a.reserve(qsizetype(detalhes) * (modelo.size() + 2) + 4096);
     const QByteArray lote = toCp1252(cabecalhoLote(QStringLiteral("03"))) + "\r\n";
-    const QByteArray fimLote = toCp1252(trailerLote()) + "\r\n";
+    // The trailers count what they close: a batch its records (18-23), the file its batches (18-23)
+    // and records (24-29), the last six digits of a count beyond them.
+    auto conta = [](QString r, int pos, int n) {
+        return r.replace(pos - 1, 6, QStringLiteral("%1").arg(n % 1000000, 6, 10, QLatin1Char('0')));
+    };
+    auto fimLote = [&](int noLote) { return toCp1252(conta(trailerLote(), 18, noLote + 2)) + "\r\n"; };
     linhas = 1;
+    int lotes = 0;
     for (int i = 0; i < detalhes; ++i) {
         if (i % 1000 == 0) {
             if (i) {
-                a += fimLote;
+                a += fimLote(1000);
                 ++linhas;
             }
             a += lote;
             ++linhas;
+            ++lotes;
         }
         QByteArray r = modelo;
         r.replace(73, 20, QByteArray::number(i + 1).leftJustified(20, ' '));
@@ -67,8 +74,9 @@ QByteArray arquivo(int detalhes, int& linhas)
         a += "\r\n";
         ++linhas;
     }
-    a += fimLote + toCp1252(trailerArquivo()) + "\r\n";
+    a += fimLote((detalhes - 1) % 1000 + 1);
     linhas += 2;
+    a += toCp1252(conta(conta(trailerArquivo(), 18, lotes), 24, linhas)) + "\r\n";
     return a;
 }
 
@@ -150,11 +158,13 @@ int main(int argc, char** argv)
         PGconn* c = test::connect();
         test::exec(c, QStringLiteral(
             "INSERT INTO korvo_fin.titulo_pagar (sequencial_titulo_pagar) SELECT n FROM generate_series(1, %1) n;"
-            "INSERT INTO korvo_fin.item_pagamento_eletronico (sequencial_item_pagamento, sequencial_titulo_pagar) "
-            "  SELECT n, n FROM generate_series(1, %1) n;").arg(maior));
+            "INSERT INTO korvo_fin.pagamento_eletronico (sequencial_pagamento, nome_arquivo, situacao) VALUES (1, 'PG000001', 'E');"
+            "INSERT INTO korvo_fin.item_pagamento_eletronico (sequencial_item_pagamento, sequencial_pagamento, sequencial_titulo_pagar) "
+            "  SELECT n, 1, n FROM generate_series(1, %1) n;").arg(maior));
         PQfinish(c);
-        // Vacuumed and analysed, as a database in use, by the table's owner.
-        test::execSuperuser(QStringLiteral("VACUUM ANALYZE korvo_fin.item_pagamento_eletronico"));
+        // Vacuumed and analysed, as a database in use, by the tables' owner.
+        for (const char* t : {"item_pagamento_eletronico", "pagamento_eletronico"})
+            test::execSuperuser(QStringLiteral("VACUUM ANALYZE korvo_fin.%1").arg(QLatin1String(t)));
 
         QTemporaryDir temporaria;
         const QDir dir(saida.isEmpty() ? temporaria.path() : saida);

@@ -1,6 +1,7 @@
 #include "returns/bradesco500_returns.h"
 
 #include "platform/db/database.h"
+#include "platform/text/cp1252.h"
 #include "returns/own_layout_common.h"
 #include "returns/return_frame.h"
 
@@ -78,19 +79,27 @@ public:
         J.Repaint();
         arquivo.reabre();
 
-        const QString cabecalho = arquivo.leLinha();
+        const QByteArrayView bruto = arquivo.linhaBruta();
+        const QString cabecalho = fromCp1252(bruto);
         if (Copy(cabecalho, 106, 1) == QLatin1String("0"))
             recusaRemessa(J);
+        // This layout's header names no bank; Unibanco's, of the same length, names its own.
+        if (bancos::kUnibanco.aceita(corte(bruto, bancos::kUnibanco.posicao, 3)))
+            throw Error(QStringLiteral("O arquivo de retorno não é do Bradesco: o seu cabeçalho traz o banco 409 (posições %1 a %2 "
+                                       "da linha 1), como o do Unibanco. Nenhum registro foi lido.\n%3")
+                            .arg(bancos::kUnibanco.posicao).arg(bancos::kUnibanco.posicao + 2).arg(arquivo.caminho()));
         const QString digito = campo(cabecalho, 68, 1);
         if (!ehInteiro(digito))
-            throw ConvertError(QStringLiteral("'%1' não é um valor inteiro válido").arg(digito));
+            recusaCampo(arquivo.caminho(), 1, 68, 1, digito, Natureza::Inteiro);
         J.ConfirmacaoAgendamento = digito.toInt();
         J.Label8.Caption = J.ConfirmacaoAgendamento == 1 ? kAgendamento : kPagamentos;
 
-        antecipaBuscas(arquivo);
+        antecipaBuscas(arquivo, linhas);
+        Respondidos respondidos(arquivo.caminho());
         int contador = 0;
         while (!arquivo.Eof() && contador < linhas - 2) {
-            detalhe(arquivo.leLinha(), contador + 1);
+            const QString linha = arquivo.leLinha();
+            detalhe(linha, contador + 1, arquivo.linha(), respondidos);
             ++contador;
         }
 
@@ -99,16 +108,47 @@ public:
     }
 
 private:
-    void antecipaBuscas(ArquivoRetorno& arquivo)
+    // The keys of the file asked ahead; every record checked for digits where the layout has
+    // them, and the trailer for its count of the records (2-7) and its total of the amounts paid
+    // (8-24), which adds the 205-219 this reader shows.
+    void antecipaBuscas(ArquivoRetorno& arquivo, int linhas)
     {
-        const qsizetype inicio = arquivo.posicao();
+        const ArquivoRetorno::Marca inicio = arquivo.posicao();
+        const QString& caminho = arquivo.caminho();
         QStringList pagamentos, transferencias, codigos;
+        qint64 total = 0;
         while (!arquivo.Eof()) {
             const QString linha = arquivo.leLinha();
+            const int numero = arquivo.linha();
+            if (numero == linhas) {
+                exigeDigitos(caminho, linha, numero, 2, 6, false, Natureza::Inteiro);
+                exigeDigitos(caminho, linha, numero, 8, 17, false, Natureza::Numero);
+                if (const int n = Copy(linha, 2, 6).toInt(); n != linhas)
+                    recusaArquivo(caminho, QStringLiteral("o registro final (trailer) na linha %1 conta %2 registros (posições 2 a 7), "
+                                                          "e o arquivo tem %3").arg(numero).arg(n).arg(linhas));
+                if (const qint64 t = QStringView(linha).mid(7, 17).toLongLong(); t != total)
+                    recusaArquivo(caminho, QStringLiteral("o registro final (trailer) na linha %1 soma %2 nos valores pagos (posições 8 a 24), "
+                                                          "e os dos registros (posições 205 a 219) somam %3")
+                                               .arg(numero).arg(emReais(t), emReais(total)));
+                break;
+            }
+            recusaControle(caminho, numero, linha, 120, 16);
             const Referencia r = Referencia::de(linha);
+            const QString forma = campo(linha, 264, 2);
+            const bool rastreado = r.tipo != QLatin1String("T") && forma == kRastreado;
+            // After its kind letter a reference is an item's number; a tracked boleto's is its code.
+            if (r.tipo != QLatin1String("X") && !rastreado && !r.texto.isEmpty() && !SoDigitos(r.texto))
+                recusaCampo(caminho, numero, 121, 15, Copy(linha, 121, 15), Natureza::Inteiro);
+            for (const auto& [ini, tam] : {std::pair{96, 3}, {105, 13}, {250, 2}, {264, 2}})
+                exigeDigitos(caminho, linha, numero, ini, tam, true, Natureza::Numero);
+            for (const auto& [ini, tam] : {std::pair{166, 8}, {266, 8}})
+                exigeDigitos(caminho, linha, numero, ini, tam, true, Natureza::Data);
+            exigeDigitos(caminho, linha, numero, 195, 10, false, Natureza::Numero);
+            exigeDigitos(caminho, linha, numero, 205, 15, false, Natureza::Numero);
+            total += QStringView(linha).mid(204, 15).toLongLong();
             if (r.tipo == QLatin1String("T"))
                 transferencias << r.texto;
-            else if (campo(linha, 264, 2) != kRastreado)
+            else if (!rastreado)
                 pagamentos << r.texto;
             else if (!r.texto.isEmpty())
                 codigos << r.texto;
@@ -180,7 +220,7 @@ private:
         return item.isEmpty() ? QStringLiteral("0") : item;
     }
 
-    void detalhe(const QString& linha, int id)
+    void detalhe(const QString& linha, int id, int numero, Respondidos& respondidos)
     {
         const Referencia ref = Referencia::de(linha);
         const QString forma = campo(linha, 264, 2);
@@ -192,11 +232,14 @@ private:
             if (!loc.transferencia(ref.texto))
                 return;
             modalidade = qlonglong(0);
+            respondidos.responde(2, semZeros(ref.texto), numero, [&] { return QStringLiteral("a transferência %1").arg(ref.texto); });
         } else if (!rastreado) {
             const std::optional<ItemRetorno> achado = loc.pagamento(ref.texto);
             if (!achado)
                 return;
             modalidade = achado->modalidade;
+            const QString item = semZeros(ref.texto);
+            respondidos.responde(1, item, numero, [&] { return QStringLiteral("o item de pagamento %1").arg(item); });
         } else if (perguntados_.contains(ref.texto)) {
             const auto r = rastreados_.constFind(ref.texto);
             if (r == rastreados_.cend())
@@ -210,6 +253,9 @@ private:
                 return;
             modalidade = *m;
         }
+        if (rastreado)
+            respondidos.responde(3, chaveTexto(modalidade), numero,
+                                 [&] { return QStringLiteral("o boleto de código de rastreamento %1").arg(ref.texto); });
 
         NovaLinha r(J.Q_Retorno);
         r.inteiro("ID", id);
@@ -240,12 +286,16 @@ private:
         const QString vencimento = campo(linha, 166, 8);
         if (vencimento != QLatin1String("00000000"))
             r.data("DATA_VENCIMENTO", dataOpcional(deAAAAMMDD(vencimento)));
-        classifica(r, campo(linha, 266, 8), ir);
+        classifica(r, linha, numero, ir);
         r.post();
     }
 
-    void classifica(NovaLinha& r, const QString& data, const QString (&ir)[5])
+    // Paid ("BW", "HF"), or scheduled by the bank's own codes: "OK" either way, AGENDAMENTO
+    // telling which. A scheduling confirmation takes no "BW" for a payment; a payment confirmation
+    // still shows a payment the bank scheduled as one it will make.
+    void classifica(NovaLinha& r, const QString& linha, int numero, const QString (&ir)[5])
     {
+        const QString data = campo(linha, 266, 8);
         if (data == QLatin1String("00000000"))
             return;
         auto algum = [&](std::initializer_list<const char*> codigos) {
@@ -255,20 +305,32 @@ private:
                         return true;
             return false;
         };
-        bool ok;
+        auto agendado = [&] {
+            for (const QString& k : ir)
+                if (bancos::kBradescoPagfor.agendado(QByteArrayView(k.toLatin1())))
+                    return true;
+            return false;
+        };
+        bool pago = false, agendamento = false;
         // "HF" is a payment made, whatever the file says it confirms.
         if (J.ConfirmacaoAgendamento != 1 || algum({"HF"})) {
-            ok = algum({"BW", "HF"});
+            pago = algum({"BW", "HF"});
+            agendamento = !pago && agendado();
         } else {
-            ok = algum({"BD", "HA"});
-            if (!ok)
+            agendamento = agendado();
+            if (!agendamento)
                 rejeicaoAgendamento_ = true;
         }
-        if (ok) {
+        if (pago || agendamento) {
+            const QDate dia = dataValida(deAAAAMMDD(data));
+            if (!dia.isValid())
+                recusaCampo(J.Edit2.Text, numero, 266, 8, Copy(linha, 266, 8), Natureza::Data);
             r.texto("SITUACAO", QStringLiteral("OK"));
-            r.data("DATA_PAGAMENTO", dataObrigatoria(deAAAAMMDD(data)));
+            r.inteiro("AGENDAMENTO", agendamento ? 1 : 0);
+            r.data("DATA_PAGAMENTO", dia);
         } else {
             r.texto("SITUACAO", QStringLiteral("REJEITADO"));
+            r.inteiro("AGENDAMENTO", 0);
             r["DATA_PAGAMENTO"].Clear();
         }
     }
@@ -291,7 +353,7 @@ private:
 
 void processar_retorno_bradesco(host::TF_Processar_Retorno*& Form)
 {
-    proprio::executa(Form, [](TF_Processar_Retorno& janela) { Leitura(janela).executa(); });
+    executaLeitura(Form, [](TF_Processar_Retorno& janela) { Leitura(janela).executa(); });
 }
 
 } // namespace korvo::returns

@@ -83,6 +83,7 @@ enum class Fim {
 
 struct Leitor {
     const char* tag;
+    const Banco* banco;         // the banks whose files it reads, and their scheduling codes
     Cabecalho cabecalho;
     Referencia referencia;
     J52 j52;
@@ -136,19 +137,21 @@ const Segmento kA_Hsbc{'A', {74, 16}, {44, 30}, {21, 3}, Contas::SemDigitoAgenci
 const Segmento kJ_Hsbc{'J', {183, 20}, {62, 30}, {18, 3}, Contas::Nome,
                        {{155, 11}, {166, 2}}, {{155, 11}, {166, 2}}, {92, 8}, {145, 8}};
 
-const Leitor kGenerico{"/*PRG #8027*/", Cabecalho::NoLaco, Referencia::Digitos, J52::Febraban,
+const Leitor kGenerico{"/*PRG #8027*/", &bancos::kFebraban, Cabecalho::NoLaco, Referencia::Digitos, J52::Febraban,
                        Classificacao::Febraban, Inicio::Pagamentos, Fim::Habilitado, 5, 356, false, {kA, kJ, kO, kN}};
-const Leitor kBradesco{"/*PRG #8027*/", Cabecalho::NoLaco, Referencia::ValorDigitos, J52::QualquerJ,
+const Leitor kBancoDoBrasil{"/*PRG #8027*/", &bancos::kBancoDoBrasil, Cabecalho::NoLaco, Referencia::Digitos, J52::Febraban,
+                           Classificacao::Febraban, Inicio::Pagamentos, Fim::Habilitado, 5, 356, false, {kA, kJ, kO, kN}};
+const Leitor kBradesco{"/*PRG #8027*/", &bancos::kBradesco240, Cabecalho::NoLaco, Referencia::ValorDigitos, J52::QualquerJ,
                        Classificacao::Febraban, Inicio::Pagamentos, Fim::Habilitado, 5, 356, false, {kA, kJ, kO, kN}};
-const Leitor kReal{"/*PRG #7967*/", Cabecalho::Ignorado, Referencia::Texto, J52::Nenhum,
+const Leitor kReal{"/*PRG #7967*/", &bancos::kReal, Cabecalho::Ignorado, Referencia::Texto, J52::Nenhum,
                    Classificacao::Real, Inicio::Pagamentos, Fim::Habilitado, 5, 356, false, {kA_Real, kJ, kO, kN}};
-const Leitor kSantander{"", Cabecalho::Ignorado, Referencia::Digitos, J52::Febraban,
+const Leitor kSantander{"", &bancos::kSantander, Cabecalho::Ignorado, Referencia::Digitos, J52::Febraban,
                         Classificacao::Santander, Inicio::Agendamento, Fim::PorPagamento, 5, 0, false,
                         {kA_Santander, kI_Santander, kJ_Santander, kO_Santander, kN}};
-const Leitor kItau{"/*PRG# 7327*/", Cabecalho::Ignorado, Referencia::Texto, J52::Nenhum,
+const Leitor kItau{"/*PRG# 7327*/", &bancos::kItau, Cabecalho::Ignorado, Referencia::Texto, J52::Nenhum,
                    Classificacao::Itau, Inicio::Agendamento, Fim::PorPagamento, 5, 341, false,
                    {kA_Santander, kJ_Itau, kO_Itau, kN_Itau}, kN_ItauPorTributo};
-const Leitor kHsbc{"/*PRG# 7328*/", Cabecalho::DigitoConsistencia, Referencia::Texto, J52::Nenhum,
+const Leitor kHsbc{"/*PRG# 7328*/", &bancos::kHsbc, Cabecalho::DigitoConsistencia, Referencia::Texto, J52::Nenhum,
                    Classificacao::Hsbc, Inicio::Cabecalho, Fim::PorConsistencia, 1, 0, true, {kA_Hsbc, kJ_Hsbc}};
 
 // A transfer batch names its item here, whatever the segment.
@@ -208,6 +211,7 @@ struct Detalhe {
     int tamanho;
     int lote;                   // its batch among Leitura::lotes; -1 before any
     int id;
+    int noArquivo;              // its line in the file
     quint8 referenciaInicio;    // the reference field in the record, trimmed (a transfer's: its number)
     quint8 referenciaTamanho;
     bool temChave;
@@ -246,6 +250,10 @@ private:
     std::optional<Bytes> digitosDaChave(const Chave& k) const;
     bool mesmoItem(const Segmento& s, Bytes linha);
     void separa(ArquivoRetorno& arquivo, int linhas);
+    void estrutura(Bytes linha, int numero);
+    void confereCampos(const Segmento& s, Bytes linha, int numero) const;
+    void exige(Bytes linha, int numero, Pos p, bool brancoAceito, Natureza natureza) const;
+    void confereRespondidos();
 
     // --- the second pass, row by row
     void detalhe(const Detalhe& d);
@@ -253,8 +261,8 @@ private:
     void texto(int coluna, const QString& t);
     void numero(int coluna, Bytes campo);
     void contas(const Segmento& s, Bytes linha);
-    void classifica(const Segmento& s, Bytes linha, const Bytes (&ir)[5], bool tem00);
-    qlonglong valor(Bytes linha, const Valor& v) const;
+    void classifica(const Segmento& s, const Detalhe& d, const Bytes (&ir)[5], bool tem00);
+    qlonglong valor(const Detalhe& d, const Valor& v) const;
     void termina();
     host::CampoRetorno f(int coluna) { return host::CampoRetorno(Q, coluna); }
 
@@ -272,6 +280,15 @@ private:
     bool jDoItem = false;       // ... and the PIX J of it was one of them
     bool teve00 = false;
     int rejeitados = 0;
+
+    // The frame the trailers count: the open batch (its header's line, 0 when none), its records,
+    // the batches of the file.
+    int loteAberto = 0;
+    int registrosLote = 0;
+    int lotesArquivo = 0;
+    // The details that matched, by their index: each item is answered once.
+    std::vector<int> respondidos;
+    std::optional<Respondidos> respondidosLongos;   // keys beyond 64 bits
 };
 
 void Leitura::executa()
@@ -285,16 +302,18 @@ void Leitura::executa()
     J.Repaint();
     arquivo.reabre();
 
-    // Only the file header says which way the file goes: a remittance answers nothing.
+    // Only the file header says which way the file goes: a remittance answers nothing. Its bank
+    // says whose answer it is.
     const Bytes cabecalho = arquivo.linhaBruta();
     if (igual(corte(cabecalho, 143, 1), "1"))
         recusaRemessa(J);
+    L.banco->confere(arquivo.caminho(), cabecalho);
     if (L.cabecalho == Cabecalho::NoLaco)
         arquivo.reabre();
     if (L.cabecalho == Cabecalho::DigitoConsistencia) {
         const QString digito = fromCp1252(corte(cabecalho, 181, 1));
         if (!ehInteiro(digito))
-            throw ConvertError(QStringLiteral("'%1' não é um valor inteiro válido").arg(digito));
+            recusaCampo(arquivo.caminho(), 1, 181, 1, digito, Natureza::Inteiro);
         J.ConfirmacaoAgendamento = digito.toInt();
         J.Label8.Caption = J.ConfirmacaoAgendamento == 1 ? kConsistencia : kPagamentos;
     }
@@ -317,25 +336,34 @@ void Leitura::executa()
     Q.reserva(int(detalhes.size()));
     for (const Detalhe& d : detalhes)
         detalhe(d);
+    confereRespondidos();
 
     Q.First();
     termina();
 }
 
 // The handled details in the file's order, each with its key; the loop stops, as the count of
-// lines bids, two details short of the lines.
+// lines bids, two details short of the lines. Every line is checked against the frame the
+// trailers count, and every handled detail for digits where its layout has them, so that a file
+// damaged anywhere is refused before a row is shown.
 void Leitura::separa(ArquivoRetorno& arquivo, int linhas)
 {
     detalhes.reserve(size_t(qMax(0, linhas)));
     Lote lote;
     bool emTransferencia = false;
     int contador = 0;
-    while (!arquivo.Eof() && contador < linhas - 2) {
+    while (!arquivo.Eof()) {
         const Bytes linha = arquivo.linhaBruta();
+        const int numero = arquivo.linha();
+        estrutura(linha, numero);
+        if (contador >= linhas - 2)
+            continue;
         if (igual(campoBruto(linha, 8, 1), "1")) {
+            exige(linha, numero, {12, 2}, true, Natureza::Numero);
             lote.forma = campoBruto(linha, 12, 2);
             temItemAberto = false;
             if (L.lotesTransferencia) {
+                exige(linha, numero, {10, 2}, true, Natureza::Numero);
                 lote.tipoServico = campoBruto(linha, 10, 2);
                 emTransferencia = igual(lote.tipoServico, "50");
             }
@@ -345,14 +373,142 @@ void Leitura::separa(ArquivoRetorno& arquivo, int linhas)
         const Segmento* s = detalheTratado(linha);
         if (!s || mesmoItem(*s, linha))
             continue;
+        confereCampos(*s, linha, numero);
+        const Pos referencia = emTransferencia ? kReferenciaTransferencia : s->referencia;
+        recusaControle(J.Edit2.Text, numero, linha, referencia.ini, referencia.tam);
         const Chave k = chave(*s, linha, emTransferencia);
-        const std::optional<qint64> numero = numeroDaChave(k);
-        const bool longa = !numero && ehInteiro(textoDaChave(k));
+        const std::optional<qint64> numeroChave = numeroDaChave(k);
+        const bool longa = !numeroChave && ehInteiro(textoDaChave(k));
         // Every reference field lies within the first 255 positions of a record.
         const auto posicao = k.bruta.isEmpty() ? quint8(0) : quint8(k.bruta.data() - linha.data());
-        detalhes.push_back(Detalhe{s, linha.data(), numero.value_or(0), int(linha.size()), int(lotes.size()) - 1, contador + 1,
-                                   posicao, quint8(k.bruta.size()), numero.has_value(), longa, k.transferencia});
+        detalhes.push_back(Detalhe{s, linha.data(), numeroChave.value_or(0), int(linha.size()), int(lotes.size()) - 1, contador + 1,
+                                   numero, posicao, quint8(k.bruta.size()), numeroChave.has_value(), longa, k.transferencia});
         ++contador;
+    }
+}
+
+// The batches as their trailers count them. A batch opens at its header and closes at its
+// trailer, which counts its records, header and trailer among them; the file trailer counts the
+// batches and the records of the file, itself among them. A record of a kind the layout does not
+// have, or a detail without its segment letter, is damage.
+void Leitura::estrutura(Bytes linha, int numero)
+{
+    const QString& caminho = J.Edit2.Text;
+    // lote: a batch trailer's count, else the file trailer's. Six digits count up to 999,999: past
+    // that a count keeps its last six.
+    auto conta = [&](int inicio, int esperado, const char* oque, bool lote) {
+        const Pos p{inicio, 6};
+        exige(linha, numero, p, false, Natureza::Inteiro);
+        const qint64 n = *digitosBrutos(corte(linha, p.ini, p.tam));
+        if (n != esperado % 1000000)
+            recusaArquivo(caminho, QStringLiteral("o registro final (trailer) %1 na linha %2 conta %3 %4 (posições %5 a %6), e %7 tem %8")
+                                       .arg(lote ? QStringLiteral("do lote") : QStringLiteral("do arquivo")).arg(numero).arg(n)
+                                       .arg(QString::fromUtf8(oque)).arg(p.ini).arg(p.ini + p.tam - 1)
+                                       .arg(lote ? QStringLiteral("o lote") : QStringLiteral("o arquivo")).arg(esperado));
+    };
+    const char tipo = linha.size() >= 8 ? linha[7] : ' ';
+    switch (tipo) {
+    case '0':
+        return;
+    case '1':
+        if (loteAberto)
+            recusaArquivo(caminho, QStringLiteral("a linha %1 abre um lote antes do registro final (trailer) do lote aberto na linha %2")
+                                       .arg(numero).arg(loteAberto));
+        loteAberto = numero;
+        registrosLote = 1;
+        ++lotesArquivo;
+        return;
+    case '3':
+        if (linha.size() < 14 || linha[13] < 'A' || linha[13] > 'Z')
+            recusaArquivo(caminho, QStringLiteral("a linha %1 é um detalhe sem a letra do seu segmento na posição 14").arg(numero));
+        [[fallthrough]];
+    case '2':
+    case '4':
+        if (loteAberto)
+            ++registrosLote;
+        return;
+    case '5':
+        if (!loteAberto)
+            recusaArquivo(caminho, QStringLiteral("a linha %1 fecha um lote que não foi aberto").arg(numero));
+        conta(18, ++registrosLote, "registros", true);
+        loteAberto = 0;
+        return;
+    case '9':
+        if (loteAberto)
+            recusaArquivo(caminho, QStringLiteral("o lote aberto na linha %1 não tem o seu registro final (trailer)").arg(loteAberto));
+        conta(18, lotesArquivo, "lotes", false);
+        conta(24, numero, "registros", false);
+        return;
+    default:
+        recusaArquivo(caminho, QStringLiteral("a linha %1 tem '%2' na posição 8, que não é um tipo de registro do leiaute")
+                                   .arg(numero).arg(fromCp1252(corte(linha, 8, 1))));
+    }
+}
+
+void Leitura::exige(Bytes linha, int numero, Pos p, bool brancoAceito, Natureza natureza) const
+{
+    const Numerico k = numerico(linha, p.ini, p.tam);
+    if (k == Numerico::Digitos || (k == Numerico::Branco && brancoAceito))
+        return;
+    recusaCampo(J.Edit2.Text, numero, p.ini, p.tam, fromCp1252(corte(linha, p.ini, p.tam)), natureza);
+}
+
+// The numbers of a handled detail: its bank, its amounts and dates, the account it names, the
+// tax kind that lays out an Itaú N. A date or a bank the record leaves blank is no damage; an
+// amount always holds its digits.
+void Leitura::confereCampos(const Segmento& s, Bytes linha, int numero) const
+{
+    // A J-52 complement holds names where a J holds numbers, whether or not this reader tells it
+    // from a J, and whatever movement code the bank writes at 15.
+    if (s.letra == 'J' && igual(corte(linha, 18, 2), "52"))
+        return;
+    exige(linha, numero, {1, 3}, false, Natureza::Numero);
+    if (!L.variantes.empty() && s.letra == L.variantes.front().segmento.letra)
+        exige(linha, numero, kTipoVariante, false, Natureza::Numero);
+    exige(linha, numero, s.banco, true, Natureza::Numero);
+    for (const Valor* v : {&s.documento, &s.pagamento}) {
+        exige(linha, numero, v->campo, false, Natureza::Numero);
+        if (v->centavos.tam > 0)
+            exige(linha, numero, v->centavos, false, Natureza::Numero);
+    }
+    for (const Pos& p : {s.vencimento, s.dataPagamento, s.dataEfetiva})
+        if (p.tam > 0)
+            exige(linha, numero, p, true, Natureza::Data);
+    switch (s.contas) {
+    case Contas::Completas:
+    case Contas::SemDigitoAgencia:
+        exige(linha, numero, {30, 12}, true, Natureza::Numero);
+        break;
+    case Contas::DoCodigo:
+        if (const std::optional<qint64> banco = digitosBrutos(le(linha, s.banco)); banco && *banco == L.bancoDoCodigo)
+            exige(linha, numero, {42, 7}, true, Natureza::Numero);
+        break;
+    case Contas::Nome:
+    case Contas::Vazias:
+        break;
+    }
+}
+
+// The items the file answers, each once: two records that match the same item are one answer
+// given twice (a doubled detail, two files joined), and would settle the item twice.
+void Leitura::confereRespondidos()
+{
+    auto antes = [&](int a, int b) {
+        const Detalhe& x = detalhes[size_t(a)];
+        const Detalhe& y = detalhes[size_t(b)];
+        return std::tie(x.transferencia, x.chave, x.noArquivo) < std::tie(y.transferencia, y.chave, y.noArquivo);
+    };
+    // A file answers its items mostly in the order of their keys.
+    if (!std::is_sorted(respondidos.begin(), respondidos.end(), antes))
+        std::sort(respondidos.begin(), respondidos.end(), antes);
+    for (size_t k = 1; k < respondidos.size(); ++k) {
+        const Detalhe& a = detalhes[size_t(respondidos[k - 1])];
+        const Detalhe& b = detalhes[size_t(respondidos[k])];
+        if (a.transferencia == b.transferencia && a.chave == b.chave)
+            recusaArquivo(J.Edit2.Text, QStringLiteral("as linhas %1 e %2 respondem pelo mesmo item (%3 %4)")
+                                            .arg(a.noArquivo).arg(b.noArquivo)
+                                            .arg(a.transferencia ? QStringLiteral("a transferência") : QStringLiteral("o item de pagamento"))
+                                            .arg(a.chave));
     }
 }
 
@@ -512,13 +668,14 @@ void Leitura::numero(int coluna, Bytes campo)
         f(coluna).setAsString(fromCp1252(campo));
 }
 
-qlonglong Leitura::valor(Bytes linha, const Valor& v) const
+qlonglong Leitura::valor(const Detalhe& d, const Valor& v) const
 {
+    const Bytes linha = d.linha();
     auto cents = [&](Pos p) {
         const Bytes campo = corte(linha, p.ini, p.tam);
-        if (const std::optional<qint64> n = digitosBrutos(apara(campo)))
+        if (const std::optional<qint64> n = digitosBrutos(campo))
             return qlonglong(*n);
-        return centavos(fromCp1252(campo));
+        recusaCampo(J.Edit2.Text, d.noArquivo, p.ini, p.tam, fromCp1252(campo), Natureza::Numero);
     };
     const qlonglong a = cents(v.campo);
     if (v.centavos.tam == 0)
@@ -542,14 +699,6 @@ std::optional<QDate> data8(Bytes t)
         return v;
     };
     return QDate(n(4, 4), n(2, 2), n(0, 2));
-}
-
-QDate dataObrigatoria(Bytes t)
-{
-    const std::optional<QDate> d = data8(t);
-    if (d && d->isValid())
-        return *d;
-    return returns::dataObrigatoria(fromCp1252(t));
 }
 
 QDate dataOpcional(Bytes t)
@@ -591,6 +740,16 @@ void Leitura::detalhe(const Detalhe& d)
     }
     if (!item)
         return;
+    if (d.temChave) {
+        respondidos.push_back(int(&d - detalhes.data()));
+    } else {
+        if (!respondidosLongos)
+            respondidosLongos.emplace(J.Edit2.Text);
+        const QString k = textoDaChave({d.referencia(), d.transferencia});
+        respondidosLongos->responde(d.transferencia, k, d.noArquivo, [&] {
+            return (d.transferencia ? QStringLiteral("a transferência %1") : QStringLiteral("o item de pagamento %1")).arg(k);
+        });
+    }
     const QVariant titulo = item->titulo;
     const QVariant modalidade = item->modalidade;
 
@@ -606,8 +765,8 @@ void Leitura::detalhe(const Detalhe& d)
     contas(s, linha);
     numeroPagamento({d.referencia(), d.transferencia});
     Q.gravaLatino(c.TIPO, d.transferencia ? "T" : "D");
-    Q.gravaInteiro(c.VALOR_DOCUMENTO, valor(linha, s.documento));
-    Q.gravaInteiro(c.VALOR_PAGAMENTO, valor(linha, s.pagamento));
+    Q.gravaInteiro(c.VALOR_DOCUMENTO, valor(d, s.documento));
+    Q.gravaInteiro(c.VALOR_PAGAMENTO, valor(d, s.pagamento));
     static const Lote semLote;
     const Lote& lote = d.lote < 0 ? semLote : lotes[size_t(d.lote)];
     if (L.lotesTransferencia)
@@ -630,7 +789,7 @@ void Leitura::detalhe(const Detalhe& d)
     const Bytes vencimento = le(linha, s.vencimento);
     if (!igual(vencimento, "00000000"))
         Q.gravaData(c.DATA_VENCIMENTO, dataOpcional(vencimento));
-    classifica(s, linha, ir, tem00);
+    classifica(s, d, ir, tem00);
     numero(c.CODIGO_BANCO, campoBruto(linha, 1, 3));
     Q.Post();
 }
@@ -725,29 +884,38 @@ void Leitura::contas(const Segmento& s, Bytes linha)
     }
 }
 
-void Leitura::classifica(const Segmento& s, Bytes linha, const Bytes (&ir)[5], bool tem00)
+void Leitura::classifica(const Segmento& s, const Detalhe& d, const Bytes (&ir)[5], bool tem00)
 {
-    Bytes data = le(linha, s.dataPagamento);
+    const Bytes linha = d.linha();
+    Pos onde = s.dataPagamento;
     if (s.dataEfetiva.tam > 0) {
         const Bytes efetiva = le(linha, s.dataEfetiva);
         if (!efetiva.isEmpty() && !igual(efetiva, "00000000"))
-            data = efetiva;
+            onde = s.dataEfetiva;
     }
+    const Bytes data = le(linha, onde);
     if (igual(data, "00000000"))
         return;
-    auto ok = [&] {
+    // Paid, or taken by the bank to be paid on its day: "OK" either way, AGENDAMENTO telling which.
+    auto ok = [&](bool agendado) {
+        const std::optional<QDate> dia = data8(data);
+        if (!dia || !dia->isValid())
+            recusaCampo(J.Edit2.Text, d.noArquivo, onde.ini, onde.tam, fromCp1252(corte(linha, onde.ini, onde.tam)), Natureza::Data);
         Q.gravaLatino(c.SITUACAO, "OK");
-        Q.gravaData(c.DATA_PAGAMENTO, dataObrigatoria(data));
+        Q.gravaInteiro(c.AGENDAMENTO, agendado ? 1 : 0);
+        Q.gravaData(c.DATA_PAGAMENTO, *dia);
     };
     auto rejeitado = [&](bool conta) {
         Q.gravaLatino(c.SITUACAO, "REJEITADO");
+        Q.gravaInteiro(c.AGENDAMENTO, 0);
         Q.gravaNulo(c.DATA_PAGAMENTO);
         if (conta)
             ++rejeitados;
     };
-    auto algumBD = [&] {
+    const Banco& banco = *L.banco;
+    auto algumAgendado = [&] {
         for (const Bytes& k : ir)
-            if (igual(k, "BD"))
+            if (banco.agendado(k))
                 return true;
         return false;
     };
@@ -757,43 +925,36 @@ void Leitura::classifica(const Segmento& s, Bytes linha, const Bytes (&ir)[5], b
     case Classificacao::Febraban:
         if (data.isEmpty())
             return;
-        if (igual(ir1, "00") || igual(ir1, "BD")) {
-            Q.gravaLatino(c.SITUACAO, "OK");
-            Q.gravaInteiro(c.AGENDAMENTO, igual(ir1, "BD") ? 1 : 0);
-            Q.gravaData(c.DATA_PAGAMENTO, dataObrigatoria(data));
-        } else {
-            rejeitado(false);
-            Q.gravaInteiro(c.AGENDAMENTO, 0);
-        }
-        break;
+        [[fallthrough]];
     case Classificacao::Real:
-        if (igual(ir1, "00") || igual(ir1, "BD"))
-            ok();
+        if (igual(ir1, "00"))
+            ok(false);
+        else if (banco.agendado(ir1))
+            ok(true);
         else
             rejeitado(false);
         break;
     case Classificacao::Santander:
-        // Only a "00" is a payment: a scheduling ("BD") is no payment yet, and, unlike a refusal
-        // of the bank, leaves a scheduling file nothing to process.
-        if (tem00)
-            ok();
-        else
-            rejeitado(!algumBD());
-        break;
     case Classificacao::Itau:
-        if (tem00 || algumBD())
-            ok();
+        // A scheduling is no payment yet and, unlike a refusal of the bank, leaves a scheduling
+        // file nothing to process.
+        if (tem00)
+            ok(false);
+        else if (algumAgendado())
+            ok(true);
         else
             rejeitado(true);
         break;
     case Classificacao::Hsbc:
         if (J.ConfirmacaoAgendamento == 1) {
-            if (igual(ir1, "BD"))
-                ok();
+            if (banco.agendado(ir1))
+                ok(true);
             else
                 rejeitado(true);
         } else if (igual(ir1, "00")) {
-            ok();
+            ok(false);
+        } else if (banco.agendado(ir1)) {
+            ok(true);
         } else {
             rejeitado(false);
         }
@@ -821,24 +982,12 @@ thread_local MedidaLeitura medida;
 
 void processa(const Leitor& leitor, host::TF_Processar_Retorno*& Form)
 {
-    if (!Form)
-        throw Error(QStringLiteral("Janela de retorno não informada"));
-    TF_Processar_Retorno& janela = *Form;
-    try {
+    executaLeitura(Form, [&](TF_Processar_Retorno& janela) {
         Leitura leitura(leitor, janela);
         medida = {};
         leitura.executa();
         medida = leitura.medida();
-    } catch (const Abort&) {
-        throw;
-    } catch (...) {
-        // A file read in part must never be processed as if it were whole.
-        janela.Q_Retorno.Cancel();
-        if (janela.Q_Retorno.Active())
-            janela.Q_Retorno.First();
-        janela.b_processa.Enabled = false;
-        throw;
-    }
+    });
 }
 
 } // namespace
@@ -846,8 +995,8 @@ void processa(const Leitor& leitor, host::TF_Processar_Retorno*& Form)
 MedidaLeitura ultimaLeitura() { return medida; }
 
 void processar_retorno_cnab240(host::TF_Processar_Retorno*& Form) { processa(kGenerico, Form); }
-// Banco do Brasil answers in the generic layout, to the letter.
-void processar_retorno_brasil(host::TF_Processar_Retorno*& Form) { processa(kGenerico, Form); }
+// Banco do Brasil answers in the generic layout, to the letter; only its own files are taken.
+void processar_retorno_brasil(host::TF_Processar_Retorno*& Form) { processa(kBancoDoBrasil, Form); }
 void processar_retorno_bradescocnab240(host::TF_Processar_Retorno*& Form) { processa(kBradesco, Form); }
 void processar_retorno_real(host::TF_Processar_Retorno*& Form) { processa(kReal, Form); }
 void processar_retorno_santander(host::TF_Processar_Retorno*& Form) { processa(kSantander, Form); }

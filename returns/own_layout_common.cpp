@@ -1,8 +1,5 @@
 #include "returns/own_layout_common.h"
 
-#include "host/dialogs.h"
-#include "platform/db/errors.h"
-
 namespace korvo::returns::proprio {
 
 const QString kPagamentos = QStringLiteral("Confirmação de Pagamentos");
@@ -29,6 +26,44 @@ QString deAAAAMMDD(const QString& aaaammdd)
     return aaaammdd.mid(6, 2) + aaaammdd.mid(4, 2) + aaaammdd.left(4);
 }
 
+void exigeDigitos(const QString& caminho, const QString& linha, int numero, int inicio, int tamanho, bool brancoAceito,
+                  Natureza natureza)
+{
+    const qsizetype ini = qMin<qsizetype>(inicio - 1, linha.size());
+    const QStringView v = QStringView(linha).mid(ini, qMin<qsizetype>(tamanho, linha.size() - ini));
+    bool branco = true, digitos = v.size() == tamanho;
+    for (QChar c : v) {
+        branco = branco && c == QLatin1Char(' ');
+        digitos = digitos && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    }
+    if (digitos || (branco && brancoAceito))
+        return;
+    recusaCampo(caminho, numero, inicio, tamanho, v.toString(), natureza);
+}
+
+QDate dataValida(const QString& ddmmaaaa)
+{
+    if (ddmmaaaa.size() != 8 || !SoDigitos(ddmmaaaa))
+        return {};
+    return QDate(ddmmaaaa.mid(4, 4).toInt(), ddmmaaaa.mid(2, 2).toInt(), ddmmaaaa.left(2).toInt());
+}
+
+QString emReais(qint64 centavos)
+{
+    QString inteiros = QString::number(centavos / 100);
+    for (qsizetype i = inteiros.size() - 3; i > 0; i -= 3)
+        inteiros.insert(i, QLatin1Char('.'));
+    return inteiros + QLatin1Char(',') + QStringLiteral("%1").arg(centavos % 100, 2, 10, QLatin1Char('0'));
+}
+
+QString semZeros(const QString& digitos)
+{
+    qsizetype z = 0;
+    while (z < digitos.size() - 1 && digitos.at(z) == QLatin1Char('0'))
+        ++z;
+    return digitos.mid(z);
+}
+
 QString chaveTexto(const QVariant& v)
 {
     if (v.isNull() || !v.isValid())
@@ -50,25 +85,6 @@ qlonglong chaveNumero(const QVariant& v)
     bool ok = false;
     const qlonglong i = v.toLongLong(&ok);
     return ok ? i : qlonglong(v.toDouble());
-}
-
-void executa(host::TF_Processar_Retorno*& Form, const std::function<void(host::TF_Processar_Retorno&)>& leitura)
-{
-    if (!Form)
-        throw Error(QStringLiteral("Janela de retorno não informada"));
-    host::TF_Processar_Retorno& janela = *Form;
-    try {
-        leitura(janela);
-    } catch (const Abort&) {
-        throw;
-    } catch (...) {
-        // A file read in part must never be processed as if it were whole.
-        janela.Q_Retorno.Cancel();
-        if (janela.Q_Retorno.Active())
-            janela.Q_Retorno.First();
-        janela.b_processa.Enabled = false;
-        throw;
-    }
 }
 
 } // namespace korvo::returns::proprio

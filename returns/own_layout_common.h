@@ -9,7 +9,6 @@
 #include <QDate>
 #include <QString>
 #include <QVariant>
-#include <functional>
 
 namespace korvo::returns::proprio {
 
@@ -46,13 +45,21 @@ QString deDDMMAA(const QString& ddmmaa);
 QString deAAMMDD(const QString& aammdd);
 QString deAAAAMMDD(const QString& aaaammdd);
 
+// A numeric field of a record refused (korvo::ConvertError, naming the line, the positions and the
+// file) unless it holds a digit in every position or, where the layout may leave it blank, blanks
+// only; positions past a line cut of its trailing blanks are blanks.
+void exigeDigitos(const QString& caminho, const QString& linha, int numero, int inicio, int tamanho, bool brancoAceito,
+                  Natureza natureza);
+// DDMMYYYY as a date of the calendar; null when it is none.
+QDate dataValida(const QString& ddmmaaaa);
+// Cents as a clerk reads them: "1.234,56".
+QString emReais(qint64 centavos);
+// A key of digits without its leading zeros, as one item's key is written whatever its zeros.
+QString semZeros(const QString& digitos);
+
 // A key of the database as the text of a whole number ("170301", never "170301,0"); null empty.
 QString chaveTexto(const QVariant& v);
 // A key of the database as a number; null 0.
 qlonglong chaveNumero(const QVariant& v);
-
-// Runs a reading on the host's window. Whatever stops it but the silent abort leaves the rows
-// posted so far and a disabled process button.
-void executa(host::TF_Processar_Retorno*& Form, const std::function<void(host::TF_Processar_Retorno&)>& leitura);
 
 } // namespace korvo::returns::proprio

@@ -17,6 +17,9 @@
 #include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace korvo::returns {
 
@@ -38,7 +41,106 @@ QString tipoEspecial(mode_t modo)
 
 } // namespace
 
-ArquivoRetorno::ArquivoRetorno(const QString& caminho, const FormatoRetorno& formato)
+namespace {
+
+// The first byte below 0x20 from p on, or fim: a line's end, or a control character within it.
+inline const char* primeiroControle(const char* p, const char* fim)
+{
+#if defined(__SSE2__)
+    const __m128i limite = _mm_set1_epi8(0x1F);
+    for (; fim - p >= 16; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        if (const int m = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, limite), v)))
+            return p + __builtin_ctz(unsigned(m));
+    }
+#endif
+    for (; p < fim; ++p)
+        if (uchar(*p) < 0x20)
+            return p;
+    return fim;
+}
+
+// The end of the line that starts at p: its first CR or LF, or fim. A control character within a
+// line is the fields' to judge: in a text it is read as it stands, in a number it is damage.
+inline const char* fimDaLinha(const char* p, const char* fim)
+{
+    const char* c = primeiroControle(p, fim);
+    while (c < fim && *c != '\r' && *c != '\n')
+        c = primeiroControle(c + 1, fim);
+    return c;
+}
+
+// Whether the bytes hold a character of UTF-8 of more than one byte: a lead byte followed by
+// its continuation bytes. In the Windows-1252 text of a bank such pairs ("Ã©") do not occur.
+bool temUtf8(QByteArrayView b)
+{
+    for (qsizetype i = 0; i < b.size(); ++i) {
+        const uchar c = uchar(b[i]);
+        const int seguintes = c >= 0xC2 && c <= 0xDF ? 1 : c >= 0xE0 && c <= 0xEF ? 2 : c >= 0xF0 && c <= 0xF4 ? 3 : 0;
+        if (seguintes == 0 || i + seguintes >= b.size())
+            continue;
+        bool ok = true;
+        for (int k = 1; k <= seguintes && ok; ++k)
+            ok = (uchar(b[i + k]) & 0xC0) == 0x80;
+        if (ok)
+            return true;
+    }
+    return false;
+}
+
+// What a bank's software leaves after the trailer: line ends, blanks, a DOS end-of-file byte.
+bool sobraDoFim(char c) { return c == '\r' || c == '\n' || c == ' ' || c == '\t' || c == '\x1A'; }
+
+} // namespace
+
+qsizetype primeiroControleDe(QByteArrayView campo)
+{
+    const char* c = primeiroControle(campo.data(), campo.data() + campo.size());
+    return c < campo.data() + campo.size() ? c - campo.data() : -1;
+}
+
+namespace {
+[[noreturn]] void recusaControleEm(const QString& caminho, int linha, int codigo, int posicao, int inicio, int tamanho)
+{
+    recusaArquivo(caminho, QStringLiteral("a linha %1 tem um caractere de controle (código %2) na posição %3, na chave do item "
+                                          "(posições %4 a %5)")
+                               .arg(linha).arg(codigo).arg(posicao).arg(inicio).arg(inicio + tamanho - 1));
+}
+} // namespace
+
+void recusaControle(const QString& caminho, int linha, QByteArrayView registro, int inicio, int tamanho)
+{
+    if (const qsizetype k = primeiroControleDe(corte(registro, inicio, tamanho)); k >= 0)
+        recusaControleEm(caminho, linha, uchar(registro[inicio - 1 + k]), inicio + int(k), inicio, tamanho);
+}
+
+void recusaControle(const QString& caminho, int linha, const QString& registro, int inicio, int tamanho)
+{
+    const qsizetype ini = qMin<qsizetype>(inicio - 1, registro.size());
+    const QStringView campo = QStringView(registro).mid(ini, qMin<qsizetype>(tamanho, registro.size() - ini));
+    for (qsizetype k = 0; k < campo.size(); ++k)
+        if (campo.at(k).unicode() < 0x20)
+            recusaControleEm(caminho, linha, campo.at(k).unicode(), inicio + int(k), inicio, tamanho);
+}
+
+void recusaArquivo(const QString& caminho, const QString& motivo)
+{
+    throw Error(QStringLiteral("O arquivo de retorno está danificado: %1. Nenhum registro foi lido.\n%2").arg(motivo, caminho));
+}
+
+void recusaCampo(const QString& caminho, int linha, int inicio, int tamanho, const QString& valor, Natureza natureza)
+{
+    const char* oque = natureza == Natureza::Numero ? "um valor numérico válido"
+                     : natureza == Natureza::Data   ? "uma data válida"
+                                                    : "um valor inteiro válido";
+    const QString posicoes = tamanho == 1 ? QStringLiteral("posição %1").arg(inicio)
+                                          : QStringLiteral("posições %1 a %2").arg(inicio).arg(inicio + tamanho - 1);
+    throw ConvertError(QStringLiteral("O arquivo de retorno está danificado: na linha %1, %2, '%3' não é %4. "
+                                      "Nenhum registro foi lido.\n%5")
+                           .arg(linha).arg(posicoes, valor, QString::fromUtf8(oque), caminho));
+}
+
+ArquivoRetorno::ArquivoRetorno(const QString& caminho, const FormatoRetorno& formato) : caminho_(caminho), formato_(formato)
 {
     auto falhaAbrir = [&](const QString& causa) {
         return Error(QStringLiteral("Erro de E/S: não foi possível abrir o arquivo \"%1\" (%2)").arg(caminho, causa));
@@ -85,30 +187,63 @@ ArquivoRetorno::ArquivoRetorno(const QString& caminho, const FormatoRetorno& for
     if (f.error() != QFileDevice::NoError)
         throw Error(QStringLiteral("Erro de E/S: não foi possível ler o arquivo \"%1\" (%2)")
                         .arg(caminho, MotivoArquivo(f, errno)));
-    // Line ends after the last record close it; they hold no record.
-    while (lidos > 0 && (dados_[lidos - 1] == '\n' || dados_[lidos - 1] == '\r'))
+    // What follows the trailer holds no record. The trailer's own trailing blanks go with it: a
+    // record may come cut of them.
+    while (lidos > 0 && sobraDoFim(dados_[lidos - 1]))
         --lidos;
     dados_.resize(lidos);
-    confere(caminho, formato);
+    if (lidos == 0)
+        throw Error(QStringLiteral("O arquivo de retorno está vazio. Nenhum registro foi lido.\n%1").arg(caminho));
+    confere();
 }
 
-void ArquivoRetorno::confere(const QString& caminho, const FormatoRetorno& formato)
+void ArquivoRetorno::confere()
 {
-    reabre();
+    const FormatoRetorno& formato = formato_;
+    const qsizetype tamanho = formato.tamanho;
+    const char* const d = dados_.data();
+    const char* const fim = d + dados_.size();
     int linha = 0;
-    QByteArrayView ultima;
-    while (!Eof()) {
-        ultima = proxima();
+    char tipo = ' ';
+    for (const char* p = d; p < fim;) {
+        const char* c = fimDaLinha(p, fim);
         ++linha;
-        if (ultima.size() != formato.tamanho)
-            throw Error(QStringLiteral("O arquivo de retorno está danificado: a linha %1 tem %2 caracteres, e os registros "
-                                       "deste banco têm %3. Nenhum registro foi lido.\n%4")
-                            .arg(linha).arg(ultima.size()).arg(formato.tamanho).arg(caminho));
+        const QByteArrayView l(p, c - p);
+        const char* seguinte = c;
+        if (seguinte < fim && *seguinte == '\r')
+            while (seguinte < fim && *seguinte == '\r')
+                ++seguinte;
+        if (seguinte < fim && *seguinte == '\n')
+            ++seguinte;
+        const bool ultima = seguinte >= fim;
+        // A line off its record's length holds the record when what it lacks or has in excess are
+        // blanks: cut of them, it ends in a character that is no blank; past the record's end it
+        // holds only blanks. A character of two bytes shifts every field after it.
+        const bool extremo = formato.extremosLivres && (linha == 1 || ultima);
+        if (l.size() != tamanho && !extremo) {
+            const bool inteira = l.size() > tamanho ? soEspacos(l.sliced(tamanho)) : !l.isEmpty() && l.back() != ' ';
+            if (!inteira || temUtf8(l))
+                recusaArquivo(caminho_, QStringLiteral("a linha %1 tem %2 caracteres, e os registros deste banco têm %3")
+                                            .arg(linha).arg(l.size()).arg(tamanho));
+        }
+        tipo = l.size() >= formato.posicaoTipo ? l[formato.posicaoTipo - 1] : ' ';
+        if (linha == 1 && tipo != '0')
+            recusaArquivo(caminho_, QStringLiteral("o arquivo não começa pelo registro de cabeçalho (header): a linha 1 tem '%1' "
+                                                   "na posição %2, onde o cabeçalho tem '0'")
+                                        .arg(fromCp1252(QByteArrayView(&tipo, 1))).arg(formato.posicaoTipo));
+        if (linha > 1 && tipo == '0')
+            recusaArquivo(caminho_, QStringLiteral("a linha %1 é um segundo registro de cabeçalho (header): o arquivo tem "
+                                                   "outro arquivo dentro dele")
+                                        .arg(linha));
+        if (!ultima && tipo == '9')
+            recusaArquivo(caminho_, QStringLiteral("a linha %1 é um registro final (trailer) do arquivo, e há registros depois dela")
+                                        .arg(linha));
+        p = seguinte;
     }
-    if (linha > 0 && ultima.at(formato.posicaoTipo - 1) != '9')
+    if (tipo != '9')
         throw Error(QStringLiteral("O arquivo de retorno está incompleto: termina na linha %1 sem o registro final (trailer) "
                                    "do arquivo. Nenhum registro foi lido.\n%2")
-                        .arg(linha).arg(caminho));
+                        .arg(linha).arg(caminho_));
     linhas_ = linha;
     reabre();
 }
@@ -119,18 +254,18 @@ QByteArrayView ArquivoRetorno::proxima()
     if (pos_ >= n)
         return {};
     const char* d = dados_.data();
-    // The line ends at its first CR or LF: both searched with the library's scan.
-    const char* lf = static_cast<const char*>(std::memchr(d + pos_, '\n', size_t(n - pos_)));
-    const char* limite = lf ? lf : d + n;
-    const char* cr = static_cast<const char*>(std::memchr(d + pos_, '\r', size_t(limite - (d + pos_))));
-    qsizetype fim = (cr ? cr : limite) - d;
+    const char* c = fimDaLinha(d + pos_, d + n);
+    qsizetype fim = c - d;
     QByteArrayView linha(d + pos_, fim - pos_);
-    if (fim < n) {
-        if (d[fim] == '\r' && fim + 1 < n && d[fim + 1] == '\n')
-            ++fim;
+    while (fim < n && d[fim] == '\r')
         ++fim;
-    }
+    if (fim < n && d[fim] == '\n')
+        ++fim;
     pos_ = fim;
+    ++linha_;
+    // Past the record's end there are only blanks.
+    if (linha.size() > formato_.tamanho)
+        linha.truncate(formato_.tamanho);
     return linha;
 }
 
@@ -140,7 +275,11 @@ int ArquivoRetorno::contaLinhas()
     return linhas_;
 }
 
-void ArquivoRetorno::reabre() { pos_ = 0; }
+void ArquivoRetorno::reabre()
+{
+    pos_ = 0;
+    linha_ = 0;
+}
 
 QString ArquivoRetorno::leLinha()
 {
@@ -235,6 +374,77 @@ void esvaziaRetorno(host::TabelaRetorno& Q_Retorno)
         Q_Retorno.Delete();
 }
 
+// --- The banks ---
+
+namespace bancos {
+// FEBRABAN's occurrence codes of a payment taken and not yet made: "BD" the inclusion accepted
+// (scheduled for its date), "BE" an alteration accepted (still scheduled; Itaú: scheduled with its
+// form changed to OP). Santander also holds a payment for the company's authorisation ("B1").
+// Bradesco's 500-character layout has codes of its own: "BD" and "HA" scheduled.
+const Banco kFebraban{"FEBRABAN", 1, {}, {"BD", "BE"}};
+const Banco kBancoDoBrasil{"Banco do Brasil", 1, {"001"}, {"BD", "BE"}};
+const Banco kBradesco240{"Bradesco", 1, {"237"}, {"BD", "BE"}};
+const Banco kReal{"Banco Real", 1, {"356"}, {"BD", "BE"}};
+// Santander's own code and Banespa's, which the bank kept.
+const Banco kSantander{"Santander", 1, {"033", "353"}, {"BD", "BE", "B1"}};
+const Banco kItau{"Itaú", 1, {"341"}, {"BD", "BE"}};
+const Banco kHsbc{"HSBC", 1, {"399"}, {"BD", "BE"}};
+const Banco kBradescoPagfor{"Bradesco", 0, {"237"}, {"BD", "HA"}};
+// Its header names the bank where its remittance's does, in "409UNIBANCO" from 67.
+const Banco kUnibanco{"Unibanco", 67, {"409"}, {}};
+const Banco kSafra{"Safra", 0, {"422"}, {}};
+} // namespace bancos
+
+bool Banco::aceita(QByteArrayView codigo) const
+{
+    if (codigos.empty())
+        return codigo.size() == 3 && soDigitosBrutos(codigo);
+    for (const QByteArray& c : codigos)
+        if (codigo == QByteArrayView(c))
+            return true;
+    return false;
+}
+
+void Banco::confere(const QString& caminho, QByteArrayView cabecalho) const
+{
+    if (posicao == 0)
+        return;
+    const QByteArrayView codigo = corte(cabecalho, posicao, 3);
+    if (aceita(codigo))
+        return;
+    const QString onde = QStringLiteral("posições %1 a %2 da linha 1").arg(posicao).arg(posicao + 2);
+    if (codigos.empty())
+        recusaArquivo(caminho, QStringLiteral("o cabeçalho não traz um código de banco (%1: '%2')").arg(onde, fromCp1252(codigo)));
+    QStringList meus;
+    for (const QByteArray& c : codigos)
+        meus << QString::fromLatin1(c);
+    throw Error(QStringLiteral("O arquivo de retorno não é do %1: o seu cabeçalho traz o banco '%2' (%3), e este leitor lê "
+                               "os arquivos do banco %4. Nenhum registro foi lido.\n%5")
+                    .arg(QString::fromUtf8(nome), fromCp1252(codigo), onde, meus.join(QStringLiteral(" ou ")), caminho));
+}
+
+void Respondidos::recusa(int primeira, int linha, const QString& descricao) const
+{
+    recusaArquivo(caminho_, QStringLiteral("as linhas %1 e %2 respondem pelo mesmo item (%3)").arg(primeira).arg(linha).arg(descricao));
+}
+
+void executaLeitura(host::TF_Processar_Retorno*& Form, const std::function<void(host::TF_Processar_Retorno&)>& leitura)
+{
+    if (!Form)
+        throw Error(QStringLiteral("Janela de retorno não informada"));
+    host::TF_Processar_Retorno& janela = *Form;
+    try {
+        leitura(janela);
+    } catch (const Abort&) {
+        throw;
+    } catch (...) {
+        janela.Q_Retorno.Cancel();
+        esvaziaRetorno(janela.Q_Retorno);
+        janela.b_processa.Enabled = false;
+        throw;
+    }
+}
+
 bool falhaDosDados(const std::exception& e)
 {
     const auto* erro = dynamic_cast<const DbError*>(&e);
@@ -245,31 +455,39 @@ bool falhaDosDados(const std::exception& e)
 
 QString Localizador::sqlPagamento(const QString& tag)
 {
-    return QStringLiteral("SELECT %1row_number() OVER () AS rownum, sequencial_titulo_pagar, id_titulo_pagar_modalidade\n"
-                          "  FROM korvo_fin.item_pagamento_eletronico\n"
-                          " WHERE sequencial_item_pagamento = :sequencial\n"
-                          "   AND (retorno <> 'O' OR retorno IS NULL)")
+    return QStringLiteral("SELECT %1row_number() OVER () AS rownum, i.sequencial_titulo_pagar, i.id_titulo_pagar_modalidade\n"
+                          "  FROM korvo_fin.item_pagamento_eletronico i\n"
+                          "  JOIN korvo_fin.pagamento_eletronico p ON p.sequencial_pagamento = i.sequencial_pagamento\n"
+                          " WHERE i.sequencial_item_pagamento = :sequencial\n"
+                          "   AND (i.retorno <> 'O' OR i.retorno IS NULL)\n"
+                          "   AND p.nome_arquivo IS NOT NULL")
         .arg(tag.isEmpty() ? QString() : tag + QLatin1Char(' '));
 }
 
 QString Localizador::sqlTransferencia(const QString& tag)
 {
-    return QStringLiteral("SELECT %1row_number() OVER () AS rownum, id_item_pagamento_transf\n"
-                          "  FROM korvo_fin.item_pagamento_transferencia\n"
-                          " WHERE id_item_pagamento_transf = :sequencial\n"
-                          "   AND (retorno <> 'O' OR retorno IS NULL)")
+    return QStringLiteral("SELECT %1row_number() OVER () AS rownum, i.id_item_pagamento_transf\n"
+                          "  FROM korvo_fin.item_pagamento_transferencia i\n"
+                          "  JOIN korvo_fin.pagamento_eletronico p ON p.sequencial_pagamento = i.sequencial_pagamento\n"
+                          " WHERE i.id_item_pagamento_transf = :sequencial\n"
+                          "   AND (i.retorno <> 'O' OR i.retorno IS NULL)\n"
+                          "   AND p.nome_arquivo IS NOT NULL")
         .arg(tag.isEmpty() ? QString() : tag + QLatin1Char(' '));
 }
 
 // The keys of a file run mostly in unbroken sequences: each run is read as one stretch of the key's
 // index, where a key asked alone costs a descent of its own. Whole keys only, as "=" finds them.
 // Each run is its own descent (the subquery kept apart): read as a plain join, the planner, blind
-// to how few rows a run holds, may scan the whole history once for every run.
+// to how few rows a run holds, may scan the whole history once for every run. Each item comes
+// with its payment, last: a file answers one payment or a few, asked once whether their file was
+// written (sqlEnviados), where a join would ask it once for every item.
 QString Localizador::sqlPagamentos(const QString& tag)
 {
-    return QStringLiteral("SELECT %1CAST(i.sequencial_item_pagamento AS bigint) AS chave, i.sequencial_titulo_pagar, i.id_titulo_pagar_modalidade\n"
+    return QStringLiteral("SELECT %1CAST(i.sequencial_item_pagamento AS bigint) AS chave, i.sequencial_titulo_pagar, i.id_titulo_pagar_modalidade,\n"
+                          "       CAST(i.sequencial_pagamento AS bigint) AS pagamento\n"
                           "  FROM unnest(CAST(:inicios AS numeric[]), CAST(:fins AS numeric[])) AS faixa (inicio, fim)\n"
-                          " CROSS JOIN LATERAL (SELECT x.sequencial_item_pagamento, x.sequencial_titulo_pagar, x.id_titulo_pagar_modalidade, x.retorno\n"
+                          " CROSS JOIN LATERAL (SELECT x.sequencial_item_pagamento, x.sequencial_titulo_pagar, x.id_titulo_pagar_modalidade, x.retorno,\n"
+                          "                            x.sequencial_pagamento\n"
                           "                       FROM korvo_fin.item_pagamento_eletronico x\n"
                           "                      WHERE x.sequencial_item_pagamento BETWEEN faixa.inicio AND faixa.fim\n"
                           "                     OFFSET 0) i\n"
@@ -280,9 +498,10 @@ QString Localizador::sqlPagamentos(const QString& tag)
 
 QString Localizador::sqlTransferencias(const QString& tag)
 {
-    return QStringLiteral("SELECT %1CAST(i.id_item_pagamento_transf AS bigint) AS chave, i.id_item_pagamento_transf\n"
+    return QStringLiteral("SELECT %1CAST(i.id_item_pagamento_transf AS bigint) AS chave, i.id_item_pagamento_transf,\n"
+                          "       CAST(i.sequencial_pagamento AS bigint) AS pagamento\n"
                           "  FROM unnest(CAST(:inicios AS numeric[]), CAST(:fins AS numeric[])) AS faixa (inicio, fim)\n"
-                          " CROSS JOIN LATERAL (SELECT x.id_item_pagamento_transf, x.retorno\n"
+                          " CROSS JOIN LATERAL (SELECT x.id_item_pagamento_transf, x.retorno, x.sequencial_pagamento\n"
                           "                       FROM korvo_fin.item_pagamento_transferencia x\n"
                           "                      WHERE x.id_item_pagamento_transf BETWEEN faixa.inicio AND faixa.fim\n"
                           "                     OFFSET 0) i\n"
@@ -291,13 +510,23 @@ QString Localizador::sqlTransferencias(const QString& tag)
         .arg(tag.isEmpty() ? QString() : tag + QLatin1Char(' '));
 }
 
+QString Localizador::sqlEnviados(const QString& tag)
+{
+    return QStringLiteral("SELECT %1CAST(sequencial_pagamento AS bigint) AS pagamento\n"
+                          "  FROM korvo_fin.pagamento_eletronico\n"
+                          " WHERE sequencial_pagamento = ANY (CAST(:pagamentos AS numeric[]))\n"
+                          "   AND nome_arquivo IS NOT NULL")
+        .arg(tag.isEmpty() ? QString() : tag + QLatin1Char(' '));
+}
+
 Localizador::Localizador(const QString& tagPagamento, const QString& tagTransferencia, db::Database& database)
-    : pagamento_(database), transferencia_(database), pagamentos_(database), transferencias_(database)
+    : pagamento_(database), transferencia_(database), pagamentos_(database), transferencias_(database), enviados_(database)
 {
     pagamento_.setSQL(sqlPagamento(tagPagamento));
     transferencia_.setSQL(sqlTransferencia(tagTransferencia));
     pagamentos_.setSQL(sqlPagamentos(tagPagamento));
     transferencias_.setSQL(sqlTransferencias(tagTransferencia));
+    enviados_.setSQL(sqlEnviados(tagPagamento));
 }
 
 namespace {
@@ -341,6 +570,13 @@ namespace {
 // keys not asked that a run reads through are dropped).
 constexpr size_t kBloco = 20000;
 constexpr quint64 kVao = 8;
+
+// A cell of a whole number, as the server writes it; false when it is null.
+bool inteiro(const db::Query::LinhaBruta& l, int coluna, qint64& v)
+{
+    const QByteArrayView t = l.texto(coluna);
+    return !l.nulo(coluna) && std::from_chars(t.data(), t.data() + t.size(), v).ptr == t.data() + t.size();
+}
 
 void acrescenta(QByteArray& lista, qint64 v)
 {
@@ -416,6 +652,10 @@ void Localizador::antecipa(db::Query& q, Antecipadas& a, const std::vector<qint6
     achadas.reserve(anteriores + novas.size());
     std::vector<qint64> perguntadas;
     perguntadas.reserve(novas.size());
+    // The payment of each item found, and the payments met (a change from the row before).
+    std::vector<qint64> pagamentoDe, pagamentos;
+    pagamentoDe.reserve(novas.size());
+    const int colunaPagamento = transferencia ? 2 : 3;
     // A block of runs looks dear to the planner, whose compiling it to machine code would cost more
     // than the descents themselves.
     std::optional<db::SemCompilacao> semCompilacao;
@@ -448,21 +688,27 @@ void Localizador::antecipa(db::Query& q, Antecipadas& a, const std::vector<qint6
             q.ParamByName(QStringLiteral("inicios")).setAsString(QString::fromLatin1(inicios));
             q.ParamByName(QStringLiteral("fins")).setAsString(QString::fromLatin1(fins));
             q.percorre([&](const db::Query::LinhaBruta& l) {
-                const QByteArrayView t = l.texto(0);
-                qint64 chave = 0;
-                if (l.nulo(0) || std::from_chars(t.data(), t.data() + t.size(), chave).ptr != t.data() + t.size())
+                qint64 chave = 0, pagamento = 0;
+                if (!inteiro(l, 0, chave) || !std::binary_search(novas.begin() + qsizetype(ini), novas.begin() + qsizetype(fim), chave))
                     return;
-                if (std::binary_search(novas.begin() + qsizetype(ini), novas.begin() + qsizetype(fim), chave))
-                    achadas.emplace_back(chave, item([&](int coluna) { return l.valor(coluna); }, transferencia));
+                // An item of no payment never left either.
+                if (!inteiro(l, colunaPagamento, pagamento))
+                    return;
+                if (pagamentos.empty() || pagamentos.back() != pagamento)
+                    pagamentos.push_back(pagamento);
+                achadas.emplace_back(chave, item([&](int coluna) { return l.valor(coluna); }, transferencia));
+                pagamentoDe.push_back(pagamento);
             });
             perguntadas.insert(perguntadas.end(), novas.begin() + qsizetype(ini), novas.begin() + qsizetype(fim));
         } catch (const std::exception& e) {
             achadas.resize(antes);
+            pagamentoDe.resize(antes - anteriores);
             q.Close();
             if (!falhaDosDados(e))
                 throw;
         }
     }
+    somenteEnviados(achadas, anteriores, pagamentoDe, pagamentos);
     // The server answers in no promised order: sorted here (at once when it came sorted), then
     // merged with what earlier calls found, none of them asked again here.
     const auto porChave = [](const auto& x, const auto& y) { return x.first < y.first; };
@@ -479,6 +725,41 @@ void Localizador::antecipa(db::Query& q, Antecipadas& a, const std::vector<qint6
         a.perguntadas.insert(a.perguntadas.end(), perguntadas.begin(), perguntadas.end());
         std::inplace_merge(a.perguntadas.begin(), a.perguntadas.begin() + qsizetype(meio), a.perguntadas.end());
     }
+}
+
+// The items found from index desde on whose payment's file was written: the others answer nothing.
+void Localizador::somenteEnviados(db::VetorGrande<std::pair<qint64, ItemRetorno>>& achadas, size_t desde,
+                                  const std::vector<qint64>& pagamentoDe, std::vector<qint64> pagamentos)
+{
+    if (pagamentos.empty())
+        return;
+    std::sort(pagamentos.begin(), pagamentos.end());
+    pagamentos.erase(std::unique(pagamentos.begin(), pagamentos.end()), pagamentos.end());
+    QByteArray lista("{");
+    for (const qint64 p : pagamentos) {
+        if (lista.size() > 1)
+            lista += ',';
+        acrescenta(lista, p);
+    }
+    lista += '}';
+    std::vector<qint64> enviados;
+    {
+        Cronometro c(nsBanco_);
+        enviados_.ParamByName(QStringLiteral("pagamentos")).setAsString(QString::fromLatin1(lista));
+        enviados_.percorre([&](const db::Query::LinhaBruta& l) {
+            qint64 p = 0;
+            if (inteiro(l, 0, p))
+                enviados.push_back(p);
+        });
+    }
+    if (enviados.size() == pagamentos.size())
+        return;
+    std::sort(enviados.begin(), enviados.end());
+    size_t fica = desde;
+    for (size_t k = desde; k < achadas.size(); ++k)
+        if (std::binary_search(enviados.begin(), enviados.end(), pagamentoDe[k - desde]))
+            achadas[fica++] = std::move(achadas[k]);
+    achadas.resize(fica);
 }
 
 namespace {

@@ -14,6 +14,7 @@
 #include <QString>
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -22,22 +23,30 @@ namespace korvo::returns {
 
 using host::TF_Processar_Retorno;
 
-// How a layout's file is made: records of one length, the last of them the file trailer, whose
-// kind (at posicaoTipo) is "9".
+// How a layout's file is made: records of one length, the first of them the file header, whose
+// kind (at posicaoTipo) is "0", and the last the file trailer, of kind "9". Some layouts' header
+// and trailer, which their readers pass over, come at any length.
 struct FormatoRetorno {
     int tamanho;
     int posicaoTipo;
+    bool extremosLivres = false;
 };
 inline constexpr FormatoRetorno kFormatoCnab240{240, 8};
 inline constexpr FormatoRetorno kFormatoBradesco500{500, 1};
-inline constexpr FormatoRetorno kFormatoUnibanco{500, 1};
+inline constexpr FormatoRetorno kFormatoUnibanco{500, 1, true};
 inline constexpr FormatoRetorno kFormatoSafra{400, 1};
 
-// A return file, read whole at once: Windows-1252 records ended by CR LF, LF or CR; line ends at
-// the end of the file are no records. Read at shifted positions a damaged record would turn a
-// payment into a refusal or a false amount, so a file is refused whole, before any record is read,
-// when it is no regular file, when a record is not of the layout's length, or when it ends before
-// its trailer. That, and a file that cannot be opened or read, raises korvo::Error.
+// A return file, read whole at once: Windows-1252 records ended by CR LF, LF, CR or CR CR LF.
+// What a bank's software adds or takes away without changing a record is read: line ends, blanks,
+// blank lines and a DOS end-of-file byte (0x1A) after the trailer; blanks past a record's end; a
+// record cut of its trailing blanks (it ends in a character that is no blank). Read at shifted
+// positions a damaged record would turn a payment into a refusal or a false amount, so a file is
+// refused whole, before any record is read, when it is empty or no regular file, when a line is
+// shorter than its record and ends in a blank, has anything but blanks past its record's end or is
+// off its record's length by characters of more than one byte (a file turned into UTF-8), when it
+// does not begin with its header, or when it ends before its trailer or has a header or a trailer
+// among its records. That, and a file that cannot be opened or read, raises korvo::Error. What a
+// record holds is its reader's to judge, a control character among it.
 class ArquivoRetorno {
 public:
     ArquivoRetorno(const QString& caminho, const FormatoRetorno& formato);
@@ -49,19 +58,47 @@ public:
     bool Eof() const { return pos_ >= qsizetype(dados_.size()); }
     QString leLinha();          // the next record, decoded; empty at the end
     QByteArrayView linhaBruta() { return proxima(); }   // the same, as the file's bytes
-    qsizetype posicao() const { return pos_; }
-    void posiciona(qsizetype posicao) { pos_ = posicao; }
+    int linha() const { return linha_; }                // the number of the record last read, 1 the first
+    struct Marca {
+        qsizetype pos;
+        int linha;
+    };
+    Marca posicao() const { return {pos_, linha_}; }
+    void posiciona(Marca m)
+    {
+        pos_ = m.pos;
+        linha_ = m.linha;
+    }
+    const QString& caminho() const { return caminho_; }
 
 private:
     QByteArrayView proxima();
-    void confere(const QString& caminho, const FormatoRetorno& formato);
+    void confere();
     // Read into the room of the thread's last file: a copy of what the kernel holds, so that the
     // bytes checked are the bytes read, whatever happens to the file meanwhile.
     db::Emprestimo<db::VetorGrande<char>> sala_;
     db::VetorGrande<char>& dados_ = *sala_;
+    QString caminho_;
+    FormatoRetorno formato_;
     qsizetype pos_ = 0;
+    int linha_ = 0;
     int linhas_ = 0;
 };
+
+// A file refused whole, before anything of it is shown: what is wrong with it, and the file.
+[[noreturn]] void recusaArquivo(const QString& caminho, const QString& motivo);
+
+// The first control character (a byte below 0x20) of a field, -1 when it has none.
+qsizetype primeiroControleDe(QByteArrayView campo);
+// A key field holding a control character refused: trimmed, or kept only of its digits, it would
+// name another item. Returns when it holds none.
+void recusaControle(const QString& caminho, int linha, QByteArrayView registro, int inicio, int tamanho);
+void recusaControle(const QString& caminho, int linha, const QString& registro, int inicio, int tamanho);
+
+// What a field that holds no value of its kind was to be.
+enum class Natureza { Numero, Data, Inteiro };
+// A field refused as korvo::ConvertError: the line, the field's positions, what it holds, and the file.
+[[noreturn]] void recusaCampo(const QString& caminho, int linha, int inicio, int tamanho, const QString& valor, Natureza natureza);
 
 // The fields of a record over its bytes: Windows-1252 gives one byte a character, so the positions
 // are those of the decoded text, and a field is decoded only when a text of it is written.
@@ -136,6 +173,106 @@ inline std::optional<qint64> digitosBrutos(QByteArrayView campo)
     return v;
 }
 
+// Whether every byte of the field is of a kind (the empty field's are), eight at a time: palavra
+// tells it of eight bytes, byte of one.
+template <class Palavra, class Byte>
+inline bool todosOsBytes(QByteArrayView campo, Palavra palavra, Byte byte)
+{
+    const char* p = campo.data();
+    const qsizetype n = campo.size();
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 w;
+        std::memcpy(&w, p + i, 8);
+        if (!palavra(w))
+            return false;
+    }
+    for (; i < n; ++i)
+        if (!byte(p[i]))
+            return false;
+    return true;
+}
+// Every byte a digit 0 to 9: its high nibble 3, and still 3 once 6 is added to it.
+inline bool soDigitosBrutos(QByteArrayView campo)
+{
+    return todosOsBytes(
+        campo,
+        [](quint64 w) {
+            return ((w & 0xF0F0F0F0F0F0F0F0ull) | (((w + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) >> 4)) == 0x3333333333333333ull;
+        },
+        [](char c) { return c >= '0' && c <= '9'; });
+}
+inline bool soEspacos(QByteArrayView campo)
+{
+    return todosOsBytes(campo, [](quint64 w) { return w == 0x2020202020202020ull; }, [](char c) { return c == ' '; });
+}
+
+// A numeric field as the layout writes it: a digit in every position, or a blank in every position
+// (the positions a line cut of its trailing blanks lacks are blanks). Anything else, a digit field
+// with a letter, a minus, a blank among its digits, is damage.
+enum class Numerico { Digitos, Branco, Outro };
+inline Numerico numerico(QByteArrayView linha, int inicio, int tamanho)
+{
+    const QByteArrayView v = corte(linha, inicio, tamanho);
+    if (v.size() == tamanho && soDigitosBrutos(v))
+        return Numerico::Digitos;
+    return soEspacos(v) ? Numerico::Branco : Numerico::Outro;
+}
+
+// The banks each reader takes, by the code the file's header names (one place for every reader),
+// and the occurrence codes by which each bank says that it took a payment and has not yet made it.
+struct Banco {
+    const char* nome;                      // as a refusal names it
+    int posicao;                           // where its header names the bank (3 characters); 0: nowhere
+    std::vector<QByteArray> codigos;       // the codes its files carry; empty: any bank's
+    std::vector<QByteArray> agendamentos;  // its scheduling codes
+    bool aceita(QByteArrayView codigo) const;
+    // Whether the code (two characters, trimmed) says scheduled.
+    bool agendado(QByteArrayView ocorrencia) const
+    {
+        for (const QByteArray& c : agendamentos)
+            if (ocorrencia == QByteArrayView(c))
+                return true;
+        return false;
+    }
+    // The header's bank refused unless it is this reader's; a generic reader takes any code of
+    // three digits.
+    void confere(const QString& caminho, QByteArrayView cabecalho) const;
+};
+namespace bancos {
+extern const Banco kFebraban;        // the generic CNAB 240 reader
+extern const Banco kBancoDoBrasil;
+extern const Banco kBradesco240;
+extern const Banco kReal;
+extern const Banco kSantander;
+extern const Banco kItau;
+extern const Banco kHsbc;
+extern const Banco kBradescoPagfor;  // the 500-character layout, whose header names no bank
+extern const Banco kUnibanco;
+extern const Banco kSafra;
+} // namespace bancos
+
+// The items a file answers, each once: a second record naming an item refuses the file, naming
+// both lines. Kind tells apart the items of different tables that share their keys.
+class Respondidos {
+public:
+    explicit Respondidos(const QString& caminho) : caminho_(caminho) {}
+    // descricao() names the item, asked only of an item answered before.
+    template <class Descricao>
+    void responde(int tipo, const QString& chave, int linha, const Descricao& descricao)
+    {
+        const std::pair<int, QString> k{tipo, chave};
+        if (const auto it = linhas_.constFind(k); it != linhas_.cend())
+            recusa(*it, linha, descricao());
+        linhas_.insert(k, linha);
+    }
+
+private:
+    [[noreturn]] void recusa(int primeira, int linha, const QString& descricao) const;
+    QString caminho_;
+    QHash<std::pair<int, QString>, int> linhas_;
+};
+
 // Copy(texto, inicio, tamanho) with 1-based positions: a start beyond the text gives an empty text,
 // a length beyond it a short one; never an error.
 QString Copy(const QString& texto, int inicio, int tamanho);
@@ -159,6 +296,10 @@ bool ehInteiro(const QString& texto);
 // The host's result table emptied: closed, reopened and its template row deleted.
 void esvaziaRetorno(host::TabelaRetorno& Q_Retorno);
 
+// Runs a reading on the host's window. Whatever stops it but the silent abort leaves no row shown
+// and nothing to process: a file read in part must never be processed as if it were whole.
+void executaLeitura(host::TF_Processar_Retorno*& Form, const std::function<void(host::TF_Processar_Retorno&)>& leitura);
+
 // Whether a failed look-up failed on the record's own data (a value the server cannot take):
 // such a record is unmatched. Any other failure, of the server or of the connection, ends the
 // reading: taking it for "not found" would show a lost connection as a file with nothing to pay.
@@ -173,7 +314,9 @@ struct ItemRetorno {
 };
 
 // The two look-ups of a reading: prepared once, run once per record. Items marked "O" are never
-// found again. A look-up that fails on the record's data is no match; any other failure escapes.
+// found again, nor an item of a payment whose file was never recorded (refused for its problems,
+// or not yet sent): the bank cannot answer for what never left. A look-up that fails on the
+// record's data is no match; any other failure escapes.
 //
 // A round trip per record would make a large file take many seconds, so the keys a file will ask
 // for can be looked up ahead in blocks; a key so answered is not asked again, and a block that
@@ -203,6 +346,7 @@ public:
     static QString sqlTransferencia(const QString& tag);
     static QString sqlPagamentos(const QString& tag);
     static QString sqlTransferencias(const QString& tag);
+    static QString sqlEnviados(const QString& tag);
 
 private:
     // The keys asked (found or not) and the items found, each sorted by key; a key beyond 64 bits
@@ -220,8 +364,10 @@ private:
     void antecipa(db::Query& q, Antecipadas& a, const std::vector<qint64>& chaves, bool transferencia);
     const ItemRetorno* busca(db::Query& q, Antecipadas& a, qint64 chave, bool transferencia);
     std::optional<ItemRetorno> buscaTexto(db::Query& q, Antecipadas& a, const QString& chave, bool transferencia);
+    void somenteEnviados(db::VetorGrande<std::pair<qint64, ItemRetorno>>& achadas, size_t desde, const std::vector<qint64>& pagamentoDe,
+                         std::vector<qint64> pagamentos);
     db::Query pagamento_, transferencia_;
-    db::Query pagamentos_, transferencias_;
+    db::Query pagamentos_, transferencias_, enviados_;
     Antecipadas antecipadasPagamento_, antecipadasTransferencia_;
     ItemRetorno avulso_;
     qint64 nsBanco_ = 0;

@@ -41,48 +41,38 @@ const Tipo& tipoDe(const QString& letra)
     return kOutro;
 }
 
-// Positions 39-62 as a number without leading zeros; "0" when they are no number.
-QString referencia(const QString& linha)
+// A key of the record, digits or blanks: as a number without leading zeros, "0" when blank.
+QString chave(const QString& linha, int inicio, int tamanho)
 {
-    const QString t = campo(linha, 39, 24);
-    if (t.isEmpty())
-        return QStringLiteral("0");
-    for (QChar c : t)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return QStringLiteral("0");
-    qsizetype z = 0;
-    while (z < t.size() - 1 && t.at(z) == QLatin1Char('0'))
-        ++z;
-    return t.mid(z);
+    const QString t = campo(linha, inicio, tamanho);
+    return t.isEmpty() ? QStringLiteral("0") : semZeros(t);
 }
 
-// An amount of the record in cents; an empty field or one that is no number is 0.
+// An amount of the record in cents, its digits checked before: a blank field is 0.
 qlonglong valor(const QString& linha, Pos p)
 {
     if (p.tam == 0)
         return 0;
     const QString t = campo(linha, p.ini, p.tam);
-    if (t.isEmpty())
-        return 0;
-    try {
-        return centavos(t);
-    } catch (const ConvertError&) {
-        return 0;
-    }
+    return t.isEmpty() ? 0 : centavos(t);
 }
 
 struct Linha {
     QString tipo, ocorrencia, marca, referencia;
     explicit Linha(const QString& l)
-        : tipo(Copy(l, 108, 1)), ocorrencia(Copy(l, 109, 2)), marca(Copy(l, 38, 1)), referencia(returns::referencia(l)) {}
+        : tipo(Copy(l, 108, 1)), ocorrencia(Copy(l, 109, 2)), marca(Copy(l, 38, 1)), referencia(chave(l, 39, 24)) {}
     bool transferencia() const { return marca == QLatin1String("T"); }
-    // A payment line the bank answers for an item; the others are not looked up. A boleto the
-    // bank refused (K with occurrence 11) is answered like any other.
+    // A payment line the bank answers for an item; the others are not looked up, a boleto's
+    // occurrence "11" among them.
     bool pagamento() const
     {
-        return !transferencia() && referencia != QLatin1String("0") && tipo != QLatin1String("A");
+        return !transferencia() && referencia != QLatin1String("0") && tipo != QLatin1String("A") &&
+               !(tipo == QLatin1String("K") && ocorrencia == QLatin1String("11"));
     }
 };
+
+// The transfer item a transfer line names.
+const Pos kTransferencia{121, 15};
 
 class Leitura {
 public:
@@ -99,10 +89,12 @@ public:
         if (Copy(arquivo.leLinha(), 2, 1) == QLatin1String("1"))
             recusaRemessa(J);
 
-        antecipaBuscas(arquivo);
+        antecipaBuscas(arquivo, linhas);
+        Respondidos respondidos(arquivo.caminho());
         int contador = 0;
         while (!arquivo.Eof() && contador < linhas - 2) {
-            detalhe(arquivo.leLinha(), contador + 1);
+            const QString linha = arquivo.leLinha();
+            detalhe(linha, contador + 1, arquivo.linha(), respondidos);
             ++contador;
         }
 
@@ -111,14 +103,43 @@ public:
     }
 
 private:
-    void antecipaBuscas(ArquivoRetorno& arquivo)
+    // The keys of the file asked ahead; every detail checked for digits where its kind has them.
+    void antecipaBuscas(ArquivoRetorno& arquivo, int linhas)
     {
-        const qsizetype inicio = arquivo.posicao();
+        const ArquivoRetorno::Marca inicio = arquivo.posicao();
+        const QString& caminho = arquivo.caminho();
         QStringList pagamentos, transferencias;
         while (!arquivo.Eof()) {
-            const Linha l(arquivo.leLinha());
+            const QString linha = arquivo.leLinha();
+            const int numero = arquivo.linha();
+            if (numero == linhas)
+                break;
+            // aparado: a key, of digits within its blanks.
+            auto exige = [&](Pos p, Natureza n, bool aparado = false) {
+                if (p.tam == 0)
+                    return;
+                if (aparado) {
+                    recusaControle(caminho, numero, linha, p.ini, p.tam);
+                    const QString t = campo(linha, p.ini, p.tam);
+                    if (!t.isEmpty() && !SoDigitos(t))
+                        recusaCampo(caminho, numero, p.ini, p.tam, Copy(linha, p.ini, p.tam), n);
+                    return;
+                }
+                exigeDigitos(caminho, linha, numero, p.ini, p.tam, true, n);
+            };
+            const Linha l(linha);
+            exige({39, 24}, Natureza::Inteiro, true);
             if (l.transferencia())
-                transferencias << l.referencia;
+                exige(kTransferencia, Natureza::Inteiro, true);
+            exige({147, 6}, Natureza::Data);
+            const Tipo& t = tipoDe(l.tipo);
+            exige(t.banco, Natureza::Numero);
+            exige(t.conta, Natureza::Numero);
+            exige(t.documento, Natureza::Numero);
+            exige(t.pago, Natureza::Numero);
+            exige(t.pagamento, Natureza::Data);
+            if (l.transferencia())
+                transferencias << chave(linha, kTransferencia.ini, kTransferencia.tam);
             else if (l.pagamento())
                 pagamentos << l.referencia;
         }
@@ -127,19 +148,24 @@ private:
         loc.antecipaTransferencias(transferencias);
     }
 
-    void detalhe(const QString& linha, int id)
+    void detalhe(const QString& linha, int id, int numero, Respondidos& respondidos)
     {
         const Linha l(linha);
         qlonglong modalidade = 0;
+        QString numeroPagamento = l.referencia;
         if (l.transferencia()) {
-            // The writer names a transfer item where it names every other: 39-62.
-            if (!loc.transferencia(l.referencia))
+            const QString item = chave(linha, kTransferencia.ini, kTransferencia.tam);
+            if (item == QLatin1String("0") || !loc.transferencia(item))
                 return;
+            respondidos.responde(2, item, numero, [&] { return QStringLiteral("a transferência %1").arg(item); });
+            // The row names the item it answers; a transfer line may leave 39-62 at zero.
+            numeroPagamento = item;
         } else if (l.pagamento()) {
             const std::optional<ItemRetorno> item = loc.pagamento(l.referencia);
             if (!item)
                 return;
             modalidade = chaveNumero(item->modalidade);
+            respondidos.responde(1, l.referencia, numero, [&] { return QStringLiteral("o item de pagamento %1").arg(l.referencia); });
         } else {
             return;
         }
@@ -159,7 +185,7 @@ private:
             r.texto("CAMPO_TOTAL", r.como("BANCO") + QLatin1Char('/') + r.como("AGENCIA") + QLatin1Char('/') + r.como("CONTA_CORRENTE"));
         else if (t.total == Tipo::Nome)
             r.texto("CAMPO_TOTAL", r.como("BANCO") + QLatin1Char('/') + r.como("FORNECEDOR"));
-        r.texto("NUMERO_PAGAMENTO", l.referencia);
+        r.texto("NUMERO_PAGAMENTO", numeroPagamento);
         r.texto("TIPO", modalidade <= 0 ? QStringLiteral("X") : campo(linha, 38, 1));
         r.centavos("VALOR_DOCUMENTO", valor(linha, t.documento));
         r.centavos("VALOR_PAGAMENTO", valor(linha, t.pago));
@@ -187,14 +213,21 @@ private:
         for (int k = 0; k < 5; ++k)
             r.texto(kIr[k], ir[k]);
 
-        // A refusal is one whatever the payment date says: the bank paid nothing.
+        // A refusal is one whatever the payment date says: the bank paid nothing. Its answer has no
+        // code of a payment scheduled: what it accepts with a date it has paid.
         const QString pagamento = t.pagamento.tam > 0 ? campo(linha, t.pagamento.ini, t.pagamento.tam) : QStringLiteral("000000");
         if (rejeitado) {
             r.texto("SITUACAO", QStringLiteral("REJEITADO"));
+            r.inteiro("AGENDAMENTO", 0);
             r["DATA_PAGAMENTO"].Clear();
         } else if (pagamento != QLatin1String("000000")) {
+            const QDate dia = dataValida(deDDMMAA(pagamento));
+            if (!dia.isValid())
+                recusaCampo(J.Edit2.Text, numero, t.pagamento.ini, t.pagamento.tam, Copy(linha, t.pagamento.ini, t.pagamento.tam),
+                            Natureza::Data);
             r.texto("SITUACAO", QStringLiteral("OK"));
-            r.data("DATA_PAGAMENTO", dataObrigatoria(deDDMMAA(pagamento)));
+            r.inteiro("AGENDAMENTO", 0);
+            r.data("DATA_PAGAMENTO", dia);
         }
         r.post();
     }
@@ -207,7 +240,7 @@ private:
 
 void processar_retorno_safra(host::TF_Processar_Retorno*& Form)
 {
-    proprio::executa(Form, [](TF_Processar_Retorno& janela) { Leitura(janela).executa(); });
+    executaLeitura(Form, [](TF_Processar_Retorno& janela) { Leitura(janela).executa(); });
 }
 
 } // namespace korvo::returns

@@ -74,19 +74,21 @@ public:
     {
         esvaziaRetorno(J.Q_Retorno);
         ArquivoRetorno arquivo(J.Edit2.Text, kFormatoUnibanco);
-        arquivo.contaLinhas();
+        const int linhas = arquivo.contaLinhas();
         J.Repaint();
         arquivo.reabre();
-        arquivo.leLinha();   // the header says nothing this reader needs
+        // The header says nothing this reader needs but whose answer it is.
+        bancos::kUnibanco.confere(arquivo.caminho(), arquivo.linhaBruta());
 
-        antecipaBuscas(arquivo);
+        antecipaBuscas(arquivo, linhas);
+        Respondidos respondidos(arquivo.caminho());
         int contador = 0;
         while (!arquivo.Eof()) {
             const QString linha = arquivo.leLinha();
             if (!tratado(linha))
                 continue;
             if (const Leiaute* l = leiaute(linha))
-                detalhe(*l, linha, contador + 1);
+                detalhe(*l, linha, contador + 1, arquivo.linha(), respondidos);
             ++contador;
         }
 
@@ -97,27 +99,48 @@ public:
 private:
     static QString le(const QString& linha, Pos p) { return campo(linha, p.ini, p.tam); }
 
-    void antecipaBuscas(ArquivoRetorno& arquivo)
+    // The keys of the file asked ahead; every detail checked for digits where its kind has them.
+    void antecipaBuscas(ArquivoRetorno& arquivo, int linhas)
     {
-        const qsizetype inicio = arquivo.posicao();
+        const ArquivoRetorno::Marca inicio = arquivo.posicao();
+        const QString& caminho = arquivo.caminho();
         QStringList chaves;
         while (!arquivo.Eof()) {
             const QString linha = arquivo.leLinha();
-            if (!tratado(linha))
+            const int numero = arquivo.linha();
+            if (numero == linhas || !tratado(linha))
                 continue;
-            if (const Leiaute* l = leiaute(linha))
-                chaves << le(linha, l->referencia);
+            if (Copy(linha, 1, 1) == QLatin1String("2"))
+                exigeDigitos(caminho, linha, numero, 65, 1, false, Natureza::Numero);
+            const Leiaute* l = leiaute(linha);
+            if (!l)
+                continue;
+            recusaControle(caminho, numero, linha, l->referencia.ini, l->referencia.tam);
+            const QString referencia = le(linha, l->referencia);
+            if (!referencia.isEmpty() && !SoDigitos(referencia))
+                recusaCampo(caminho, numero, l->referencia.ini, l->referencia.tam, Copy(linha, l->referencia.ini, l->referencia.tam),
+                            Natureza::Inteiro);
+            for (const Pos& p : {l->banco, l->conta})
+                if (p.tam > 0)
+                    exigeDigitos(caminho, linha, numero, p.ini, p.tam, true, Natureza::Numero);
+            for (const Pos& p : {l->documento, l->pago})
+                exigeDigitos(caminho, linha, numero, p.ini, p.tam, false, Natureza::Numero);
+            for (const Pos& p : {l->vencimento, l->pagamento})
+                exigeDigitos(caminho, linha, numero, p.ini, p.tam, true, Natureza::Data);
+            chaves << referencia;
         }
         arquivo.posiciona(inicio);
         loc.antecipaPagamentos(chaves);
     }
 
-    void detalhe(const Leiaute& l, const QString& linha, int id)
+    void detalhe(const Leiaute& l, const QString& linha, int id, int numero, Respondidos& respondidos)
     {
         const QString referencia = le(linha, l.referencia);
         const std::optional<ItemRetorno> item = loc.pagamento(referencia);
         if (!item)
             return;
+        const QString chave = semZeros(referencia);
+        respondidos.responde(1, chave, numero, [&] { return QStringLiteral("o item de pagamento %1").arg(chave); });
 
         NovaLinha r(J.Q_Retorno);
         auto escreve = [&](const char* coluna, Pos p) {
@@ -175,18 +198,25 @@ private:
 
         auto data = [&](Pos p) {
             const QString t = le(linha, p);
-            return t == QLatin1String("000000") ? t : (l.aammdd ? deAAMMDD(t) : deDDMMAA(t));
+            return l.aammdd ? deAAMMDD(t) : deDDMMAA(t);
         };
         const QString vencimento = le(linha, l.vencimento);
         if (vencimento != QLatin1String("000000"))
             r.data("DATA_VENCIMENTO", dataOpcional(data(l.vencimento)));
+        // Its answer has no code of a payment scheduled: what it processed it has paid.
         if (le(linha, l.pagamento) != QLatin1String("000000")) {
             if (!r.como("IR1").isEmpty()) {
                 r.texto("SITUACAO", QStringLiteral("REJEITADO"));
+                r.inteiro("AGENDAMENTO", 0);
                 r["DATA_PAGAMENTO"].Clear();
             } else if (processar) {
+                const QDate dia = dataValida(data(l.pagamento));
+                if (!dia.isValid())
+                    recusaCampo(J.Edit2.Text, numero, l.pagamento.ini, l.pagamento.tam, Copy(linha, l.pagamento.ini, l.pagamento.tam),
+                                Natureza::Data);
                 r.texto("SITUACAO", QStringLiteral("OK"));
-                r.data("DATA_PAGAMENTO", dataObrigatoria(data(l.pagamento)));
+                r.inteiro("AGENDAMENTO", 0);
+                r.data("DATA_PAGAMENTO", dia);
             }
         }
         // The boleto record carries no occurrence codes: one the bank did not process may have been
@@ -204,7 +234,7 @@ private:
 
 void processar_retorno_unibanco(host::TF_Processar_Retorno*& Form)
 {
-    proprio::executa(Form, [](TF_Processar_Retorno& janela) { Leitura(janela).executa(); });
+    executaLeitura(Form, [](TF_Processar_Retorno& janela) { Leitura(janela).executa(); });
 }
 
 } // namespace korvo::returns

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Writes the sample return files of this folder: one bank answer per return reader, to the demo's
-payments (scripts/load-db NAME --demo), each field at the position the reader takes it from.
+payments as the demo sends them (scripts/demo; or korvo-host demo on a database of scripts/load-db
+NAME --demo), each field at the position the reader takes it from; rows.md has what each reads
+back into.
 
     samples/returns/gera.py [FOLDER]      (this folder by default)
 
@@ -145,10 +147,12 @@ BOLETO_PARANA = ("EMBALAGENS PARANA LTDA", "001911664000023107500000012345678000
 CONTA_LUZ = ("COMPANHIA ENERGETICA ESTADUAL", "82630000003891201382024051500012345678901234", 389.12)
 
 
-def cnab240_geral(pasta, arquivo, banco, nome_banco, versao, primeiro, transferencia=None, tributo=True, j52=True):
+def cnab240_geral(pasta, arquivo, banco, nome_banco, versao, primeiro, transferencia=None, tributo=True, j52=True,
+                  nao_enviado=None):
     """The answer shared by the generic, Banco do Brasil, Bradesco and Real files: a credit paid, one
     refused (branch or account wrong), a boleto scheduled, a bill paid, a tax paid, and the payment's
-    transfer (reference, amount) paid. The items' references run on from primeiro in that order."""
+    transfer (reference, amount) paid. The items' references run on from primeiro in that order.
+    nao_enviado: the reference of an item whose payment was never sent, answered as paid last."""
     ref = lambda i: str(primeiro + i)
     f = Cnab240(banco, nome_banco, versao)
     f.abre_lote(1)
@@ -164,12 +168,16 @@ def cnab240_geral(pasta, arquivo, banco, nome_banco, versao, primeiro, transfere
     if tributo:
         f.abre_lote(16)
         f.n(ref(4), "RECEITA FEDERAL DO BRASIL", 1234.56, "00")
+    if nao_enviado:
+        f.abre_lote(1)
+        f.a(nao_enviado, *ACUCAR, 1520.40, "00")
     grava(pasta, arquivo, f.registros_finais(), 240)
 
 
 def cnab240(pasta):
-    # The generic writer's payment 11 (Sicoob, 756) and its transfer 1 to the company's other account.
-    cnab240_geral(pasta, "cnab240.ret", 756, "SICOOB", 87, 36, transferencia=("T1", 5000.00))
+    # The generic writer's payment 11 (Sicoob, 756) and its transfer 1 to the company's other account;
+    # last, item 60 of payment 12, which the demo refuses for its problems and so never sends.
+    cnab240_geral(pasta, "cnab240.ret", 756, "SICOOB", 87, 36, transferencia=("T1", 5000.00), nao_enviado="60")
     # Banco do Brasil's payment 3 and its transfer 2.
     cnab240_geral(pasta, "brasil.ret", 1, "BANCO DO BRASIL S.A.", 89, 1, transferencia=("T2", 2500.00))
     # Bradesco's CNAB 240 payment 10, whose bill answer comes without a tax.
@@ -256,7 +264,9 @@ def bradesco500(pasta):
     det("11222333000181", "DISTRIBUIDORA SAO BENTO LTDA", 341, 445, "0", 55123, "4", "D", "170303", 420.00, 3, "AG", "NF-1703")
     det("11222333000181", "DISTRIBUIDORA SAO BENTO LTDA", 237, 0, "", 0, "", "D", "RAST00012345", 1800.00, 30, "BD",
         "DP-1707", data="20250618")
-    registros.append(Registro(500).num(1, 1, 9).num(2, 6, len(registros) + 1).num(8, 17, 0).num(495, 6, len(registros) + 1))
+    # The trailer counts the records, itself among them, and adds the amounts paid (205-219).
+    total = sum(int(str(r)[204:219]) for r in registros[1:])
+    registros.append(Registro(500).num(1, 1, 9).num(2, 6, len(registros) + 1).num(8, 17, total).num(495, 6, len(registros) + 1))
     grava(pasta, "bradesco.ret", registros, 500)
 
 
@@ -266,7 +276,10 @@ def bradesco500(pasta):
 # YYMMDD for the taxes.
 
 def unibanco(pasta):
-    registros = [Registro(500).num(1, 1, 0).alf(2, 7, "RETORNO").num(10, 3, 409).alf(13, 30, EMPRESA).num(495, 6, 1)]
+    # The header as the remittance's, a return: the bank named by "409UNIBANCO" at 67-84.
+    h = Registro(500).num(1, 1, 0).num(2, 1, 2).alf(3, 7, "RETORNO").num(10, 2, 8).alf(12, 14, "CONTAS A PAGAR")
+    h.num(26, 4, 311).num(30, 6, 123450).num(36, 1, 3).alf(37, 30, EMPRESA).alf(67, 18, "409UNIBANCO").num(85, 6, 160625)
+    registros = [h.num(495, 6, 1)]
 
     def linha():
         return Registro(500).num(495, 6, len(registros) + 1)

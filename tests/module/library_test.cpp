@@ -515,7 +515,9 @@ TEST(HostStandIn, ReturnListingEscapesControlCharacters)
 {
     const QString info = korvo::test::freshDatabase();
     PGconn* c = korvo::test::connect(info);
-    korvo::test::exec(c, QStringLiteral("INSERT INTO korvo_fin.item_pagamento_transferencia (id_item_pagamento_transf) VALUES (2101);"));
+    korvo::test::exec(c, QStringLiteral(
+        "INSERT INTO korvo_fin.pagamento_eletronico (sequencial_pagamento, nome_arquivo, situacao) VALUES (1, 'PG000001', 'E');"
+        "INSERT INTO korvo_fin.item_pagamento_transferencia (id_item_pagamento_transf, sequencial_pagamento) VALUES (2101, 1);"));
     PQfinish(c);
 
     // A Safra return: a transfer record whose payee name holds a TAB and a NUL.

@@ -1,12 +1,12 @@
-// The sample return files of samples/returns, read back by korvo-host on the demo data as the
-// demo page (docs/demo.md) tells a newcomer to: each gives the rows, caption, flag and button the
-// page shows.
+// The sample return files of samples/returns, read back by korvo-host on the demo data once the
+// demo has sent its payments: each gives the rows, caption, flag and button its rows.md shows.
 #include "support/testdb.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -19,17 +19,17 @@ struct Esperado {
     QString estado;   // Label8 "...", ConfirmacaoAgendamento N, b_processa ...
 };
 
-// The demo page's block of a sample: the table after the line naming the file, then the state line.
-Esperado daPaginaDemo(const QString& arquivo)
+// The block of a sample in rows.md: the table after the line naming the file, then the state line.
+Esperado esperado(const QString& arquivo)
 {
-    QFile f(test::sourcePath(QStringLiteral("docs/demo.md")));
+    QFile f(test::sourcePath(QStringLiteral("samples/returns/rows.md")));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    const QStringList pagina = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    const QStringList readme = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
     Esperado e;
     qsizetype i = 0;
-    while (i < pagina.size() && !pagina[i].startsWith(QStringLiteral("`samples/returns/") + arquivo + QLatin1Char('`')))
+    while (i < readme.size() && !readme[i].startsWith(QStringLiteral("`samples/returns/") + arquivo + QLatin1Char('`')))
         ++i;
-    while (i < pagina.size() && !pagina[i].startsWith(QLatin1Char('|')))
+    while (i < readme.size() && !readme[i].startsWith(QLatin1Char('|')))
         ++i;
     auto celulas = [](const QString& l) {
         QStringList c = l.split(QLatin1Char('|'));
@@ -38,33 +38,51 @@ Esperado daPaginaDemo(const QString& arquivo)
             s = s.trimmed();
         return c;
     };
-    if (i < pagina.size())
-        e.colunas = celulas(pagina[i]);
-    for (i += 2; i < pagina.size() && pagina[i].startsWith(QLatin1Char('|')); ++i)
-        e.linhas << celulas(pagina[i]);
-    while (i < pagina.size() && !pagina[i].startsWith(QStringLiteral("Label8 ")))
+    if (i < readme.size())
+        e.colunas = celulas(readme[i]);
+    for (i += 2; i < readme.size() && readme[i].startsWith(QLatin1Char('|')); ++i)
+        e.linhas << celulas(readme[i]);
+    while (i < readme.size() && !readme[i].startsWith(QStringLiteral("Label8 ")))
         ++i;
-    if (i < pagina.size())
-        e.estado = pagina[i];
+    if (i < readme.size())
+        e.estado = readme[i];
     return e;
 }
 
+QString korvoHost()
+{
+    const QString build = qEnvironmentVariable("KORVO_BUILD_DIR");
+    return QDir(build.isEmpty() ? test::artifactDir(QStringLiteral(".")) : build).filePath(QStringLiteral("korvo-host"));
+}
+
+// The demo data with its payments sent, as scripts/demo leaves it: the samples answer sent payments.
 class SampleReturns : public ::testing::TestWithParam<const char*> {
 protected:
-    static void SetUpTestSuite() { info() = test::freshDemoDatabase(); }
+    static void SetUpTestSuite()
+    {
+        info() = test::freshDemoDatabase();
+        const QTemporaryDir remessas;
+        QProcess p;
+        p.setProgram(korvoHost());
+        p.setArguments({QStringLiteral("--db"), info(), QStringLiteral("demo"), QStringLiteral("--out"), remessas.path(),
+                        QStringLiteral("--yes")});
+        p.start();
+        p.closeWriteChannel();
+        ASSERT_TRUE(p.waitForFinished(120000));
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardOutput().toStdString() << p.readAllStandardError().toStdString();
+    }
     static QString& info() { static QString s; return s; }
 };
 
-TEST_P(SampleReturns, ReadBackIntoTheRowsTheDemoPageShows)
+TEST_P(SampleReturns, ReadBackIntoTheRowsTheReadmeShows)
 {
     const QString nome = QString::fromLatin1(GetParam());
-    const Esperado e = daPaginaDemo(nome + QStringLiteral(".ret"));
-    ASSERT_FALSE(e.colunas.isEmpty()) << "no table for " << nome.toStdString() << " in docs/demo.md";
+    const Esperado e = esperado(nome + QStringLiteral(".ret"));
+    ASSERT_FALSE(e.colunas.isEmpty()) << "no table for " << nome.toStdString() << " in samples/returns/rows.md";
     ASSERT_FALSE(e.linhas.isEmpty());
 
     QProcess p;
-    const QString build = qEnvironmentVariable("KORVO_BUILD_DIR");
-    p.setProgram(QDir(build.isEmpty() ? test::artifactDir(QStringLiteral(".")) : build).filePath(QStringLiteral("korvo-host")));
+    p.setProgram(korvoHost());
     p.setArguments({QStringLiteral("--db"), info(), QStringLiteral("ex_processar_retorno_") + nome, QStringLiteral("--file"),
                     test::sourcePath(QStringLiteral("samples/returns/") + nome + QStringLiteral(".ret"))});
     p.start();
@@ -104,15 +122,15 @@ INSTANTIATE_TEST_SUITE_P(EveryReader, SampleReturns,
                                            "bradesco", "unibanco", "safra"),
                          [](const auto& info) { return std::string(info.param); });
 
-// Every file of the folder has its rows on the demo page and is what a bank sends: ASCII records of
-// its layout's one length, each ended by CR LF.
-TEST(SampleReturnFiles, AreWholeRecordsWithTheirBlockOnTheDemoPage)
+// Every file of the folder has its rows in rows.md and is what a bank sends: ASCII records of its
+// layout's one length, each ended by CR LF.
+TEST(SampleReturnFiles, AreWholeRecordsWithTheirBlockInTheRows)
 {
     const QDir pasta(test::sourcePath(QStringLiteral("samples/returns")));
     const QStringList arquivos = pasta.entryList({QStringLiteral("*.ret")}, QDir::Files);
     EXPECT_EQ(arquivos.size(), 10);
     for (const QString& a : arquivos) {
-        EXPECT_FALSE(daPaginaDemo(a).linhas.isEmpty()) << a.toStdString();
+        EXPECT_FALSE(esperado(a).linhas.isEmpty()) << a.toStdString();
         QFile f(pasta.filePath(a));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QByteArray b = f.readAll();

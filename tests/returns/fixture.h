@@ -60,6 +60,35 @@ inline QString trailerArquivo(const QString& banco = QStringLiteral("001"))
     return Registro().em(1, banco).em(4, QStringLiteral("9999")).em(8, QStringLiteral("9"));
 }
 
+// The counts a bank writes in its trailers: a batch trailer's records of its batch (18-23, its
+// header and itself among them), the file trailer's batches (18-23) and records (24-29, itself
+// among them). A count already written is kept unless refeitas, so that a case can write a wrong one.
+inline QStringList contados(QStringList registros, bool refeitas = false)
+{
+    int lotes = 0, noLote = 0;
+    auto escreve = [&](QString& r, int pos, int n) {
+        if (refeitas || r.mid(pos - 1, 6).trimmed().isEmpty())
+            r.replace(pos - 1, 6, QStringLiteral("%1").arg(n % 1000000, 6, 10, QLatin1Char('0')));
+    };
+    for (int i = 0; i < registros.size(); ++i) {
+        QString& r = registros[i];
+        const QChar tipo = r.size() >= 8 ? r.at(7) : QLatin1Char(' ');
+        if (tipo == QLatin1Char('1')) {
+            ++lotes;
+            noLote = 1;
+        } else if (tipo == QLatin1Char('5')) {
+            escreve(r, 18, ++noLote);
+            noLote = 0;
+        } else if (tipo == QLatin1Char('9')) {
+            escreve(r, 18, lotes);
+            escreve(r, 24, i + 1);
+        } else if (noLote > 0) {
+            ++noLote;
+        }
+    }
+    return registros;
+}
+
 // What a detail carries; each builder puts it where its segment keeps it.
 struct Detalhe {
     QString ref;
@@ -179,6 +208,23 @@ inline QString gravaBytes(const QString& nome, const QByteArray& bytes)
     return caminho;
 }
 
+// A good answer as a bank's software leaves it, every record whole: each cut of its trailing blanks,
+// the first ended by CR CR LF and the second with blanks past its end, and after the trailer blank
+// lines and a DOS end-of-file byte.
+inline QByteArray desarrumado(const QStringList& registros)
+{
+    QByteArray b;
+    for (int i = 0; i < registros.size(); ++i) {
+        QByteArray r = toCp1252(registros[i]);
+        while (r.endsWith(' '))
+            r.chop(1);
+        if (i == 1)
+            r = toCp1252(registros[i]) + "    ";
+        b += r + (i == 0 ? "\r\r\n" : "\r\n");
+    }
+    return b + "\r\n   \r\n\x1A";
+}
+
 // The records as a file of the artifact folder, in Windows-1252 with CR LF.
 inline QString gravaArquivo(const QString& nome, const QStringList& registros)
 {
@@ -186,8 +232,9 @@ inline QString gravaArquivo(const QString& nome, const QStringList& registros)
 }
 
 // A good file damaged as a transfer or an editor damages one: its record at index detalhe (its
-// line detalhe + 1) a character short or long, or with a character of two bytes at position
-// posicao; or the file ending before its trailer. Each comes with what the refusal must say.
+// line detalhe + 1) a character short (its last, a blank), a character lost inside it (at posicao),
+// a character past its end, a character of two bytes at posicao; or the file ending before its
+// trailer. Each comes with what the refusal must say.
 struct Dano {
     const char* nome;
     QByteArray bytes;
@@ -209,13 +256,37 @@ inline std::vector<Dano> danos(const QStringList& registros, int detalhe, int po
     };
     QByteArray doisBytes = r;
     doisBytes.replace(posicao - 1, 1, QStringLiteral("É").toUtf8());
+    QByteArray perdido = r;
+    perdido.remove(posicao - 1, 1);
     return {
         {"a character short", arquivo(detalhe, r.chopped(1)), linha(tamanho - 1)},
-        {"a character long", arquivo(detalhe, r + ' '), linha(tamanho + 1)},
+        {"a character lost inside", arquivo(detalhe, perdido), linha(tamanho - 1)},
+        {"a character past its end", arquivo(detalhe, r + 'X'), linha(tamanho + 1)},
         {"a character of two bytes", arquivo(detalhe, doisBytes), linha(tamanho + 1)},
         {"cut before its trailer", arquivo(int(registros.size()) - 1, QByteArray()),
          QStringLiteral("termina na linha %1 sem o registro final").arg(registros.size() - 1)},
     };
+}
+
+// What a reading refused: its message, with the table left empty and nothing to process.
+inline QString recusa(void (*leitor)(host::TF_Processar_Retorno*&), host::TF_Processar_Retorno& janela, const QString& caminho)
+{
+    janela.Edit2.Text = caminho;
+    janela.b_processa.Enabled = true;
+    host::TF_Processar_Retorno* p = &janela;
+    QString mensagem;
+    try {
+        leitor(p);
+        ADD_FAILURE() << "read as if whole";
+    } catch (const Abort&) {
+        ADD_FAILURE() << "refused silently";
+    } catch (const Error& e) {
+        mensagem = e.message();
+    }
+    EXPECT_TRUE(janela.Q_Retorno.IsEmpty()) << mensagem.toStdString();
+    EXPECT_FALSE(janela.b_processa.Enabled) << mensagem.toStdString();
+    EXPECT_TRUE(mensagem.endsWith(QStringLiteral("\n") + caminho)) << mensagem.toStdString();
+    return mensagem;
 }
 
 // Each damage of a good file refused by the reader: the message names the line, the table is
@@ -229,20 +300,25 @@ inline void confereRecusas(void (*leitor)(host::TF_Processar_Retorno*&), host::T
     ASSERT_FALSE(janela.Q_Retorno.IsEmpty()) << "the good file gives rows";
     for (const Dano& d : danos(registros, detalhe, posicao)) {
         SCOPED_TRACE(d.nome);
-        janela.Edit2.Text = gravaBytes(nome, d.bytes);
-        janela.b_processa.Enabled = true;
-        QString mensagem;
-        try {
-            leitor(p);
-            ADD_FAILURE() << "read as if whole";
-        } catch (const Abort&) {
-            ADD_FAILURE() << "refused silently";
-        } catch (const Error& e) {
-            mensagem = e.message();
-        }
+        const QString mensagem = recusa(leitor, janela, gravaBytes(nome, d.bytes));
         EXPECT_TRUE(mensagem.contains(d.mensagem)) << mensagem.toStdString();
-        EXPECT_TRUE(janela.Q_Retorno.IsEmpty());
-        EXPECT_FALSE(janela.b_processa.Enabled);
+    }
+}
+
+// A file each case builds, refused with a message that holds the case's.
+struct Recusado {
+    const char* nome;
+    QStringList registros;
+    QString mensagem;
+};
+inline void confereRecusados(void (*leitor)(host::TF_Processar_Retorno*&), host::TF_Processar_Retorno& janela,
+                             const QString& prefixo, const std::vector<Recusado>& casos)
+{
+    int n = 0;
+    for (const Recusado& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString m = recusa(leitor, janela, gravaArquivo(QStringLiteral("%1%2.ret").arg(prefixo).arg(++n), c.registros));
+        EXPECT_TRUE(m.contains(c.mensagem)) << m.toStdString();
     }
 }
 

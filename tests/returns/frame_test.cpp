@@ -45,8 +45,10 @@ TEST(ReturnFields, DatesAreStrict)
 }
 
 namespace {
-// Records of three characters, the trailer's kind "9" at the first.
+// Records of three characters, the header's kind "0" and the trailer's "9" at the first.
 constexpr FormatoRetorno kTres{3, 1};
+// The same, a header and a trailer of any length.
+constexpr FormatoRetorno kTresExtremosLivres{3, 1, true};
 
 QString gravaBytes(const QByteArray& bytes) { return test::ret::gravaBytes(QStringLiteral("linhas.txt"), bytes); }
 
@@ -59,28 +61,47 @@ QString mensagem(const QString& caminho, const FormatoRetorno& formato)
     }
     return {};
 }
+
+QStringList linhas(ArquivoRetorno& a)
+{
+    QStringList l;
+    a.reabre();
+    while (!a.Eof())
+        l << a.leLinha();
+    return l;
+}
 } // namespace
 
-TEST(ReturnFile, LinesEndAtCrLfLfOrCrAndAreDecodedFromWindows1252)
+// What a bank's software adds or takes away around the records is read: every line end, blanks,
+// blank lines and a DOS end-of-file byte after the trailer, blanks past a record's end, a record
+// cut of its trailing blanks. Each record comes as the bank wrote it, in Windows-1252.
+TEST(ReturnFile, WhatIsMerelyUntidyIsReadWhole)
 {
-    struct Case { QByteArray bytes; QStringList linhas; } cases[] = {
-        {"", {}},
-        {"\r\n", {}},
-        {"ABC\r\n9ZZ\r\n", {"ABC", "9ZZ"}},
-        {"ABC\r\n9ZZ", {"ABC", "9ZZ"}},
-        {"ABC\nDEF\r9ZZ\n\r\n\n", {"ABC", "DEF", "9ZZ"}},   // line ends after the trailer are no records
-        {"J\xC9\x80\r\n9ZZ", {QStringLiteral("JÉ€"), "9ZZ"}},
+    struct Case { const char* nome; QByteArray bytes; FormatoRetorno formato; QStringList linhas; } cases[] = {
+        {"CR LF", "0BC\r\nDEF\r\n9ZZ\r\n", kTres, {"0BC", "DEF", "9ZZ"}},
+        {"no line end after the trailer", "0BC\r\n9ZZ", kTres, {"0BC", "9ZZ"}},
+        {"LF, CR, and line ends after the trailer", "0BC\nDEF\r9ZZ\n\r\n\n", kTres, {"0BC", "DEF", "9ZZ"}},
+        {"CR CR LF", "0BC\r\r\nDEF\r\r\n9ZZ\r\r\n", kTres, {"0BC", "DEF", "9ZZ"}},
+        {"a DOS end-of-file byte", "0BC\r\n9ZZ\r\n\x1A", kTres, {"0BC", "9ZZ"}},
+        {"blank lines after the trailer", "0BC\r\n9ZZ\r\n\r\n   \r\n\t\r\n\x1A", kTres, {"0BC", "9ZZ"}},
+        {"blanks past the records' end", "0BC   \r\nDEF \r\n9ZZ       \r\n", kTres, {"0BC", "DEF", "9ZZ"}},
+        {"records cut of their trailing blanks", "0B\r\nD E\r\nD\r\n9\r\n", kTres, {"0B", "D E", "D", "9"}},
+        {"Windows-1252", "0\xC9\x80\r\n9ZZ", kTres, {QStringLiteral("0É€"), "9ZZ"}},
+        {"a header and a trailer of any length", "0\r\nDEF\r\n9ZZZZZ\r\n", kTresExtremosLivres, {"0", "DEF", "9ZZ"}},
+        // Whether a control character is damage is the field's to say: in a number it is.
+        {"a control character within a record", QByteArray("0BC\r\nA\0C\r\n9\tZ", 13), kTres,
+         {"0BC", QString(QLatin1String("A\0C", 3)), "9\tZ"}},
     };
     for (const auto& c : cases) {
-        ArquivoRetorno a(gravaBytes(c.bytes), kTres);
-        EXPECT_EQ(a.contaLinhas(), c.linhas.size()) << c.bytes.toStdString();
+        SCOPED_TRACE(c.nome);
+        const QString caminho = gravaBytes(c.bytes);
+        ArquivoRetorno a(caminho, c.formato);
+        EXPECT_EQ(a.contaLinhas(), c.linhas.size());
         EXPECT_TRUE(a.Eof());
-        a.reabre();
-        QStringList lidas;
-        while (!a.Eof())
-            lidas << a.leLinha();
-        EXPECT_EQ(lidas, c.linhas) << c.bytes.toStdString();
+        EXPECT_EQ(linhas(a), c.linhas);
+        EXPECT_EQ(a.linha(), c.linhas.size());
         EXPECT_EQ(a.leLinha(), QString());   // reading past the end gives an empty line
+        EXPECT_EQ(a.caminho(), caminho);
     }
     const QString caminho = gravaBytes("");
     EXPECT_THROW(ArquivoRetorno(caminho + QStringLiteral(".nao-existe"), kTres), Error);
@@ -91,50 +112,75 @@ TEST(ReturnFile, LinesEndAtCrLfLfOrCrAndAreDecodedFromWindows1252)
 // it, and two files open at once each keep their own bytes.
 TEST(ReturnFile, EachFileReadsItsOwnBytesWhateverWasReadBefore)
 {
-    auto linhas = [](ArquivoRetorno& a) {
-        QStringList l;
-        a.reabre();
-        while (!a.Eof())
-            l << a.leLinha();
-        return l;
-    };
-    const QString longo = test::ret::gravaBytes(QStringLiteral("longo.txt"), "AAA\r\nBBB\r\nCCC\r\n9ZZ\r\n");
-    const QString curto = test::ret::gravaBytes(QStringLiteral("curto.txt"), "DDD\r\n9YY");
+    const QString longo = test::ret::gravaBytes(QStringLiteral("longo.txt"), "0AA\r\nBBB\r\nCCC\r\n9ZZ\r\n");
+    const QString curto = test::ret::gravaBytes(QStringLiteral("curto.txt"), "0DD\r\n9YY");
     {
         ArquivoRetorno a(longo, kTres);
-        EXPECT_EQ(linhas(a), QStringList({"AAA", "BBB", "CCC", "9ZZ"}));
+        EXPECT_EQ(linhas(a), QStringList({"0AA", "BBB", "CCC", "9ZZ"}));
     }
     ArquivoRetorno b(curto, kTres);
     EXPECT_EQ(b.contaLinhas(), 2);
     {
         ArquivoRetorno c(longo, kTres);
-        EXPECT_EQ(linhas(c), QStringList({"AAA", "BBB", "CCC", "9ZZ"}));
-        EXPECT_EQ(linhas(b), QStringList({"DDD", "9YY"}));
+        EXPECT_EQ(linhas(c), QStringList({"0AA", "BBB", "CCC", "9ZZ"}));
+        EXPECT_EQ(linhas(b), QStringList({"0DD", "9YY"}));
     }
-    EXPECT_EQ(linhas(b), QStringList({"DDD", "9YY"}));
+    EXPECT_EQ(linhas(b), QStringList({"0DD", "9YY"}));
     ArquivoRetorno d(curto, kTres);
-    EXPECT_EQ(linhas(d), QStringList({"DDD", "9YY"}));
+    EXPECT_EQ(linhas(d), QStringList({"0DD", "9YY"}));
 }
 
 // A record read at shifted positions turns a payment into a refusal or a false amount: a file with
-// one record of another length, or cut before its trailer, is refused whole.
+// a record cut short or grown, a record turned into UTF-8, no header, another file inside it, or no
+// trailer at its end, is refused whole, naming the line and the file.
 TEST(ReturnFile, ADamagedFileIsRefusedNamingTheLine)
 {
-    struct Case { QByteArray bytes; const char* mensagem; } cases[] = {
-        {"ABC\r\nAB\r\n9ZZ\r\n", "a linha 2 tem 2 caracteres, e os registros deste banco têm 3"},
-        {"ABC\r\nABCD\r\n9ZZ\r\n", "a linha 2 tem 4 caracteres, e os registros deste banco têm 3"},
-        {"ABC\r\n\r\n9ZZ\r\n", "a linha 2 tem 0 caracteres"},
-        {"AB\xC3\x89\r\n9ZZ\r\n", "a linha 1 tem 4 caracteres"},   // "ABÉ" written in UTF-8
-        {"ABC\r\n9Z\tZ", "a linha 2 tem 4 caracteres"},
-        {"ABC\r\n9ZZ\r\nABC", "está incompleto: termina na linha 3 sem o registro final"},
-        {"ABC\r\nDEF", "está incompleto: termina na linha 2 sem o registro final"},
+    QByteArray emoji = QByteArray(240, ' ');
+    emoji[0] = '0';
+    emoji.replace(100, 1, QStringLiteral("😀").toUtf8());
+    struct Case { QByteArray bytes; const char* mensagem; FormatoRetorno formato = kTres; } cases[] = {
+        {"0BC\r\nA \r\n9ZZ\r\n", "a linha 2 tem 2 caracteres, e os registros deste banco têm 3"},   // cut: it ends in a blank
+        {"0BC\r\nABCD\r\n9ZZ\r\n", "a linha 2 tem 4 caracteres, e os registros deste banco têm 3"},
+        {"0BC\r\nABC \r\nAB X\r\n9ZZ\r\n", "a linha 3 tem 4 caracteres"},
+        {"0BC\r\n\r\n9ZZ\r\n", "a linha 2 tem 0 caracteres"},
+        {"0B\xC3\x89\r\n9ZZ\r\n", "a linha 1 tem 4 caracteres"},           // "0BÉ" written in UTF-8
+        {"0BC\r\nA\xC3\x89 \r\n9ZZ\r\n", "a linha 2 tem 4 caracteres"},   // ... pushing a blank past the end
+        {emoji + "\r\n9\r\n", "a linha 1 tem 243 caracteres, e os registros deste banco têm 240", kFormatoCnab240},
+        {"ABC\r\n9ZZ", "o arquivo não começa pelo registro de cabeçalho (header): a linha 1 tem 'A' na posição 1"},
+        {"0BC\r\n0DE\r\n9ZZ", "a linha 2 é um segundo registro de cabeçalho (header)"},
+        {"0BC\r\n9ZZ\r\nABC", "a linha 2 é um registro final (trailer) do arquivo, e há registros depois dela"},
+        {"0BC\r\nDEF", "está incompleto: termina na linha 2 sem o registro final"},
+        {"0BC\r\n9ZZ\r\n0BC\r\n9ZZ", "a linha 2 é um registro final (trailer) do arquivo"},   // two answers joined
+        {"0\r\nABCD\r\n9", "a linha 2 tem 4 caracteres", kTresExtremosLivres},
+        {"", "O arquivo de retorno está vazio"},
+        {"\r\n \r\n\x1A", "O arquivo de retorno está vazio"},
     };
     for (const auto& c : cases) {
         const QString caminho = gravaBytes(c.bytes);
-        const QString m = mensagem(caminho, kTres);
+        const QString m = mensagem(caminho, c.formato);
         EXPECT_TRUE(m.contains(QString::fromUtf8(c.mensagem))) << c.bytes.toStdString() << ": " << m.toStdString();
         EXPECT_TRUE(m.endsWith(QStringLiteral("Nenhum registro foi lido.\n") + caminho)) << m.toStdString();
     }
+}
+
+// A numeric field holds a digit in every position, or blanks only; positions past a line cut of
+// its trailing blanks are blanks.
+TEST(ReturnFields, NumericFieldsAreDigitsOrBlank)
+{
+    struct Case { const char* linha; int ini, tam; Numerico esperado; } cases[] = {
+        {"AB0123CD", 3, 4, Numerico::Digitos},
+        {"AB    CD", 3, 4, Numerico::Branco},
+        {"AB", 3, 4, Numerico::Branco},
+        {"AB  ", 3, 4, Numerico::Branco},
+        {"AB012", 3, 4, Numerico::Outro},       // cut inside the field
+        {"AB 123CD", 3, 4, Numerico::Outro},
+        {"AB01-3CD", 3, 4, Numerico::Outro},
+        {"AB01X3CD", 3, 4, Numerico::Outro},
+        {"AB0000000000000000001", 3, 19, Numerico::Digitos},
+        {"AB000000000000000000 ", 3, 19, Numerico::Outro},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(numerico(QByteArrayView(c.linha), c.ini, c.tam), c.esperado) << c.linha;
 }
 
 // A path that names no regular file is refused before anything is read: a device never ends, and

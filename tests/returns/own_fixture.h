@@ -41,21 +41,31 @@ private:
     QString t_;
 };
 
-// The items the fixture files answer, besides the demo payments (keys 1701xx to 1703xx):
+// The items the fixture files answer, besides the demo payments (keys 1701xx to 1703xx), all of
+// payment 9911, whose file was sent:
 //   payment items 1101 (modality 9101, title 601), 1102 rejected before (9102, 602), 1103 already
-//   confirmed "O" (9103, 603), 1104 (9104, 604, tracking code "RAST0001"), 1234567890123456
-//   (9106, 606); modality 9105 holds tracking code "RAST0002" and has no item;
-//   transfer items 2101 open and 2102 confirmed.
+//   confirmed "O" (9103, 603), 1104 (9104, 604, tracking code "RAST0001"), 1105 (9107, 607),
+//   1234567890123456 (9106, 606), and 1111 to 1119 (9111 to 9119, 611 to 619); modality 9105
+//   holds tracking code "RAST0002" and has no item;
+//   transfer items 2101 and 2103 open, 2102 confirmed.
+// Payment 9912 was never written to a file: its item 1106 (9108, 608) and transfer 2104 left
+// nothing a bank could answer.
 inline const char* kItensProprios = R"SQL(
+INSERT INTO korvo_fin.pagamento_eletronico (sequencial_pagamento, nome_arquivo, situacao) VALUES
+  (9911, 'PG170001', 'E'), (9912, NULL, NULL);
 INSERT INTO korvo_fin.titulo_pagar (sequencial_titulo_pagar, numero_titulo)
-  SELECT n, 'T' || n FROM generate_series(601, 606) n;
+  SELECT n, 'T' || n FROM generate_series(601, 619) n;
 INSERT INTO korvo_fin.titulo_pagar_modalidade (id_titulo_pagar_modalidade, sequencial_titulo_pagar, codigo_rastreamento)
-  SELECT n + 8500, n, CASE n WHEN 604 THEN 'RAST0001' WHEN 605 THEN 'RAST0002' END FROM generate_series(601, 606) n;
+  SELECT n + 8500, n, CASE n WHEN 604 THEN 'RAST0001' WHEN 605 THEN 'RAST0002' END FROM generate_series(601, 619) n;
 INSERT INTO korvo_fin.item_pagamento_eletronico
-  (sequencial_item_pagamento, sequencial_titulo_pagar, id_titulo_pagar_modalidade, retorno) VALUES
-  (1101, 601, 9101, NULL), (1102, 602, 9102, 'R'), (1103, 603, 9103, 'O'), (1104, 604, 9104, NULL),
-  (1234567890123456, 606, 9106, NULL);
-INSERT INTO korvo_fin.item_pagamento_transferencia (id_item_pagamento_transf, retorno) VALUES (2101, NULL), (2102, 'O');
+  (sequencial_item_pagamento, sequencial_pagamento, sequencial_titulo_pagar, id_titulo_pagar_modalidade, retorno) VALUES
+  (1101, 9911, 601, 9101, NULL), (1102, 9911, 602, 9102, 'R'), (1103, 9911, 603, 9103, 'O'), (1104, 9911, 604, 9104, NULL),
+  (1105, 9911, 607, 9107, NULL), (1234567890123456, 9911, 606, 9106, NULL), (1106, 9912, 608, 9108, NULL);
+INSERT INTO korvo_fin.item_pagamento_eletronico
+  (sequencial_item_pagamento, sequencial_pagamento, sequencial_titulo_pagar, id_titulo_pagar_modalidade)
+  SELECT n + 500, 9911, n, n + 8500 FROM generate_series(611, 619) n;
+INSERT INTO korvo_fin.item_pagamento_transferencia (id_item_pagamento_transf, sequencial_pagamento, retorno) VALUES
+  (2101, 9911, NULL), (2102, 9911, 'O'), (2103, 9911, NULL), (2104, 9912, NULL);
 )SQL";
 
 using Leitor = void (*)(host::TF_Processar_Retorno*&);

@@ -73,8 +73,8 @@ QStringList responde(const QStringList& remessa, const Resposta& r)
         }
         resposta << l;
     }
-    // A batch left out leaves the file trailer's counts as written; no reader checks them.
-    return resposta;
+    // The bank counts what it answers: a batch left out is not in its trailers' counts.
+    return contados(resposta, true);
 }
 
 // One layout: its writer and demo payment, the answer, its reader, and what the reader must give.
@@ -85,12 +85,10 @@ struct Leiaute {
     const char* exportacao;
     Leitor leitor;
     Resposta resposta;
-    bool agendamento;                 // the reader writes AGENDAMENTO
     int flag;                         // ConfirmacaoAgendamento at the end
     const char* legenda;              // Label8
     // The rows in the file's order, "title|VALOR_DOCUMENTO|VALOR_PAGAMENTO", a transfer "TRANSF|...";
-    // "!" marks the refused item, "~" the scheduled one ("~!" when the reader takes a scheduling for
-    // no payment), "A:" a credit (paid the day after).
+    // "!" marks the refused item, "~" the scheduled one, "A:" a credit (paid the day after).
     std::vector<const char*> itens;
 };
 
@@ -120,46 +118,46 @@ const std::vector<Leiaute>& leiautes()
     static const std::vector<Leiaute> t = {
         // A transfer among the credits: its reference "T1" names transfer item 1, not payment item 1.
         {"cnab240", gera_pagamento_eletronico_cnab240, 11, "ex_gera_pagamento_eletronico_cnab240", processar_retorno_cnab240,
-         resposta("00", 2, 1, 3, 1), true, 0, kPagamentos,
+         resposta("00", 2, 1, 3, 1), 0, kPagamentos,
          {"A:1101-1/1|1520,4|1520,4", "!A:RPA-1102|850|850", "A:TRANSF|5000|5000", "~DP-1109|475,3|475,3",
           "DP-1103|2310,75|2310,75", "CONTA-1104|389,12|389,12", "FGTS-1111|642,18|642,18", "DARF-1105|1234,56|1234,56",
           "GPS-1106|987,65|987,65", "DAS-1110|1500|1500"}},
         // A PIX item is one answer, whatever records it took: its A, B, J of zero barcode and J-52.
         {"bradescocnab240", gera_pagamento_eletronico_bradescocnab240, 10, "ex_gera_pagamento_eletronico_bradescocnab240",
-         processar_retorno_bradescocnab240, resposta("00", 3, 1, 4, 1), true, 0, kPagamentos,
+         processar_retorno_bradescocnab240, resposta("00", 3, 1, 4, 1), 0, kPagamentos,
          {"A:1001-1/1|1520,4|1520,4", "A:RPA-1002|850|850", "!DP-1003|2310,75|2310,75", "~A:PIX-1007|310|310",
           "A:PIX-1008|145,9|145,9", "CONTA-1004|389,12|389,12", "FGTS-1023|731,4|731,4", "DARJ-1021|432,1|432,1",
           "GARE-1022|1876,54|1876,54"}},
         {"brasil", gera_pagamento_eletronico_brasil, 3, "ex_gera_pagamento_eletronico_brasil", processar_retorno_brasil,
-         resposta("00", 4, 1, 1, 3), true, 0, kPagamentos,
+         resposta("00", 4, 1, 1, 3), 0, kPagamentos,
          {"A:NF-301|1520,4|1520,4", "~A:TRANSF|2500|2500", "A:RPA-302|850|850", "A:RPA-324|6200|6200", "CONTA-304|389,12|389,12",
           "FGTS-323|731,4|731,4", "!DARF-305|1234,56|1234,56", "GPS-306|987,65|987,65", "DARJ-321|432,1|432,1",
           "GARE-322|1876,54|1876,54", "DP-303|2310,75|2310,75"}},
         // A consistency file: the scheduled items accepted with "BD".
         {"hsbc", gera_pagamento_eletronico_hsbc, 5, "ex_gera_pagamento_eletronico_hsbc", processar_retorno_hsbc,
-         resposta("BD", 5, 1, 0, 0, QLatin1Char('1')), false, 1, kConsistencia,
+         resposta("BD", 5, 1, 0, 0, QLatin1Char('1')), 1, kConsistencia,
          {"A:NF-501|1520,4|1520,4", "A:RPA-502|850|850", "A:CHQ-1503|200|200", "DP-1502|300|300", "!DP-503|2310,75|2310,75",
           "A:TRIB-1501|456,78|456,78"}},
         {"real", gera_pagamento_eletronico_real, 7, "ex_gera_pagamento_eletronico_real", processar_retorno_real,
-         resposta("00", 1, 1, 2, 1), false, 0, kPagamentos,
+         resposta("00", 1, 1, 2, 1), 0, kPagamentos,
          {"!A:NF-701|1520,4|1520,4", "~A:RPA-702|850|850", "DP-703|2310,75|2310,75", "CONTA-704|389,12|389,12",
           "FGTS-1514|642,18|642,18", "DARF-705|1234,56|1234,56", "GPS-706|987,65|987,65", "DAS-1511|1500|1500",
           "GARE-1512|720|720", "DPVAT-1513|105,65|105,65"}},
         {"santander", gera_pagamento_eletronico_santander, 9, "ex_gera_pagamento_eletronico_santander",
-         processar_retorno_santander, resposta("00", 5, 1, 1, 1), false, 0, kPagamentos,
-         {"~!A:NF-901|1520,4|1520,4", "A:RPA-902|850|850", "DP-1522|410|410", "DP-903|2310,75|2310,75", "!OCT-1521|2000|2000",
+         processar_retorno_santander, resposta("00", 5, 1, 1, 1), 0, kPagamentos,
+         {"~A:NF-901|1520,4|1520,4", "A:RPA-902|850|850", "DP-1522|410|410", "DP-903|2310,75|2310,75", "!OCT-1521|2000|2000",
           "CONTA-904|389,12|389,12", "DARF-905|1234,56|1234,56", "GPS-906|987,65|987,65", "DAS-1525|1500|1500",
           "GARE-1524|720|720", "DPVAT-1523|105,65|105,65"}},
         // The payment's credits, boletos and bill; its tax batches follow.
         {"itau", gera_pagamento_eletronico_itau, 1601, "ex_gera_pagamento_eletronico_itau", processar_retorno_itau,
-         resposta("00", 4, 4, 5, 1, {}, "-N"), false, 0, kPagamentos,
+         resposta("00", 4, 4, 5, 1, {}, "-N"), 0, kPagamentos,
          // A boleto's face amount is its gross amount less its surcharges plus its reductions, and
          // what is paid is its gross amount; a PIX QR code is one answer in its A.
          {"A:NF 1601/01|1520,4|1520,4", "A:TRANSF|5000|5000", "CONTA 1601/08|389,12|389,12", "DP 1601/07|1050|1000",
           "DP 1601/05|2310,75|2364,67", "!DP 1601/06|980|980", "~A:NF 1601/02|850|850", "A:RPA 1601/03|310|310",
           "A:NF 1601/04|145,9|145,9"}},
         {"itau_tributos", gera_pagamento_eletronico_itau, 1601, "ex_gera_pagamento_eletronico_itau", processar_retorno_itau,
-         resposta("00", 9, 1, 10, 1, {}, "N"), false, 0, kPagamentos,
+         resposta("00", 9, 1, 10, 1, {}, "N"), 0, kPagamentos,
          {"DARF 1601/09|1234,56|1264,25", "!GPS 1601/10|987,65|1009,05", "~DAS 1601/11|562,5|562,5", "GARE 1601/12|757,3|773,71",
           "IPVA 1601/13|1830,4|1738,88", "DPVAT 1601/14|105,65|105,65"}},
     };
@@ -230,9 +228,8 @@ TEST_P(RoundTrip240, DemoFileAnsweredReadsBackItemByItem)
         if (credito)
             s.remove(0, 2);
         const QStringList v = s.split(QLatin1Char('|'));
-        QString agendamento;
-        if (t.agendamento)
-            agendamento = agendado || (!recusado && t.resposta.aceito == QLatin1String("BD")) ? QStringLiteral("1") : QStringLiteral("0");
+        const QString agendamento =
+            agendado || (!recusado && t.resposta.aceito == QLatin1String("BD")) ? QStringLiteral("1") : QStringLiteral("0");
         const QString pago = recusado ? QString() : dia(credito && !agendado ? pedido.addDays(1) : pedido);
         esperadas << QStringList{recusado ? QStringLiteral("REJEITADO") : QStringLiteral("OK"),
                                  v[0] == QLatin1String("TRANSF") ? QStringLiteral("T") : QStringLiteral("D"),

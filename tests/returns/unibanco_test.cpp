@@ -68,8 +68,12 @@ QString tipo2(char sub, const Uni& u)
     return l;
 }
 
-QString cabecalho() { return Linha(500).em(1, QStringLiteral("02RETORNO")); }
-QString trailer() { return Linha(500).em(1, QStringLiteral("9")); }
+// The header names the bank at 67-84; header and trailer may be shorter than the details.
+QString cabecalho(int tamanho = 500)
+{
+    return Linha(tamanho).em(1, QStringLiteral("02RETORNO")).em(10, QStringLiteral("08CONTAS A PAGAR")).em(67, QStringLiteral("409UNIBANCO"));
+}
+QString trailer(int tamanho = 500) { return Linha(tamanho).em(1, QStringLiteral("9")); }
 
 class Unibanco : public LeitorProprio {};
 
@@ -79,13 +83,13 @@ TEST_F(Unibanco, EveryKindAndSubKind)
 {
     Uni semData = un(QStringLiteral("1102"), QStringLiteral("AB"));
     semData.pagamento = QStringLiteral("000000");
-    Uni gps = un(QStringLiteral("1104"));
+    Uni gps = un(QStringLiteral("1114"));
     gps.guia = QStringLiteral("2");
     gps.pagamento = QStringLiteral("240315");      // year first
-    Uni semGuia = un(QStringLiteral("1101"));
+    Uni semGuia = un(QStringLiteral("1115"));
     semGuia.guia = QStringLiteral(" ");
     semGuia.pagamento = QStringLiteral("000000");
-    Uni vencimentoRuim = un(QStringLiteral("1101"));
+    Uni vencimentoRuim = un(QStringLiteral("1116"));
     vencimentoRuim.vencimento = QStringLiteral("310224");
     Uni pendente = un(QStringLiteral("1104"), QString(), QStringLiteral("18"));
     pendente.vencimento = QStringLiteral("000000");
@@ -97,38 +101,36 @@ TEST_F(Unibanco, EveryKindAndSubKind)
        {cabecalho(),
         tipo1(un(QStringLiteral("0000001101"), QString(), QStringLiteral("17"))),
         tipo1(pendente),                                                  // not processed, and no code says why
-        tipo1(un(QStringLiteral("1104"), QString(), QStringLiteral("22"))),
-        tipo2('0', un(QStringLiteral("1101"), QStringLiteral("AB"))),     // refused whatever 376 holds
+        tipo1(un(QStringLiteral("1111"), QString(), QStringLiteral("22"))),
+        tipo2('0', un(QStringLiteral("1112"), QStringLiteral("AB"))),     // refused whatever 376 holds
         tipo2('5', un(QStringLiteral("1101"))),                           // no such sub-kind: counted, no row
         tipo2('1', un(QStringLiteral("1103"))),                           // already confirmed
-        Linha(500).em(1, QStringLiteral("0")),                            // not a detail: not counted
-        tipo2('9', un(QStringLiteral("1104"), QStringLiteral("  CD"))),   // IR1 empty: paid
+        tipo2('9', un(QStringLiteral("1113"), QStringLiteral("  CD"))),   // IR1 empty: paid
         tipo2('6', gps),
         tipo2('6', semGuia),
         tipo2('8', semData),
         tipo2('7', vencimentoRuim),
-        tipo2('2', un(QStringLiteral("1101"), QString(), QStringLiteral("53"))),
-        trailer(), cabecalho(),                                           // passed over: read to the end of the file
-        tipo2('4', un(QStringLiteral("1101"))),
-        tipo2('3', un(QStringLiteral("ABC"))),
+        tipo2('2', un(QStringLiteral("1117"), QString(), QStringLiteral("53"))),
+        tipo2('4', un(QStringLiteral("1118"))),
+        tipo2('3', un(QStringLiteral("1106"))),                           // its payment never sent
         trailer()});
 
     EXPECT_EQ(linhas({"ID", "SITUACAO", "NUMERO_PAGAMENTO", "NUMERO_TITULO", "ID_TITULO_PAGAR_MODALIDADE", "FORNECEDOR",
                       "BANCO", "AGENCIA", "DIGITO_AGENCIA", "CONTA_CORRENTE", "DIGITO_CONTA_CORRENTE", "CAMPO_TOTAL",
                       "VALOR_DOCUMENTO", "VALOR_PAGAMENTO", "PROCESSAR", "DATA_VENCIMENTO", "DATA_PAGAMENTO",
-                      "IR1", "IR2", "IR3", "IR4", "IR5", "TIPO", "TIPO_DOCUMENTO", "FORMA_PAGAMENTO", "CODIGO_BANCO"}),
+                      "IR1", "IR2", "IR3", "IR4", "IR5", "TIPO", "TIPO_DOCUMENTO", "FORMA_PAGAMENTO", "CODIGO_BANCO", "AGENDAMENTO"}),
               QStringList({
-                  "1|OK|0000001101|601|9101|GRAFICA HORIZONTE LTDA|409|0311||12345|3|409/0311/12345-3/GRAFICA HORIZONTE LTDA|123,45|120|1|10/03/2024|11/03/2024||||||D|0||409",
-                  "2|sem ocorrência no retorno|1104|604|9104|GRAFICA HORIZONTE LTDA|409|0311||12345|3|409/0311/12345-3/GRAFICA HORIZONTE LTDA|123,45|120|0||||||||D|0||409",
-                  "3|OK|1104|604|9104|GRAFICA HORIZONTE LTDA|409|0311||12345|3|409/0311/12345-3/GRAFICA HORIZONTE LTDA|123,45|120|1|10/03/2024|11/03/2024||||||D|0||409",
-                  "4|REJEITADO|1101|601|9101|JOSE DA SILVA|237|3381|2|12345|6|237/3381-2/12345-6|120|120|1|10/03/2024||AB|||||D|0||409",
-                  "7|OK|1104|604|9104|JOSE DA SILVA|237|||||237/JOSE DA SILVA|120|120|1|10/03/2024|11/03/2024||CD||||D|0||409",
-                  "8|OK|1104|604|9104|RECEITA FEDERAL DO BRASIL|409|0311||12345|3|409/GPS/RECEITA FEDERAL DO BRASIL|120|120|1|15/03/2024|15/03/2024||||||D|0||409",
-                  "9||1101|601|9101|RECEITA FEDERAL DO BRASIL|409|0311||12345|3||120|120|1||||||||D|0||409",
-                  "10||1102|602|9102|JOSE DA SILVA|237|3381|2|12345|6|237/3381-2/12345-6|120|120|1|10/03/2024||AB|||||D|0||409",
-                  "11|OK|1101|601|9101|JOSE DA SILVA|237|3381|2|12345|6|237/3381-2/12345-6|120|120|1||11/03/2024||||||D|0||409",
-                  "12||1101|601|9101|JOSE DA SILVA|237|3381|2|12345|6|237/3381-2/12345-6|120|120|0|10/03/2024|||||||D|0||409",
-                  "13|OK|1101|601|9101|JOSE DA SILVA|237|3381|2|12345|6|237/3381-2/12345-6|120|120|1|10/03/2024|11/03/2024||||||D|0||409",
+                  "1|OK|0000001101|601|9101|GRAFICA HORIZONTE LTDA|409|0311||12345|3|409/0311/12345-3/GRAFICA HORIZONTE LTDA|123,45|120|1|10/03/2024|11/03/2024||||||D|0||409|0",
+                  "2|sem ocorrência no retorno|1104|604|9104|GRAFICA HORIZONTE LTDA|409|0311||12345|3|409/0311/12345-3/GRAFICA HORIZONTE LTDA|123,45|120|0||||||||D|0||409|",
+                  "3|OK|1111|611|9111|GRAFICA HORIZONTE LTDA|409|0311||12345|3|409/0311/12345-3/GRAFICA HORIZONTE LTDA|123,45|120|1|10/03/2024|11/03/2024||||||D|0||409|0",
+                  "4|REJEITADO|1112|612|9112|JOSE DA SILVA|237|3381|2|12345|6|237/3381-2/12345-6|120|120|1|10/03/2024||AB|||||D|0||409|0",
+                  "7|OK|1113|613|9113|JOSE DA SILVA|237|||||237/JOSE DA SILVA|120|120|1|10/03/2024|11/03/2024||CD||||D|0||409|0",
+                  "8|OK|1114|614|9114|RECEITA FEDERAL DO BRASIL|409|0311||12345|3|409/GPS/RECEITA FEDERAL DO BRASIL|120|120|1|15/03/2024|15/03/2024||||||D|0||409|0",
+                  "9||1115|615|9115|RECEITA FEDERAL DO BRASIL|409|0311||12345|3||120|120|1||||||||D|0||409|",
+                  "10||1102|602|9102|JOSE DA SILVA|237|3381|2|12345|6|237/3381-2/12345-6|120|120|1|10/03/2024||AB|||||D|0||409|",
+                  "11|OK|1116|616|9116|JOSE DA SILVA|237|3381|2|12345|6|237/3381-2/12345-6|120|120|1||11/03/2024||||||D|0||409|0",
+                  "12||1117|617|9117|JOSE DA SILVA|237|3381|2|12345|6|237/3381-2/12345-6|120|120|0|10/03/2024|||||||D|0||409|",
+                  "13|OK|1118|618|9118|JOSE DA SILVA|237|3381|2|12345|6|237/3381-2/12345-6|120|120|1|10/03/2024|11/03/2024||||||D|0||409|0",
               }));
     // The caption and the flag are the host's; the file is always ready to process.
     EXPECT_EQ(janela.Label8.Caption, QStringLiteral("legenda anterior"));
@@ -147,31 +149,87 @@ TEST_F(Unibanco, ADamagedFileIsRefusedWhole)
     confereRecusas(returns::processar_retorno_unibanco, janela, QStringLiteral("unibanco_danificado.ret"),
                    {cabecalho(), tipo2('0', un(QStringLiteral("1101"))), tipo1(un(QStringLiteral("1104"), QString(), QStringLiteral("17"))),
                     trailer()},
-                   2, 170);
+                   1, 170);
 }
 
+// Damage that leaves every record its length: what is no digit where the layout has digits, an
+// item answered twice, another bank's header, a header or trailer inside the file, no header.
+TEST_F(Unibanco, DamageThatKeepsTheLengthIsRefusedWhole)
+{
+    auto arquivo = [](std::initializer_list<QString> detalhes) {
+        QStringList r{cabecalho()};
+        for (const QString& d : detalhes)
+            r << d;
+        return r << trailer();
+    };
+    auto troca = [](const QString& registro, int pos, const QString& texto) { return QString(Linha(registro).em(pos, texto)); };
+    const QString ok = tipo2('0', un(QStringLiteral("1101")));
+    const QString outro = tipo2('0', un(QStringLiteral("1104")));
+    Uni vencimento = un(QStringLiteral("1104"));
+    vencimento.vencimento = QStringLiteral("10-324");
+    const QString pagfor = Linha(500).em(1, QStringLiteral("0")).em(68, QStringLiteral("0")).em(106, QStringLiteral("2"));
+    confereRecusados(returns::processar_retorno_unibanco, janela, QStringLiteral("unibanco_dano"), {
+        {"a letter in a reference", arquivo({tipo2('3', un(QStringLiteral("ABC")))}),
+         "na linha 2, posições 79 a 93, 'ABC            ' não é um valor inteiro válido"},
+        {"a letter in an amount", arquivo({ok, troca(outro, 71, QStringLiteral("X"))}),
+         "na linha 3, posições 66 a 78, '00000X0012000' não é um valor numérico válido"},
+        {"a blank amount", arquivo({troca(ok, 66, QString(13, QLatin1Char(' ')))}),
+         "na linha 2, posições 66 a 78, '             ' não é um valor numérico válido"},
+        {"a letter in a boleto's account", arquivo({troca(tipo1(un(QStringLiteral("1101"))), 200, QStringLiteral("O"))}),
+         "na linha 2, posições 199 a 204, '0O2345' não é um valor numérico válido"},
+        {"a minus in a due date", arquivo({tipo2('0', vencimento)}), "na linha 2, posições 253 a 258, '10-324' não é uma data válida"},
+        {"a NUL in a reference", arquivo({troca(ok, 80, QString(QChar(0)))}),
+         "a linha 2 tem um caractere de controle (código 0) na posição 80, na chave do item (posições 79 a 93)"},
+        {"a TAB over the first digit of a reference", arquivo({troca(ok, 79, QStringLiteral("\t"))}),
+         "a linha 2 tem um caractere de controle (código 9) na posição 79, na chave do item (posições 79 a 93)"},
+        {"a sub-kind that is no digit", arquivo({tipo2('X', un(QStringLiteral("1101")))}),
+         "na linha 2, posição 65, 'X' não é um valor numérico válido"},
+        {"an item answered twice", arquivo({tipo1(un(QStringLiteral("0000001101"))), outro, ok}),
+         "as linhas 2 e 4 respondem pelo mesmo item (o item de pagamento 1101)"},
+        {"Bradesco's header", {pagfor, ok, trailer()},
+         "O arquivo de retorno não é do Unibanco: o seu cabeçalho traz o banco ' 0 ' (posições 67 a 69 da linha 1), e este leitor lê "
+         "os arquivos do banco 409"},
+        {"a header inside the file", {cabecalho(), ok, cabecalho(), outro, trailer()},
+         "a linha 3 é um segundo registro de cabeçalho (header)"},
+        {"two answers joined", {cabecalho(), ok, trailer(), cabecalho(), outro, trailer()},
+         "a linha 3 é um registro final (trailer) do arquivo, e há registros depois dela"},
+        {"no header", {ok, outro, trailer()}, "o arquivo não começa pelo registro de cabeçalho (header): a linha 1 tem '2' na posição 1"},
+        {"nothing", {}, "O arquivo de retorno está vazio"},
+    });
+}
+
+// What does not convert stops the reading with the line and the positions, and the rows read
+// before it are dropped.
 TEST_F(Unibanco, WhatDoesNotConvertStopsTheReading)
 {
-    QString valor = tipo2('0', un(QStringLiteral("1104")));
-    valor.replace(70, 1, QStringLiteral("X"));   // inside the amount 66-78
     Uni data = un(QStringLiteral("1104"));
     data.pagamento = QStringLiteral("310224");
-    const QString ok = tipo2('0', un(QStringLiteral("1101")));
-    struct Caso {
-        const char* nome;
-        QStringList registros;
-    } casos[] = {
-        {"an amount that is no number", {cabecalho(), ok, valor, ok, trailer()}},
-        {"a payment made on a day that does not exist", {cabecalho(), ok, tipo2('0', data), trailer()}},
-    };
-    int n = 0;
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nome);
-        janela.b_processa.Enabled = true;
-        EXPECT_THROW(le(returns::processar_retorno_unibanco, QStringLiteral("unibanco_erro%1.ret").arg(++n), c.registros), ConvertError);
-        EXPECT_FALSE(janela.b_processa.Enabled);
-        EXPECT_EQ(linhas({"ID", "NUMERO_PAGAMENTO"}), QStringList{QStringLiteral("1|1101")});
+    janela.b_processa.Enabled = true;
+    janela.Edit2.Text = gravaArquivo(QStringLiteral("unibanco_erro.ret"), {cabecalho(), tipo2('0', un(QStringLiteral("1101"))), tipo2('0', data), trailer()});
+    host::TF_Processar_Retorno* p = &janela;
+    try {
+        returns::processar_retorno_unibanco(p);
+        ADD_FAILURE() << "read";
+    } catch (const ConvertError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("O arquivo de retorno está danificado: na linha 3, posições 351 a 356, '310224' não é uma "
+                                              "data válida. Nenhum registro foi lido.\n") + janela.Edit2.Text);
     }
+    EXPECT_FALSE(janela.b_processa.Enabled);
+    EXPECT_TRUE(janela.Q_Retorno.IsEmpty());
+}
+
+// A real-looking answer, its header and trailer as long as the remittance's, blanks stripped,
+// blank lines and a DOS end-of-file byte after the trailer, is read whole.
+TEST_F(Unibanco, AnUntidyAnswerIsReadWhole)
+{
+    janela.Edit2.Text = gravaBytes(QStringLiteral("unibanco_desarrumado.ret"),
+                                   desarrumado({cabecalho(320), tipo2('0', un(QStringLiteral("1101"))),
+                                                tipo1(un(QStringLiteral("1104"), QString(), QStringLiteral("17"))),
+                                                tipo2('9', un(QStringLiteral("1105"), QStringLiteral("AB"))), trailer(320)}));
+    host::TF_Processar_Retorno* p = &janela;
+    returns::processar_retorno_unibanco(p);
+    EXPECT_EQ(linhas({"ID", "SITUACAO", "NUMERO_PAGAMENTO"}), QStringList({"1|OK|1101", "2|OK|1104", "3|REJEITADO|1105"}));
+    EXPECT_TRUE(janela.b_processa.Enabled);
 }
 
 // The Unibanco writer's demo file, answered by the bank in its return layout: every item comes
