@@ -24,8 +24,8 @@ using namespace korvo;
 
 namespace {
 
-// The window within this many times its floor; beside it, a second.
-constexpr double kMetaRazao = 10.0;
+// The window against its floor (some 25 ms); beside it, a second.
+constexpr double kMetaRazao = 40;
 constexpr double kMetaMs = 1000;
 
 } // namespace

@@ -23,7 +23,7 @@
 using namespace korvo;
 
 namespace {
-constexpr double kMetaRazao = 2.0;   // the open against libpq's receive
+constexpr double kMetaRazao = 1.5;   // the open against libpq's receive (some 100 ms)
 }
 
 int main(int argc, char** argv)

@@ -17,8 +17,8 @@ using namespace korvo;
 namespace {
 
 const int kLinhas = 1000;
-// Each within this many times the lines' copy; beside it, two seconds.
-constexpr double kMetaRazao = 20.0;
+// Each against the lines' copy (some 25 ms); beside it, two seconds.
+constexpr double kMetaRazao = 75;
 constexpr double kMetaMs = 2000;
 
 } // namespace

@@ -28,10 +28,11 @@ using namespace korvo;
 
 namespace {
 
-// The list within this many times its statement alone, the way back within this many times its
-// re-read; beside them 2.5 s for 100,000 titles (in proportion at other sizes) and half a second.
-constexpr double kMetaRazaoLista = 2.0;
-constexpr double kMetaRazaoVolta = 3.0;
+// The list against its statement alone (some 800 ms at 100,000 titles), the way back against its
+// re-read (some 20 ms); beside them 2.5 s for 100,000 titles (in proportion at other sizes) and
+// half a second.
+constexpr double kMetaRazaoLista = 3;
+constexpr double kMetaRazaoVolta = 20;
 constexpr double kMetaMsListaPor100000 = 2500;
 constexpr double kMetaMsVolta = 500;
 

@@ -2,8 +2,9 @@
 // A bench's figures beside their floors, each floor measured in the same run: the same work done by
 // the plainest client there is (the COPY of a writer's own statement, libpq's receive of a window's
 // statement, cat of a return file). A target is the figure's ratio to its floor: a machine busy with
-// other work slows the floor as it slows the program, and the ratio is what the program adds. The
-// absolute goal a figure had is shown beside it and judges nothing.
+// other work slows the floor as it slows the program, and the ratio is what the program adds. A
+// target that was an absolute figure keeps its meaning: its ratio is that figure over the floor
+// this machine gave when the ratio was set. The absolute goal is shown beside it and judges nothing.
 #include "platform/db/query.h"
 
 #include <libpq-fe.h>

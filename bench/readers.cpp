@@ -33,7 +33,7 @@ namespace {
 
 constexpr int kHistorico = 500000;
 constexpr int kLeituras = 3;
-constexpr double kMetaRazao = 10.0;   // a reading against the floor
+constexpr double kMetaRazao = 10;   // a reading against the floor (some 80 ms)
 constexpr double kMetaMs = 1000;
 
 // The item a detail answers: spread evenly over the history.

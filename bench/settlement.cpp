@@ -28,10 +28,10 @@ using namespace korvo;
 
 namespace {
 
-// The account change within this many times its lines' statement, "&OK" within this many times
-// the ledger's own posting; beside them a second and three.
-constexpr double kMetaRazaoConta = 10.0;
-constexpr double kMetaRazaoOk = 3.0;
+// The account change against its lines written back and read again (some 160 ms), "&OK" against
+// the ledger's own posting (0.85 s and more); beside them a second and three.
+constexpr double kMetaRazaoConta = 6;
+constexpr double kMetaRazaoOk = 3;
 constexpr double kMetaMsConta = 1000;
 constexpr double kMetaMsOk = 3000;
 

@@ -61,8 +61,9 @@ const Escritor kEscritores[] = {
     {"cnab240", 11, gera_pagamento_eletronico_cnab240, "ex_gera_pagamento_eletronico_cnab240"},
 };
 
-// The run within twice its statement's COPY; beside it, half a second at 10,000 items.
-constexpr double kMetaRazao = 2.0;
+// The run against its statement's COPY (some 200 ms at 10,000 items); beside it, half a second
+// at 10,000 items.
+constexpr double kMetaRazao = 2.5;
 constexpr double kMetaMsPorItem = 0.05;
 
 // The payment's items copied, each copy a title, modality and item of its own, until it has n.
