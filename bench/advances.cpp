@@ -3,8 +3,11 @@
 // advances (a tenth partly compensated, a fortieth wholly). Times the settlement dialog's choice of
 // an open advance for one supplier (Q_TitulosAdiantamento, the group's advances) and the warning's
 // open balances of the suppliers of 200 listed tax numbers (Q_SaldoFornecedorAdiantamento). Needs
-// the test cluster (scripts/pg-cluster, KORVO_TEMPLATE_DB). Prints each of three runs and the best;
-// the number of titles as argument: bench_advances [TITLES].
+// the test cluster (scripts/pg-cluster, KORVO_TEMPLATE_DB). Prints each of three runs and the best
+// of each beside its floor, its statement alone (as it ran, its values written in) received by
+// libpq on the same connection, the best of three; the number of titles as argument:
+// bench_advances [TITLES].
+#include "piso.h"
 #include "residente.h"
 #include "banco_pagamento.h"
 
@@ -18,6 +21,15 @@
 #include <cstdio>
 
 using namespace korvo;
+
+namespace {
+
+// Each against its statement alone (some 18 and 60 ms); beside them, half a second.
+constexpr double kMetaRazaoEscolha = 25;
+constexpr double kMetaRazaoSaldo = 8;
+constexpr double kMetaMs = 500;
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -52,6 +64,7 @@ int main(int argc, char** argv)
                                 " SELECT 9, 'C' || s FROM generate_series(1001, 2999, 10) s"));
 
     qint64 melhorEscolha = -1, melhorSaldo = -1;
+    QString sqlEscolha, sqlSaldo;
     for (int rodada = 0; rodada < 3; ++rodada) {
         settlement::ListaAdiantamentos lista;
         QElapsedTimer t;
@@ -69,13 +82,18 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "advances: nothing listed (%d advances, %d balances)\n", abertos, fornecedores);
             return 1;
         }
+        sqlEscolha = bench::comoRodou(lista.Q_TitulosAdiantamento.query());
+        sqlSaldo = bench::comoRodou(saldos.query());
         melhorEscolha = melhorEscolha < 0 ? escolha : std::min(melhorEscolha, escolha);
         melhorSaldo = melhorSaldo < 0 ? saldo : std::min(melhorSaldo, saldo);
         std::printf("run %d: advance choice %d open advances %lld ms; advance balance %d suppliers %lld ms\n", rodada + 1,
                     abertos, static_cast<long long>(escolha), fornecedores, static_cast<long long>(saldo));
     }
-    const bool ok = melhorEscolha < 500 && melhorSaldo < 500;
-    std::printf("best: advance choice %lld ms (target < 500); advance balance %lld ms (target < 500)%s\n",
-                static_cast<long long>(melhorEscolha), static_cast<long long>(melhorSaldo), ok ? "" : "  MISSED");
-    return ok ? 0 : 1;
+    bench::Metas metas("advances");
+    PGconn* c = base.handle();
+    metas.ate(QStringLiteral("advance choice, best"), double(melhorEscolha), QStringLiteral("its statement alone"), bench::recebe(c, sqlEscolha),
+              kMetaRazaoEscolha, kMetaMs);
+    metas.ate(QStringLiteral("advance balance, best"), double(melhorSaldo), QStringLiteral("its statement alone"), bench::recebe(c, sqlSaldo),
+              kMetaRazaoSaldo, kMetaMs);
+    return metas.status();
 }

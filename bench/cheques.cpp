@@ -1,8 +1,11 @@
 // The cheque printing window from its creation to the first list shown: 100,000 bank movements of
 // which 5,000 are unnumbered cheques (unless other sizes are given) over 20 accounts; the work table
 // is built and the list of one account (250 cheques) shown with its total. Needs the test cluster
-// (scripts/pg-cluster, its env sourced). Prints each of three runs and the best.
+// (scripts/pg-cluster, its env sourced). Prints each of three runs and the best, beside its floor:
+// the work table of the unnumbered cheques and the list of one account built by plain statements
+// alone on the window's connection, the best of three.
 //   build/bench/bench_cheques [MOVIMENTOS [CHEQUES]]
+#include "piso.h"
 #include "residente.h"
 #include "settlement/cheques/impressao_cheque.h"
 #include "support/testdb.h"
@@ -18,6 +21,14 @@
 #include <cstdlib>
 
 using namespace korvo;
+
+namespace {
+
+// The window against its floor (some 25 ms); beside it, a second.
+constexpr double kMetaRazao = 40;
+constexpr double kMetaMs = 1000;
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -71,6 +82,27 @@ INSERT INTO korvo_fin.movimento_bancario (sequencial_movimento_bancario, sequenc
             melhor = ms;
     }
     PQfinish(c);
-    std::printf("cheques: window created to its first list: best %lld ms (target 1000 ms)\n", static_cast<long long>(melhor));
-    return listados == cheques / 20 && melhor < 1000 ? 0 : 1;
+    // The floor: the window's work table built by plain statements alone (its unnumbered cheques
+    // with their key and index, analysed) and the rows of one account read from it.
+    const double piso = bench::executa(db::Database::dataBase().handle(), QStringLiteral(
+        "CREATE TEMPORARY TABLE piso_cheque AS"
+        " SELECT m.sequencial_movimento_bancario, m.sequencial_conta_corrente, m.documento, m.nominal, m.valor, 1 AS imprime,"
+        "        m.imprime_recibo AS recibo, m.data"
+        "   FROM korvo_fin.movimento_bancario m"
+        "  WHERE m.codigo_especie_movimento = 'CHE' AND m.documento = '-' AND m.sequencial_conta_corrente IS NOT NULL"
+        "  ORDER BY m.documento, m.nominal, m.sequencial_movimento_bancario;"
+        "ALTER TABLE piso_cheque ADD PRIMARY KEY (sequencial_movimento_bancario);"
+        "CREATE INDEX ON piso_cheque (documento);"
+        "ANALYZE piso_cheque;"
+        "SELECT documento, nominal, data, valor FROM piso_cheque WHERE sequencial_conta_corrente = 1"
+        " ORDER BY documento, nominal, sequencial_movimento_bancario;"
+        "DROP TABLE piso_cheque"));
+    bench::Metas metas("cheques");
+    if (listados != cheques / 20) {
+        std::printf("cheques: WRONG: %d listed, %d expected\n", listados, cheques / 20);
+        metas.falha();
+    }
+    metas.ate(QStringLiteral("window created to its first list, best"), double(melhor), QStringLiteral("its work table and list built alone"),
+              piso, kMetaRazao, kMetaMs);
+    return metas.status();
 }

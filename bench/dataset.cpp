@@ -1,7 +1,9 @@
 // Opens a dataset of N rows (100,000 unless given), paints the first page of a grid over it, then
-// scrolls the grid to the end page by page (not with --no-scroll). Needs the test cluster
-// (scripts/pg-cluster, its env sourced).
+// scrolls the grid to the end page by page (not with --no-scroll). The open is set against its
+// floor, libpq's receive of the same statement on the same connection, each the best of three.
+// Needs the test cluster (scripts/pg-cluster, its env sourced).
 //   build/bench/bench_dataset [N] [--no-scroll]
+#include "piso.h"
 #include "residente.h"
 #include "platform/db/dataset.h"
 #include "platform/db/gridmodel.h"
@@ -14,10 +16,15 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTableView>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 using namespace korvo;
+
+namespace {
+constexpr double kMetaRazao = 1.5;   // the open against libpq's receive (some 100 ms)
+}
 
 int main(int argc, char** argv)
 {
@@ -46,16 +53,24 @@ int main(int argc, char** argv)
         "  date '2026-01-01' + (g % 365) AS vencimento, CASE WHEN g % 3 = 0 THEN NULL ELSE 'obs ' || g END AS obs"
         "  FROM generate_series(1, %1) g").arg(rows));
 
+    const QString sql = QStringLiteral("select id, nome, valor, vencimento, obs from bench_item order by id");
+    // Opened three times, as its floor is received three times: the best of each is judged, the
+    // process's first opening shown.
     QElapsedTimer t;
-    t.start();
     db::DataSet ds;
-    ds.Add("select id, nome, valor, vencimento, obs from bench_item order by id");
+    ds.Add(sql);
     ds.AfterOpen = [](db::DataSet& d) {
         d.FieldByName("valor").DisplayFormat = "##,###,##0.00";
         d.FieldByName("vencimento").DisplayFormat = "dd/mm/yyyy";
     };
-    ds.Open();
-    const qint64 opened = t.elapsed();
+    double opened = -1, primeira = -1;
+    for (int i = 0; i < 3; ++i) {
+        ds.Close();
+        const double ms = bench::cronometra([&] { ds.Open(); });
+        opened = opened < 0 ? ms : std::min(opened, ms);
+        primeira = primeira < 0 ? ms : primeira;
+    }
+    t.start();
 
     db::DataSource src(&ds);
     db::GridModel model(&src);
@@ -78,23 +93,20 @@ int main(int argc, char** argv)
     }
     const qint64 scrolled = s.elapsed();
 
-    // The floor: libpq receiving the same result, nothing converted.
-    QElapsedTimer f;
-    f.start();
-    PGresult* r = PQexec(db.handle(), "select id, nome, valor, vencimento, obs from bench_item order by id");
-    const qint64 floor = f.elapsed();
-    PQclear(r);
+    const double floor = bench::recebe(db.handle(), sql);
 
     std::printf("rows: %d (%d fetched)\n", rows, ds.RecordCount());
-    std::printf("libpq receive (floor): %lld ms\n", (long long)floor);
-    // The goal is set for 100,000 rows and scales with them.
-    const double meta = 150.0 * rows / 100000;
-    std::printf("open: %lld ms, %.2f us/row (target < %.0f ms, %.2f x the floor); open + first paint: %lld ms%s\n",
-                (long long)opened, opened * 1000.0 / rows, meta, floor > 0 ? double(opened) / double(floor) : 0.0,
-                (long long)painted, opened < meta ? "" : "  MISSED");
+    bench::Metas metas("dataset");
+    // The ratio a quiet machine gave; beside it the absolute goal, set for 100,000 rows and scaling
+    // with them.
+    metas.ate(QStringLiteral("open of %1 rows (%2 us/row)").arg(rows).arg(opened * 1000.0 / rows, 0, 'f', 2), opened,
+              QStringLiteral("libpq's receive of the same statement"), floor, kMetaRazao, 150.0 * rows / 100000);
+    std::printf("dataset: the process's first open %.0f ms; open + first paint %.0f ms\n", primeira, opened + painted);
     if (scroll)
         std::printf("scroll: %d pages of %d rows in %lld ms = %.0f rows/s painted\n", pages, page, (long long)scrolled,
                     scrolled > 0 ? rows * 1000.0 / scrolled : 0.0);
     test::execSuperuser(QStringLiteral("DROP TABLE bench_item"));
-    return first.isNull() || opened >= meta ? 1 : 0;
+    if (first.isNull())
+        metas.falha();
+    return metas.status();
 }

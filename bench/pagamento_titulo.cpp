@@ -4,11 +4,16 @@
 // taken through "&Baixar" (type, currency, parameters, the transaction, the checks, one priced
 // work row each) up to the hand-over to the settlement dialog. Needs the test cluster
 // (scripts/pg-cluster, KORVO_TEMPLATE_DB). Prints the best of three runs of each, the cost per title
-// and the way back from the dialog, cancelled; sizes as arguments (up to 200,000 titles and more):
+// and the way back from the dialog, cancelled. The list and the way back are set against their
+// floors, each the window's own statement alone (as the list ran it, its values written in; the way
+// back's, the same narrowed to the ticked titles) received by libpq on the window's connection, the
+// best of three; sizes as arguments (up to 200,000 titles and more):
 // bench_pagamento_titulo [TITLES [TICKED]].
+#include "piso.h"
 #include "residente.h"
 #include "banco_pagamento.h"
 
+#include "host/dbroutines.h"
 #include "host/dialogs.h"
 #include "platform/db/database.h"
 #include "settlement/servicos/dialogo_liquidacao.h"
@@ -22,6 +27,27 @@
 using namespace korvo;
 
 namespace {
+
+// The list against its statement alone (some 800 ms at 100,000 titles), the way back against its
+// re-read (some 20 ms); beside them 2.5 s for 100,000 titles (in proportion at other sizes) and
+// half a second.
+constexpr double kMetaRazaoLista = 3;
+constexpr double kMetaRazaoVolta = 20;
+constexpr double kMetaMsListaPor100000 = 2500;
+constexpr double kMetaMsVolta = 500;
+
+// The list's statement narrowed to the given titles, as the way back from the dialog reads them
+// again.
+QString relidos(db::Query& lista, const QList<qlonglong>& chaves)
+{
+    db::Query q;
+    q.setSQL(AlternaMacrosTexto(lista.text(), {QStringLiteral("RELIDOS")}, true));
+    for (const db::Param& p : lista.Params())
+        if (db::Param* n = q.FindParam(p.Name()); n && p.bound())
+            *n = p;
+    q.ParamByName(QStringLiteral("RELIDOS")).setAsArray(chaves);
+    return bench::comoRodou(q);
+}
 
 struct Entrega : settlement::DialogoLiquidacao {
     QElapsedTimer* relogio = nullptr;
@@ -62,6 +88,7 @@ int main(int argc, char** argv)
 
     qint64 melhorCarga = -1, melhorBaixa = -1, melhorVolta = -1, piorCarga = 0, piorVolta = 0;
     int listados = 0;
+    QString sqlLista, sqlRelidos;
     for (int rodada = 0; rodada < 3; ++rodada) {
         settlement::PagamentoTitulo p;
         p.dataServidor = [] { return test::pagamento::kBase; };
@@ -82,8 +109,10 @@ int main(int argc, char** argv)
         db::DataSet& l = p.Q_Titulo_Aberto;
         const int passo = std::max(1, listados / std::max(1, marcados));
         int n = 0;
+        QList<qlonglong> chaves;
         for (int r = 0; r < listados && n < marcados; r += passo, ++n) {
             l.setRecNo(r + 1);
+            chaves << l.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).AsInteger();
             l.Edit();
             l.FieldByName(QStringLiteral("SELECIONADO")).setValue(1);
             l.Post();
@@ -100,6 +129,8 @@ int main(int argc, char** argv)
             return 1;
         }
         const qint64 volta = t.elapsed() - entrega.saida;
+        sqlLista = bench::comoRodou(p.Q_Titulo_Aberto.query());
+        sqlRelidos = relidos(p.Q_Titulo_Aberto.query(), chaves);
         melhorBaixa = melhorBaixa < 0 ? entrega.ms : std::min(melhorBaixa, entrega.ms);
         melhorVolta = melhorVolta < 0 ? volta : std::min(melhorVolta, volta);
         piorVolta = std::max(piorVolta, volta);
@@ -110,11 +141,13 @@ int main(int argc, char** argv)
     std::printf("best: list %lld ms (%.1f us a title); \"&Baixar\" %lld ms (%.2f ms a title); back from the dialog %lld ms\n",
                 static_cast<long long>(melhorCarga), 1000.0 * double(melhorCarga) / std::max(1, listados),
                 static_cast<long long>(melhorBaixa), double(melhorBaixa) / std::max(1, marcados), static_cast<long long>(melhorVolta));
-    // The goals hold on every run, the first included; the list's is set for 100,000 titles and
-    // scales with them.
-    const double metaCarga = 2500.0 * titulos / 100000;
-    const bool ok = piorCarga < metaCarga && piorVolta < 500;
-    std::printf("worst: list %lld ms (target < %.0f ms); back from the dialog %lld ms (target < 500 ms)%s\n",
-                static_cast<long long>(piorCarga), metaCarga, static_cast<long long>(piorVolta), ok ? "" : "  MISSED");
-    return ok ? 0 : 1;
+    // Judged on the worst run, the first included, against the best of the floor's.
+    PGconn* c = db::Database::dataBase().handle();
+    test::exec(c, QStringLiteral("SET jit = off"));
+    bench::Metas metas("pagamento_titulo");
+    metas.ate(QStringLiteral("list, worst"), double(piorCarga), QStringLiteral("its statement alone"), bench::recebe(c, sqlLista),
+              kMetaRazaoLista, kMetaMsListaPor100000 * titulos / 100000);
+    metas.ate(QStringLiteral("back from the dialog, worst"), double(piorVolta), QStringLiteral("the re-read of the ticked titles alone"),
+              bench::recebe(c, sqlRelidos), kMetaRazaoVolta, kMetaMsVolta);
+    return metas.status();
 }

@@ -2,9 +2,12 @@
 // payment items, each detail answering an item spread over the history: the CNAB 240 readers on a
 // file of segments A and B, the Bradesco 500-byte reader with half its details boletos paid by
 // their tracking code (form "30"), the Unibanco and Safra readers on their own layouts. Each reader
-// reads its file three times, each time into a new window; the best reading is set against the
-// goal of one second. Needs the test cluster (scripts/pg-cluster, its env sourced).
+// reads its file three times, each time into a new window; the best reading is set against its
+// floor, libpq's receive of the items the file answers, asked by their keys in one statement on the
+// readers' connection (the best of three), with the goal of one second beside it. Needs the test
+// cluster (scripts/pg-cluster, its env sourced).
 //   build/bench/bench_readers [DETAILS]
+#include "piso.h"
 #include "residente.h"
 #include "platform/host/objects/return_window.h"
 #include "platform/text/cp1252.h"
@@ -30,7 +33,8 @@ namespace {
 
 constexpr int kHistorico = 500000;
 constexpr int kLeituras = 3;
-constexpr double kMeta = 1.0;   // seconds
+constexpr double kMetaRazao = 10;   // a reading against the floor (some 80 ms)
+constexpr double kMetaMs = 1000;
 
 // The item a detail answers: spread evenly over the history.
 qlonglong item(int i, int detalhes) { return 1 + qlonglong(i) * (kHistorico / detalhes); }
@@ -191,8 +195,14 @@ INSERT INTO korvo_fin.item_pagamento_eletronico (sequencial_item_pagamento, sequ
             {"unibanco", returns::processar_retorno_unibanco, unibanco, "", false},
             {"safra", returns::processar_retorno_safra, safra, "", false},
         };
+        QStringList chaves;
+        for (int i = 0; i < detalhes; ++i)
+            chaves << QString::number(item(i, detalhes));
+        const double piso = bench::recebe(db::Database::dataBase().handle(), QStringLiteral(
+            "SELECT sequencial_item_pagamento, sequencial_titulo_pagar, id_titulo_pagar_modalidade"
+            "  FROM korvo_fin.item_pagamento_eletronico WHERE sequencial_item_pagamento = ANY('{%1}'::numeric[])").arg(chaves.join(QLatin1Char(','))));
+        bench::Metas metas("readers");
         QTemporaryDir dir;
-        int perdidas = 0;
         for (const Caso& k : casos) {
             const QString caminho = dir.filePath(QString::fromLatin1(k.nome) + QStringLiteral(".ret"));
             QFile f(caminho);
@@ -216,15 +226,16 @@ INSERT INTO korvo_fin.item_pagamento_eletronico (sequencial_item_pagamento, sequ
                     banco = k.cnab240 ? returns::ultimaLeitura().nsBanco / 1e9 : -1;
                 }
             }
-            const bool erro = linhas != detalhes;
-            const bool perdida = erro || melhor >= kMeta;
-            perdidas += perdida;
-            std::printf("readers: %-16s %6d rows  best %.3f s  %6.1f us/detail", k.nome, linhas, melhor, melhor * 1e6 / detalhes);
+            if (linhas != detalhes) {
+                std::printf("readers: %s WRONG ROW COUNT: %d rows\n", k.nome, linhas);
+                metas.falha();
+            }
+            QString figura = QStringLiteral("%1 %2 rows, best (%3 us/detail").arg(QLatin1String(k.nome), -16).arg(linhas).arg(melhor * 1e6 / detalhes, 0, 'f', 1);
             if (banco >= 0)
-                std::printf("  (look-ups %.3f s)", banco);
-            std::printf("  (target < %.0f s)%s\n", kMeta, erro ? "  WRONG ROW COUNT" : perdida ? "  MISSED" : "");
+                figura += QStringLiteral(", look-ups %1 ms").arg(banco * 1000, 0, 'f', 1);
+            metas.ate(figura + QLatin1Char(')'), melhor * 1000, QStringLiteral("libpq's receive of its items"), piso, kMetaRazao, kMetaMs);
         }
-        return perdidas ? 1 : 0;
+        return metas.status();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_readers: %s\n", e.what());
         return 2;

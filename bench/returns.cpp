@@ -1,13 +1,16 @@
 // The generic CNAB 240 reader on returns of N details (100,000 and 1,000,000 unless given), each
 // answering an item of a history as large as the largest file, read into one return window three
 // times, as a clerk reads one file after another: the reader with its look-ups, the look-ups' own
-// time, and the reader alone (the first less the second), each with its cost per detail. The
-// floor is cat of the same file in the same run; the goals: the reader alone within ten times cat
-// once the window has read a file of up to 100,000 details (beyond, cat streams the page cache at
-// memory speed and the ratio is shown only), and a cost per detail that stays flat from the
-// smallest file to the largest.
+// time, and the reader alone (the first less the second), each with its cost per detail, its
+// processor and system seconds and the page faults the kernel served it (the first reading of a
+// process takes its pages fresh). The floor is cat of the same file in the same run; the goals: the
+// reader's processor seconds within ten times cat's once the window has read a file of up to
+// 100,000 details (beyond, cat streams the page cache at memory speed and the ratio is shown only;
+// the first reading's is shown too), and a cost per detail that stays flat from the smallest file
+// to the largest.
 //   . /tmp/pg-X/env && ninja -C build bench_returns && build/bench/bench_returns [N...] [--out DIR]
 // With --out each file is written there as returns-N.ret and kept (scripts/bench slices it in Python).
+#include "piso.h"
 #include "residente.h"
 #include "platform/host/objects/return_window.h"
 #include "returns/cnab240_returns.h"
@@ -89,6 +92,19 @@ double cpu()
     return double(t.tv_sec) + t.tv_nsec / 1e9;
 }
 
+// What the kernel did for the process so far: its seconds of system time and the page faults it
+// served (a fresh page costs one each, and its zeroing is system time).
+struct Nucleo {
+    double sistema = 0;
+    long faltas = 0;
+};
+Nucleo nucleo()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return {double(u.ru_stime.tv_sec) + u.ru_stime.tv_usec / 1e6, u.ru_minflt + u.ru_majflt};
+}
+
 struct Tempo {
     double parede = -1, cpu = -1;
 };
@@ -125,7 +141,8 @@ Tempo cat(const QString& caminho)
 }
 
 struct Medida {
-    double total = 0, banco = 0, cpu = 0;
+    double total = 0, banco = 0, cpu = 0, sistema = 0;
+    long faltas = 0;
     double sozinho() const { return total - banco; }
 };
 
@@ -168,7 +185,7 @@ int main(int argc, char** argv)
 
         QTemporaryDir temporaria;
         const QDir dir(saida.isEmpty() ? temporaria.path() : saida);
-        bool perdeu = false;
+        bench::Metas metas("returns");
         double porDetalheMenor = 0, porDetalheMaior = 0;
         std::sort(tamanhos.begin(), tamanhos.end());
         for (int detalhes : tamanhos) {
@@ -192,17 +209,20 @@ int main(int argc, char** argv)
                 host::TF_Processar_Retorno* p = &janela;
                 QElapsedTimer t;
                 const double c0 = cpu();
+                const Nucleo n0 = nucleo();
                 t.start();
                 returns::processar_retorno_cnab240(p);
-                const Medida m{t.nsecsElapsed() / 1e9, returns::ultimaLeitura().nsBanco / 1e9, cpu() - c0};
+                const Nucleo n1 = nucleo();
+                const Medida m{t.nsecsElapsed() / 1e9, returns::ultimaLeitura().nsBanco / 1e9, cpu() - c0, n1.sistema - n0.sistema,
+                               n1.faltas - n0.faltas};
                 if (janela.Q_Retorno.RecordCount() != detalhes) {
                     std::printf("  WRONG: %d rows\n", janela.Q_Retorno.RecordCount());
-                    perdeu = true;
+                    metas.falha();
                 }
                 std::printf("  reading %d %s with look-ups %.3f s %.2f us/detail; look-ups %.3f s %.2f us/detail; "
-                            "alone %.3f s %.2f us/detail; processor %.3f s\n",
+                            "alone %.3f s %.2f us/detail; processor %.3f s, of it system %.3f s; %ld page faults\n",
                             i + 1, i == 0 ? "(a new window)    " : "(the same window)", m.total, m.total * porDetalhe, m.banco,
-                            m.banco * porDetalhe, m.sozinho(), m.sozinho() * porDetalhe, m.cpu);
+                            m.banco * porDetalhe, m.sozinho(), m.sozinho() * porDetalhe, m.cpu, m.sistema, m.faltas);
                 if (i == 0)
                     primeira = m;
                 else if (i == 1 || m.cpu < melhor.cpu)
@@ -210,15 +230,13 @@ int main(int argc, char** argv)
             }
             // Judged on the processor's seconds, the reader's and cat's alike (the look-ups' own
             // are the server's): on a shared machine wall seconds also count the wait for a processor.
-            const double vezes = melhor.cpu / piso.cpu;
-            const bool julgado = detalhes <= kAteMetaCat;
-            const bool longe = julgado && vezes > kMetaCat;
-            perdeu = perdeu || longe;
-            const QByteArray meta = julgado ? QByteArray("(target ") + QByteArray::number(kMetaCat) + ")" : QByteArray("(no target)");
-            std::printf("  reader / cat in processor seconds: %.1f once the window has read a file %s%s; "
-                        "%.1f for a new window; in wall seconds, alone: %.1f and %.1f\n",
-                        vezes, meta.constData(), longe ? "  MISSED" : "", primeira.cpu / piso.cpu, melhor.sozinho() / piso.parede,
-                        primeira.sozinho() / piso.parede);
+            const QString tamanho = QStringLiteral("%1 details").arg(detalhes);
+            const QString deCat = QStringLiteral("cat's processor");
+            metas.ate(tamanho + QStringLiteral(", reader's processor once the window has read a file"), melhor.cpu * 1000, deCat,
+                      piso.cpu * 1000, detalhes <= kAteMetaCat ? kMetaCat : 0);
+            metas.ate(tamanho + QStringLiteral(", reader's processor in a new window"), primeira.cpu * 1000, deCat, piso.cpu * 1000, 0);
+            std::printf("  reader alone / cat in wall seconds: %.1f once the window has read a file, %.1f for a new window\n",
+                        melhor.sozinho() / piso.parede, primeira.sozinho() / piso.parede);
             if (detalhes == tamanhos.front())
                 porDetalheMenor = melhor.cpu * porDetalhe;
             porDetalheMaior = melhor.cpu * porDetalhe;
@@ -226,11 +244,12 @@ int main(int argc, char** argv)
         if (tamanhos.size() > 1) {
             const double razao = porDetalheMaior / porDetalheMenor;
             const bool longe = razao > kMetaPlano;
-            perdeu = perdeu || longe;
+            if (longe)
+                metas.falha();
             std::printf("returns: processor cost per detail, %d details against %d: %.2f (target %.1f)%s\n", tamanhos.back(),
                         tamanhos.front(), razao, kMetaPlano, longe ? "  MISSED" : "");
         }
-        return perdeu ? 1 : 0;
+        return metas.status();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_returns: %s\n", e.what());
         return 2;

@@ -1,9 +1,13 @@
 // The settlement dialog over 1,000 prepared lines: "&Baixar" hands them over, the account changed
 // to one in dollars prices every line again, then "&OK" posts the settlement through the ledger up
 // to the commit. Needs the test cluster (scripts/pg-cluster, KORVO_TEMPLATE_DB). Prints each of
-// three runs and the best; the number of lines as argument: bench_settlement [LINES].
-#include "residente.h"
+// three runs and the best of each beside its floor: for the account change, the dialog's lines
+// written back a statement a line and read again by its own statement, alone on its connection in a
+// transaction undone; for "&OK", the ledger's posting of as many lines by its own calls
+// (bench/lancamento.h); each the best of three. The number of lines as argument: bench_settlement [LINES].
 #include "banco_pagamento.h"
+#include "lancamento.h"
+#include "residente.h"
 
 #include "host/dialogs.h"
 #include "platform/db/database.h"
@@ -16,13 +20,53 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <vector>
 
 using namespace korvo;
 
 namespace {
 
+// The account change against its lines written back and read again (some 160 ms), "&OK" against
+// the ledger's own posting (0.85 s and more); beside them a second and three.
+constexpr double kMetaRazaoConta = 6;
+constexpr double kMetaRazaoOk = 3;
+constexpr double kMetaMsConta = 1000;
+constexpr double kMetaMsOk = 3000;
+
+// The floor of the account change: the dialog's lines written back a statement a line, as its
+// update object writes them, and read again by its own statement, alone, in a transaction undone.
+double linhasReescritas(db::DataSet& w)
+{
+    PGconn* c = w.database().handle();
+    const QString ler = bench::comoRodou(w.query());
+    std::vector<QByteArray> chaves;
+    for (int r = 0, k = w.FieldIndex(QStringLiteral("ID_TRANSACAO_TITULO_PAGAR")); r < w.RecordCount(); ++r)
+        chaves.push_back(QByteArray::number(w.valueAt(r, k).toLongLong()));
+    const auto manda = [c](const char* sql) { PQclear(PQexec(c, sql)); };
+    manda("PREPARE piso_linha (numeric) AS UPDATE korvo_fin.temp_transacao_titulo_pagar SET valor_liquido = valor_liquido"
+          " WHERE id_transacao_titulo_pagar = $1");
+    const double ms = bench::cronometra([&] {
+        manda("BEGIN");
+        for (const QByteArray& k : chaves) {
+            const char* v = k.constData();
+            PGresult* r = PQexecPrepared(c, "piso_linha", 1, &v, nullptr, nullptr, 0);
+            const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK && std::atoi(PQcmdTuples(r)) == 1;
+            PQclear(r);
+            if (!ok)
+                throw std::runtime_error("the floor's line was not written back");
+        }
+        bench::recebe(c, ler, 1);
+        manda("ROLLBACK");
+    });
+    manda("DEALLOCATE piso_linha");
+    return ms;
+}
+
 struct Relogio : settlement::DialogoLiquidacao {
     qint64 conta = -1, ok = -1;
+    double pisoConta = -1;
     int linhas = 0;
     QString falha;
     int liquida(settlement::PagamentoTitulo& j, double total, const QString& operacao) override
@@ -38,6 +82,8 @@ struct Relogio : settlement::DialogoLiquidacao {
             j.Q_TransacaoPag.FieldByName(QStringLiteral("NUMERO_CONTA")).setAsString(QStringLiteral("5555"));
             b.dbNumeroContaExit(true);
             conta = t.elapsed();
+            const double piso = linhasReescritas(j.Q_Pagamento_Titulo);
+            pisoConta = pisoConta < 0 ? piso : std::min(pisoConta, piso);
             j.Q_TransacaoPag.FieldByName(QStringLiteral("DOCUMENTO")).setAsString(QStringLiteral("BENCH"));
             t.restart();
             b.B_OKClick();
@@ -105,8 +151,16 @@ int main(int argc, char** argv)
         std::printf("run %d: %d lines; account change %lld ms; \"&OK\" to committed %lld ms\n", rodada + 1, n,
                     static_cast<long long>(relogio.conta), static_cast<long long>(relogio.ok));
     }
-    const bool ok = melhorConta < 1000 && melhorOk < 3000;
-    std::printf("best: account change %lld ms (target < 1000); \"&OK\" %lld ms (target < 3000)%s\n",
-                static_cast<long long>(melhorConta), static_cast<long long>(melhorOk), ok ? "" : "  MISSED");
-    return ok ? 0 : 1;
+    test::ledger::Livro livro(db::Database::dataBase().handle());
+    double pisoOk = -1;
+    for (int i = 0; i < 3; ++i) {
+        const double ms = bench::postaTransacao(livro, bench::preparaTransacao(livro, linhas, false));
+        pisoOk = pisoOk < 0 ? ms : std::min(pisoOk, ms);
+    }
+    bench::Metas metas("settlement");
+    metas.ate(QStringLiteral("account change of %1 lines, best").arg(linhas), double(melhorConta), QStringLiteral("its lines written back and read again alone"),
+              relogio.pisoConta, kMetaRazaoConta, kMetaMsConta);
+    metas.ate(QStringLiteral("\"&OK\" to committed, best"), double(melhorOk), QStringLiteral("the ledger's posting of as many lines"), pisoOk,
+              kMetaRazaoOk, kMetaMsOk);
+    return metas.status();
 }

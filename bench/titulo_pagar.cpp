@@ -2,9 +2,11 @@
 // every company) over 100,000 titles (unless another number is given) of 500 suppliers in two
 // companies, a third of them settled or overdue, with payments, approvals and modalities on some,
 // every computed column included. Needs the test cluster (scripts/pg-cluster, its env sourced).
-// Prints each of three runs, the best, its cost per listed title, and psql's COPY of the same
-// listing (the statement as the window ran it, its values written in) to the client in the same run.
+// Prints each of three runs, the best and its cost per listed title beside its floor, the COPY of
+// the same listing (the statement as the window ran it, its values written in) received by libpq
+// in the same run, the best of three.
 //   build/bench/bench_titulo_pagar [TITULOS]
+#include "piso.h"
 #include "residente.h"
 #include "payables/lista_titulos/titulo_pagar.h"
 #include "support/testdb.h"
@@ -12,55 +14,18 @@
 #include <libpq-fe.h>
 
 #include <QApplication>
-#include <QDate>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QRegularExpression>
 #include <QTableView>
-#include <QTemporaryFile>
 #include <cstdio>
-#include <cstdlib>
 
 using namespace korvo;
 
 namespace {
 
-// The window's statement with its bound values written in as literals, for psql's COPY (which
-// takes no parameters). Only the bench's own values go in.
-QString comValores(QString sql, const std::vector<db::Param>& params)
-{
-    for (const db::Param& p : params) {
-        QString literal;
-        const QVariant& v = p.value();
-        if (p.IsNull())
-            literal = QStringLiteral("NULL");
-        else if (p.type() == db::FieldType::Date || p.type() == db::FieldType::DateTime)
-            literal = QLatin1Char('\'') + v.toDate().toString(Qt::ISODate) + QLatin1Char('\'');
-        else if (p.type() == db::FieldType::Integer || p.type() == db::FieldType::Float)
-            literal = v.toString();
-        else
-            literal = QLatin1Char('\'') + v.toString().replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
-        sql.replace(QRegularExpression(QStringLiteral("(?<!:):%1\\b").arg(p.Name())), literal);
-    }
-    return sql;
-}
-
-// psql's COPY of the statement to the client, its output thrown away: milliseconds, -1 on failure.
-qint64 copiaPsql(const QString& sql)
-{
-    QTemporaryFile f;
-    if (!f.open())
-        return -1;
-    f.write("SET jit = off;\nCOPY (");
-    f.write(sql.toUtf8());
-    f.write(") TO STDOUT;\n");
-    f.flush();
-    const QByteArray comando = "psql -X -q -v ON_ERROR_STOP=1 -d '" + test::conninfo().toUtf8() + "' -f '"
-                               + f.fileName().toUtf8() + "' > /dev/null";
-    QElapsedTimer t;
-    t.start();
-    return std::system(comando.constData()) == 0 ? t.elapsed() : -1;
-}
+// The browse within 1.2 times its listing's COPY; beside it 1.5 s for 100,000 titles, in proportion
+// at other sizes.
+constexpr double kMetaRazao = 1.2;
+constexpr double kMetaMsPor100000 = 1500;
 
 } // namespace
 
@@ -118,31 +83,20 @@ INSERT INTO korvo_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, valor, m
         QApplication::processEvents();
         const qint64 ms = t.elapsed();
         listados = janela.DBGrid1->model()->rowCount();
-        listagem = comValores(janela.Q_Lista.SQL().join(QLatin1Char('\n')), janela.Q_Lista.query().Params());
+        listagem = bench::comoRodou(janela.Q_Lista.query());
         std::printf("titulo_pagar: run %d: %d titles, %d listed: %lld ms\n", i + 1, titulos, listados, static_cast<long long>(ms));
         if (melhor < 0 || ms < melhor)
             melhor = ms;
     }
-    qint64 copia = -1;
-    for (int i = 0; i < 3; ++i) {
-        const qint64 ms = copiaPsql(listagem);
-        std::printf("titulo_pagar: psql COPY of the same listing, run %d: %lld ms\n", i + 1, static_cast<long long>(ms));
-        if (ms >= 0 && (copia < 0 || ms < copia))
-            copia = ms;
-    }
+    test::exec(c, QStringLiteral("SET jit = off"));
+    const double copia = bench::copia(c, listagem);
     PQfinish(c);
-    // 1.5 s for 100,000 titles, in proportion at other sizes; within 1.2 times psql's COPY at any.
-    const double meta = 1500.0 * titulos / 100000;
-    const double razao = copia > 0 ? double(melhor) / double(copia) : 0;
-    const bool ok = listados > 0 && melhor < meta && copia > 0 && razao <= 1.2;
-    std::printf("titulo_pagar: browse created to its first rows: best %lld ms (target %.0f ms)\n", static_cast<long long>(melhor),
-                meta);
+    bench::Metas metas("titulo_pagar");
     if (listados > 0)
         std::printf("titulo_pagar: cost per listed title %.1f us\n", double(melhor) * 1000.0 / listados);
-    if (copia > 0)
-        std::printf("titulo_pagar: best psql COPY %lld ms (floor); browse / COPY %.2f (target 1.2)\n", static_cast<long long>(copia),
-                    razao);
-    if (!ok)
-        std::printf("titulo_pagar: MISSED\n");
-    return ok ? 0 : 1;
+    else
+        metas.falha();
+    metas.ate(QStringLiteral("browse created to its first rows, best"), double(melhor), QStringLiteral("COPY of the same listing"), copia,
+              kMetaRazao, kMetaMsPor100000 * titulos / 100000);
+    return metas.status();
 }

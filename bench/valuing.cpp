@@ -1,10 +1,12 @@
 // The three valuing functions of payable titles in one select over 100,000 titles with 200,000
 // settlement rows (bank payments and payments without movement), as a title list reads them.
-// Needs the test cluster (scripts/pg-cluster, KORVO_TEMPLATE_DB). Prints the best of three runs.
+// Needs the test cluster (scripts/pg-cluster, KORVO_TEMPLATE_DB). Prints the best of three runs
+// beside its floor, a plain select of the rows the functions read (each title with the sums of its
+// bank payments and of its payments without movement), the best of three.
+#include "piso.h"
 #include "residente.h"
 #include "support/testdb.h"
 
-#include <QElapsedTimer>
 #include <cstdio>
 #include <libpq-fe.h>
 
@@ -44,13 +46,11 @@ INSERT INTO korvo_fin.pagamento_fatura (sequencial_titulo_pagar, data, valor_bru
         "       pkg_titulo_pagar.valor_aberto(t.sequencial_titulo_pagar, current_date),"
         "       pkg_titulo_pagar.valor_atualizado(t.sequencial_titulo_pagar, current_date)"
         "  FROM korvo_fin.titulo_pagar t";
-    qint64 melhor = -1;
     int linhas = 0;
+    double melhor = -1;
     for (int i = 0; i < 3; ++i) {
-        QElapsedTimer t;
-        t.start();
-        PGresult* r = PQexec(c, sql);
-        const qint64 ms = t.elapsed();
+        PGresult* r = nullptr;
+        const double ms = bench::cronometra([&] { r = PQexec(c, sql); });
         if (PQresultStatus(r) != PGRES_TUPLES_OK) {
             std::fprintf(stderr, "valuing: %s\n", PQresultErrorMessage(r));
             PQclear(r);
@@ -62,8 +62,17 @@ INSERT INTO korvo_fin.pagamento_fatura (sequencial_titulo_pagar, data, valor_bru
         if (melhor < 0 || ms < melhor)
             melhor = ms;
     }
+    const double piso = bench::recebe(c, QStringLiteral(
+        "SELECT t.sequencial_titulo_pagar,"
+        "       (SELECT sum(p.valor_liquido * p.valor_cotacao) FROM korvo_fin.pagamento_titulo p"
+        "         WHERE p.sequencial_titulo_pagar = t.sequencial_titulo_pagar),"
+        "       (SELECT sum(f.valor_liquido) FROM korvo_fin.pagamento_fatura f WHERE f.sequencial_titulo_pagar = t.sequencial_titulo_pagar)"
+        "  FROM korvo_fin.titulo_pagar t"));
     PQfinish(c);
-    std::printf("valuing: %d titles, 200000 settlement rows, three functions in one select: %lld ms\n", linhas,
-                static_cast<long long>(melhor));
-    return linhas == 100000 ? 0 : 1;
+    bench::Metas metas("valuing");
+    metas.ate(QStringLiteral("%1 titles, 200000 settlement rows, three functions in one select").arg(linhas), melhor,
+              QStringLiteral("a plain select of the rows they read"), piso, 0);
+    if (linhas != 100000)
+        metas.falha();
+    return metas.status();
 }

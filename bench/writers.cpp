@@ -1,10 +1,13 @@
 // Every bank writer's whole run (validate, write, check, record) over N items (10,000 unless
 // given): each writer's demo payment, its items copied over and over (credits, boletos, bills and
-// taxes as the demo holds them) until the payment has N; the time of each run, the cost per item
-// and the goal. Needs the test cluster (scripts/pg-cluster, KORVO_TEMPLATE_DB).
+// taxes as the demo holds them) until the payment has N; the time of each run and its cost per
+// item beside its floor, the COPY of the writer's own item statement (as the run last ran it, its
+// values written in) received by libpq in the same run; the target is their ratio, the absolute
+// goal shown beside it. Needs the test cluster (scripts/pg-cluster, KORVO_TEMPLATE_DB).
 //   build/bench/bench_writers [N] [--out DIR] [WRITER]...   (WRITER: pagfor safra brasil citibank hsbc itau
 //                                                real unibanco santander bradesco240 cnab240; all by default)
 // With --out each writer's file is kept as DIR/WRITER.REM, to compare the files of two builds.
+#include "piso.h"
 #include "residente.h"
 #include "host/dialogs.h"
 #include "platform/host/objects/payment_window.h"
@@ -22,7 +25,6 @@
 #include "support/testdb.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -59,7 +61,9 @@ const Escritor kEscritores[] = {
     {"cnab240", 11, gera_pagamento_eletronico_cnab240, "ex_gera_pagamento_eletronico_cnab240"},
 };
 
-// Half a second at 10,000 items.
+// The run against its statement's COPY (some 200 ms at 10,000 items); beside it, half a second
+// at 10,000 items.
+constexpr double kMetaRazao = 2.5;
 constexpr double kMetaMsPorItem = 0.05;
 
 // The payment's items copied, each copy a title, modality and item of its own, until it has n.
@@ -136,33 +140,34 @@ int main(int argc, char** argv)
     test::execSuperuser(QStringLiteral("ANALYZE"), info);
     test::bindSharedDatabase(info);
 
-    const qint64 meta = qint64(kMetaMsPorItem * itens);
-    bool bom = true;
+    PGconn* piso = test::connect(info);
+    bench::Metas metas("writers");
     for (const Escritor* e : escolhidos) {
         QTemporaryDir dir;
         ScriptedDialogs d;
         ScopedDialogs s(&d);
-        qint64 ms = 0;
+        double ms = 0, copia = 0;
         {
             host::TF_Enviar_Pagamento_Banco janela;
             janela.abrePagamento(e->pagamento, QString::fromLatin1(e->exportacao), dir.path() + QLatin1Char('/'));
             host::TF_Enviar_Pagamento_Banco* p = &janela;
             host::TF_Enviar_Pagamento_Banco_Senha senha;
-            QElapsedTimer t;
-            t.start();
-            try {
-                e->gera(p, &senha);
-            } catch (const Abort&) {
-            }
-            ms = t.elapsed();
+            ms = bench::cronometra([&] {
+                try {
+                    e->gera(p, &senha);
+                } catch (const Abort&) {
+                }
+            });
+            copia = bench::copia(piso, bench::comoRodou(janela.Q_Arquivo), 1);
         }
         // "gerado !", or "gerado!" as one writer says it.
         const bool gerado = !d.texts().isEmpty() && d.texts().last().remove(QLatin1Char(' ')).endsWith(QStringLiteral("gerado!"));
-        std::printf("writer %-11s %d items, %5lld ms, %6.1f us/item (goal < %lld ms)%s%s\n", e->nome, itens,
-                    static_cast<long long>(ms), ms * 1000.0 / itens, static_cast<long long>(meta),
-                    ms < meta ? "" : " MISSED", gerado ? "" : qPrintable(QStringLiteral(" NOT WRITTEN: ") + d.texts().join(QStringLiteral(" | ")).left(300)));
-        std::fflush(stdout);
-        bom = bom && gerado && ms < meta;
+        metas.ate(QStringLiteral("%1 %2 items (%3 us/item)").arg(QLatin1String(e->nome), -11).arg(itens).arg(ms * 1000.0 / itens, 0, 'f', 1), ms,
+                  QStringLiteral("COPY of its item statement"), copia, kMetaRazao, kMetaMsPorItem * itens);
+        if (!gerado) {
+            std::printf("writers: %s NOT WRITTEN: %s\n", e->nome, qPrintable(d.texts().join(QStringLiteral(" | ")).left(300)));
+            metas.falha();
+        }
         if (!saida.isEmpty())
             for (const QFileInfo& f : QDir(dir.path()).entryInfoList(QDir::Files)) {
                 const QString destino = saida + QLatin1Char('/') + QString::fromLatin1(e->nome) + QStringLiteral(".REM");
@@ -170,5 +175,6 @@ int main(int argc, char** argv)
                 QFile::copy(f.filePath(), destino);
             }
     }
-    return bom ? 0 : 1;
+    PQfinish(piso);
+    return metas.status();
 }

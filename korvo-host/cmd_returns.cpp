@@ -35,11 +35,24 @@ void lista(const TF_Processar_Retorno& janela)
     for (const ColunaRetorno& c : q.colunas())
         cabecalho << escapaControles(c.Nome);
     std::printf("%s\n", qPrintable(cabecalho.join(QLatin1Char('\t'))));
+    // A large file lists as many rows as it has details: each cell's text goes into the line from
+    // where it lies, escaped on the way.
+    QByteArray linha;
+    linha.reserve(1024);
+    char lugar[32];
     for (int i = 0; i < q.RecordCount(); ++i) {
-        QStringList v;
-        for (int c = 0; c < q.FieldCount(); ++c)
-            v << escapaControles(q.texto(i, c));
-        std::printf("%s\n", qPrintable(v.join(QLatin1Char('\t'))));
+        linha.resize(0);   // its room kept
+        for (int c = 0; c < q.FieldCount(); ++c) {
+            if (c)
+                linha += '\t';
+            const TabelaRetorno::VistaTexto v = q.vistaTexto(i, c, lugar);
+            if (v.ehLargo)
+                acrescentaEscapado(linha, v.largo);
+            else
+                acrescentaEscapado(linha, v.latino);
+        }
+        linha += '\n';
+        std::fwrite(linha.constData(), 1, size_t(linha.size()), stdout);
     }
     std::printf("Label8\t%s\n", qPrintable(escapaControles(janela.Label8.Caption)));
     std::printf("ConfirmacaoAgendamento\t%d\n", janela.ConfirmacaoAgendamento);

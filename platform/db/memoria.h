@@ -1,7 +1,9 @@
 #pragma once
-// Room for the large stores of a reading or a result (rows, cells, a file's bytes). A store of
-// megabytes touched page by page costs a fault every 4 KiB, as much as the work on it; such a store
-// lies on 2 MiB boundaries and asks the kernel for huge pages. Small ones come from the heap.
+// Room for the large stores of a reading or a result (rows, cells, a file's bytes). Such a store
+// lies on 2 MiB boundaries, where a kernel that hands out huge pages unasked may map them, but asks
+// for none: asked, the kernel compacts memory to find each one when free ones are scarce, and on a
+// machine whose memory is fragmented a large file's first reading paid more for that than huge
+// pages save where they are free. Small ones come from the heap.
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
@@ -11,8 +13,6 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
-
-#include <sys/mman.h>
 
 namespace korvo::db {
 
@@ -38,7 +38,6 @@ struct AlocadorGrande {
         void* p = std::aligned_alloc(kPagina, total);
         if (!p)
             throw std::bad_alloc();
-        ::madvise(p, total, MADV_HUGEPAGE);   // advice only: without huge pages it is plain memory
         return static_cast<T*>(p);
     }
 
@@ -117,7 +116,7 @@ private:
 
 // Bytes kept where they were first written, in pieces that only grow in number: a store that grows
 // never copies what it holds, nor holds it twice while it grows. The pieces double from a few
-// kilobytes (a result of one row costs little) up to the huge page size.
+// kilobytes (a result of one row costs little) up to the 2 MiB of a large store.
 class Pedacos {
 public:
     Pedacos() = default;

@@ -739,7 +739,7 @@ TEST(DatabaseByName, QueryResolvesDataBaseWhenItRuns)
     PQfinish(own);
 }
 
-// A store that grows past the size kept on huge pages, and shrinks back, keeps every value.
+// A store that grows past the size laid on 2 MiB boundaries, and shrinks back, keeps every value.
 TEST(LargeStore, GrowsAndShrinksAcrossThePageSize)
 {
     VetorGrande<qint64> v;

@@ -3,6 +3,8 @@
 #include "returns/return_frame.h"
 
 #include <QTemporaryDir>
+#include <limits>
+#include <optional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -359,4 +361,55 @@ TEST(ResultTable, TypedCellsGiveBackWhatWasWritten)
     q.First();
     EXPECT_TRUE(q.FieldByName(QStringLiteral("DATA_PAGAMENTO")).IsNull());
     EXPECT_FALSE(q.FieldByName(QStringLiteral("AGENCIA")).IsNull());
+}
+
+// A listing reads each cell's text where it lies: the same text as texto's, for every kind of
+// column, null and empty cells, amounts with and without cents either side of zero, dates of four
+// digits and beyond, and texts of Latin-1 and of wider characters.
+TEST(ResultTable, CellsListedWhereTheyLieReadAsTheirText)
+{
+    using T = korvo::host::TipoColuna;
+    TabelaRetorno q({{QStringLiteral("N"), T::Numero, 0, {}},
+                     {QStringLiteral("V"), T::Valor, 0, {}},
+                     {QStringLiteral("D"), T::Data, 0, {}},
+                     {QStringLiteral("T"), T::Texto, 0, {}}});
+    q.Open();
+    struct Linha {
+        std::optional<qlonglong> numero, centavos;
+        QDate data;
+        std::optional<QString> texto;
+    };
+    const Linha linhas[] = {
+        {0, 0, QDate(2024, 3, 10), QStringLiteral("")},
+        {-341, 5, QDate(1899, 12, 30), QStringLiteral("JOSÉ \\ \t")},
+        {std::numeric_limits<qlonglong>::max(), 10, QDate(2100, 2, 28), QStringLiteral("Ω ação")},
+        {std::numeric_limits<qlonglong>::min(), -5, QDate(1, 1, 1), QStringLiteral("\u0081\u00a0")},
+        {7, -1234500, QDate(12000, 6, 1), std::nullopt},
+        {std::nullopt, 123456789012LL, QDate(-44, 3, 15), QStringLiteral("x")},
+        {1, std::nullopt, QDate(), QStringLiteral("y")},
+        {2, 100, QDate(9999, 12, 31), QStringLiteral("z")},
+    };
+    for (const Linha& l : linhas) {
+        q.Insert();
+        if (l.numero)
+            q.gravaInteiro(0, *l.numero);
+        if (l.centavos)
+            q.gravaInteiro(1, *l.centavos);
+        if (l.data.isValid())
+            q.gravaData(2, l.data);
+        if (l.texto)
+            q.gravaTexto(3, *l.texto);
+        q.Post();
+    }
+    ASSERT_GT(q.RecordCount(), int(std::size(linhas)));
+    char lugar[32];
+    for (int r = 0; r < q.RecordCount(); ++r)
+        for (int c = 0; c < q.FieldCount(); ++c) {
+            const TabelaRetorno::VistaTexto v = q.vistaTexto(r, c, lugar);
+            EXPECT_EQ(v.ehLargo ? v.largo.toString() : QString(v.latino), q.texto(r, c)) << r << " " << c;
+        }
+    EXPECT_EQ(q.texto(2, 1), QStringLiteral("0,05"));
+    EXPECT_EQ(q.texto(3, 1), QStringLiteral("0,1"));
+    EXPECT_EQ(q.texto(5, 1), QStringLiteral("-12345"));
+    EXPECT_THROW(q.vistaTexto(q.RecordCount(), 0, lugar), std::out_of_range);
 }

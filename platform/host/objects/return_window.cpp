@@ -554,6 +554,67 @@ QString TabelaRetorno::texto(int Linha, int Coluna) const
     return textoDe(celula(Linha, Coluna), colunas_.at(Coluna).Tipo);
 }
 
+TabelaRetorno::VistaTexto TabelaRetorno::vistaTexto(int Linha, int Coluna, char (&Lugar)[32]) const
+{
+    if (Linha < 0 || Linha >= linhas_ || Coluna < 0 || Coluna >= FieldCount())
+        throw std::out_of_range("Q_Retorno: célula fora da tabela");
+    if (nulo(Linha, Coluna))
+        return {};
+    const qint64 s = slot(Linha, Coluna);
+    char* const fim = Lugar + sizeof Lugar;
+    char* p = Lugar;
+    switch (colunas_[size_t(Coluna)].Tipo) {
+    case TipoColuna::Numero:
+        p = std::to_chars(p, fim, s).ptr;
+        break;
+    case TipoColuna::Valor: {
+        // As textoCentavos writes it: the whole units, then a comma and the cents without a
+        // trailing zero, when there are cents.
+        const quint64 a = s < 0 ? 0 - quint64(s) : quint64(s);
+        if (s < 0)
+            *p++ = '-';
+        p = std::to_chars(p, fim, a / 100).ptr;
+        if (const unsigned c = unsigned(a % 100)) {
+            *p++ = ',';
+            *p++ = char('0' + c / 10);
+            if (c % 10)
+                *p++ = char('0' + c % 10);
+        }
+        break;
+    }
+    case TipoColuna::Data: {
+        int a = 0, m = 0, d = 0;
+        const QDate data = QDate::fromJulianDay(s);
+        data.getDate(&a, &m, &d);
+        if (a < 1 || a > 9999) {
+            // Beyond four digits the calendar's own text, plain ASCII.
+            const QByteArray t = data.toString(QStringLiteral("dd/MM/yyyy")).toLatin1().left(qsizetype(sizeof Lugar));
+            std::memcpy(Lugar, t.constData(), size_t(t.size()));
+            return {QLatin1StringView(Lugar, t.size()), {}, false};
+        }
+        const auto dois = [&p](int v) {
+            *p++ = char('0' + v / 10);
+            *p++ = char('0' + v % 10);
+        };
+        dois(d);
+        *p++ = '/';
+        dois(m);
+        *p++ = '/';
+        dois(a / 100);
+        dois(a % 100);
+        break;
+    }
+    case TipoColuna::Texto: {
+        const size_t inicio = size_t(s & 0xFFFFFFFF);
+        const qsizetype n = qsizetype((s >> 32) & 0x7FFFFFFF);
+        if (s & kLargo)
+            return {{}, QStringView(largos_.data() + inicio, n), true};
+        return {QLatin1StringView(latinos_.data() + inicio, n), {}, false};
+    }
+    }
+    return {QLatin1StringView(Lugar, p - Lugar), {}, false};
+}
+
 // --- TF_Processar_Retorno ---
 
 TF_Processar_Retorno::TF_Processar_Retorno(db::Database& database)

@@ -104,6 +104,16 @@ public:
     // Raw access for listings: a posted row's cell.
     QVariant celula(int Linha, int Coluna) const;
     QString texto(int Linha, int Coluna) const;
+    // The same text without a text of its own, for a listing of many rows: Latin-1 characters (a
+    // text's where they lie; a number's, an amount's or a date's written into Lugar) or, for a text
+    // with a wide character, its UTF-16 characters where they lie. Valid while the table and Lugar
+    // stay as they are.
+    struct VistaTexto {
+        QLatin1StringView latino;
+        QStringView largo;
+        bool ehLargo = false;
+    };
+    VistaTexto vistaTexto(int Linha, int Coluna, char (&Lugar)[32]) const;
 
     // For a reader that fills many rows: room for that many more, and the cell of the row being
     // inserted, written as it is (the caller gives the column's kind of value).
