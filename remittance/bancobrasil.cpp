@@ -86,7 +86,7 @@ QString EscritorBancoBrasil::codigoBarras() const
 
 Campo::Conteudo EscritorBancoBrasil::numeroItem() const
 {
-    return [this] { return MaiusculasSemAcentos(item(QStringLiteral("sequencial_item_pagamento"))).left(20); };
+    return [this] { return MaiusculasSemAcentos(item(QStringLiteral("sequencial_item_pagamento"))); };
 }
 
 // ------------------------------------------------------------------ the frame
@@ -152,8 +152,8 @@ Registro EscritorBancoBrasil::segmentoA() const
             return camaraCompensacao(d);
         }),
         Campo(29, 29, 1, 'X', [this] {
-            return modalidadeLote_ == QLatin1String("03") ? QString() : item(QStringLiteral("digito_agencia_fornecedor")).left(1);
-        }),
+            return modalidadeLote_ == QLatin1String("03") ? QString() : item(QStringLiteral("digito_agencia_fornecedor"));
+        }).chave(QStringLiteral("Dígito da agência do favorecido")),
         Campo(74, 93, 20, 'X', [this] { return c_->referenciaItem(); }),
         Campo(218, 229, 12, 'X'),
     });
@@ -179,8 +179,8 @@ Registro EscritorBancoBrasil::segmentoJ() const
     return EscritorCnab240::segmentoJ().com({
         Campo(1, 3, 3, '9', kBanco),
         Campo(92, 99, 8, '9', dataCol(QStringLiteral("data_vencimento_sem_formato"))),
-        Campo(183, 202, 20, 'X', numeroItem()),
-        Campo(203, 222, 20, 'X', col(QStringLiteral("nosso_numero"))).primeiros(20),
+        Campo(183, 202, 20, 'X', numeroItem()).chave(QStringLiteral("Seu Número")),
+        Campo(203, 222, 20, 'X', col(QStringLiteral("nosso_numero"))).chave(QStringLiteral("Nosso Número")),
     });
 }
 
@@ -192,7 +192,7 @@ Registro EscritorBancoBrasil::segmentoO() const
         Campo(1, 3, 3, '9', kBanco),
         Campo(92, 99, 8, '9', dataCol(QStringLiteral("data_vencimento_sem_formato"))),
         Campo(100, 107, 8, '9', [this] { return cnab240::dataTexto(dataPagamento()); }),
-        Campo(123, 142, 20, 'X', numeroItem()),
+        Campo(123, 142, 20, 'X', numeroItem()).chave(QStringLiteral("Seu Número")),
     });
 }
 
@@ -205,7 +205,7 @@ Registro EscritorBancoBrasil::segmentoNComum() const
 {
     return EscritorCnab240::segmentoNComum().com({
         Campo(1, 3, 3, '9', kBanco),
-        Campo(18, 37, 20, 'X', numeroItem()),
+        Campo(18, 37, 20, 'X', numeroItem()).chave(QStringLiteral("Seu Número")),
     });
 }
 
@@ -214,9 +214,9 @@ std::vector<Campo> EscritorBancoBrasil::blocoN(const QString& modalidade) const
     std::vector<Campo> bloco = EscritorCnab240::blocoN(modalidade);
     if (bloco.empty())
         return bloco;
-    std::vector<Campo> banco{Campo(111, 116, 6, '9', col(QStringLiteral("codigo_receita_tributo"))).primeiros(6)};
+    std::vector<Campo> banco{Campo(111, 116, 6, '9', col(QStringLiteral("codigo_receita_tributo"))).chave(QStringLiteral("Código da receita"))};
     if (modalidade == QLatin1String("16"))
-        banco.push_back(Campo(143, 159, 17, '9', col(QStringLiteral("numero_referencia_tributo"))).primeiros(17));
+        banco.push_back(Campo(143, 159, 17, '9', col(QStringLiteral("numero_referencia_tributo"))).chave(QStringLiteral("Número de referência")));
     if (modalidade == QLatin1String("18"))
         // The share of the gross revenue in hundredths of a percent, halves to even.
         banco.push_back(Campo(158, 164, 7, '9', [this] {

@@ -26,6 +26,14 @@ QString so_alfanumericos(const QString& texto)
             r += ch;
     return r;
 }
+
+QString semBrancosAoFim(const QString& texto)
+{
+    qsizetype n = texto.size();
+    while (n > 0 && texto.at(n - 1).isSpace())
+        --n;
+    return texto.left(n);
+}
 QString centavosTexto(double valor)
 {
     // A pure function of the amount, asked for the same few amounts (the gross amount, a zero) by
@@ -144,7 +152,7 @@ QString codigoBarrasBoleto(const DadosCodigoBarras& d)
     const QString livre = espacos_direita(nullptr, MaiusculasSemAcentos(d.CampoLivre), 25);
     QString codigo;
     if (d.ValorDocumento != 0) {
-        codigo = banco + QLatin1Char('9') + zeros_esquerda(nullptr, d.Digito.left(1), 1) + zeros_esquerda(nullptr, d.Fator, 4)
+        codigo = banco + QLatin1Char('9') + zeros_esquerda(nullptr, d.Digito, 1) + zeros_esquerda(nullptr, d.Fator, 4)
             + zeros_esquerda(nullptr, centavosTexto(d.ValorDocumento), 10) + livre;
     } else {
         // The factor follows the standard's rollover, so it stays at four digits after 21/02/2025.
@@ -696,12 +704,12 @@ std::vector<Campo> contaEmpresa(const std::function<QString(const QString&)>& pa
     auto p = [par](const char* c) { return par(QString::fromLatin1(c)); };
     return {
         Campo(18, 18, 1, '9', [p] { return QString::number(p("tipo_inscricao_empresa").trimmed().toInt()); }),
-        Campo(19, 32, 14, '9', [p] { return so_numeros(p("cnpj_empresa")); }).primeiros(14),
-        Campo(53, 57, 5, '9', [p] { return p("codigo_agencia"); }).primeiros(5),
-        Campo(58, 58, 1, 'X', [p] { return p("digito_agencia"); }).primeiros(1),
-        Campo(59, 70, 12, '9', [p] { return p("numero_conta"); }).primeiros(12),
-        Campo(71, 71, 1, 'X', [p] { return MaiusculasSemAcentos(p("digito_conta")).left(1); }),
-        Campo(72, 72, 1, 'X', [p] { return MaiusculasSemAcentos(p("digito_conta")).mid(1, 1); }),
+        Campo(19, 32, 14, '9', [p] { return so_numeros(p("cnpj_empresa")); }).chave(QStringLiteral("CNPJ da empresa")),
+        Campo(53, 57, 5, '9', [p] { return p("codigo_agencia"); }).chave(QStringLiteral("Agência da empresa")),
+        Campo(58, 58, 1, 'X', [p] { return p("digito_agencia"); }).chave(QStringLiteral("Dígito da agência da empresa")),
+        Campo(59, 70, 12, '9', [p] { return p("numero_conta"); }).chave(QStringLiteral("Conta da empresa")),
+        // A digit of one or two characters, from 71.
+        Campo(71, 72, 2, 'X', [p] { return MaiusculasSemAcentos(p("digito_conta")); }).chave(QStringLiteral("Dígito da conta da empresa")),
         Campo(73, 102, 30, 'X', [p] { return MaiusculasSemAcentos(p("razao_social_empresa")).left(30); }),
     };
 }

@@ -39,6 +39,8 @@ namespace cnab240 {
 QString so_numeros(const QString& texto);
 // The letters a-z, A-Z and the digits of a text, in order.
 QString so_alfanumericos(const QString& texto);
+// The text less the blanks at its end: a digit stored as "5 " is one character.
+QString semBrancosAoFim(const QString& texto);
 // An amount in whole cents as digits, without fill (the field fills it).
 QString centavosTexto(double valor);
 // A date as DDMMYYYY; a null date is the platform's zero date, 30121899.

@@ -57,10 +57,11 @@ Registro EscritorCnab240::segmentoA() const
         }).rotulo(QStringLiteral("Câmara de Compensação")),
         Campo(21, 23, 3, '9', col(QStringLiteral("codigo_banco_fornecedor"))).rotulo(QStringLiteral("Banco do favorecido")),
         Campo(24, 28, 5, '9', col(QStringLiteral("codigo_agencia_fornecedor"))).rotulo(QStringLiteral("Agência do favorecido")),
-        Campo(29, 29, 1, 'X', col(QStringLiteral("digito_agencia_fornecedor"))).primeiros(1),
+        Campo(29, 29, 1, 'X', col(QStringLiteral("digito_agencia_fornecedor"))).chave(QStringLiteral("Dígito da agência do favorecido")),
         Campo(30, 41, 12, '9', col(QStringLiteral("conta_corrente"))).rotulo(QStringLiteral("Conta do favorecido")),
-        Campo(42, 42, 1, 'X', [this, c = db::Coluna(QStringLiteral("digito_conta_corrente"))] { return item(c).left(1).trimmed(); }).primeiros(1),
-        Campo(43, 43, 1, 'X', [this, c = db::Coluna(QStringLiteral("digito_conta_corrente"))] { return item(c).mid(1, 1).trimmed(); }).primeiros(1),
+        // A digit of one or two characters, from 42, blanks at its end not counted.
+        Campo(42, 43, 2, 'X', [this, c = db::Coluna(QStringLiteral("digito_conta_corrente"))] { return semBrancosAoFim(item(c)); })
+            .chave(QStringLiteral("Dígito da conta do favorecido")),
         Campo(44, 73, 30, 'X', semAcentos(QStringLiteral("razao_social_favorecido"), 30)).primeiros(30),
         Campo(74, 93, 20, 'X', [this] { return c_->referenciaEmpresa(); }),
         Campo(94, 101, 8, '9', [this] { return dataTexto(dataPagamento()); }),
@@ -95,7 +96,7 @@ Registro EscritorCnab240::segmentoB() const
         Campo(14, 14, 1, 'X', "B"),
         Campo(15, 17, 3, 'X'),
         Campo(18, 18, 1, '9', [this, c = db::Coluna(QStringLiteral("tipo_pessoa_favorecido"))] { return pessoa(item(c)); }),
-        Campo(19, 32, 14, '9', digitos(QStringLiteral("cnpj_favorecido"), -1)).primeiros(14),
+        Campo(19, 32, 14, '9', digitos(QStringLiteral("cnpj_favorecido"), -1)).chave(QStringLiteral("CPF/CNPJ do favorecido")),
         Campo(33, 62, 30, 'X', semAcentos(QStringLiteral("endereco_fornecedor"), 30)).primeiros(30),
         Campo(63, 67, 5, 'X'),
         Campo(68, 82, 15, 'X'),
@@ -129,7 +130,7 @@ Registro EscritorCnab240::segmentoJ() const
         Campo(14, 14, 1, 'X', "J"),
         Campo(15, 15, 1, '9', "0"),
         Campo(16, 17, 2, '9', "00"),
-        Campo(18, 61, 44, '9', [this] { return codigoBarras(); }),
+        Campo(18, 61, 44, '9', [this] { return codigoBarras(); }).chave(QStringLiteral("Código de barras")),
         Campo(62, 91, 30, 'X', semAcentos(QStringLiteral("razao_social_favorecido"), 30)).primeiros(30),
         Campo(92, 99, 8, '9', dataCol(QStringLiteral("DATA_VENCIMENTO_ORIGINAL"))),
         Campo(100, 114, 15, '9', valor([this] { return valores_.Face(); })),
@@ -161,13 +162,13 @@ Registro EscritorCnab240::segmentoJ52() const
         Campo(16, 17, 2, '9', "00"),
         Campo(18, 19, 2, '9', "52"),
         Campo(20, 20, 1, '9', tipo("TIPO_PESSOA_PAGADOR")),
-        Campo(21, 35, 15, '9', numeros("CNPJ_CPF_PAGADOR")).primeiros(15),
+        Campo(21, 35, 15, '9', numeros("CNPJ_CPF_PAGADOR")).chave(QStringLiteral("CPF/CNPJ do pagador")),
         Campo(36, 75, 40, 'X', nome("RAZAO_SOCIAL_PAGADOR")).primeiros(40),
         Campo(76, 76, 1, '9', tipo("TIPO_PESSOA_FAVORECIDO")),
-        Campo(77, 91, 15, '9', numeros("CNPJ_FAVORECIDO")).primeiros(15),
+        Campo(77, 91, 15, '9', numeros("CNPJ_FAVORECIDO")).chave(QStringLiteral("CPF/CNPJ do favorecido")),
         Campo(92, 131, 40, 'X', nome("RAZAO_SOCIAL_FAVORECIDO")).primeiros(40),
         Campo(132, 132, 1, '9', tipo("TIPO_PESSOA_SACADOR")),
-        Campo(133, 147, 15, '9', numeros("CNPJ_CPF_SACADOR")).primeiros(15),
+        Campo(133, 147, 15, '9', numeros("CNPJ_CPF_SACADOR")).chave(QStringLiteral("CPF/CNPJ do sacador")),
         Campo(148, 187, 40, 'X', nome("RAZAO_SOCIAL_SACADOR")).primeiros(40),
         Campo(188, 240, 53, 'X'),
     });
@@ -185,7 +186,7 @@ Registro EscritorCnab240::segmentoO() const
         Campo(14, 14, 1, 'X', "O"),
         Campo(15, 15, 1, '9', "0"),
         Campo(16, 17, 2, '9', "00"),
-        Campo(18, 61, 44, 'X', semAcentos(QStringLiteral("codigo_barra_boleto"), 44)).primeiros(44),
+        Campo(18, 61, 44, 'X', semAcentos(QStringLiteral("codigo_barra_boleto"), -1)).chave(QStringLiteral("Código de barras")),
         Campo(62, 91, 30, 'X', semAcentos(QStringLiteral("razao_social_favorecido"), 30)).primeiros(30),
         Campo(92, 99, 8, '9', dataCol(QStringLiteral("data_vencimento_boleto"))),
         // A bill kept without its own payment date is paid on the payment's.
@@ -195,7 +196,7 @@ Registro EscritorCnab240::segmentoO() const
         }),
         Campo(108, 122, 15, '9', valor([this] { return valores_.Bruto; })),
         Campo(123, 142, 20, 'X', [this] { return c_->referenciaEmpresa(); }),
-        Campo(143, 162, 20, 'X', col(QStringLiteral("nosso_numero"))).primeiros(20),
+        Campo(143, 162, 20, 'X', col(QStringLiteral("nosso_numero"))).chave(QStringLiteral("Nosso Número")),
         Campo(163, 230, 68, 'X'),
         Campo(231, 240, 10, 'X'),
     });
@@ -214,8 +215,8 @@ Registro EscritorCnab240::segmentoW() const
         Campo(17, 96, 80, 'X'),
         Campo(97, 176, 80, 'X'),
         Campo(177, 178, 2, '9', "01"),
-        Campo(179, 187, 9, '9', col(QStringLiteral("numero_lacre_conect_social"))).primeiros(9),
-        Campo(188, 189, 2, '9', col(QStringLiteral("digito_lacre_conect_social"))).primeiros(2),
+        Campo(179, 187, 9, '9', col(QStringLiteral("numero_lacre_conect_social"))).chave(QStringLiteral("Lacre do Conectividade Social")),
+        Campo(188, 189, 2, '9', col(QStringLiteral("digito_lacre_conect_social"))).chave(QStringLiteral("Dígito do lacre do Conectividade Social")),
         Campo(190, 240, 51, 'X'),
     });
 }
@@ -223,12 +224,13 @@ Registro EscritorCnab240::segmentoW() const
 Registro EscritorCnab240::segmentoWFgts() const
 {
     return EscritorCnab240::segmentoW().com({
-        Campo(179, 184, 6, 'X', primeiros(QStringLiteral("codigo_receita_tributo"), 6)).primeiros(6),
-        Campo(185, 186, 2, 'X', primeiros(QStringLiteral("tipo_contribuinte"), 2)).primeiros(2),
-        Campo(187, 200, 14, 'X', [this, c = db::Coluna(QStringLiteral("id_contribuinte"))] { return so_alfanumericos(item(c)).left(14); }).primeiros(14),
-        Campo(201, 216, 16, 'X', primeiros(QStringLiteral("id_fgts"), 16)).primeiros(16),
-        Campo(217, 225, 9, '9', primeiros(QStringLiteral("numero_lacre_conect_social"), 9)),
-        Campo(226, 227, 2, '9', primeiros(QStringLiteral("digito_lacre_conect_social"), 2)),
+        Campo(179, 184, 6, 'X', col(QStringLiteral("codigo_receita_tributo"))).chave(QStringLiteral("Código da receita")),
+        Campo(185, 186, 2, 'X', col(QStringLiteral("tipo_contribuinte"))).chave(QStringLiteral("Tipo de contribuinte")),
+        Campo(187, 200, 14, 'X', [this, c = db::Coluna(QStringLiteral("id_contribuinte"))] { return so_alfanumericos(item(c)); })
+            .chave(QStringLiteral("Identificação do contribuinte")),
+        Campo(201, 216, 16, 'X', col(QStringLiteral("id_fgts"))).chave(QStringLiteral("Identificador do FGTS")),
+        Campo(217, 225, 9, '9', col(QStringLiteral("numero_lacre_conect_social"))).chave(QStringLiteral("Lacre do Conectividade Social")),
+        Campo(226, 227, 2, '9', col(QStringLiteral("digito_lacre_conect_social"))).chave(QStringLiteral("Dígito do lacre do Conectividade Social")),
         Campo(228, 240, 13, 'X'),
     });
 }
@@ -261,9 +263,9 @@ std::vector<Campo> EscritorCnab240::blocoN(const QString& modalidade) const
     if (!em(modalidade, {"16", "17", "18"}) && !darj && !gare && !veiculo)
         return {};
     std::vector<Campo> bloco{
-        Campo(111, 116, 6, 'X', primeiros(QStringLiteral("codigo_receita_tributo"), 6)).primeiros(6),
-        Campo(117, 118, 2, '9', primeiros(QStringLiteral("tipo_contribuinte"), 2)),
-        Campo(119, 132, 14, '9', digitos(QStringLiteral("id_contribuinte"), 14)),
+        Campo(111, 116, 6, 'X', col(QStringLiteral("codigo_receita_tributo"))).chave(QStringLiteral("Código da receita")),
+        Campo(117, 118, 2, '9', col(QStringLiteral("tipo_contribuinte"))).chave(QStringLiteral("Tipo de contribuinte")),
+        Campo(119, 132, 14, '9', digitos(QStringLiteral("id_contribuinte"), -1)).chave(QStringLiteral("Identificação do contribuinte")),
     };
     // DARJ has no modality at 133-134.
     if (!darj)
@@ -280,7 +282,7 @@ std::vector<Campo> EscritorCnab240::blocoN(const QString& modalidade) const
     if (modalidade == QLatin1String("16")) {
         resto = {
             Campo(135, 142, 8, '9', primeiros(QStringLiteral("exercicio"), 8)),
-            Campo(143, 159, 17, 'X', primeiros(QStringLiteral("numero_referencia_tributo"), 17)).primeiros(17),
+            Campo(143, 159, 17, 'X', col(QStringLiteral("numero_referencia_tributo"))).chave(QStringLiteral("Número de referência")),
             Campo(160, 174, 15, '9', bruto),
             Campo(175, 189, 15, '9', multa),
             Campo(190, 204, 15, '9', juros),
@@ -313,8 +315,8 @@ std::vector<Campo> EscritorCnab240::blocoN(const QString& modalidade) const
         };
     } else if (darj) {
         resto = {
-            Campo(133, 140, 8, '9', digitos(QStringLiteral("inscricao_estadual_tributo"), 8)),
-            Campo(141, 156, 16, '9', digitos(QStringLiteral("numero_titulo"), 16)),
+            Campo(133, 140, 8, '9', digitos(QStringLiteral("inscricao_estadual_tributo"), -1)).chave(QStringLiteral("Inscrição estadual")),
+            Campo(141, 156, 16, '9', digitos(QStringLiteral("numero_titulo"), -1)).chave(QStringLiteral("Número do documento")),
             Campo(157, 171, 15, '9', bruto),
             Campo(172, 186, 15, '9'),
             Campo(187, 201, 15, '9', valorCol(QStringLiteral("VALOR_MORA"))),
@@ -325,10 +327,10 @@ std::vector<Campo> EscritorCnab240::blocoN(const QString& modalidade) const
     } else if (gare) {
         resto = {
             Campo(135, 142, 8, '9', vencimento),
-            Campo(143, 154, 12, '9', digitos(QStringLiteral("inscricao_estadual_tributo"), 12)),
-            Campo(155, 167, 13, '9', digitos(QStringLiteral("codigo_divida_ativa"), 13)),
+            Campo(143, 154, 12, '9', digitos(QStringLiteral("inscricao_estadual_tributo"), -1)).chave(QStringLiteral("Inscrição estadual")),
+            Campo(155, 167, 13, '9', digitos(QStringLiteral("codigo_divida_ativa"), -1)).chave(QStringLiteral("Número da dívida ativa")),
             Campo(168, 173, 6, '9', primeiros(QStringLiteral("exercicio"), 6)),
-            Campo(174, 186, 13, '9', digitos(QStringLiteral("numero_parcela_notificacao"), 13)),
+            Campo(174, 186, 13, '9', digitos(QStringLiteral("numero_parcela_notificacao"), -1)).chave(QStringLiteral("Número da parcela/notificação")),
             Campo(187, 201, 15, '9', bruto),
             Campo(202, 215, 14, '9', juros),
             Campo(216, 229, 14, '9', multa),
@@ -337,7 +339,7 @@ std::vector<Campo> EscritorCnab240::blocoN(const QString& modalidade) const
     } else {
         resto = {
             Campo(135, 138, 4, '9', primeiros(QStringLiteral("exercicio"), 4)),
-            Campo(139, 147, 9, '9', digitos(QStringLiteral("renavam"), 9)),
+            Campo(139, 147, 9, '9', digitos(QStringLiteral("renavam"), -1)).chave(QStringLiteral("RENAVAM")),
             Campo(148, 149, 2, 'X', primeiros(QStringLiteral("unidade_federativa"), 2)).primeiros(2),
             Campo(150, 154, 5, '9', digitos(QStringLiteral("codigo_municipio"), 5)),
             Campo(155, 161, 7, '9', digitos(QStringLiteral("placa"), 7)),

@@ -110,10 +110,20 @@ QStringView Campo::valor(Guarda& g) const
     return g.valor;
 }
 
+QStringView Campo::ajusta(QStringView v) const
+{
+    if (const int n = corte(); n > 0)
+        v.truncate(std::min<qsizetype>(v.size(), n));
+    if (Picture == '9')
+        while (v.size() > Largura && v.front() == QLatin1Char('0'))
+            v = v.mid(1);
+    return v;
+}
+
 void Campo::mede(qsizetype& tamanho, bool& negativo) const
 {
     Guarda g;
-    const QStringView v = valor(g);
+    const QStringView v = ajusta(valor(g));
     tamanho = v.size();
     negativo = Picture == '9' && v.startsWith(QLatin1Char('-'));
 }
@@ -132,8 +142,7 @@ bool Campo::escreveNoLugar(char* lugar) const
 
 void Campo::alinha(QString& registro, QStringView v) const
 {
-    if (Primeiros > 0)
-        v.truncate(std::min<qsizetype>(v.size(), Primeiros));
+    v = ajusta(v);
     if (Picture == '9' && v.startsWith(QLatin1Char('-')))
         throw ValorNegativo(De, Ate);
     // Zeros on the left or blanks on the right up to the width, written straight into the record.
@@ -149,8 +158,7 @@ void Campo::alinha(QString& registro, QStringView v) const
 
 bool Campo::alinhaNoLugar(char* p, QStringView v) const
 {
-    if (Primeiros > 0)
-        v.truncate(std::min<qsizetype>(v.size(), Primeiros));
+    v = ajusta(v);
     if (Picture == '9' && v.startsWith(QLatin1Char('-')))
         throw ValorNegativo(De, Ate);
     if (v.size() > Largura)
@@ -258,18 +266,17 @@ std::vector<Excedente> Registro::excedentes() const
     for (const Campo& c : campos_) {
         if (!c.temConteudo() || (c.cabeSempre && c.Picture != '9'))
             continue;
-        qsizetype escrito = 0;
+        qsizetype tamanho = 0;
         bool negativo = false;
         try {
             // The length as written: the fold may lengthen ("ß" SS), the cut comes after it, and the
             // fill only reaches the width.
-            c.mede(escrito, negativo);
+            c.mede(tamanho, negativo);
         } catch (const DbError&) {
             throw;
         } catch (const Error&) {
             continue;
         }
-        const qsizetype tamanho = c.Primeiros > 0 ? std::min<qsizetype>(escrito, c.Primeiros) : escrito;
         if (negativo)
             r.push_back({c.De, c.Ate, c.Largura, int(tamanho), c.Rotulo, true});
         else if (tamanho > c.Largura)
@@ -385,7 +392,7 @@ Registro camposMedidos(const Registro& registro)
     for (const Campo& c : registro.campos()) {
         if (!c.temConteudo() || c.Valor.ehDoQuadro())
             continue;
-        if (c.Picture != '9' && (c.cabeSempre || (c.Primeiros > 0 && c.Primeiros <= c.Largura)))
+        if (c.Picture != '9' && (c.cabeSempre || (c.corte() > 0 && c.corte() <= c.Largura)))
             continue;
         if (c.Picture == '9' && c.cabeSempre && !c.texto().startsWith(QLatin1Char('-')))
             continue;

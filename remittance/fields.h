@@ -3,8 +3,10 @@
 // and inclusive. Picture '9' right-aligns the value and fills "0" on the left; picture 'X'
 // left-aligns it and fills blanks on the right. Neither cuts: a field whose content is "the first
 // n characters" says so with primeiros(n); any other value longer than its field would widen the
-// record, so the writers' validation asks excedentes() first and refuses the item. Every field goes
-// out in plain ASCII (TextoAscii), the only character set a bank reads, folded before any cut.
+// record, so the writers' validation asks excedentes() first and refuses the item. A number longer
+// than its place loses only zeros on its left, which change nothing. A field the bank acts on
+// (chave) is never cut, whatever primeiros says. Every field goes out in plain ASCII (TextoAscii),
+// the only character set a bank reads, folded before any cut.
 #include "platform/db/query.h"
 
 #include <QString>
@@ -72,6 +74,7 @@ struct Campo {
     Conteudo Valor;        // empty: the field is all fill ("0" for 9, blanks for X)
     int Primeiros = 0;     // > 0: the value is cut to its first n characters before it is aligned
     QString Rotulo;        // how a problem names the field ("Chave PIX"); empty: by its positions
+    bool Chave = false;    // never cut: see chave()
 
     // Throws when To - From + 1 differs from Width or the picture is neither 9 nor X, so that a
     // mistyped row of a table fails at once rather than in a bank's validation.
@@ -83,6 +86,18 @@ struct Campo {
     // Whether the field has a value at all (a constant or a Valor); without one it is all fill.
     bool temConteudo() const { return ehConstante_ || bool(Valor); }
     Campo& rotulo(const QString& r) { Rotulo = r; return *this; }
+    // A value whose cut would change what the bank does (an agency, an account or its digit, a
+    // CPF/CNPJ, a barcode, a tax identifier, a number the bank's answer is matched by): written
+    // whole or, longer than its place, a problem of the item named by rotulo. Never cut, even where
+    // the table says primeiros.
+    Campo& chave(const QString& r)
+    {
+        Chave = true;
+        Rotulo = r;
+        return *this;
+    }
+    // The cut of primeiros where it applies: 0, none.
+    int corte() const { return Chave ? 0 : Primeiros; }
     // The value in plain ASCII, before the cut and the fill.
     QString texto() const;
     // The text of this field as written, in plain ASCII.
@@ -95,8 +110,8 @@ struct Campo {
     // A constant that fits: no item's value can widen it.
     bool cabeSempre = false;
 
-    // The length of the value as written before the fill (the fold done, the cut of primeiros
-    // not yet) and whether a numeric field would carry a minus sign.
+    // The length of the value as written before the fill (the fold and the cut of primeiros done,
+    // the zeros a number can spare dropped) and whether a numeric field would carry a minus sign.
     void mede(qsizetype& tamanho, bool& negativo) const;
 
 private:
@@ -104,6 +119,9 @@ private:
     void confere() const;
     // The value before the cut and the fill, in the cell, the constant or guarda.
     QStringView valor(Guarda& guarda) const;
+    // The value as it goes into its place: cut to primeiros, a number without the zeros on its left
+    // that its place cannot hold.
+    QStringView ajusta(QStringView v) const;
     void alinha(QString& registro, QStringView v) const;
     bool alinhaNoLugar(char* lugar, QStringView v) const;
     // A constant is kept as its text in plain ASCII, folded once, without a Valor: most fields of

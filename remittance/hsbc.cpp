@@ -13,8 +13,8 @@ namespace {
 
 bool boleto(const QString& modalidade) { return em(modalidade, {"30", "31"}); }
 
-// Characters 2 to 15 of the 15-digit form.
-QString inscricao14(const QString& numero) { return FormataDigitos15(numero).mid(1, 14); }
+// The 15-digit form, whose first zero the 14 places drop: a 15-digit number is refused, not cut.
+QString inscricao14(const QString& numero) { return FormataDigitos15(numero); }
 
 } // namespace
 
@@ -77,13 +77,13 @@ Registro EscritorHsbc::headerArquivo() const
     return EscritorCnab240::headerArquivo().com(QStringLiteral("HSBC header de arquivo"), {
         Campo(1, 3, 3, '9', "399"),
         Campo(18, 18, 1, '9', "2"),
-        Campo(19, 32, 14, '9', [this] { return inscricao14(parametro(QStringLiteral("cnpj_empresa"))); }),
+        Campo(19, 32, 14, '9', [this] { return inscricao14(parametro(QStringLiteral("cnpj_empresa"))); }).chave(QStringLiteral("CNPJ da empresa")),
         Campo(33, 38, 6, '9', [this] { return parametro(QStringLiteral("identificacao_empresa")); }).rotulo(QStringLiteral("Identificação da empresa")),
         Campo(39, 52, 14, 'X'),
-        Campo(53, 57, 5, '9', [this] { return parametro(QStringLiteral("codigo_agencia")); }).rotulo(QStringLiteral("Agência da empresa")),
+        Campo(53, 57, 5, '9', [this] { return parametro(QStringLiteral("codigo_agencia")); }).chave(QStringLiteral("Agência da empresa")),
         Campo(58, 58, 1, 'X'),
-        Campo(59, 70, 12, '9', [this] { return parametro(QStringLiteral("numero_conta_HSBC")); }).rotulo(QStringLiteral("Conta da empresa")),
-        Campo(71, 71, 1, 'X', [this] { return MaiusculasSemAcentos(parametro(QStringLiteral("digito_conta_HSBC"))); }).rotulo(QStringLiteral("Dígito da conta da empresa")),
+        Campo(59, 70, 12, '9', [this] { return parametro(QStringLiteral("numero_conta_HSBC")); }).chave(QStringLiteral("Conta da empresa")),
+        Campo(71, 71, 1, 'X', [this] { return MaiusculasSemAcentos(parametro(QStringLiteral("digito_conta_HSBC"))); }).chave(QStringLiteral("Dígito da conta da empresa")),
         Campo(72, 72, 1, 'X'),
         Campo(164, 166, 3, '9', "020"),
         Campo(167, 171, 5, '9', "01600"),
@@ -99,13 +99,13 @@ Registro EscritorHsbc::headerLote() const
         Campo(1, 3, 3, '9', "399"),
         Campo(10, 11, 2, '9', [this] { return boleto(modalidadeLote_) ? QStringLiteral("01") : finalidadeLote_; }),
         Campo(18, 18, 1, '9', "2"),
-        Campo(19, 32, 14, '9', [this] { return inscricao14(parametro(QStringLiteral("cnpj_empresa"))); }),
+        Campo(19, 32, 14, '9', [this] { return inscricao14(parametro(QStringLiteral("cnpj_empresa"))); }).chave(QStringLiteral("CNPJ da empresa")),
         Campo(33, 38, 6, '9', [this] { return parametro(QStringLiteral("identificacao_empresa")); }).rotulo(QStringLiteral("Identificação da empresa")),
         Campo(39, 52, 14, 'X'),
-        Campo(53, 57, 5, '9', [this] { return parametro(QStringLiteral("codigo_agencia")); }).rotulo(QStringLiteral("Agência da empresa")),
+        Campo(53, 57, 5, '9', [this] { return parametro(QStringLiteral("codigo_agencia")); }).chave(QStringLiteral("Agência da empresa")),
         Campo(58, 58, 1, 'X'),
-        Campo(59, 70, 12, '9', [this] { return parametro(QStringLiteral("numero_conta_HSBC")); }).rotulo(QStringLiteral("Conta da empresa")),
-        Campo(71, 71, 1, 'X', [this] { return MaiusculasSemAcentos(parametro(QStringLiteral("digito_conta_HSBC"))).left(1); }).primeiros(1),
+        Campo(59, 70, 12, '9', [this] { return parametro(QStringLiteral("numero_conta_HSBC")); }).chave(QStringLiteral("Conta da empresa")),
+        Campo(71, 71, 1, 'X', [this] { return MaiusculasSemAcentos(parametro(QStringLiteral("digito_conta_HSBC"))); }).chave(QStringLiteral("Dígito da conta da empresa")),
         Campo(72, 72, 1, 'X'),
         Campo(223, 223, 1, 'X', "N"),
         Campo(224, 240, 17, 'X'),
@@ -143,11 +143,11 @@ Registro EscritorHsbc::segmentoA() const
     return EscritorCnab240::segmentoA().com(QStringLiteral("HSBC segmento A"), {
         Campo(1, 3, 3, '9', "399"),
         Campo(18, 20, 3, 'X', [this, k = db::Coluna(QStringLiteral("CODIGO_COMPENSACAO")), m = colunas_.modalidade] {
-            return MaiusculasSemAcentos(cnab240::camaraCompensacao(item(k), item(m))).left(3);
-        }).primeiros(3),
+            return MaiusculasSemAcentos(cnab240::camaraCompensacao(item(k), item(m)));
+        }).chave(QStringLiteral("Câmara de Compensação")),
         Campo(24, 28, 5, '9', [this, mod] {
             return em(mod(), {"05", "07", "34"}) ? QStringLiteral("00000") : item(QStringLiteral("codigo_agencia_fornecedor"));
-        }),
+        }).chave(QStringLiteral("Agência do favorecido")),
         Campo(29, 29, 1, 'X'),
         Campo(30, 41, 12, '9', [this, mod] {
             const QString m = mod();
@@ -156,15 +156,15 @@ Registro EscritorHsbc::segmentoA() const
             if (m == QLatin1String("07"))
                 return QStringLiteral("111111111111");
             return item(QStringLiteral("conta_corrente_HSBC"));
-        }),
+        }).chave(QStringLiteral("Conta do favorecido")),
         Campo(42, 42, 1, 'X', [this, mod] {
             const QString m = mod();
             if (em(m, {"02", "34"}))
                 return QStringLiteral("0");
             if (m == QLatin1String("07"))
                 return QStringLiteral("1");
-            return item(QStringLiteral("digito_conta_corrente_HSBC")).left(1).trimmed();
-        }),
+            return item(QStringLiteral("digito_conta_corrente_HSBC")).trimmed();
+        }).chave(QStringLiteral("Dígito da conta do favorecido")),
         Campo(43, 43, 1, 'X'),
         Campo(74, 89, 16, 'X', [this] { return item(QStringLiteral("sequencial_item_pagamento")).trimmed(); }),
         Campo(90, 93, 4, 'X'),
@@ -182,7 +182,7 @@ Registro EscritorHsbc::segmentoB() const
     auto cep = [this] { return item(QStringLiteral("CEP_FORNECEDOR")); };
     return EscritorCnab240::segmentoB().com(QStringLiteral("HSBC segmento B"), {
         Campo(1, 3, 3, '9', "399"),
-        Campo(19, 32, 14, '9', [this] { return inscricao14(item(QStringLiteral("cnpj_favorecido"))); }),
+        Campo(19, 32, 14, '9', [this] { return inscricao14(item(QStringLiteral("cnpj_favorecido"))); }).chave(QStringLiteral("CPF/CNPJ do favorecido")),
         Campo(118, 122, 5, 'X', [cep] { return MaiusculasSemAcentos(cep()).left(5); }),
         Campo(123, 125, 3, 'X', [cep] { return MaiusculasSemAcentos(sufixoCep(cep())); }),
         Campo(128, 240, 113, 'X'),
@@ -198,7 +198,7 @@ Registro EscritorHsbc::segmentoD() const
         Campo(9, 13, 5, '9', sequencia()),
         Campo(14, 14, 1, 'X', "D"),
         Campo(15, 39, 25, 'X'),
-        Campo(40, 53, 14, '9', [this] { return inscricao14(item(QStringLiteral("cnpj_favorecido"))); }),
+        Campo(40, 53, 14, '9', [this] { return inscricao14(item(QStringLiteral("cnpj_favorecido"))); }).chave(QStringLiteral("CPF/CNPJ do favorecido")),
         Campo(54, 57, 4, '9', col(QStringLiteral("CODIGO_PARAMETRO_PAG_INSS"))).rotulo(QStringLiteral("Código de pagamento do INSS")),
         Campo(58, 63, 6, '9', [this] { return item(QStringLiteral("DATA_VENCIMENTO")).mid(2, 6); }),
         Campo(64, 78, 15, '9', valor([this] { return valores_.Bruto - valores_.Acrescimos; })),
@@ -214,7 +214,7 @@ Registro EscritorHsbc::segmentoJ() const
         Campo(1, 3, 3, '9', "399"),
         Campo(18, 20, 3, '9', col(QStringLiteral("codigo_banco_fornecedor"))).rotulo(QStringLiteral("Banco do boleto")),
         Campo(21, 21, 1, '9', "9"),
-        Campo(22, 22, 1, '9', [this] { return item(QStringLiteral("DIGITO_CODIGO_BARRA")).left(1); }),
+        Campo(22, 22, 1, '9', [this] { return item(QStringLiteral("DIGITO_CODIGO_BARRA")); }).chave(QStringLiteral("Dígito do código de barras")),
         Campo(23, 26, 4, '9', col(QStringLiteral("fator_vencimento"))).rotulo(QStringLiteral("Fator de Vencimento")),
         Campo(27, 36, 10, '9', valorCol(QStringLiteral("valor_documento"))),
         Campo(37, 61, 25, 'X', [this] { return MaiusculasSemAcentos(item(QStringLiteral("campo_livre"))); }).rotulo(QStringLiteral("Campo Livre")),
@@ -231,7 +231,7 @@ Registro EscritorHsbc::segmentoJ() const
         Campo(155, 167, 13, '9', valor([this] { return valores_.Bruto; })),
         Campo(168, 169, 2, 'X'),
         Campo(170, 182, 13, '9'),
-        Campo(183, 202, 20, 'X', semAcentos(QStringLiteral("sequencial_item_pagamento"), 20)).primeiros(20),
+        Campo(183, 202, 20, 'X', semAcentos(QStringLiteral("sequencial_item_pagamento"), -1)).chave(QStringLiteral("Seu Número")),
         Campo(203, 224, 22, 'X'),
         Campo(225, 225, 1, 'X', "N"),
         Campo(226, 240, 15, 'X'),

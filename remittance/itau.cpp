@@ -207,7 +207,7 @@ private:
     QString texto(const QString& coluna) const { return c_->texto(coluna); }
     double valor(const QString& coluna) const { return c_->numero(coluna).value_or(0); }
     QDateTime data(const QString& coluna) const { return c_->F.Q_Arquivo.FieldByName(coluna).AsDateTime(); }
-    QString digitos(const QString& coluna, int n) const { return SomenteNumeros(texto(coluna)).left(n); }
+    QString digitos(const QString& coluna) const { return SomenteNumeros(texto(coluna)); }
 
     Item item() const
     {
@@ -571,13 +571,13 @@ private:
         const double tipo = numeroDe(c_->F.Q_Parametro.FieldByName(QStringLiteral("tipo_inscricao_empresa"))).value_or(0);
         return {
             Campo(18, 18, 1, '9', FormatFloat(QStringLiteral("0"), tipo)),
-            Campo(19, 32, 14, '9', SomenteNumeros(parametro(QStringLiteral("cnpj_empresa")))).primeiros(14),
+            Campo(19, 32, 14, '9', SomenteNumeros(parametro(QStringLiteral("cnpj_empresa")))).chave(QStringLiteral("CNPJ da empresa")),
             Campo(33, 52, 20, 'X'),
-            Campo(53, 57, 5, '9', parametro(QStringLiteral("codigo_agencia"))).primeiros(5),
+            Campo(53, 57, 5, '9', parametro(QStringLiteral("codigo_agencia"))).chave(QStringLiteral("Agência da empresa")),
             Campo(58, 58, 1, 'X'),
-            Campo(59, 70, 12, '9', parametro(QStringLiteral("numero_conta"))).primeiros(12),
+            Campo(59, 70, 12, '9', parametro(QStringLiteral("numero_conta"))).chave(QStringLiteral("Conta da empresa")),
             Campo(71, 71, 1, 'X'),
-            Campo(72, 72, 1, '9', MaiusculasSemAcentos(parametro(QStringLiteral("digito_conta"))).left(1)),
+            Campo(72, 72, 1, '9', MaiusculasSemAcentos(parametro(QStringLiteral("digito_conta")))).chave(QStringLiteral("Dígito da conta da empresa")),
         };
     }
 
@@ -686,16 +686,16 @@ private:
             Campo(21, 23, 3, '9', texto(QStringLiteral("codigo_banco_fornecedor"))).rotulo(QStringLiteral("Banco do favorecido"))};
         if (valor(QStringLiteral("codigo_banco_fornecedor")) != 341) {
             acrescenta(campos, {
-                Campo(24, 28, 5, '9', agencia).primeiros(5),
+                Campo(24, 28, 5, '9', agencia).chave(QStringLiteral("Agência do favorecido")),
                 Campo(29, 29, 1, 'X'),
-                Campo(30, 41, 12, '9', conta).primeiros(12),
-                Campo(42, 42, 1, 'X', digito.size() >= 2 ? digito.left(1) : QString()),
-                Campo(43, 43, 1, 'X', digito.size() >= 2 ? digito.mid(1, 1) : digito.left(1)),
+                Campo(30, 41, 12, '9', conta).chave(QStringLiteral("Conta do favorecido")),
+                // A digit of one character at 43, of two at 42-43.
+                Campo(42, 43, 2, 'X', digito.size() >= 2 ? digito : QLatin1Char(' ') + digito).chave(QStringLiteral("Dígito da conta do favorecido")),
             });
         } else if (mod == QLatin1String("02") || mod == QLatin1String("10")) {
             acrescenta(campos, {
                 Campo(24, 24, 1, '9', "0"),
-                Campo(25, 28, 4, '9', agencia).primeiros(4),
+                Campo(25, 28, 4, '9', agencia).chave(QStringLiteral("Agência do favorecido")),
                 Campo(29, 29, 1, 'X'),
                 Campo(30, 41, 12, '9'),
                 Campo(42, 42, 1, 'X'),
@@ -704,12 +704,12 @@ private:
         } else {
             acrescenta(campos, {
                 Campo(24, 24, 1, '9', "0"),
-                Campo(25, 28, 4, '9', agencia).primeiros(4),
+                Campo(25, 28, 4, '9', agencia).chave(QStringLiteral("Agência do favorecido")),
                 Campo(29, 29, 1, 'X'),
                 Campo(30, 36, 7, '9', "0000000"),
-                Campo(37, 41, 5, '9', conta).rotulo(QStringLiteral("Conta do favorecido")),
+                Campo(37, 41, 5, '9', conta).chave(QStringLiteral("Conta do favorecido")),
                 Campo(42, 42, 1, 'X'),
-                Campo(43, 43, 1, 'X', digito.left(1)),
+                Campo(43, 43, 1, 'X', digito).chave(QStringLiteral("Dígito da conta do favorecido")),
             });
         }
         return campos;
@@ -744,7 +744,7 @@ private:
             Campo(163, 177, 15, '9'),
             Campo(178, 197, 20, 'X'),
             Campo(198, 203, 6, '9'),
-            Campo(204, 217, 14, '9', digitos(QStringLiteral("cnpj_favorecido"), 14)),
+            Campo(204, 217, 14, '9', digitos(QStringLiteral("cnpj_favorecido"))).chave(QStringLiteral("CPF/CNPJ do favorecido")),
             Campo(218, 229, 12, 'X'),
             Campo(230, 230, 1, '9', "0"),
             Campo(231, 240, 10, 'X'),
@@ -771,7 +771,7 @@ private:
         std::vector<Campo> campos = tabela({
             Campo(15, 17, 3, 'X', pix ? texto(QStringLiteral("tipo_chave")) : QString()).rotulo(QStringLiteral("Tipo de Chave PIX")),
             Campo(18, 18, 1, '9', umOuDois(texto(QStringLiteral("tipo_pessoa_favorecido")))),
-            Campo(19, 32, 14, '9', digitos(QStringLiteral("cnpj_favorecido"), 14)),
+            Campo(19, 32, 14, '9', digitos(QStringLiteral("cnpj_favorecido"))).chave(QStringLiteral("CPF/CNPJ do favorecido")),
         });
         acrescenta(campos, endereco());
         acrescenta(campos, {
@@ -791,7 +791,7 @@ private:
         acrescenta(campos, endereco());
         if (gare)
             acrescenta(campos, {
-                Campo(128, 138, 11, 'X', digitos(QStringLiteral("FONE_FORNECEDOR"), 11)),
+                Campo(128, 138, 11, 'X', digitos(QStringLiteral("FONE_FORNECEDOR")).left(11)),
                 Campo(139, 152, 14, '9', emCentavos(i.acrescimos)).rotulo(QStringLiteral("Acréscimos")),
                 Campo(153, 166, 14, '9', emCentavos(valor(QStringLiteral("valor_honorario")))).rotulo(QStringLiteral("Honorários")),
             });
@@ -814,7 +814,7 @@ private:
             acrescenta(campos, {
                 Campo(18, 20, 3, '9', texto(QStringLiteral("codigo_banco_fornecedor"))).rotulo(QStringLiteral("Banco do boleto")),
                 Campo(21, 21, 1, '9', "9"),
-                Campo(22, 22, 1, '9', texto(QStringLiteral("DIGITO_CODIGO_BARRA")).left(1)),
+                Campo(22, 22, 1, '9', texto(QStringLiteral("DIGITO_CODIGO_BARRA"))).chave(QStringLiteral("Dígito do código de barras")),
                 Campo(23, 26, 4, '9', fator).rotulo(QStringLiteral("Fator de Vencimento")),
                 Campo(27, 36, 10, '9', emCentavos(valor(QStringLiteral("VALOR_DOCUMENTO")))).rotulo(QStringLiteral("Valor do Documento")),
                 Campo(37, 61, 25, 'X', MaiusculasSemAcentos(texto(QStringLiteral("campo_livre")))).rotulo(QStringLiteral("Campo Livre")),
@@ -829,7 +829,7 @@ private:
             Campo(145, 152, 8, '9', data8(pagamento_)),
             Campo(153, 167, 15, '9', emCentavos(i.bruto)),
             Campo(168, 182, 15, '9'),
-            Campo(183, 202, 20, 'X', maiusculoSemAcento(texto(QStringLiteral("sequencial_item_pagamento")), 20)),
+            Campo(183, 202, 20, 'X', MaiusculasSemAcentos(texto(QStringLiteral("sequencial_item_pagamento")))).chave(QStringLiteral("Seu Número")),
             Campo(203, 240, 38, 'X'),
         });
         return campos;
@@ -841,10 +841,10 @@ private:
             Campo(15, 17, 3, '9', "000"),
             Campo(18, 19, 2, '9', "52"),
             Campo(20, 20, 1, '9', umOuDois(texto(QStringLiteral("TIPO_PESSOA_PAGADOR")))),
-            Campo(21, 35, 15, '9', digitos(QStringLiteral("CNPJ_CPF_PAGADOR"), 15)),
+            Campo(21, 35, 15, '9', digitos(QStringLiteral("CNPJ_CPF_PAGADOR"))).chave(QStringLiteral("CPF/CNPJ do pagador")),
             Campo(36, 75, 40, 'X', maiusculoSemAcento(texto(QStringLiteral("RAZAO_SOCIAL_PAGADOR")), 40)),
             Campo(76, 76, 1, '9', umOuDois(texto(QStringLiteral("TIPO_PESSOA_FAVORECIDO")))),
-            Campo(77, 91, 15, '9', digitos(QStringLiteral("CNPJ_FAVORECIDO"), 15)),
+            Campo(77, 91, 15, '9', digitos(QStringLiteral("CNPJ_FAVORECIDO"))).chave(QStringLiteral("CPF/CNPJ do favorecido")),
             Campo(92, 131, 40, 'X', maiusculoSemAcento(texto(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO")), 40)),
         });
         if (qrCode)
@@ -855,7 +855,7 @@ private:
         else
             acrescenta(campos, {
                 Campo(132, 132, 1, '9', umOuDois(texto(QStringLiteral("TIPO_PESSOA_SACADOR")))),
-                Campo(133, 147, 15, '9', digitos(QStringLiteral("CNPJ_CPF_SACADOR"), 15)),
+                Campo(133, 147, 15, '9', digitos(QStringLiteral("CNPJ_CPF_SACADOR"))).chave(QStringLiteral("CPF/CNPJ do sacador")),
                 Campo(148, 187, 40, 'X', maiusculoSemAcento(texto(QStringLiteral("RAZAO_SOCIAL_SACADOR")), 40)),
                 Campo(188, 240, 53, 'X'),
             });
@@ -866,7 +866,7 @@ private:
     {
         return tabela({
             Campo(15, 17, 3, '9', "000"),
-            Campo(18, 65, 48, 'X', texto(QStringLiteral("linha_digitavel_boleto"))).primeiros(48),
+            Campo(18, 65, 48, 'X', texto(QStringLiteral("linha_digitavel_boleto"))).chave(QStringLiteral("Linha digitável")),
             Campo(66, 95, 30, 'X', texto(QStringLiteral("nome_contribuinte"))).primeiros(30),
             Campo(96, 103, 8, '9', data8(data(QStringLiteral("data_vencimento_sem_formato")))),
             Campo(104, 106, 3, 'X', "REA"),
@@ -898,9 +898,9 @@ private:
 
     std::vector<Campo> segmentoN(const Item& i, const QString& mod) const
     {
-        const QString receita = texto(QStringLiteral("codigo_receita_tributo")).left(4);
-        const QString tipoContribuinte = texto(QStringLiteral("tipo_contribuinte")).left(1);
-        const QString idContribuinte = digitos(QStringLiteral("id_contribuinte"), 14);
+        const QString receita = texto(QStringLiteral("codigo_receita_tributo"));
+        const QString tipoContribuinte = texto(QStringLiteral("tipo_contribuinte"));
+        const QString idContribuinte = digitos(QStringLiteral("id_contribuinte"));
         const QString vencimento = data8(data(QStringLiteral("data_vencimento_sem_formato")));
         const QString pagamento = data8(pagamento_);
         const QString exercicio = texto(QStringLiteral("exercicio"));
@@ -909,16 +909,16 @@ private:
         std::vector<Campo> campos = tabela({Campo(15, 17, 3, '9', "000")});
         // The contributor of the DARF and GARE forms.
         const std::vector<Campo> contribuinte = {
-            Campo(20, 23, 4, 'X', receita),
-            Campo(24, 24, 1, '9', tipoContribuinte),
-            Campo(25, 38, 14, '9', idContribuinte),
+            Campo(20, 23, 4, 'X', receita).chave(QStringLiteral("Código da receita")),
+            Campo(24, 24, 1, '9', tipoContribuinte).chave(QStringLiteral("Tipo de contribuinte")),
+            Campo(25, 38, 14, '9', idContribuinte).chave(QStringLiteral("Identificação do contribuinte")),
         };
         if (mod == QLatin1String("17")) {
             acrescenta(campos, {
                 Campo(18, 19, 2, '9', "01"),
-                Campo(20, 23, 4, '9', texto(QStringLiteral("codigo_parametro_pag_inss"))).primeiros(4),
+                Campo(20, 23, 4, '9', texto(QStringLiteral("codigo_parametro_pag_inss"))).chave(QStringLiteral("Código de pagamento do INSS")),
                 Campo(24, 29, 6, '9', exercicio).primeiros(6),
-                Campo(30, 43, 14, '9', idContribuinte),
+                Campo(30, 43, 14, '9', idContribuinte).chave(QStringLiteral("Identificação do contribuinte")),
                 Campo(44, 57, 14, '9', c14(i.face)),
                 Campo(58, 71, 14, '9', c14(i.acrescimos)),
                 Campo(72, 85, 14, '9'),
@@ -941,7 +941,7 @@ private:
             if (mod == QLatin1String("16"))
                 darf = substitui(darf, {
                     Campo(18, 19, 2, '9', "02"),
-                    Campo(47, 63, 17, '9', texto(QStringLiteral("numero_referencia_tributo"))).primeiros(17),
+                    Campo(47, 63, 17, '9', texto(QStringLiteral("numero_referencia_tributo"))).chave(QStringLiteral("Número de referência")),
                     Campo(78, 91, 14, '9'),
                     Campo(92, 105, 14, '9', c14(i.acrescimos)),
                 });
@@ -960,10 +960,10 @@ private:
             acrescenta(campos, {Campo(18, 19, 2, '9', "05")});
             acrescenta(campos, contribuinte);
             acrescenta(campos, {
-                Campo(39, 50, 12, '9', digitos(QStringLiteral("inscricao_estadual_tributo"), 12)),
-                Campo(51, 63, 13, '9', digitos(QStringLiteral("codigo_divida_ativa"), 13)),
+                Campo(39, 50, 12, '9', digitos(QStringLiteral("inscricao_estadual_tributo"))).chave(QStringLiteral("Inscrição estadual")),
+                Campo(51, 63, 13, '9', digitos(QStringLiteral("codigo_divida_ativa"))).chave(QStringLiteral("Número da dívida ativa")),
                 Campo(64, 69, 6, '9', exercicio).primeiros(6),
-                Campo(70, 82, 13, '9', digitos(QStringLiteral("numero_parcela_notificacao"), 13)),
+                Campo(70, 82, 13, '9', digitos(QStringLiteral("numero_parcela_notificacao"))).chave(QStringLiteral("Número da parcela/notificação")),
                 Campo(83, 96, 14, '9', c14(i.face)),
                 Campo(97, 110, 14, '9', emCentavos(valor(QStringLiteral("VALOR_MORA")))),
                 Campo(111, 124, 14, '9', emCentavos(valor(QStringLiteral("MULTA")))),
@@ -976,13 +976,13 @@ private:
             acrescenta(campos, {
                 Campo(18, 19, 2, '9', mod == QLatin1String("25") ? "07" : "08"),
                 Campo(20, 23, 4, 'X'),
-                Campo(24, 24, 1, '9', tipoContribuinte),
-                Campo(25, 38, 14, '9', idContribuinte),
+                Campo(24, 24, 1, '9', tipoContribuinte).chave(QStringLiteral("Tipo de contribuinte")),
+                Campo(25, 38, 14, '9', idContribuinte).chave(QStringLiteral("Identificação do contribuinte")),
                 Campo(39, 42, 4, '9', exercicio).primeiros(4),
-                Campo(43, 51, 9, '9', digitos(QStringLiteral("renavam"), 9)),
+                Campo(43, 51, 9, '9', digitos(QStringLiteral("renavam"))).chave(QStringLiteral("RENAVAM")),
                 Campo(52, 53, 2, 'X', texto(QStringLiteral("unidade_federativa"))).primeiros(2),
-                Campo(54, 58, 5, '9', digitos(QStringLiteral("codigo_municipio"), 5)),
-                Campo(59, 65, 7, '9', digitos(QStringLiteral("placa"), 7)),
+                Campo(54, 58, 5, '9', digitos(QStringLiteral("codigo_municipio")).left(5)),
+                Campo(59, 65, 7, '9', digitos(QStringLiteral("placa")).left(7)),
                 Campo(66, 66, 1, 'X', texto(QStringLiteral("numero_parcela_notificacao"))).primeiros(1),
                 Campo(67, 80, 14, '9', c14(i.face)),
                 Campo(81, 94, 14, '9', c14(i.reducoes)),

@@ -206,7 +206,7 @@ private:
         const auto brancos = [&campos](int de, int ate, int largura, char picture) { campos.emplace_back(de, ate, largura, picture); };
         campo(1, 1, 1, '9', QStringLiteral("1"));
         campo(2, 2, 1, '9', pessoaFisica ? QStringLiteral("1") : QStringLiteral("2"));
-        campo(3, 17, 15, '9', inscricao);
+        campo(3, 17, 15, '9', inscricao).chave(QStringLiteral("CPF/CNPJ do favorecido"));
         campo(18, 47, 30, 'X', nome);
         campo(48, 87, 40, 'X', nomeado ? QString() : MaiusculasSemAcentos(c.texto(QStringLiteral("endereco_fornecedor"))).left(40));
         campo(88, 95, 8, '9', nomeado ? QStringLiteral("00000000") : FormataDigitos8(c.texto(QStringLiteral("cep_fornecedor"))).left(8));
@@ -228,7 +228,7 @@ private:
             campo(99, 103, 5, '9', c.texto(QStringLiteral("codigo_agencia_fornecedor"))).rotulo(QStringLiteral("Agência do favorecido"));
             campo(104, 104, 1, 'X', c.texto(QStringLiteral("digito_agencia_fornecedor"))).rotulo(QStringLiteral("Dígito da agência do favorecido"));
             campo(105, 117, 13, '9', c.texto(QStringLiteral("conta_corrente"))).rotulo(QStringLiteral("Conta do favorecido"));
-            campo(118, 119, 2, 'X', QString(c.aparado(QStringLiteral("digito_conta_corrente")) + QStringLiteral("  ")).left(2));
+            campo(118, 119, 2, 'X', c.aparado(QStringLiteral("digito_conta_corrente"))).chave(QStringLiteral("Dígito da conta do favorecido"));
         }
 
         campo(120, 135, 16, 'X', m30 ? c.aparado(QStringLiteral("codigo_rastreamento"))
@@ -257,7 +257,7 @@ private:
         campo(290, 291, 2, '9', QStringLiteral("00"));
         campo(292, 295, 4, 'X', c.texto(QStringLiteral("hora_consulta_saldo"))).rotulo(QStringLiteral("Hora de consulta do saldo"));
         brancos(296, 373, 78, 'X');
-        campo(374, 413, 40, 'X', complemento(c, mod, b237));
+        campo(374, 413, 40, 'X', complemento(c, mod, b237)).rotulo(QStringLiteral("Informação complementar"));
         campo(414, 415, 2, '9', QStringLiteral("00"));
         campo(416, 450, 35, 'X', RemoveAcentos(c.texto(QStringLiteral("numero_titulo"))).trimmed()).rotulo(QStringLiteral("Número do título"));
         brancos(451, 472, 22, 'X');
@@ -273,7 +273,8 @@ private:
         return item;
     }
 
-    // Positions 374-413 by modality.
+    // Positions 374-413 by modality. The barcode's parts go whole: one longer than its place
+    // lengthens the field past its 40, which the validation refuses.
     static QString complemento(const ContextoRemessa& c, const QString& mod, bool b237)
     {
         const auto x = [](const QString& v, int n) { return espacos_direita(nullptr, v, n); };
@@ -285,11 +286,11 @@ private:
             return x(MaiusculasSemAcentos(livre).left(1), 1) + QStringLiteral("000000") + nove(c.texto(QStringLiteral("finalidade_doc")), 2)
                 + nove(c.texto(QStringLiteral("tipo_conta_titulo_pagar")), 2) + GeraBrancos(29);
         if (mod == QLatin1String("31"))
-            return x(MaiusculasSemAcentos(livre).left(25), 25) + x(c.texto(QStringLiteral("DIGITO_CODIGO_BARRA")).left(1), 1)
-                + x(c.texto(QStringLiteral("CODIGO_INDICE")).left(1), 1) + GeraBrancos(13);
+            return x(MaiusculasSemAcentos(livre), 25) + x(c.texto(QStringLiteral("DIGITO_CODIGO_BARRA")), 1)
+                + x(c.texto(QStringLiteral("CODIGO_INDICE")), 1) + GeraBrancos(13);
         if (mod == QLatin1String("30") && !b237)
-            return x(MaiusculasSemAcentos(livre).left(25), 25) + x(c.texto(QStringLiteral("DIGITO_CODIGO_BARRA")).left(1), 1)
-                + x(c.texto(QStringLiteral("MOEDA")).left(1), 1) + x(c.texto(QStringLiteral("RECONHECIMENTO_DIVIDA")), 2)
+            return x(MaiusculasSemAcentos(livre), 25) + x(c.texto(QStringLiteral("DIGITO_CODIGO_BARRA")), 1)
+                + x(c.texto(QStringLiteral("MOEDA")), 1) + x(c.texto(QStringLiteral("RECONHECIMENTO_DIVIDA")), 2)
                 + x(c.texto(QStringLiteral("CODIGO_MOTIVO_ALEGACAO")), 4) + GeraBrancos(7);
         return QString();
     }

@@ -65,33 +65,31 @@ QString EscritorReal::codigoBarras() const
 
 // ------------------------------------------------------------------ the frame
 
-Campo::Conteudo EscritorReal::convenio() const
+std::vector<Campo> EscritorReal::convenio() const
 {
-    return [this] {
-        return zeros_esquerda(nullptr, parametro(QStringLiteral("codigo_agencia")).left(4), 4)
-            + zeros_esquerda(nullptr, parametro(QStringLiteral("numero_conta")).left(7), 7) + QStringLiteral("PG");
+    // The company's agency and account, then "PG".
+    return {
+        Campo(33, 36, 4, '9', [this] { return parametro(QStringLiteral("codigo_agencia")); }).chave(QStringLiteral("Agência da empresa")),
+        Campo(37, 43, 7, '9', [this] { return parametro(QStringLiteral("numero_conta")); }).chave(QStringLiteral("Conta da empresa")),
+        Campo(44, 52, 9, 'X', "PG"),
     };
 }
 
 Registro EscritorReal::headerArquivo() const
 {
-    return EscritorCnab240::headerArquivo().com(QStringLiteral("Real header de arquivo"), {
-        Campo(1, 3, 3, '9', "356"),
-        Campo(33, 52, 20, 'X', convenio()),
-        Campo(103, 132, 30, 'X', "ABN AMRO REAL S.A."),
-        Campo(164, 166, 3, '9', "040"),
-        Campo(167, 171, 5, '9', "00000"),
-        Campo(172, 191, 20, 'X'),
-    });
+    std::vector<Campo> campos = convenio();
+    for (Campo c : {Campo(1, 3, 3, '9', "356"), Campo(103, 132, 30, 'X', "ABN AMRO REAL S.A."), Campo(164, 166, 3, '9', "040"),
+                    Campo(167, 171, 5, '9', "00000"), Campo(172, 191, 20, 'X')})
+        campos.push_back(std::move(c));
+    return EscritorCnab240::headerArquivo().com(QStringLiteral("Real header de arquivo"), std::move(campos));
 }
 
 Registro EscritorReal::headerLote() const
 {
-    return EscritorCnab240::headerLote().com(QStringLiteral("Real header de lote"), {
-        Campo(1, 3, 3, '9', "356"),
-        Campo(33, 52, 20, 'X', convenio()),
-        Campo(223, 224, 2, 'X'),
-    });
+    std::vector<Campo> campos = convenio();
+    for (Campo c : {Campo(1, 3, 3, '9', "356"), Campo(223, 224, 2, 'X')})
+        campos.push_back(std::move(c));
+    return EscritorCnab240::headerLote().com(QStringLiteral("Real header de lote"), std::move(campos));
 }
 
 Registro EscritorReal::trailerLote() const
@@ -111,8 +109,8 @@ Registro EscritorReal::segmentoA() const
     return EscritorCnab240::segmentoA().com(QStringLiteral("Real segmento A"), {
         Campo(1, 3, 3, '9', "356"),
         Campo(18, 20, 3, '9', [this, k = db::Coluna(QStringLiteral("codigo_compensacao")), m = colunas_.modalidade] {
-            return TextoAscii(cnab240::camaraCompensacao(item(k), item(m))).left(3);
-        }),
+            return TextoAscii(cnab240::camaraCompensacao(item(k), item(m)));
+        }).chave(QStringLiteral("Câmara de Compensação")),
         Campo(74, 93, 20, 'X', [this] { return item(QStringLiteral("sequencial_item_pagamento")).trimmed(); }),
         Campo(94, 101, 8, '9', dataCol(QStringLiteral("data_vencimento_sem_formato"))),
         Campo(120, 134, 15, '9', valor([this] { return valores_.Bruto; })),
@@ -137,8 +135,8 @@ Registro EscritorReal::segmentoJ() const
         Campo(1, 3, 3, '9', "356"),
         Campo(92, 99, 8, '9', dataCol(QStringLiteral("data_vencimento_sem_formato"))),
         Campo(153, 167, 15, '9', valor([this] { return valores_.Bruto; })),
-        Campo(183, 202, 20, 'X', semAcentos(QStringLiteral("sequencial_item_pagamento"), 20)).primeiros(20),
-        Campo(203, 222, 20, 'X', primeiros(QStringLiteral("nosso_numero"), 20)).primeiros(20),
+        Campo(183, 202, 20, 'X', semAcentos(QStringLiteral("sequencial_item_pagamento"), -1)).chave(QStringLiteral("Seu Número")),
+        Campo(203, 222, 20, 'X', col(QStringLiteral("nosso_numero"))).chave(QStringLiteral("Nosso Número")),
         Campo(223, 224, 2, 'X'),
     });
 }
@@ -150,7 +148,7 @@ Registro EscritorReal::segmentoO() const
         Campo(92, 99, 8, '9', dataCol(QStringLiteral("data_vencimento_sem_formato"))),
         Campo(100, 107, 8, '9', dataPagamentoCampo()),
         Campo(108, 122, 15, '9', valor([this] { return valores_.Bruto; })),
-        Campo(123, 142, 20, 'X', semAcentos(QStringLiteral("sequencial_item_pagamento"), 20)).primeiros(20),
+        Campo(123, 142, 20, 'X', semAcentos(QStringLiteral("sequencial_item_pagamento"), -1)).chave(QStringLiteral("Seu Número")),
     });
 }
 
@@ -163,7 +161,7 @@ Registro EscritorReal::segmentoNComum() const
 {
     return EscritorCnab240::segmentoNComum().com(QStringLiteral("Real segmento N"), {
         Campo(1, 3, 3, '9', "356"),
-        Campo(18, 37, 20, 'X', semAcentos(QStringLiteral("sequencial_item_pagamento"), 20)).primeiros(20),
+        Campo(18, 37, 20, 'X', semAcentos(QStringLiteral("sequencial_item_pagamento"), -1)).chave(QStringLiteral("Seu Número")),
     });
 }
 
@@ -177,7 +175,7 @@ std::vector<Campo> EscritorReal::blocoN(const QString& modalidade) const
     std::vector<Campo> banco;
     if (modalidade == QLatin1String("16")) {
         banco = {
-            Campo(143, 159, 17, '9', primeiros(QStringLiteral("numero_referencia_tributo"), 17)),
+            Campo(143, 159, 17, '9', col(QStringLiteral("numero_referencia_tributo"))).chave(QStringLiteral("Número de referência")),
             Campo(160, 174, 15, '9', face),
             Campo(190, 204, 15, '9', mora),
         };

@@ -35,7 +35,7 @@ public:
     QString codigoBarras() const override;
 
 private:
-    Campo::Conteudo convenio() const;
+    std::vector<Campo> convenio() const;
 };
 
 } // namespace real

@@ -79,8 +79,8 @@ std::vector<Campo> contaSantander(const std::function<QString(const QString&)>& 
     auto p = [par](const char* c) { return par(QString::fromLatin1(c)); };
     return {
         Campo(33, 52, 20, '9', [p] { return p("codigo_convenio_santander"); }),
-        Campo(58, 58, 1, '9', [p] { return MaiusculasSemAcentos(p("digito_agencia")).left(1); }),
-        Campo(71, 71, 1, '9', [p] { return MaiusculasSemAcentos(p("digito_conta")).left(1); }),
+        Campo(58, 58, 1, '9', [p] { return MaiusculasSemAcentos(p("digito_agencia")); }).chave(QStringLiteral("Dígito da agência da empresa")),
+        Campo(71, 71, 1, '9', [p] { return MaiusculasSemAcentos(p("digito_conta")); }).chave(QStringLiteral("Dígito da conta da empresa")),
         Campo(72, 72, 1, 'X'),
     };
 }
@@ -123,12 +123,12 @@ Registro EscritorSantander::segmentoA() const
 {
     return EscritorCnab240::segmentoA().com(QStringLiteral("Santander segmento A"), {
         Campo(1, 3, 3, '9', "033"),
-        Campo(24, 28, 5, '9', primeiros(QStringLiteral("codigo_agencia_fornecedor"), 5)),
+        Campo(24, 28, 5, '9', col(QStringLiteral("codigo_agencia_fornecedor"))).chave(QStringLiteral("Agência do favorecido")),
         Campo(29, 29, 1, 'X'),
-        Campo(30, 41, 12, '9', primeiros(QStringLiteral("conta_corrente"), 12)),
+        Campo(30, 41, 12, '9', col(QStringLiteral("conta_corrente"))).chave(QStringLiteral("Conta do favorecido")),
         Campo(74, 93, 20, 'X', [this] { return item(QStringLiteral("sequencial_item_pagamento")).trimmed(); }),
         Campo(94, 101, 8, '9', dataCol(QStringLiteral("data_pagamento_sem_formato"))),
-        Campo(135, 154, 20, '9', col(QStringLiteral("nosso_numero"))),
+        Campo(135, 154, 20, '9', col(QStringLiteral("nosso_numero"))).chave(QStringLiteral("Nosso Número")),
         Campo(155, 162, 8, '9'),
         Campo(163, 177, 15, '9', valor([this] { return valores_.Bruto; })),
         Campo(178, 217, 40, 'X', primeiros(QStringLiteral("OBSERVACAO_PAGFOR"), 40)).primeiros(40),
@@ -156,14 +156,14 @@ Registro EscritorSantander::segmentoJ() const
 {
     return EscritorCnab240::segmentoJ().com(QStringLiteral("Santander segmento J"), {
         Campo(1, 3, 3, '9', "033"),
-        Campo(18, 61, 44, '9', primeiros(QStringLiteral("CODIGO_BARRA_BOLETO"), 44)),
+        Campo(18, 61, 44, '9', col(QStringLiteral("CODIGO_BARRA_BOLETO"))).chave(QStringLiteral("Código de barras")),
         Campo(62, 91, 30, 'X', primeiros(QStringLiteral("razao_social_favorecido"), 30)).primeiros(30),
         Campo(92, 99, 8, '9', dataCol(QStringLiteral("data_vencimento_sem_formato"))),
         Campo(115, 129, 15, '9'),
         Campo(130, 144, 15, '9'),
         Campo(145, 152, 8, '9', dataCol(QStringLiteral("data_pagamento_sem_formato"))),
         Campo(168, 182, 15, '9', valor([this] { return valores_.Face(); })),
-        Campo(183, 202, 20, 'X', semAcentos(QStringLiteral("sequencial_item_pagamento"), 20)).primeiros(20),
+        Campo(183, 202, 20, 'X', semAcentos(QStringLiteral("sequencial_item_pagamento"), -1)).chave(QStringLiteral("Seu Número")),
         Campo(203, 222, 20, '9', [this] { return parametro(QStringLiteral("identificacao_empresa")); }),
         Campo(223, 224, 2, 'X'),
     });
@@ -173,11 +173,11 @@ Registro EscritorSantander::segmentoO() const
 {
     return EscritorCnab240::segmentoO().com(QStringLiteral("Santander segmento O"), {
         Campo(1, 3, 3, '9', "033"),
-        Campo(18, 61, 44, '9', primeiros(QStringLiteral("CODIGO_BARRA_BOLETO"), 44)),
+        Campo(18, 61, 44, '9', col(QStringLiteral("CODIGO_BARRA_BOLETO"))).chave(QStringLiteral("Código de barras")),
         Campo(62, 91, 30, 'X', primeiros(QStringLiteral("nome_contribuinte"), 30)).primeiros(30),
         Campo(92, 99, 8, '9', dataCol(QStringLiteral("data_vencimento_sem_formato"))),
         Campo(100, 107, 8, '9', dataPagamentoCampo()),
-        Campo(123, 142, 20, 'X', semAcentos(QStringLiteral("sequencial_item_pagamento"), 20)).primeiros(20),
+        Campo(123, 142, 20, 'X', semAcentos(QStringLiteral("sequencial_item_pagamento"), -1)).chave(QStringLiteral("Seu Número")),
         Campo(143, 162, 20, '9', [this] { return parametro(QStringLiteral("identificacao_empresa")); }),
     });
 }
@@ -197,7 +197,7 @@ Registro EscritorSantander::segmentoI() const
         Campo(73, 112, 40, 'X', "OCT identificada"),
         Campo(113, 127, 15, '9', valor([this] { return valores_.Bruto; })),
         Campo(128, 135, 8, '9', dataPagamentoCampo()),
-        Campo(136, 155, 20, 'X', semAcentos(QStringLiteral("sequencial_item_pagamento"), 20)).primeiros(20),
+        Campo(136, 155, 20, 'X', semAcentos(QStringLiteral("sequencial_item_pagamento"), -1)).chave(QStringLiteral("Seu Número")),
         Campo(156, 175, 20, '9', [this] { return parametro(QStringLiteral("identificacao_empresa")); }),
         Campo(176, 184, 9, '9', [this] { return parametro(QStringLiteral("codigo_convenio_santander")); }),
         Campo(185, 230, 46, 'X'),
@@ -209,7 +209,7 @@ Registro EscritorSantander::segmentoNComum() const
 {
     return EscritorCnab240::segmentoNComum().com(QStringLiteral("Santander segmento N"), {
         Campo(1, 3, 3, '9', "033"),
-        Campo(18, 37, 20, 'X', semAcentos(QStringLiteral("sequencial_item_pagamento"), 20)).primeiros(20),
+        Campo(18, 37, 20, 'X', semAcentos(QStringLiteral("sequencial_item_pagamento"), -1)).chave(QStringLiteral("Seu Número")),
         Campo(38, 57, 20, '9', [this] { return parametro(QStringLiteral("identificacao_empresa")); }),
         Campo(58, 87, 30, 'X', primeiros(QStringLiteral("nome_contribuinte"), 30)).primeiros(30),
     });
@@ -225,13 +225,13 @@ std::vector<Campo> EscritorSantander::blocoN(const QString& modalidade) const
     if (modalidade == QLatin1String("16")) {
         banco = {
             Campo(135, 142, 8, '9', dataPagamentoCampo()),
-            Campo(143, 159, 17, '9', primeiros(QStringLiteral("numero_referencia_tributo"), 17)),
+            Campo(143, 159, 17, '9', col(QStringLiteral("numero_referencia_tributo"))).chave(QStringLiteral("Número de referência")),
             Campo(175, 189, 15, '9'),
             Campo(190, 204, 15, '9', acrescimos),
         };
     } else if (modalidade == QLatin1String("17")) {
         banco = {
-            Campo(117, 118, 2, '9', digitos(QStringLiteral("tipo_contribuinte"), 2)),
+            Campo(117, 118, 2, '9', digitos(QStringLiteral("tipo_contribuinte"), -1)).chave(QStringLiteral("Tipo de contribuinte")),
             Campo(156, 170, 15, '9', acrescimos),
         };
     } else if (modalidade == QLatin1String("18")) {
@@ -247,7 +247,7 @@ std::vector<Campo> EscritorSantander::blocoN(const QString& modalidade) const
         if (modalidade != QLatin1String("25"))
             banco.push_back(Campo(162, 162, 1, 'X', "5"));
         banco.push_back(Campo(163, 163, 1, 'X', modalidade == QLatin1String("26") ? QStringLiteral("1") : QString()));
-        banco.push_back(Campo(164, 175, 12, '9', digitos(QStringLiteral("novo_renavam"), 12)));
+        banco.push_back(Campo(164, 175, 12, '9', digitos(QStringLiteral("novo_renavam"), -1)).chave(QStringLiteral("RENAVAM")));
         banco.push_back(Campo(176, 230, 55, 'X'));
     }
     return substitui(EscritorCnab240::blocoN(modalidade), std::move(banco));

@@ -178,9 +178,9 @@ private:
             Campo(3, 9, 7, 'X', "REMESSA"),
             Campo(10, 11, 2, '9', "08"),
             Campo(12, 25, 14, 'X', "CONTAS A PAGAR"),
-            Campo(26, 29, 4, '9', parametro(c, QStringLiteral("codigo_agencia"))).primeiros(4),
-            Campo(30, 35, 6, '9', parametro(c, QStringLiteral("numero_conta"))).primeiros(6),
-            Campo(36, 36, 1, '9', parametro(c, QStringLiteral("digito_conta"))).primeiros(1),
+            Campo(26, 29, 4, '9', parametro(c, QStringLiteral("codigo_agencia"))).chave(QStringLiteral("Agência da empresa")),
+            Campo(30, 35, 6, '9', parametro(c, QStringLiteral("numero_conta"))).chave(QStringLiteral("Conta da empresa")),
+            Campo(36, 36, 1, '9', parametro(c, QStringLiteral("digito_conta"))).chave(QStringLiteral("Dígito da conta da empresa")),
             Campo(37, 66, 30, 'X', MaiusculasSemAcentos(parametro(c, QStringLiteral("razao_social_empresa"))).left(30)),
             Campo(67, 84, 18, 'X', "409UNIBANCO"),
             Campo(85, 90, 6, '9', ddmmaa(QDateTime(hoje_, QTime()))),
@@ -217,25 +217,29 @@ private:
         const QString pago = centavosCampo(v.Bruto, 13, QStringLiteral("Valor a pagar"));
         item.pago = pago.toLongLong();
 
-        const QString agencia = parametro(c, QStringLiteral("codigo_agencia")).left(4);
-        const QString conta = parametro(c, QStringLiteral("numero_conta")).left(6);
-        const QString digitoConta = parametro(c, QStringLiteral("digito_conta")).left(1);
+        const QString agencia = parametro(c, QStringLiteral("codigo_agencia"));
+        const QString conta = parametro(c, QStringLiteral("numero_conta"));
+        const QString digitoConta = parametro(c, QStringLiteral("digito_conta"));
+        // The company's agency, account and digit from de.
+        const auto contaEmpresa = [&](std::vector<Campo>& campos, int de) {
+            campos.push_back(Campo(de, de + 3, 4, '9', agencia).chave(QStringLiteral("Agência da empresa")));
+            campos.push_back(Campo(de + 4, de + 9, 6, '9', conta).chave(QStringLiteral("Conta da empresa")));
+            campos.push_back(Campo(de + 10, de + 10, 1, '9', digitoConta).chave(QStringLiteral("Dígito da conta da empresa")));
+        };
         const QString dataPagamento = ddmmaa(c.F.Q_Pagamento.FieldByName(QStringLiteral("data_pagamento")).AsDateTime());
         const QString registro = QString::number(contador);
 
         if (mod == QLatin1String("30")) {
-            const QString contaEmpresa = nove(agencia, 4) + nove(conta, 6) + nove(digitoConta, 1);
-            Registro r(QStringLiteral("Unibanco modalidade 30"), kTamanho, {
-                Campo(1, 1, 1, '9', "1"),
-                Campo(2, 12, 11, '9', contaEmpresa),
-                Campo(13, 23, 11, '9', contaEmpresa),
-                Campo(24, 34, 11, '9', contaEmpresa),
+            std::vector<Campo> campos{Campo(1, 1, 1, '9', "1")};
+            for (const int de : {2, 13, 24})
+                contaEmpresa(campos, de);
+            campos.insert(campos.end(), {
                 Campo(35, 36, 2, '9', "01"),
                 Campo(37, 43, 7, 'X'),
                 Campo(44, 68, 25, '9', c.aparado(QStringLiteral("sequencial_item_pagamento"))),
                 Campo(69, 70, 2, '9', "14"),
                 Campo(71, 72, 2, '9', "01"),
-                Campo(73, 83, 11, '9', c.texto(QStringLiteral("nosso_numero"))).primeiros(11),
+                Campo(73, 83, 11, '9', c.texto(QStringLiteral("nosso_numero"))).chave(QStringLiteral("Nosso Número")),
                 Campo(84, 89, 6, '9', dataPagamento),
                 Campo(90, 102, 13, '9', centavosCampo(valorDe(c, QStringLiteral("valor_documento")), 13, QStringLiteral("Valor do documento"))),
                 Campo(103, 115, 13, '9', centavosCampo(valorDe(c, QStringLiteral("VALOR_MORA")), 13, QStringLiteral("Valor da mora"))),
@@ -246,13 +250,14 @@ private:
                 Campo(168, 314, 147, 'X'),
                 Campo(315, 320, 6, '9', registro),
             });
+            Registro r(QStringLiteral("Unibanco modalidade 30"), kTamanho, std::move(campos));
             r.verifica();
             item.registro = std::move(r);
             return item;
         }
 
-        const QString banco = nove(c.texto(QStringLiteral("codigo_banco_fornecedor")).left(4), 4);
-        const QString agenciaFav = nove(c.texto(QStringLiteral("codigo_agencia_fornecedor")).left(4), 4);
+        const QString banco = nove(c.texto(QStringLiteral("codigo_banco_fornecedor")), 4);
+        const QString agenciaFav = nove(c.texto(QStringLiteral("codigo_agencia_fornecedor")), 4);
         const QString contaCorrente = c.texto(QStringLiteral("conta_corrente"));
         const QString digitoFav = c.aparado(QStringLiteral("digito_conta_corrente"));
         const QString cep = FormataDigitos8(c.texto(QStringLiteral("cep_fornecedor")));
@@ -261,16 +266,14 @@ private:
         const QString itemPagamento = c.aparado(QStringLiteral("sequencial_item_pagamento"));
         const QString nomeFavorecido = favorecidoDoItem(c).Nome;
         const QString tipoInscricao = c.aparado(QStringLiteral("tipo_pessoa_favorecido")) == QLatin1String("F") ? QStringLiteral("01") : QStringLiteral("02");
-        const QString inscricao = SomenteNumeros(c.texto(QStringLiteral("cnpj_favorecido"))).left(14);
+        const QString inscricao = SomenteNumeros(c.texto(QStringLiteral("cnpj_favorecido")));
         const QString finalidade = c.texto(QStringLiteral("finalidade_doc")).left(1);
         const QString numeroTitulo = MaiusculasSemAcentos(c.texto(QStringLiteral("numero_titulo"))).left(15);
         const QString tipoOperacao = nove(c.texto(QStringLiteral("CODIGO_COMPENSACAO")).left(1), 1);
 
-        std::vector<Campo> campos = {
-            Campo(1, 1, 1, '9', "2"),
-            Campo(2, 5, 4, '9', agencia),
-            Campo(6, 11, 6, '9', conta),
-            Campo(12, 12, 1, '9', digitoConta),
+        std::vector<Campo> campos{Campo(1, 1, 1, '9', "2")};
+        contaEmpresa(campos, 2);
+        campos.insert(campos.end(), {
             Campo(51, 52, 2, '9', "40"),
             Campo(53, 53, 1, '9', tipoOperacao),
             Campo(55, 67, 13, '9', pago),
@@ -278,7 +281,7 @@ private:
             Campo(89, 94, 6, '9', dataPagamento),
             Campo(259, 260, 2, '9', "01"),
             Campo(315, 320, 6, '9', registro),
-        };
+        });
         // The modality's fields after the common ones, into room kept for the whole record.
         campos.reserve(48);
         auto junta = [&campos](std::initializer_list<Campo> mais) { campos.insert(campos.end(), mais); };
@@ -286,15 +289,20 @@ private:
         QString favorecidoControle;
         if (mod == QLatin1String("01")) {
             const bool digitoDuplo = digitoFav.size() >= 2;
-            const QString contaFav = digitoDuplo ? nove(contaCorrente.left(9), 9) + nove(digitoFav.left(1), 1) : nove(contaCorrente.left(10), 10);
-            const QString digito = MaiusculasSemAcentos(digitoDuplo ? digitoFav.mid(1, 1) : digitoFav).left(1);
+            // A digit of two characters: its first at 50, after an account of nine; its second, or
+            // the one, at 314 (what follows the first, whole, so that a longer one is refused).
+            const QString contaFav = digitoDuplo ? nove(contaCorrente, 9) + nove(digitoFav.left(1), 1) : nove(contaCorrente, 10);
+            const QString digito = MaiusculasSemAcentos(digitoDuplo ? digitoFav.mid(1) : digitoFav);
             favorecidoControle = banco + agenciaFav + contaFav;
+            if (digitoDuplo)
+                junta({Campo(41, 49, 9, '9', contaCorrente).chave(QStringLiteral("Conta do favorecido")), Campo(50, 50, 1, '9', digitoFav.left(1))});
+            else
+                junta({Campo(41, 50, 10, '9', contaCorrente).chave(QStringLiteral("Conta do favorecido"))});
             junta({
                 Campo(13, 29, 17, 'X'),
                 Campo(30, 32, 3, 'X', cepFim),
-                Campo(33, 36, 4, '9', banco),
-                Campo(37, 40, 4, '9', agenciaFav),
-                Campo(41, 50, 10, '9', contaFav),
+                Campo(33, 36, 4, '9', banco).chave(QStringLiteral("Banco do favorecido")),
+                Campo(37, 40, 4, '9', agenciaFav).chave(QStringLiteral("Agência do favorecido")),
                 Campo(54, 54, 1, '9', finalidade),
                 Campo(68, 82, 15, '9', itemPagamento),
                 Campo(95, 124, 30, 'X', nomeFavorecido),
@@ -312,25 +320,26 @@ private:
                 Campo(261, 261, 1, '9', "0"),
                 Campo(262, 262, 1, 'X'),
                 Campo(281, 282, 2, '9', tipoInscricao),
-                Campo(283, 296, 14, '9', inscricao),
+                Campo(283, 296, 14, '9', inscricao).chave(QStringLiteral("CPF/CNPJ do favorecido")),
                 Campo(297, 306, 10, 'X'),
                 Campo(307, 311, 5, '9', cepInicio),
                 Campo(312, 312, 1, 'X'),
-                Campo(313, 313, 1, 'X', MaiusculasSemAcentos(c.texto(QStringLiteral("digito_agencia_fornecedor"))).left(1)),
-                Campo(314, 314, 1, 'X', digito),
+                Campo(313, 313, 1, 'X', MaiusculasSemAcentos(c.texto(QStringLiteral("digito_agencia_fornecedor"))))
+                    .chave(QStringLiteral("Dígito da agência do favorecido")),
+                Campo(314, 314, 1, 'X', digito).chave(QStringLiteral("Dígito da conta do favorecido")),
             });
         } else if (mod == QLatin1String("02") || mod == QLatin1String("03") || mod == QLatin1String("04")) {
             const bool m02 = mod == QLatin1String("02");
             const bool m03 = mod == QLatin1String("03");
             const bool m04 = mod == QLatin1String("04");
-            const QString contaFav = m04 ? QStringLiteral("0000000000") : nove(contaCorrente.left(10), 10);
+            const QString contaFav = m04 ? QStringLiteral("0000000000") : nove(contaCorrente, 10);
             favorecidoControle = banco + agenciaFav + contaFav;
             junta({
                 Campo(13, 29, 17, 'X'),
                 Campo(30, 32, 3, 'X', m04 ? cepFim : QString()),
-                Campo(33, 36, 4, '9', banco),
-                Campo(37, 40, 4, '9', agenciaFav),
-                Campo(41, 50, 10, '9', contaFav),
+                Campo(33, 36, 4, '9', banco).chave(QStringLiteral("Banco do favorecido")),
+                Campo(37, 40, 4, '9', agenciaFav).chave(QStringLiteral("Agência do favorecido")),
+                Campo(41, 50, 10, '9', contaFav).chave(QStringLiteral("Conta do favorecido")),
                 Campo(54, 54, 1, '9', m03 ? QStringLiteral("0") : finalidade),
                 Campo(68, 82, 15, '9', itemPagamento),
                 Campo(95, 124, 30, 'X', nomeFavorecido),
@@ -349,16 +358,16 @@ private:
             }
             junta({Campo(177, 219, 43, 'X')});
             if (m03) {
-                const QString oc = SomenteNumeros(RemoveAcentos(c.texto(QStringLiteral("numero_titulo_banco")))).left(15);
+                const QString oc = SomenteNumeros(RemoveAcentos(c.texto(QStringLiteral("numero_titulo_banco"))));
                 const bool unibanco = c.numero(QStringLiteral("codigo_banco_fornecedor")).value_or(0) == 409;
                 junta({
-                    Campo(220, 234, 15, '9', oc),
+                    Campo(220, 234, 15, '9', oc).chave(QStringLiteral("Número da OC")),
                     Campo(237, 241, 5, '9', unibanco ? "77445" : "77500"),
                     Campo(242, 247, 6, '9', ddmmaa(dataDe(c, QStringLiteral("DATA_VENCIMENTO_ORIGINAL")))),
                     Campo(261, 262, 2, 'X'),
-                    Campo(281, 300, 20, '9', c.texto(QStringLiteral("sequencial_item_pagamento"))).primeiros(20),
+                    Campo(281, 300, 20, '9', c.texto(QStringLiteral("sequencial_item_pagamento"))).chave(QStringLiteral("Seu Número")),
                     Campo(301, 313, 13, 'X'),
-                    Campo(314, 314, 1, 'X', MaiusculasSemAcentos(digitoFav).left(1)),
+                    Campo(314, 314, 1, 'X', MaiusculasSemAcentos(digitoFav)).chave(QStringLiteral("Dígito da conta do favorecido")),
                 });
             } else {
                 junta({
@@ -366,7 +375,7 @@ private:
                     Campo(237, 247, 11, 'X'),
                     Campo(261, 262, 2, 'X', m02 ? "0" : ""),
                     Campo(281, 282, 2, '9', tipoInscricao),
-                    Campo(283, 296, 14, '9', inscricao),
+                    Campo(283, 296, 14, '9', inscricao).chave(QStringLiteral("CPF/CNPJ do favorecido")),
                 });
                 if (m02) {
                     const QString f = c.aparado(QStringLiteral("finalidade_doc"));
@@ -383,7 +392,7 @@ private:
                         Campo(297, 306, 10, 'X'),
                         Campo(307, 311, 5, 'X', codigo),
                         Campo(312, 313, 2, 'X'),
-                        Campo(314, 314, 1, 'X', MaiusculasSemAcentos(digitoFav).left(1)),
+                        Campo(314, 314, 1, 'X', MaiusculasSemAcentos(digitoFav)).chave(QStringLiteral("Dígito da conta do favorecido")),
                     });
                 } else {
                     junta({Campo(297, 314, 18, 'X')});
@@ -405,8 +414,7 @@ private:
                 // The payee of a tax payment is this record's own 33-50, like every other modality's.
                 favorecidoControle = campo33;
             } else if (m06) {
-                const QString referencia = nove(c.texto(QStringLiteral("numero_referencia_tributo")).left(17), 17);
-                campo33 = referencia + QLatin1Char(' ');
+                const QString referencia = nove(c.texto(QStringLiteral("numero_referencia_tributo")), 17);
                 favorecidoControle = referencia + QLatin1Char('0');
             } else {
                 favorecidoControle = QStringLiteral("000000000000000000");
@@ -421,19 +429,25 @@ private:
                 posicao68 = c.texto(QStringLiteral("tipo_documento")).left(1);
             junta({
                 Campo(13, 32, 20, 'X'),
-                Campo(33, 50, 18, 'X', campo33),
                 Campo(54, 54, 1, '9', finalidade),
                 Campo(68, 68, 1, '9', posicao68),
-                Campo(69, 82, 14, '9', SomenteNumeros(c.texto(QStringLiteral("id_contribuinte"))).left(14)),
+                Campo(69, 82, 14, '9', SomenteNumeros(c.texto(QStringLiteral("id_contribuinte")))).chave(QStringLiteral("Identificação do contribuinte")),
                 Campo(95, 124, 30, 'X', MaiusculasSemAcentos(c.texto(QStringLiteral("nome_contribuinte"))).left(30)),
-                Campo(125, 128, 4, 'X', c.texto(QStringLiteral("codigo_receita_tributo"))).primeiros(4),
+                Campo(125, 128, 4, 'X', c.texto(QStringLiteral("codigo_receita_tributo"))).chave(QStringLiteral("Código da receita")),
                 Campo(235, 236, 2, '9', "14"),
                 Campo(237, 237, 1, '9', m05 || m06 ? "1" : "2"),
                 Campo(238, 247, 10, 'X', m06 ? QString(QStringLiteral("  ") + FormatDateTime(QStringLiteral("yyyymmdd"), dataDe(c, QStringLiteral("data_vencimento_sem_formato")))) : QString()),
-                Campo(248, 258, 11, '9', c.texto(QStringLiteral("sequencial_item_pagamento"))).primeiros(11),
+                Campo(248, 258, 11, '9', c.texto(QStringLiteral("sequencial_item_pagamento"))).chave(QStringLiteral("Seu Número")),
                 Campo(261, 262, 2, 'X'),
                 Campo(281, 314, 34, 'X'),
             });
+            if (m06)
+                junta({
+                    Campo(33, 49, 17, '9', c.texto(QStringLiteral("numero_referencia_tributo"))).chave(QStringLiteral("Número de referência")),
+                    Campo(50, 50, 1, 'X'),
+                });
+            else
+                junta({Campo(33, 50, 18, 'X', campo33)});
             if (m05 || m06) {
                 junta({
                     Campo(129, 136, 8, '9', c.texto(QStringLiteral("exercicio"))).primeiros(8),
@@ -463,12 +477,12 @@ private:
                 Campo(95, 124, 30, 'X', nomeFavorecido),
                 Campo(125, 127, 3, '9', bancoBoleto).rotulo(QStringLiteral("Banco do boleto")),
                 Campo(128, 128, 1, '9', "9"),
-                Campo(129, 129, 1, '9', c.texto(QStringLiteral("digito_codigo_barra"))).primeiros(1),
+                Campo(129, 129, 1, '9', c.texto(QStringLiteral("digito_codigo_barra"))).chave(QStringLiteral("Dígito do código de barras")),
                 Campo(130, 133, 4, '9', c.texto(QStringLiteral("fator_vencimento"))).rotulo(QStringLiteral("Fator de Vencimento")),
                 Campo(134, 143, 10, '9', centavosCampo(valorDe(c, QStringLiteral("valor_documento")), 10, QStringLiteral("Valor do documento"))),
                 Campo(144, 168, 25, 'X', MaiusculasSemAcentos(c.texto(QStringLiteral("campo_livre")))),
                 Campo(169, 196, 28, 'X'),
-                Campo(197, 216, 20, 'X', c.texto(QStringLiteral("nosso_numero"))).primeiros(20),
+                Campo(197, 216, 20, 'X', c.texto(QStringLiteral("nosso_numero"))).chave(QStringLiteral("Nosso Número")),
                 Campo(217, 219, 3, 'X'),
                 Campo(220, 234, 15, 'X', numeroTitulo),
                 Campo(235, 236, 2, '9', "14"),
@@ -476,8 +490,8 @@ private:
                 Campo(242, 247, 6, '9', ddmmaa(dataDe(c, QStringLiteral("data_vencimento_sem_formato")))),
                 Campo(248, 258, 11, '9', "00000000000"),
                 Campo(261, 262, 2, 'X'),
-                Campo(281, 285, 5, '9', c.texto(QStringLiteral("codigo_agencia_fornecedor"))).primeiros(5),
-                Campo(286, 300, 15, '9', contaCorrente).primeiros(15),
+                Campo(281, 285, 5, '9', c.texto(QStringLiteral("codigo_agencia_fornecedor"))).chave(QStringLiteral("Agência do favorecido")),
+                Campo(286, 300, 15, '9', contaCorrente).chave(QStringLiteral("Conta do favorecido")),
                 Campo(301, 314, 14, 'X'),
             });
         } else {
@@ -485,10 +499,12 @@ private:
         }
 
         const auto controle = numeroControleUnibanco(favorecidoControle, pago, tipoOperacao);
-        if (!controle)
+        // A field too long makes the payee's data too long for the number: the field is told, by
+        // the record it widens.
+        if (!controle && Registro(QString(), kTamanho, campos).excedentes().empty())
             throw ProblemaItem(QStringLiteral("Não foi possível calcular o número de controle: os dados do favorecido (") + favorecidoControle
                                + QStringLiteral(") ou o tipo de operação (") + tipoOperacao + QStringLiteral(") não são numéricos!"));
-        junta({Campo(263, 280, 18, '9', *controle)});
+        junta({Campo(263, 280, 18, '9', controle.value_or(QString()))});
 
         item.registro = Registro(QStringLiteral("Unibanco modalidade ") + mod, kTamanho, std::move(campos));
         item.registro.verifica();

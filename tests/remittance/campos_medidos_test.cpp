@@ -63,7 +63,7 @@ TEST(CamposMedidos, KeepsOnlyWhatCanExceedAndFindsWhatTheWholeRecordFinds)
 // the item's check leaves it out, and the whole record, as a header is checked, still finds it.
 TEST(CamposMedidos, LeaveTheFramesValuesToTheHeaders)
 {
-    QString banco = QStringLiteral("0341");
+    QString banco = QStringLiteral("1341");
     const Registro todo(QStringLiteral("Teste segmento A"), 8, {
         Campo(1, 3, 3, '9', Campo::Conteudo([&banco] { return banco; }).doQuadro()),
         Campo(4, 8, 5, '9', [&banco] { return banco; }),

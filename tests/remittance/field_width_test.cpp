@@ -1,6 +1,6 @@
 // Every writer measures, before anything is written, the values its layout does not cut against
 // their fields: one character too many is a problem of the item and no file; a value exactly as
-// wide as its field goes out.
+// wide as its field goes out. A key (an agency, an account, a CPF/CNPJ) is never cut; a name is.
 #include "fixture.h"
 #include "host/dialogs.h"
 #include "platform/host/objects/payment_window.h"
@@ -20,6 +20,7 @@
 #include "support/testdb.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
@@ -72,6 +73,23 @@ const Caso kCasos[] = {
     {"PagforNumeroPagamento", gera_pagamento_eletronico_bradesco, "ex_gera_pagamento_eletronico_bradesco", 1703, kProprios, nullptr, 'p', "numero_pagamento", 5, "Número do pagamento (Pag-For header)"},
     {"Cnab240NumeroPagamento", gera_pagamento_eletronico_cnab240, "ex_gera_pagamento_eletronico_cnab240", 11, k240, nullptr, 'p', "numero_pagamento", 6, "Número do pagamento (CNAB 240 header de arquivo)"},
     {"PagforTipoDocumento", gera_pagamento_eletronico_bradesco, "ex_gera_pagamento_eletronico_bradesco", 1703, kProprios, "12-3/4567", 'm', "tipo_documento", 2, "Tipo de Documento"},
+    // The keys the layouts once cut to their places: the bank would pay another account or person.
+    {"Cnab240CnpjFavorecido", gera_pagamento_eletronico_cnab240, "ex_gera_pagamento_eletronico_cnab240", 11, k240, "RPA-1102", 'm', "cnpj_cpf_favorecido", 14, "CPF/CNPJ do favorecido"},
+    {"BancoBrasilDigitoAgencia", gera_pagamento_eletronico_brasil, "ex_gera_pagamento_eletronico_brasil", 3, k240, "NF-301", 'm', "digito_agencia_fornecedor", 1, "Dígito da agência do favorecido"},
+    {"Bradesco240CnpjFavorecido", gera_pagamento_eletronico_bradescocnab240, "ex_gera_pagamento_eletronico_bradescocnab240", 10, k240, "RPA-1002", 'm', "cnpj_cpf_favorecido", 14, "CPF/CNPJ do favorecido"},
+    {"HsbcCnpjFavorecido", gera_pagamento_eletronico_hsbc, "ex_gera_pagamento_eletronico_hsbc", 5, k240Bancos, "RPA-502", 'm', "cnpj_cpf_favorecido", 14, "CPF/CNPJ do favorecido"},
+    {"RealCnpjFavorecido", gera_pagamento_eletronico_real, "ex_gera_pagamento_eletronico_real", 7, k240Bancos, "RPA-702", 'm', "cnpj_cpf_favorecido", 14, "CPF/CNPJ do favorecido"},
+    {"SantanderAgenciaFavorecido", gera_pagamento_eletronico_santander, "ex_gera_pagamento_eletronico_santander", 9, k240Bancos, "RPA-902", 'm', "codigo_agencia_fornecedor", 5, "Agência do favorecido"},
+    {"SantanderContaFavorecido", gera_pagamento_eletronico_santander, "ex_gera_pagamento_eletronico_santander", 9, k240Bancos, "RPA-902", 'm', "conta_corrente_fornecedor", 12, "Conta do favorecido"},
+    {"CitibankAgenciaFavorecido", gera_pagamento_eletronico_citibank, "ex_gera_pagamento_eletronico_citibank", 1602, kItau, "NF 1602/01", 'm', "codigo_agencia_fornecedor", 4, "Agência do favorecido"},
+    {"CitibankContaFavorecido", gera_pagamento_eletronico_citibank, "ex_gera_pagamento_eletronico_citibank", 1602, kItau, "NF 1602/01", 'm', "conta_corrente_fornecedor", 15, "Conta do favorecido"},
+    {"CitibankCnpjFavorecido", gera_pagamento_eletronico_citibank, "ex_gera_pagamento_eletronico_citibank", 1602, kItau, "NF 1602/01", 'm', "cnpj_cpf_favorecido", 14, "CPF/CNPJ do favorecido"},
+    {"ItauAgenciaFavorecido", gera_pagamento_eletronico_itau, "ex_gera_pagamento_eletronico_itau", 1601, kItau, "NF 1601/02", 'm', "codigo_agencia_fornecedor", 5, "Agência do favorecido"},
+    {"ItauCnpjFavorecido", gera_pagamento_eletronico_itau, "ex_gera_pagamento_eletronico_itau", 1601, kItau, "NF 1601/02", 'm', "cnpj_cpf_favorecido", 14, "CPF/CNPJ do favorecido"},
+    {"SafraAgenciaFavorecido", gera_pagamento_eletronico_safra, "ex_gera_pagamento_eletronico_safra", 1701, kProprios, "NF-17/01", 'm', "codigo_agencia_fornecedor", 7, "Agência do favorecido"},
+    {"SafraContaFavorecido", gera_pagamento_eletronico_safra, "ex_gera_pagamento_eletronico_safra", 1701, kProprios, "NF-17/01", 'm', "conta_corrente_fornecedor", 10, "Conta do favorecido"},
+    {"UnibancoAgenciaFavorecido", gera_pagamento_eletronico_unibanco, "ex_gera_pagamento_eletronico_unibanco", 1702, kProprios, "DP-1709", 'm', "codigo_agencia_fornecedor", 5, "Agência do favorecido"},
+    {"PagforAgenciaFavorecido", gera_pagamento_eletronico_bradesco, "ex_gera_pagamento_eletronico_bradesco", 1703, kProprios, "NF-1703", 'm', "codigo_agencia_fornecedor", 5, "Agência do favorecido"},
 };
 
 class LarguraTest : public ::testing::TestWithParam<Caso> {
@@ -108,10 +126,10 @@ protected:
     }
 
     // Sets the case's column of its item to a value of n characters.
-    void preenche(int n)
+    void preenche(int n, QChar letra = QLatin1Char('7'))
     {
         const Caso& c = GetParam();
-        const QString v(n, QLatin1Char('7'));
+        const QString v(n, letra);
         if (c.tabela == 'p') {
             test::exec(conn_, QStringLiteral("UPDATE korvo_fin.pagamento_eletronico SET %1 = '%2' WHERE sequencial_pagamento = %3")
                                   .arg(QString::fromLatin1(c.coluna), v).arg(c.pagamento));
@@ -176,6 +194,34 @@ TEST_P(LarguraTest, NoLimiteOArquivoSai)
 }
 
 INSTANTIATE_TEST_SUITE_P(Leiautes, LarguraTest, ::testing::ValuesIn(kCasos),
+                         [](const ::testing::TestParamInfo<Caso>& i) { return std::string(i.param.nome); });
+
+// A payee's name longer than its place, which the layouts cut: largura is the place.
+const Caso kNomes[] = {
+    {"SantanderNomeFavorecido", gera_pagamento_eletronico_santander, "ex_gera_pagamento_eletronico_santander", 9, k240Bancos, "RPA-902", 'm', "razao_social_favorecido", 30, ""},
+    {"ItauNomeFavorecido", gera_pagamento_eletronico_itau, "ex_gera_pagamento_eletronico_itau", 1601, kItau, "NF 1601/02", 'm', "razao_social_favorecido", 30, ""},
+    {"SafraNomeFavorecido", gera_pagamento_eletronico_safra, "ex_gera_pagamento_eletronico_safra", 1701, kProprios, "NF-17/01", 'm', "razao_social_favorecido", 30, ""},
+};
+
+using NomeTest = LarguraTest;
+
+TEST_P(NomeTest, UmNomeLongoSaiCortadoNoSeuLugar)
+{
+    const int largura = GetParam().largura;
+    ASSERT_NO_FATAL_FAILURE(preenche(largura + 20, QLatin1Char('N')));
+
+    EXPECT_TRUE(executa()) << dialogos_.texts().join(QLatin1Char('\n')).toStdString();
+
+    EXPECT_TRUE(problemas_.isEmpty()) << problemas_.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(arquivos().size(), 1) << arquivos().join(QLatin1Char(' ')).toStdString();
+    QFile f(QDir(dir_.path()).filePath(arquivos().first()));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray conteudo = f.readAll();
+    EXPECT_TRUE(conteudo.contains(QByteArray(largura, 'N')));
+    EXPECT_FALSE(conteudo.contains(QByteArray(largura + 1, 'N')));
+}
+
+INSTANTIATE_TEST_SUITE_P(Leiautes, NomeTest, ::testing::ValuesIn(kNomes),
                          [](const ::testing::TestParamInfo<Caso>& i) { return std::string(i.param.nome); });
 
 } // namespace

@@ -215,6 +215,39 @@ TEST(Registros, ExcessFieldsAreTheUncutValuesLongerThanTheirPlaceAndTheNegativeA
 }
 
 // A minus sign never reaches a numeric field of a file, whoever forgot to refuse the item.
+// A key is never cut, whatever the table says; a number loses only the zeros on its left; a name
+// that the layout cuts is still cut.
+TEST(Registros, AKeyIsWrittenWholeOrRefusedAndOnlyNamesAreCut)
+{
+    const auto registro = [](const char* agencia, const char* nome) {
+        return Registro(QStringLiteral("r"), 12, {
+            Campo(1, 5, 5, '9', QString::fromLatin1(agencia)).primeiros(5).chave(QStringLiteral("Agência do favorecido")),
+            Campo(6, 6, 1, 'X', [] { return QStringLiteral("7"); }).chave(QStringLiteral("Dígito")),
+            Campo(7, 12, 6, 'X', [nome] { return QString::fromLatin1(nome); }).primeiros(6),
+        });
+    };
+    const Registro cabe = registro("0001234", "JOSE DA SILVA");
+    EXPECT_TRUE(cabe.excedentes().empty());
+    EXPECT_TRUE(camposMedidos(cabe).excedentes().empty());
+    EXPECT_EQ(cabe.monta(), QStringLiteral("012347JOSE D"));
+    QByteArray bytes;
+    cabe.monta(bytes);
+    cabe.monta(bytes);   // the second through the record's laid-out form
+    EXPECT_EQ(bytes, QByteArray("012347JOSE D012347JOSE D"));
+
+    for (const char* agencia : {"123456", "0100000"}) {
+        const Registro longo = registro(agencia, "JOSE DA SILVA");
+        for (const Registro& r : {longo, camposMedidos(longo)}) {
+            const std::vector<Excedente> e = r.excedentes();
+            ASSERT_EQ(e.size(), 1u) << agencia;
+            EXPECT_EQ(e[0].De, 1);
+            EXPECT_EQ(e[0].Tamanho, 6) << agencia;
+            EXPECT_EQ(e[0].Largura, 5);
+            EXPECT_EQ(e[0].Rotulo, QStringLiteral("Agência do favorecido"));
+        }
+    }
+}
+
 TEST(Registros, ANegativeAmountIsNeverWritten)
 {
     double valor = 10.5;

@@ -204,8 +204,8 @@ TEST_F(ItauTest, DemoPaymentFileFieldByField)
                                + d8(hoje.addDays(-2)) + pag + brancos(11)},
         {"L11/2", 128, 240, QStringLiteral("1132433400 ") + QStringLiteral("00000000001641") + QStringLiteral("00000000001200") + brancos(74)},
         {"L11/T", 24, 79, QStringLiteral("00000000075730") + zeros(14) + QStringLiteral("00000000001641") + QStringLiteral("00000000077371")},
-        // IPVA with its rebate, the plate's digits only; DPVAT
-        {"L12/1", 14, 66, QStringLiteral("N00007    2") + QStringLiteral("16161616000184") + QStringLiteral("2025009876543SP3550300001231")},
+        // IPVA with its rebate, the RENAVAM whole less its zeros on the left, the plate's digits only; DPVAT
+        {"L12/1", 14, 66, QStringLiteral("N00007    2") + QStringLiteral("16161616000184") + QStringLiteral("2025987654321SP3550300001231")},
         {"L12/1", 67, 165, QStringLiteral("00000000183040") + QStringLiteral("00000000009152") + QStringLiteral("00000000173888")
                                + d8(hoje.addDays(1)) + pag + brancos(41)},
         {"L12/T", 24, 79, QStringLiteral("00000000183040") + QStringLiteral("00000000009152") + zeros(14) + QStringLiteral("00000000173888")},
