@@ -729,17 +729,25 @@ void Leitura::detalhe(const Detalhe& d)
         }
     }
 
+    // The item found: whole numbers, the common case, in achado; else as the database gave them.
     std::optional<ItemRetorno> longo;
+    const Localizador::Achado* achado = nullptr;
     const ItemRetorno* item = nullptr;
     if (d.temChave) {
-        item = d.transferencia ? loc.transferencia(d.chave) : loc.pagamento(d.chave);
+        achado = d.transferencia ? loc.transferencia(d.chave) : loc.pagamento(d.chave);
+        if (!achado)
+            return;
+        if (achado->outro >= 0)
+            item = &loc.outro(*achado);
     } else if (d.chaveLonga) {
         const QString k = textoDaChave({d.referencia(), d.transferencia});
         longo = d.transferencia ? loc.transferencia(k) : loc.pagamento(k);
-        item = longo ? &*longo : nullptr;
-    }
-    if (!item)
+        if (!longo)
+            return;
+        item = &*longo;
+    } else {
         return;
+    }
     if (d.temChave) {
         respondidos.push_back(int(&d - detalhes.data()));
     } else {
@@ -750,9 +758,6 @@ void Leitura::detalhe(const Detalhe& d)
             return (d.transferencia ? QStringLiteral("a transferência %1") : QStringLiteral("o item de pagamento %1")).arg(k);
         });
     }
-    const QVariant titulo = item->titulo;
-    const QVariant modalidade = item->modalidade;
-
     Q.Insert();
     struct Pendente {
         host::TabelaRetorno& q;
@@ -776,16 +781,25 @@ void Leitura::detalhe(const Detalhe& d)
     numero(c.FORMA_PAGAMENTO, lote.forma);
     for (int k = 0; k < L.ocorrencias; ++k)
         texto(c.IR[k], ir[k]);
-    if (const std::optional<qint64> k = chaveInteiraDe(titulo)) {
+    auto numeroTitulo = [&](qint64 k) {
         char b[24];
-        const auto r = std::to_chars(b, b + sizeof b, *k);
+        const auto r = std::to_chars(b, b + sizeof b, k);
         texto(c.NUMERO_TITULO, Bytes(b, r.ptr - b));
+    };
+    if (!item) {
+        numeroTitulo(achado->titulo);
+        if (achado->temModalidade)
+            Q.gravaInteiro(c.ID_TITULO_PAGAR_MODALIDADE, achado->modalidade);
     } else {
-        texto(c.NUMERO_TITULO, item->numeroTitulo());
+        if (const std::optional<qint64> k = chaveInteiraDe(item->titulo))
+            numeroTitulo(*k);
+        else
+            texto(c.NUMERO_TITULO, item->numeroTitulo());
+        const QVariant& modalidade = item->modalidade;
+        if (!modalidade.isNull())
+            Q.gravaInteiro(c.ID_TITULO_PAGAR_MODALIDADE,
+                           modalidade.typeId() == QMetaType::LongLong ? modalidade.toLongLong() : qlonglong(modalidade.toDouble()));
     }
-    if (!modalidade.isNull())
-        Q.gravaInteiro(c.ID_TITULO_PAGAR_MODALIDADE,
-                       modalidade.typeId() == QMetaType::LongLong ? modalidade.toLongLong() : qlonglong(modalidade.toDouble()));
     const Bytes vencimento = le(linha, s.vencimento);
     if (!igual(vencimento, "00000000"))
         Q.gravaData(c.DATA_VENCIMENTO, dataOpcional(vencimento));

@@ -575,7 +575,10 @@ constexpr quint64 kVao = 8;
 bool inteiro(const db::Query::LinhaBruta& l, int coluna, qint64& v)
 {
     const QByteArrayView t = l.texto(coluna);
-    return !l.nulo(coluna) && std::from_chars(t.data(), t.data() + t.size(), v).ptr == t.data() + t.size();
+    if (l.nulo(coluna))
+        return false;
+    const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+    return r.ec == std::errc() && r.ptr == t.data() + t.size();
 }
 
 void acrescenta(QByteArray& lista, qint64 v)
@@ -615,7 +618,7 @@ bool Localizador::Antecipadas::perguntada(qint64 chave) const
     return true;
 }
 
-const ItemRetorno* Localizador::Antecipadas::achada(qint64 chave) const
+const Localizador::Achado* Localizador::Antecipadas::achada(qint64 chave) const
 {
     const size_t n = achadas.size();
     if (cursorAchada < n && achadas[cursorAchada].first == chave)
@@ -696,7 +699,13 @@ void Localizador::antecipa(db::Query& q, Antecipadas& a, const std::vector<qint6
                     return;
                 if (pagamentos.empty() || pagamentos.back() != pagamento)
                     pagamentos.push_back(pagamento);
-                achadas.emplace_back(chave, item([&](int coluna) { return l.valor(coluna); }, transferencia));
+                // Whole numbers, the common case, kept as such: the rest as the database gave them.
+                Achado achado;
+                if (inteiro(l, 1, achado.titulo) && (transferencia || l.nulo(2) || inteiro(l, 2, achado.modalidade)))
+                    achado.temModalidade = !transferencia && !l.nulo(2);
+                else
+                    achado = achadoDe(item([&](int coluna) { return l.valor(coluna); }, transferencia));
+                achadas.emplace_back(chave, achado);
                 pagamentoDe.push_back(pagamento);
             });
             perguntadas.insert(perguntadas.end(), novas.begin() + qsizetype(ini), novas.begin() + qsizetype(fim));
@@ -728,7 +737,7 @@ void Localizador::antecipa(db::Query& q, Antecipadas& a, const std::vector<qint6
 }
 
 // The items found from index desde on whose payment's file was written: the others answer nothing.
-void Localizador::somenteEnviados(db::VetorGrande<std::pair<qint64, ItemRetorno>>& achadas, size_t desde,
+void Localizador::somenteEnviados(db::VetorGrande<std::pair<qint64, Achado>>& achadas, size_t desde,
                                   const std::vector<qint64>& pagamentoDe, std::vector<qint64> pagamentos)
 {
     if (pagamentos.empty())
@@ -758,7 +767,7 @@ void Localizador::somenteEnviados(db::VetorGrande<std::pair<qint64, ItemRetorno>
     size_t fica = desde;
     for (size_t k = desde; k < achadas.size(); ++k)
         if (std::binary_search(enviados.begin(), enviados.end(), pagamentoDe[k - desde]))
-            achadas[fica++] = std::move(achadas[k]);
+            achadas[fica++] = achadas[k];
     achadas.resize(fica);
 }
 
@@ -805,7 +814,7 @@ std::optional<ItemRetorno> Localizador::buscaTexto(db::Query& q, Antecipadas&, c
     }
 }
 
-const ItemRetorno* Localizador::busca(db::Query& q, Antecipadas& a, qint64 chave, bool transferencia)
+const Localizador::Achado* Localizador::busca(db::Query& q, Antecipadas& a, qint64 chave, bool transferencia)
 {
     if (a.perguntada(chave))
         return a.achada(chave);
@@ -813,31 +822,50 @@ const ItemRetorno* Localizador::busca(db::Query& q, Antecipadas& a, qint64 chave
     if (!r)
         return nullptr;
     // Valid until the next look-up, as the record that asked needs it.
-    avulso_ = std::move(*r);
+    avulso_ = achadoDe(std::move(*r));
     return &avulso_;
 }
 
-const ItemRetorno* Localizador::pagamento(qint64 chave) { return busca(pagamento_, antecipadasPagamento_, chave, false); }
-const ItemRetorno* Localizador::transferencia(qint64 chave)
+Localizador::Achado Localizador::achadoDe(ItemRetorno item)
+{
+    outros_.push_back(std::move(item));
+    Achado a;
+    a.outro = int(outros_.size() - 1);
+    return a;
+}
+
+// The item as the database gave it: a whole number of a numeric column as its conversion makes it.
+std::optional<ItemRetorno> Localizador::itemDe(const Achado* a) const
+{
+    if (!a)
+        return std::nullopt;
+    if (a->outro >= 0)
+        return outro(*a);
+    auto numerico = [](qint64 v) {
+        char b[24];
+        const auto r = std::to_chars(b, b + sizeof b, v);
+        return db::convertCell(b, int(r.ptr - b), db::FieldType::Float);
+    };
+    return ItemRetorno{numerico(a->titulo), a->temModalidade ? numerico(a->modalidade) : QVariant()};
+}
+
+const Localizador::Achado* Localizador::pagamento(qint64 chave) { return busca(pagamento_, antecipadasPagamento_, chave, false); }
+const Localizador::Achado* Localizador::transferencia(qint64 chave)
 {
     return busca(transferencia_, antecipadasTransferencia_, chave, true);
 }
 
 std::optional<ItemRetorno> Localizador::pagamento(const QString& chave)
 {
-    if (const std::optional<qint64> k = chaveInteira(chave)) {
-        const ItemRetorno* i = pagamento(*k);
-        return i ? std::optional<ItemRetorno>(*i) : std::nullopt;
-    }
+    if (const std::optional<qint64> k = chaveInteira(chave))
+        return itemDe(pagamento(*k));
     return ehInteiro(chave) ? buscaTexto(pagamento_, antecipadasPagamento_, chave, false) : std::nullopt;
 }
 
 std::optional<ItemRetorno> Localizador::transferencia(const QString& chave)
 {
-    if (const std::optional<qint64> k = chaveInteira(chave)) {
-        const ItemRetorno* i = transferencia(*k);
-        return i ? std::optional<ItemRetorno>(*i) : std::nullopt;
-    }
+    if (const std::optional<qint64> k = chaveInteira(chave))
+        return itemDe(transferencia(*k));
     return ehInteiro(chave) ? buscaTexto(transferencia_, antecipadasTransferencia_, chave, true) : std::nullopt;
 }
 
