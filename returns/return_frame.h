@@ -202,6 +202,10 @@ inline bool soDigitosBrutos(QByteArrayView campo)
         },
         [](char c) { return c >= '0' && c <= '9'; });
 }
+inline bool soAscii(QByteArrayView campo)
+{
+    return todosOsBytes(campo, [](quint64 w) { return (w & 0x8080808080808080ull) == 0; }, [](char c) { return uchar(c) < 0x80; });
+}
 inline bool soEspacos(QByteArrayView campo)
 {
     return todosOsBytes(campo, [](quint64 w) { return w == 0x2020202020202020ull; }, [](char c) { return c == ' '; });
