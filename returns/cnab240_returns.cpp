@@ -4,9 +4,13 @@
 #include "platform/text/cp1252.h"
 #include "returns/return_frame.h"
 
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace korvo::returns {
 
@@ -217,6 +221,7 @@ struct Detalhe {
     bool temChave;
     bool chaveLonga;            // an integer beyond 64 bits, asked on its own
     bool transferencia;
+    bool ascii;                 // the record holds only ASCII: its texts are their bytes
 
     Bytes linha() const { return Bytes(inicio, tamanho); }
     Bytes referencia() const { return Bytes(inicio + referenciaInicio, referenciaTamanho); }
@@ -251,18 +256,33 @@ private:
     bool mesmoItem(const Segmento& s, Bytes linha);
     void separa(ArquivoRetorno& arquivo, int linhas);
     void estrutura(Bytes linha, int numero);
+    template <class F>
+    void camposNumericos(const Segmento& s, Bytes linha, F campo) const;
     void confereCampos(const Segmento& s, Bytes linha, int numero) const;
+    // Where a segment's numeric fields lie, to find them all digits at once.
+    struct Mascara {
+        const Segmento* s;
+        int fim = 0;                          // past the last field, in whole steps of 16
+        alignas(16) std::array<uchar, 256> digito{};
+    };
+    bool todosDigitos(const Segmento& s, Bytes linha) const;
     void exige(Bytes linha, int numero, Pos p, bool brancoAceito, Natureza natureza) const;
     void confereRespondidos();
 
     // --- the second pass, row by row
     void detalhe(const Detalhe& d);
-    void texto(int coluna, Bytes campo);
+    Bytes texto(int coluna, Bytes campo);   // the text as cut
     void texto(int coluna, const QString& t);
-    void numero(int coluna, Bytes campo);
-    void contas(const Segmento& s, Bytes linha);
+    std::optional<qint64> numero(int coluna, Bytes campo);   // the number, when it was plain digits
+    void contas(const Segmento& s, Bytes linha, Bytes fornecedor, Bytes bancoCampo, std::optional<qint64> banco);
     void classifica(const Segmento& s, const Detalhe& d, const Bytes (&ir)[5], bool tem00);
     qlonglong valor(const Detalhe& d, const Valor& v) const;
+    struct DataVista {
+        quint64 texto = 0;      // its eight bytes
+        std::optional<QDate> data;
+        bool tem = false;
+    };
+    std::optional<QDate> data(Bytes t, DataVista& vista);
     void termina();
     host::CampoRetorno f(int coluna) { return host::CampoRetorno(Q, coluna); }
 
@@ -280,6 +300,8 @@ private:
     bool jDoItem = false;       // ... and the PIX J of it was one of them
     bool teve00 = false;
     int rejeitados = 0;
+    bool registroAscii = false;   // the detail being shown holds only ASCII, as its texts do
+    DataVista vencimentoVisto, pagamentoVisto;
 
     // The frame the trailers count: the open batch (its header's line, 0 when none), its records,
     // the batches of the file.
@@ -289,6 +311,7 @@ private:
     // The details that matched, by their index: each item is answered once.
     std::vector<int> respondidos;
     std::optional<Respondidos> respondidosLongos;   // keys beyond 64 bits
+    mutable std::vector<Mascara> mascaras;
 };
 
 void Leitura::executa()
@@ -382,7 +405,8 @@ void Leitura::separa(ArquivoRetorno& arquivo, int linhas)
         // Every reference field lies within the first 255 positions of a record.
         const auto posicao = k.bruta.isEmpty() ? quint8(0) : quint8(k.bruta.data() - linha.data());
         detalhes.push_back(Detalhe{s, linha.data(), numeroChave.value_or(0), int(linha.size()), int(lotes.size()) - 1, contador + 1,
-                                   numero, posicao, quint8(k.bruta.size()), numeroChave.has_value(), longa, k.transferencia});
+                                   numero, posicao, quint8(k.bruta.size()), numeroChave.has_value(), longa, k.transferencia,
+                                   soAscii(linha)});
         ++contador;
     }
 }
@@ -455,38 +479,84 @@ void Leitura::exige(Bytes linha, int numero, Pos p, bool brancoAceito, Natureza 
 
 // The numbers of a handled detail: its bank, its amounts and dates, the account it names, the
 // tax kind that lays out an Itaú N. A date or a bank the record leaves blank is no damage; an
-// amount always holds its digits.
+// amount always holds its digits. campo(p, brancoAceito, natureza, sempre) for each, sempre when
+// every detail of the segment has the field (given no record, only those).
+template <class F>
+void Leitura::camposNumericos(const Segmento& s, Bytes linha, F campo) const
+{
+    campo(Pos{1, 3}, false, Natureza::Numero, true);
+    if (!L.variantes.empty() && s.letra == L.variantes.front().segmento.letra)
+        campo(kTipoVariante, false, Natureza::Numero, true);
+    campo(s.banco, true, Natureza::Numero, true);
+    for (const Valor* v : {&s.documento, &s.pagamento}) {
+        campo(v->campo, false, Natureza::Numero, true);
+        if (v->centavos.tam > 0)
+            campo(v->centavos, false, Natureza::Numero, true);
+    }
+    for (const Pos& p : {s.vencimento, s.dataPagamento, s.dataEfetiva})
+        if (p.tam > 0)
+            campo(p, true, Natureza::Data, true);
+    switch (s.contas) {
+    case Contas::Completas:
+    case Contas::SemDigitoAgencia:
+        campo(Pos{30, 12}, true, Natureza::Numero, true);
+        break;
+    case Contas::DoCodigo:
+        // Only the barcode of the reader's own bank holds an account.
+        if (const std::optional<qint64> banco = digitosBrutos(le(linha, s.banco)); banco && *banco == L.bancoDoCodigo)
+            campo(Pos{42, 7}, true, Natureza::Numero, false);
+        break;
+    case Contas::Nome:
+    case Contas::Vazias:
+        break;
+    }
+}
+
+// Whether every numeric field of the segment holds digits only, the common case, which no field
+// then refuses; false also where the answer needs the fields one by one.
+bool Leitura::todosDigitos(const Segmento& s, Bytes linha) const
+{
+#if defined(__SSE2__)
+    auto it = std::find_if(mascaras.begin(), mascaras.end(), [&](const Mascara& m) { return m.s == &s; });
+    if (it == mascaras.end()) {
+        Mascara m{&s};
+        // Without a record: the fields every detail of the segment has.
+        camposNumericos(s, {}, [&](Pos p, bool, Natureza, bool) {
+            for (int k = p.ini - 1; k < p.ini - 1 + p.tam && k < int(m.digito.size()); ++k)
+                m.digito[size_t(k)] = 0xFF;
+            m.fim = qMax(m.fim, qMin(int(m.digito.size()), (p.ini - 1 + p.tam + 15) / 16 * 16));
+        });
+        mascaras.push_back(m);
+        it = mascaras.end() - 1;
+    }
+    const Mascara& m = *it;
+    if (linha.size() < m.fim)
+        return false;
+    const __m128i zero = _mm_set1_epi8('0'), nove = _mm_set1_epi8(9);
+    for (int k = 0; k < m.fim; k += 16) {
+        const __m128i d = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(linha.data() + k)), zero);
+        const __m128i digito = _mm_cmpeq_epi8(_mm_min_epu8(d, nove), d);
+        const __m128i exigido = _mm_load_si128(reinterpret_cast<const __m128i*>(m.digito.data() + k));
+        if (_mm_movemask_epi8(_mm_andnot_si128(digito, exigido)))
+            return false;
+    }
+    return true;
+#else
+    return false;
+#endif
+}
+
 void Leitura::confereCampos(const Segmento& s, Bytes linha, int numero) const
 {
     // A J-52 complement holds names where a J holds numbers, whether or not this reader tells it
     // from a J, and whatever movement code the bank writes at 15.
     if (s.letra == 'J' && igual(corte(linha, 18, 2), "52"))
         return;
-    exige(linha, numero, {1, 3}, false, Natureza::Numero);
-    if (!L.variantes.empty() && s.letra == L.variantes.front().segmento.letra)
-        exige(linha, numero, kTipoVariante, false, Natureza::Numero);
-    exige(linha, numero, s.banco, true, Natureza::Numero);
-    for (const Valor* v : {&s.documento, &s.pagamento}) {
-        exige(linha, numero, v->campo, false, Natureza::Numero);
-        if (v->centavos.tam > 0)
-            exige(linha, numero, v->centavos, false, Natureza::Numero);
-    }
-    for (const Pos& p : {s.vencimento, s.dataPagamento, s.dataEfetiva})
-        if (p.tam > 0)
-            exige(linha, numero, p, true, Natureza::Data);
-    switch (s.contas) {
-    case Contas::Completas:
-    case Contas::SemDigitoAgencia:
-        exige(linha, numero, {30, 12}, true, Natureza::Numero);
-        break;
-    case Contas::DoCodigo:
-        if (const std::optional<qint64> banco = digitosBrutos(le(linha, s.banco)); banco && *banco == L.bancoDoCodigo)
-            exige(linha, numero, {42, 7}, true, Natureza::Numero);
-        break;
-    case Contas::Nome:
-    case Contas::Vazias:
-        break;
-    }
+    const bool digitos = todosDigitos(s, linha);
+    camposNumericos(s, linha, [&](Pos p, bool brancoAceito, Natureza natureza, bool sempre) {
+        if (!digitos || !sempre)
+            exige(linha, numero, p, brancoAceito, natureza);
+    });
 }
 
 // The items the file answers, each once: two records that match the same item are one answer
@@ -648,24 +718,30 @@ bool Leitura::mesmoItem(const Segmento& s, Bytes linha)
 // --- The second pass ---------------------------------------------------------------------------
 
 // A text cell cut to its column's width, the field's bytes as they stand when they are Latin-1.
-void Leitura::texto(int coluna, Bytes campo)
+Bytes Leitura::texto(int coluna, Bytes campo)
 {
     const int largura = Q.colunas()[size_t(coluna)].Largura;
     if (largura > 0 && campo.size() > largura)
         campo = campo.first(largura);
-    Q.gravaTextoCp1252(coluna, campo);
+    if (registroAscii)
+        Q.gravaLatino(coluna, campo.data(), size_t(campo.size()));
+    else
+        Q.gravaTextoCp1252(coluna, campo);
+    return campo;
 }
 
 void Leitura::texto(int coluna, const QString& t) { f(coluna).setAsString(t); }
 
 // A number cell from a field: plain digits at once, anything else through the column's own
 // conversion, which names what does not convert.
-void Leitura::numero(int coluna, Bytes campo)
+std::optional<qint64> Leitura::numero(int coluna, Bytes campo)
 {
-    if (const std::optional<qint64> n = digitosBrutos(campo))
+    const std::optional<qint64> n = digitosBrutos(campo);
+    if (n)
         Q.gravaInteiro(coluna, qlonglong(*n));
     else
         f(coluna).setAsString(fromCp1252(campo));
+    return n;
 }
 
 qlonglong Leitura::valor(const Detalhe& d, const Valor& v) const
@@ -701,17 +777,26 @@ std::optional<QDate> data8(Bytes t)
     return QDate(n(4, 4), n(2, 2), n(0, 2));
 }
 
-QDate dataOpcional(Bytes t)
-{
-    const std::optional<QDate> d = data8(t);
-    return d ? *d : QDate();
-}
 } // namespace
+
+// A date field repeats down a file (the payment's day, most due days): the last one converted is
+// kept.
+std::optional<QDate> Leitura::data(Bytes t, DataVista& vista)
+{
+    if (t.size() != 8)
+        return std::nullopt;
+    quint64 w;
+    std::memcpy(&w, t.data(), 8);
+    if (!vista.tem || vista.texto != w)
+        vista = {w, data8(t), true};
+    return vista.data;
+}
 
 void Leitura::detalhe(const Detalhe& d)
 {
     const Segmento& s = *d.s;
     const Bytes linha = d.linha();
+    registroAscii = d.ascii;
     Bytes ir[5];
     bool tem00 = false;
     for (int k = 0; k < 5; ++k) {
@@ -729,17 +814,25 @@ void Leitura::detalhe(const Detalhe& d)
         }
     }
 
+    // The item found: whole numbers, the common case, in achado; else as the database gave them.
     std::optional<ItemRetorno> longo;
+    const Localizador::Achado* achado = nullptr;
     const ItemRetorno* item = nullptr;
     if (d.temChave) {
-        item = d.transferencia ? loc.transferencia(d.chave) : loc.pagamento(d.chave);
+        achado = d.transferencia ? loc.transferencia(d.chave) : loc.pagamento(d.chave);
+        if (!achado)
+            return;
+        if (achado->outro >= 0)
+            item = &loc.outro(*achado);
     } else if (d.chaveLonga) {
         const QString k = textoDaChave({d.referencia(), d.transferencia});
         longo = d.transferencia ? loc.transferencia(k) : loc.pagamento(k);
-        item = longo ? &*longo : nullptr;
-    }
-    if (!item)
+        if (!longo)
+            return;
+        item = &*longo;
+    } else {
         return;
+    }
     if (d.temChave) {
         respondidos.push_back(int(&d - detalhes.data()));
     } else {
@@ -750,9 +843,6 @@ void Leitura::detalhe(const Detalhe& d)
             return (d.transferencia ? QStringLiteral("a transferência %1") : QStringLiteral("o item de pagamento %1")).arg(k);
         });
     }
-    const QVariant titulo = item->titulo;
-    const QVariant modalidade = item->modalidade;
-
     Q.Insert();
     struct Pendente {
         host::TabelaRetorno& q;
@@ -760,13 +850,16 @@ void Leitura::detalhe(const Detalhe& d)
     } pendente{Q};
 
     Q.gravaInteiro(c.ID, qlonglong(d.id));
-    texto(c.FORNECEDOR, le(linha, s.fornecedor));
-    numero(c.BANCO, le(linha, s.banco));
-    contas(s, linha);
+    const Bytes fornecedor = texto(c.FORNECEDOR, le(linha, s.fornecedor));
+    const Bytes bancoCampo = le(linha, s.banco);
+    contas(s, linha, fornecedor, bancoCampo, numero(c.BANCO, bancoCampo));
     numeroPagamento({d.referencia(), d.transferencia});
     Q.gravaLatino(c.TIPO, d.transferencia ? "T" : "D");
-    Q.gravaInteiro(c.VALOR_DOCUMENTO, valor(d, s.documento));
-    Q.gravaInteiro(c.VALOR_PAGAMENTO, valor(d, s.pagamento));
+    const qlonglong documento = valor(d, s.documento);
+    Q.gravaInteiro(c.VALOR_DOCUMENTO, documento);
+    const bool mesmoCampo = s.pagamento.campo.ini == s.documento.campo.ini && s.pagamento.campo.tam == s.documento.campo.tam &&
+                            s.pagamento.centavos.ini == s.documento.centavos.ini && s.pagamento.centavos.tam == s.documento.centavos.tam;
+    Q.gravaInteiro(c.VALOR_PAGAMENTO, mesmoCampo ? documento : valor(d, s.pagamento));
     static const Lote semLote;
     const Lote& lote = d.lote < 0 ? semLote : lotes[size_t(d.lote)];
     if (L.lotesTransferencia)
@@ -776,19 +869,28 @@ void Leitura::detalhe(const Detalhe& d)
     numero(c.FORMA_PAGAMENTO, lote.forma);
     for (int k = 0; k < L.ocorrencias; ++k)
         texto(c.IR[k], ir[k]);
-    if (const std::optional<qint64> k = chaveInteiraDe(titulo)) {
+    auto numeroTitulo = [&](qint64 k) {
         char b[24];
-        const auto r = std::to_chars(b, b + sizeof b, *k);
+        const auto r = std::to_chars(b, b + sizeof b, k);
         texto(c.NUMERO_TITULO, Bytes(b, r.ptr - b));
+    };
+    if (!item) {
+        numeroTitulo(achado->titulo);
+        if (achado->temModalidade)
+            Q.gravaInteiro(c.ID_TITULO_PAGAR_MODALIDADE, achado->modalidade);
     } else {
-        texto(c.NUMERO_TITULO, item->numeroTitulo());
+        if (const std::optional<qint64> k = chaveInteiraDe(item->titulo))
+            numeroTitulo(*k);
+        else
+            texto(c.NUMERO_TITULO, item->numeroTitulo());
+        const QVariant& modalidade = item->modalidade;
+        if (!modalidade.isNull())
+            Q.gravaInteiro(c.ID_TITULO_PAGAR_MODALIDADE,
+                           modalidade.typeId() == QMetaType::LongLong ? modalidade.toLongLong() : qlonglong(modalidade.toDouble()));
     }
-    if (!modalidade.isNull())
-        Q.gravaInteiro(c.ID_TITULO_PAGAR_MODALIDADE,
-                       modalidade.typeId() == QMetaType::LongLong ? modalidade.toLongLong() : qlonglong(modalidade.toDouble()));
     const Bytes vencimento = le(linha, s.vencimento);
     if (!igual(vencimento, "00000000"))
-        Q.gravaData(c.DATA_VENCIMENTO, dataOpcional(vencimento));
+        Q.gravaData(c.DATA_VENCIMENTO, data(vencimento, vencimentoVisto).value_or(QDate()));
     classifica(s, d, ir, tem00);
     numero(c.CODIGO_BANCO, campoBruto(linha, 1, 3));
     Q.Post();
@@ -843,7 +945,44 @@ private:
 };
 } // namespace
 
-void Leitura::contas(const Segmento& s, Bytes linha)
+namespace {
+// CAMPO_TOTAL joined from its parts as the reader wrote them, up to the width: numbers plainly,
+// texts as cut, an empty field nothing.
+class Junta {
+public:
+    explicit Junta(int largura) : largura_(qMin(largura, int(sizeof b_))) {}
+    Junta& operator<<(Bytes t)
+    {
+        const int n = int(qMin<qsizetype>(t.size(), largura_ - k_));
+        for (int i = 0; i < n; ++i)
+            b_[k_++] = t[i];
+        return *this;
+    }
+    Junta& operator<<(std::optional<qint64> v)
+    {
+        if (v) {
+            char d[24];
+            const auto r = std::to_chars(d, d + sizeof d, *v);
+            *this << Bytes(d, r.ptr - d);
+        }
+        return *this;
+    }
+    Junta& operator<<(char ch)
+    {
+        if (k_ < largura_)
+            b_[k_++] = ch;
+        return *this;
+    }
+    void grava(host::TabelaRetorno& q, int coluna) const { q.gravaLatino(coluna, b_, size_t(k_)); }
+
+private:
+    char b_[128];
+    int k_ = 0;
+    int largura_;
+};
+} // namespace
+
+void Leitura::contas(const Segmento& s, Bytes linha, Bytes fornecedor, Bytes bancoCampo, std::optional<qint64> banco)
 {
     const int largura = Q.colunas()[size_t(c.CAMPO_TOTAL)].Largura;
     auto dadosBancarios = [&] {
@@ -856,16 +995,23 @@ void Leitura::contas(const Segmento& s, Bytes linha)
         t << c.BANCO << '/' << c.FORNECEDOR;
         t.grava(c.CAMPO_TOTAL);
     };
+    // The common case, an ASCII record whose numbers are digits or blank, joins what it wrote; any
+    // other reads the row back.
+    const bool direto = registroAscii && (banco || bancoCampo.isEmpty());
     switch (s.contas) {
     case Contas::Completas:
-    case Contas::SemDigitoAgencia:
-        texto(c.AGENCIA, campoBruto(linha, 24, 5));
-        if (s.contas == Contas::Completas)
-            texto(c.DIGITO_AGENCIA, campoBruto(linha, 29, 1));
-        numero(c.CONTA_CORRENTE, campoBruto(linha, 30, 12));
-        texto(c.DIGITO_CONTA_CORRENTE, campoBruto(linha, 42, 1));
-        dadosBancarios();
+    case Contas::SemDigitoAgencia: {
+        const Bytes agencia = texto(c.AGENCIA, campoBruto(linha, 24, 5));
+        const Bytes digitoAgencia = s.contas == Contas::Completas ? texto(c.DIGITO_AGENCIA, campoBruto(linha, 29, 1)) : Bytes();
+        const Bytes contaCampo = campoBruto(linha, 30, 12);
+        const std::optional<qint64> conta = numero(c.CONTA_CORRENTE, contaCampo);
+        const Bytes digitoConta = texto(c.DIGITO_CONTA_CORRENTE, campoBruto(linha, 42, 1));
+        if (direto && (conta || contaCampo.isEmpty()))
+            (Junta(largura) << banco << '/' << agencia << '-' << digitoAgencia << '/' << conta << '-' << digitoConta).grava(Q, c.CAMPO_TOTAL);
+        else
+            dadosBancarios();
         break;
+    }
     case Contas::DoCodigo:
         if (!f(c.BANCO).IsNull() && f(c.BANCO).AsInteger() == L.bancoDoCodigo) {
             texto(c.AGENCIA, campoBruto(linha, 38, 4));
@@ -876,10 +1022,16 @@ void Leitura::contas(const Segmento& s, Bytes linha)
         }
         break;
     case Contas::Nome:
-        nome();
+        if (direto)
+            (Junta(largura) << banco << '/' << fornecedor).grava(Q, c.CAMPO_TOTAL);
+        else
+            nome();
         break;
     case Contas::Vazias:
-        dadosBancarios();
+        if (direto)
+            (Junta(largura) << banco << Bytes("/-/-")).grava(Q, c.CAMPO_TOTAL);
+        else
+            dadosBancarios();
         break;
     }
 }
@@ -898,7 +1050,7 @@ void Leitura::classifica(const Segmento& s, const Detalhe& d, const Bytes (&ir)[
         return;
     // Paid, or taken by the bank to be paid on its day: "OK" either way, AGENDAMENTO telling which.
     auto ok = [&](bool agendado) {
-        const std::optional<QDate> dia = data8(data);
+        const std::optional<QDate> dia = this->data(data, pagamentoVisto);
         if (!dia || !dia->isValid())
             recusaCampo(J.Edit2.Text, d.noArquivo, onde.ini, onde.tam, fromCp1252(corte(linha, onde.ini, onde.tam)), Natureza::Data);
         Q.gravaLatino(c.SITUACAO, "OK");

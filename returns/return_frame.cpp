@@ -481,10 +481,15 @@ QString Localizador::sqlTransferencia(const QString& tag)
 // to how few rows a run holds, may scan the whole history once for every run. Each item comes
 // with its payment, last: a file answers one payment or a few, asked once whether their file was
 // written (sqlEnviados), where a join would ask it once for every item.
+// The items come as one text, a line each of four words (the key, the title, the modality and the
+// payment; an empty word for a null): a row each would cost the client more in libpq than all the
+// rest of the look-up.
 QString Localizador::sqlPagamentos(const QString& tag)
 {
-    return QStringLiteral("SELECT %1CAST(i.sequencial_item_pagamento AS bigint) AS chave, i.sequencial_titulo_pagar, i.id_titulo_pagar_modalidade,\n"
-                          "       CAST(i.sequencial_pagamento AS bigint) AS pagamento\n"
+    return QStringLiteral("SELECT %1string_agg(CAST(CAST(i.sequencial_item_pagamento AS bigint) AS text) || ' ' ||\n"
+                          "                  coalesce(CAST(i.sequencial_titulo_pagar AS text), '') || ' ' ||\n"
+                          "                  coalesce(CAST(i.id_titulo_pagar_modalidade AS text), '') || ' ' ||\n"
+                          "                  coalesce(CAST(CAST(i.sequencial_pagamento AS bigint) AS text), ''), E'\\n') AS itens\n"
                           "  FROM unnest(CAST(:inicios AS numeric[]), CAST(:fins AS numeric[])) AS faixa (inicio, fim)\n"
                           " CROSS JOIN LATERAL (SELECT x.sequencial_item_pagamento, x.sequencial_titulo_pagar, x.id_titulo_pagar_modalidade, x.retorno,\n"
                           "                            x.sequencial_pagamento\n"
@@ -498,8 +503,9 @@ QString Localizador::sqlPagamentos(const QString& tag)
 
 QString Localizador::sqlTransferencias(const QString& tag)
 {
-    return QStringLiteral("SELECT %1CAST(i.id_item_pagamento_transf AS bigint) AS chave, i.id_item_pagamento_transf,\n"
-                          "       CAST(i.sequencial_pagamento AS bigint) AS pagamento\n"
+    return QStringLiteral("SELECT %1string_agg(CAST(CAST(i.id_item_pagamento_transf AS bigint) AS text) || ' ' ||\n"
+                          "                  CAST(i.id_item_pagamento_transf AS text) || '  ' ||\n"
+                          "                  coalesce(CAST(CAST(i.sequencial_pagamento AS bigint) AS text), ''), E'\\n') AS itens\n"
                           "  FROM unnest(CAST(:inicios AS numeric[]), CAST(:fins AS numeric[])) AS faixa (inicio, fim)\n"
                           " CROSS JOIN LATERAL (SELECT x.id_item_pagamento_transf, x.retorno, x.sequencial_pagamento\n"
                           "                       FROM korvo_fin.item_pagamento_transferencia x\n"
@@ -571,11 +577,28 @@ namespace {
 constexpr size_t kBloco = 20000;
 constexpr quint64 kVao = 8;
 
-// A cell of a whole number, as the server writes it; false when it is null.
-bool inteiro(const db::Query::LinhaBruta& l, int coluna, qint64& v)
+// A whole number as the server writes it; false when it is empty (null) or no such number.
+bool inteiro(QByteArrayView t, qint64& v)
 {
-    const QByteArrayView t = l.texto(coluna);
-    return !l.nulo(coluna) && std::from_chars(t.data(), t.data() + t.size(), v).ptr == t.data() + t.size();
+    const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+    return !t.isEmpty() && r.ec == std::errc() && r.ptr == t.data() + t.size();
+}
+bool inteiro(const db::Query::LinhaBruta& l, int coluna, qint64& v) { return !l.nulo(coluna) && inteiro(l.texto(coluna), v); }
+
+// The words of a line of the look-ups' text, as many as asked; false when it has fewer.
+template <size_t N>
+bool palavras(QByteArrayView linha, QByteArrayView (&p)[N])
+{
+    const char* i = linha.data();
+    const char* const fim = i + linha.size();
+    for (size_t k = 0; k < N; ++k) {
+        const char* e = k + 1 < N ? static_cast<const char*>(std::memchr(i, ' ', size_t(fim - i))) : fim;
+        if (!e)
+            return false;
+        p[k] = QByteArrayView(i, e - i);
+        i = e + 1;
+    }
+    return true;
 }
 
 void acrescenta(QByteArray& lista, qint64 v)
@@ -615,7 +638,7 @@ bool Localizador::Antecipadas::perguntada(qint64 chave) const
     return true;
 }
 
-const ItemRetorno* Localizador::Antecipadas::achada(qint64 chave) const
+const Localizador::Achado* Localizador::Antecipadas::achada(qint64 chave) const
 {
     const size_t n = achadas.size();
     if (cursorAchada < n && achadas[cursorAchada].first == chave)
@@ -655,7 +678,6 @@ void Localizador::antecipa(db::Query& q, Antecipadas& a, const std::vector<qint6
     // The payment of each item found, and the payments met (a change from the row before).
     std::vector<qint64> pagamentoDe, pagamentos;
     pagamentoDe.reserve(novas.size());
-    const int colunaPagamento = transferencia ? 2 : 3;
     // A block of runs looks dear to the planner, whose compiling it to machine code would cost more
     // than the descents themselves.
     std::optional<db::SemCompilacao> semCompilacao;
@@ -687,17 +709,40 @@ void Localizador::antecipa(db::Query& q, Antecipadas& a, const std::vector<qint6
             Cronometro c(nsBanco_);
             q.ParamByName(QStringLiteral("inicios")).setAsString(QString::fromLatin1(inicios));
             q.ParamByName(QStringLiteral("fins")).setAsString(QString::fromLatin1(fins));
-            q.percorre([&](const db::Query::LinhaBruta& l) {
+            auto leItem = [&](QByteArrayView linha) {
+                QByteArrayView p[4];   // the key, the title, the modality, the payment
                 qint64 chave = 0, pagamento = 0;
-                if (!inteiro(l, 0, chave) || !std::binary_search(novas.begin() + qsizetype(ini), novas.begin() + qsizetype(fim), chave))
+                if (!palavras(linha, p) || !inteiro(p[0], chave) ||
+                    !std::binary_search(novas.begin() + qsizetype(ini), novas.begin() + qsizetype(fim), chave))
                     return;
                 // An item of no payment never left either.
-                if (!inteiro(l, colunaPagamento, pagamento))
+                if (!inteiro(p[3], pagamento))
                     return;
                 if (pagamentos.empty() || pagamentos.back() != pagamento)
                     pagamentos.push_back(pagamento);
-                achadas.emplace_back(chave, item([&](int coluna) { return l.valor(coluna); }, transferencia));
+                // Whole numbers, the common case, kept as such: the rest as a numeric column's cells.
+                Achado achado;
+                if (inteiro(p[1], achado.titulo) && (transferencia || p[2].isEmpty() || inteiro(p[2], achado.modalidade))) {
+                    achado.temModalidade = !transferencia && !p[2].isEmpty();
+                } else {
+                    auto valor = [](QByteArrayView t) {
+                        return t.isEmpty() ? QVariant() : db::convertCell(t.data(), int(t.size()), db::FieldType::Float);
+                    };
+                    achado = achadoDe(ItemRetorno{valor(p[1]), transferencia ? QVariant() : valor(p[2])});
+                }
+                achadas.emplace_back(chave, achado);
                 pagamentoDe.push_back(pagamento);
+            };
+            q.percorre([&](const db::Query::LinhaBruta& l) {
+                if (l.nulo(0))
+                    return;
+                const QByteArrayView t = l.texto(0);
+                for (const char *i = t.data(), *fim = i + t.size(); i < fim;) {
+                    const char* n = static_cast<const char*>(std::memchr(i, '\n', size_t(fim - i)));
+                    const char* e = n ? n : fim;
+                    leItem(QByteArrayView(i, e - i));
+                    i = e + 1;
+                }
             });
             perguntadas.insert(perguntadas.end(), novas.begin() + qsizetype(ini), novas.begin() + qsizetype(fim));
         } catch (const std::exception& e) {
@@ -728,7 +773,7 @@ void Localizador::antecipa(db::Query& q, Antecipadas& a, const std::vector<qint6
 }
 
 // The items found from index desde on whose payment's file was written: the others answer nothing.
-void Localizador::somenteEnviados(db::VetorGrande<std::pair<qint64, ItemRetorno>>& achadas, size_t desde,
+void Localizador::somenteEnviados(db::VetorGrande<std::pair<qint64, Achado>>& achadas, size_t desde,
                                   const std::vector<qint64>& pagamentoDe, std::vector<qint64> pagamentos)
 {
     if (pagamentos.empty())
@@ -758,7 +803,7 @@ void Localizador::somenteEnviados(db::VetorGrande<std::pair<qint64, ItemRetorno>
     size_t fica = desde;
     for (size_t k = desde; k < achadas.size(); ++k)
         if (std::binary_search(enviados.begin(), enviados.end(), pagamentoDe[k - desde]))
-            achadas[fica++] = std::move(achadas[k]);
+            achadas[fica++] = achadas[k];
     achadas.resize(fica);
 }
 
@@ -805,7 +850,7 @@ std::optional<ItemRetorno> Localizador::buscaTexto(db::Query& q, Antecipadas&, c
     }
 }
 
-const ItemRetorno* Localizador::busca(db::Query& q, Antecipadas& a, qint64 chave, bool transferencia)
+const Localizador::Achado* Localizador::busca(db::Query& q, Antecipadas& a, qint64 chave, bool transferencia)
 {
     if (a.perguntada(chave))
         return a.achada(chave);
@@ -813,31 +858,50 @@ const ItemRetorno* Localizador::busca(db::Query& q, Antecipadas& a, qint64 chave
     if (!r)
         return nullptr;
     // Valid until the next look-up, as the record that asked needs it.
-    avulso_ = std::move(*r);
+    avulso_ = achadoDe(std::move(*r));
     return &avulso_;
 }
 
-const ItemRetorno* Localizador::pagamento(qint64 chave) { return busca(pagamento_, antecipadasPagamento_, chave, false); }
-const ItemRetorno* Localizador::transferencia(qint64 chave)
+Localizador::Achado Localizador::achadoDe(ItemRetorno item)
+{
+    outros_.push_back(std::move(item));
+    Achado a;
+    a.outro = int(outros_.size() - 1);
+    return a;
+}
+
+// The item as the database gave it: a whole number of a numeric column as its conversion makes it.
+std::optional<ItemRetorno> Localizador::itemDe(const Achado* a) const
+{
+    if (!a)
+        return std::nullopt;
+    if (a->outro >= 0)
+        return outro(*a);
+    auto numerico = [](qint64 v) {
+        char b[24];
+        const auto r = std::to_chars(b, b + sizeof b, v);
+        return db::convertCell(b, int(r.ptr - b), db::FieldType::Float);
+    };
+    return ItemRetorno{numerico(a->titulo), a->temModalidade ? numerico(a->modalidade) : QVariant()};
+}
+
+const Localizador::Achado* Localizador::pagamento(qint64 chave) { return busca(pagamento_, antecipadasPagamento_, chave, false); }
+const Localizador::Achado* Localizador::transferencia(qint64 chave)
 {
     return busca(transferencia_, antecipadasTransferencia_, chave, true);
 }
 
 std::optional<ItemRetorno> Localizador::pagamento(const QString& chave)
 {
-    if (const std::optional<qint64> k = chaveInteira(chave)) {
-        const ItemRetorno* i = pagamento(*k);
-        return i ? std::optional<ItemRetorno>(*i) : std::nullopt;
-    }
+    if (const std::optional<qint64> k = chaveInteira(chave))
+        return itemDe(pagamento(*k));
     return ehInteiro(chave) ? buscaTexto(pagamento_, antecipadasPagamento_, chave, false) : std::nullopt;
 }
 
 std::optional<ItemRetorno> Localizador::transferencia(const QString& chave)
 {
-    if (const std::optional<qint64> k = chaveInteira(chave)) {
-        const ItemRetorno* i = transferencia(*k);
-        return i ? std::optional<ItemRetorno>(*i) : std::nullopt;
-    }
+    if (const std::optional<qint64> k = chaveInteira(chave))
+        return itemDe(transferencia(*k));
     return ehInteiro(chave) ? buscaTexto(transferencia_, antecipadasTransferencia_, chave, true) : std::nullopt;
 }
 

@@ -202,6 +202,10 @@ inline bool soDigitosBrutos(QByteArrayView campo)
         },
         [](char c) { return c >= '0' && c <= '9'; });
 }
+inline bool soAscii(QByteArrayView campo)
+{
+    return todosOsBytes(campo, [](quint64 w) { return (w & 0x8080808080808080ull) == 0; }, [](char c) { return uchar(c) < 0x80; });
+}
 inline bool soEspacos(QByteArrayView campo)
 {
     return todosOsBytes(campo, [](quint64 w) { return w == 0x2020202020202020ull; }, [](char c) { return c == ' '; });
@@ -332,10 +336,19 @@ public:
     void antecipaPagamentos(const QStringList& chaves);
     void antecipaTransferencias(const QStringList& chaves);
 
+    // An item found by a key that fits 64 bits: its title's key and its modality as whole numbers,
+    // as the database mostly gives them; else (outro) as the database gave them, in outro().
+    struct Achado {
+        qint64 titulo = 0;
+        qint64 modalidade = 0;
+        int outro = -1;
+        bool temModalidade = false;
+    };
     // The same by keys that fit 64 bits, as a reader that parses its records finds them; the item
     // stays valid until the next look-up.
-    const ItemRetorno* pagamento(qint64 chave);
-    const ItemRetorno* transferencia(qint64 chave);
+    const Achado* pagamento(qint64 chave);
+    const Achado* transferencia(qint64 chave);
+    const ItemRetorno& outro(const Achado& a) const { return outros_[size_t(a.outro)]; }
     void antecipaPagamentos(const std::vector<qint64>& chaves);
     void antecipaTransferencias(const std::vector<qint64>& chaves);
 
@@ -355,21 +368,24 @@ private:
         std::vector<qint64> perguntadas;
         // In the room the thread's last reading left: a file of a million details finds a
         // million items.
-        db::Emprestimo<db::VetorGrande<std::pair<qint64, ItemRetorno>>> sala;
-        db::VetorGrande<std::pair<qint64, ItemRetorno>>& achadas = *sala;
+        db::Emprestimo<db::VetorGrande<std::pair<qint64, Achado>>> sala;
+        db::VetorGrande<std::pair<qint64, Achado>>& achadas = *sala;
         bool perguntada(qint64 chave) const;
-        const ItemRetorno* achada(qint64 chave) const;
+        const Achado* achada(qint64 chave) const;
         mutable size_t cursorPerguntada = 0, cursorAchada = 0;
     };
     void antecipa(db::Query& q, Antecipadas& a, const std::vector<qint64>& chaves, bool transferencia);
-    const ItemRetorno* busca(db::Query& q, Antecipadas& a, qint64 chave, bool transferencia);
+    const Achado* busca(db::Query& q, Antecipadas& a, qint64 chave, bool transferencia);
     std::optional<ItemRetorno> buscaTexto(db::Query& q, Antecipadas& a, const QString& chave, bool transferencia);
-    void somenteEnviados(db::VetorGrande<std::pair<qint64, ItemRetorno>>& achadas, size_t desde, const std::vector<qint64>& pagamentoDe,
+    std::optional<ItemRetorno> itemDe(const Achado* a) const;
+    Achado achadoDe(ItemRetorno item);
+    void somenteEnviados(db::VetorGrande<std::pair<qint64, Achado>>& achadas, size_t desde, const std::vector<qint64>& pagamentoDe,
                          std::vector<qint64> pagamentos);
     db::Query pagamento_, transferencia_;
     db::Query pagamentos_, transferencias_, enviados_;
     Antecipadas antecipadasPagamento_, antecipadasTransferencia_;
-    ItemRetorno avulso_;
+    std::vector<ItemRetorno> outros_;   // the items whose title or modality is no whole number
+    Achado avulso_;
     qint64 nsBanco_ = 0;
 };
 

@@ -567,46 +567,55 @@ TEST_F(ReturnReaders, ALostConnectionEndsTheReadingAndLeavesNothingToProcess)
 
 // The keys asked ahead are read as runs of the index: a run answers the keys asked of it and no
 // other, a confirmed item is no answer, and a key that is no whole number is no key of the run.
+// A title that is no whole number, and a modality left null, come as the database holds them.
 TEST_F(ReturnReaders, KeysAskedAheadAreAnsweredByTheirRuns)
 {
     PGconn* c = test::connect();
     test::exec(c, QStringLiteral(
+        "INSERT INTO korvo_fin.titulo_pagar (sequencial_titulo_pagar) VALUES (507.5);"
         "INSERT INTO korvo_fin.item_pagamento_eletronico "
         "  (sequencial_item_pagamento, sequencial_pagamento, sequencial_titulo_pagar, id_titulo_pagar_modalidade, retorno) VALUES "
         "  (9001, 9901, 501, 901, NULL), (9002, 9901, 502, 902, NULL), (9003, 9901, 503, 903, 'O'), (9005, 9901, 505, 905, 'R'),"
-        "  (9005.4, 9901, 504, 904, NULL), (9006, 9902, 506, 906, NULL);"));
+        "  (9005.4, 9901, 504, 904, NULL), (9006, 9902, 506, 906, NULL), (9007, 9901, 507.5, NULL, NULL);"));
     returns::Localizador loc(QStringLiteral("/*teste*/"));
-    loc.antecipaPagamentos(std::vector<qint64>{9005, 9001, 9003, 9005, 9100, 9006});
+    // The item as the readers of texts receive it, from the whole numbers kept of it.
+    auto item = [](returns::Localizador& l, qint64 k) { return l.pagamento(QString::number(k)); };
+    loc.antecipaPagamentos(std::vector<qint64>{9005, 9001, 9003, 9005, 9100, 9006, 9007});
     // Answered ahead, whatever the items become; 9002 was read through but never asked.
     test::exec(c, QStringLiteral("UPDATE korvo_fin.item_pagamento_eletronico SET retorno = 'O' "
                                  " WHERE sequencial_item_pagamento IN (9001, 9002)"));
-    const returns::ItemRetorno* i = loc.pagamento(qint64(9001));
-    ASSERT_NE(i, nullptr);
+    std::optional<returns::ItemRetorno> i = item(loc, 9001);
+    ASSERT_TRUE(i);
     EXPECT_EQ(i->numeroTitulo(), QStringLiteral("501"));
     EXPECT_EQ(i->modalidade.toLongLong(), 901);
-    i = loc.pagamento(qint64(9005));
-    ASSERT_NE(i, nullptr);
+    i = item(loc, 9005);
+    ASSERT_TRUE(i);
     EXPECT_EQ(i->numeroTitulo(), QStringLiteral("505"));
     EXPECT_EQ(i->modalidade.toLongLong(), 905);
+    i = item(loc, 9007);
+    ASSERT_TRUE(i);
+    EXPECT_EQ(i->numeroTitulo(), QStringLiteral("507.5"));
+    EXPECT_TRUE(i->modalidade.isNull());
     for (const qint64 k : {9002, 9003, 9004, 9006, 9100})
-        EXPECT_EQ(loc.pagamento(k), nullptr) << k;
+        EXPECT_FALSE(item(loc, k)) << k;
     // A second block joins the first: keys asked before keep their answers, new ones are asked.
     test::exec(c, QStringLiteral("INSERT INTO korvo_fin.item_pagamento_eletronico "
                                  "  (sequencial_item_pagamento, sequencial_pagamento, sequencial_titulo_pagar, id_titulo_pagar_modalidade, retorno) VALUES "
                                  "  (9000, 9901, 502, 902, NULL), (9004, 9901, 504, 904, NULL)"));
     loc.antecipaPagamentos(std::vector<qint64>{9004, 9001, 9000, 9002});
     for (const auto& [k, titulo] : std::vector<std::pair<qint64, const char*>>{{9000, "502"}, {9001, "501"}, {9004, "504"}, {9005, "505"}}) {
-        i = loc.pagamento(k);
-        ASSERT_NE(i, nullptr) << k;
+        i = item(loc, k);
+        ASSERT_TRUE(i) << k;
         EXPECT_EQ(i->numeroTitulo(), QLatin1String(titulo)) << k;
     }
     for (const qint64 k : {9002, 9003, 9006})
-        EXPECT_EQ(loc.pagamento(k), nullptr) << k;
+        EXPECT_FALSE(item(loc, k)) << k;
     // Asked one by one, a key of the payment never sent is no answer either.
     returns::Localizador um(QStringLiteral("/*teste*/"));
-    EXPECT_EQ(um.pagamento(qint64(9006)), nullptr);
-    EXPECT_NE(um.pagamento(qint64(9000)), nullptr);
-    test::exec(c, QStringLiteral("DELETE FROM korvo_fin.item_pagamento_eletronico WHERE sequencial_item_pagamento BETWEEN 9000 AND 9006"));
+    EXPECT_FALSE(item(um, 9006));
+    EXPECT_TRUE(item(um, 9000));
+    test::exec(c, QStringLiteral("DELETE FROM korvo_fin.item_pagamento_eletronico WHERE sequencial_item_pagamento BETWEEN 9000 AND 9007;"
+                                 "DELETE FROM korvo_fin.titulo_pagar WHERE sequencial_titulo_pagar = 507.5"));
     PQfinish(c);
 }
 
