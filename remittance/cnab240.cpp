@@ -325,6 +325,7 @@ bool EscritorCnab240::constroi(ContextoRemessa& c, const Rota& rota, const QStri
         return false;
     const qint64 onde = k.fim();
     const qsizetype antes = destino->size();
+    destino->resize(antes + kCabecalhoGuardado);
     int n = 0;
     try {
         for (const Segmento& s : rota.segmentos) {
@@ -344,16 +345,16 @@ bool EscritorCnab240::constroi(ContextoRemessa& c, const Rota& rota, const QStri
         destino->truncate(antes);
         return false;
     }
-    if (n == 0)
+    if (n == 0) {
+        destino->truncate(antes);
         return false;
-    if (size_t(linha) >= k.inicio.size()) {
-        k.inicio.resize(size_t(linha) + 1, -1);
-        k.quantos.resize(size_t(linha) + 1, 0);
-        k.valores.resize(size_t(linha) + 1);
     }
+    char* cabecalho = destino->data() + antes;
+    cabecalho[0] = char(quint8(n));
+    std::memcpy(cabecalho + 1, &valores_, sizeof valores_);
+    if (size_t(linha) >= k.inicio.size())
+        k.inicio.resize(size_t(linha) + 1, -1);
     k.inicio[size_t(linha)] = onde;
-    k.quantos[size_t(linha)] = quint8(n);
-    k.valores[size_t(linha)] = valores_;
     // A failed write loses the file's records, this item's too: the writing builds them again.
     if (destino == &k.pendentes && k.pendentes.size() >= kBlocoGuardado)
         k.descarrega();
@@ -379,8 +380,6 @@ EscritorCnab240::Construidos& EscritorCnab240::Construidos::operator=(Construido
     resultado = o.resultado;
     hoje = o.hoje;
     inicio = std::move(o.inicio);
-    quantos = std::move(o.quantos);
-    valores = std::move(o.valores);
     bytes = std::move(o.bytes);
     fd = std::exchange(o.fd, -1);
     falhou = o.falhou;
@@ -636,9 +635,15 @@ void EscritorCnab240::gravaRegistros(ContextoRemessa& c)
                 }
             // The records the check built, when it built this item's and as many as it writes now.
             const size_t linha = size_t(itens.linhaNoResultado());
-            char* construido = guardados && linha < k.inicio.size() && k.quantos[linha] == doItem && k.inicio[linha] >= 0
-                ? k.registros(k.inicio[linha], tamanhoItem) : nullptr;
-            valores_ = construido ? k.valores[linha] : valoresItem();
+            const qint64 onde = guardados && linha < k.inicio.size() ? k.inicio[linha] : -1;
+            char* construido = onde >= 0 ? k.registros(onde, kCabecalhoGuardado + tamanhoItem) : nullptr;
+            if (construido && quint8(construido[0]) == doItem) {
+                std::memcpy(&valores_, construido + 1, sizeof valores_);
+                construido += kCabecalhoGuardado;
+            } else {
+                construido = nullptr;
+                valores_ = valoresItem();
+            }
             const int detalhesNoLote = registrosLote_ - 2;   // less the header and the trailer to come
             if (detalhesNoLote > 0) {
                 if (detalhesNoLote + doItem > limiteRegistrosLote) {

@@ -314,10 +314,10 @@ private:
         ~Construidos();
         quint64 resultado = 0;             // the item rows they were built of
         QDate hoje;                        // the day the items' amounts were worked out for
-        std::vector<qint64> inicio;        // by row of the result: where its records begin, -1: not kept
-        std::vector<quint8> quantos;       // by row: how many
-        std::vector<ValoresItem> valores;  // by row: the amounts the records were built with
-        QByteArray bytes;                  // the records one after the other, up to the bound
+        std::vector<qint64> inicio;        // by row of the result: where its item begins, -1: not kept
+        // The items one after the other, up to the bound: each its records' count, the amounts
+        // they were built with (kCabecalhoGuardado bytes), then its records.
+        QByteArray bytes;
         // Past the bound: the file, the records not written to it yet, how many bytes it holds,
         // and the window of it last read (where it begins in the file). An offset from bytes'
         // size on is in the file.
@@ -337,6 +337,7 @@ private:
         // The n bytes kept from offset on, to be rewritten where they lie; null when lost.
         char* registros(qint64 offset, qsizetype n);
     };
+    static constexpr qsizetype kCabecalhoGuardado = 1 + qsizetype(sizeof(ValoresItem));
     static constexpr qsizetype kBlocoGuardado = qsizetype(1) << 20;   // what goes to the file, and is read of it, at once
     // Builds and keeps the current item's records; false, keeping nothing, where one would not
     // come out whole at its length (the field-by-field check then tells why).
