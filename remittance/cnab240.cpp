@@ -5,9 +5,14 @@
 #include "platform/text/numfmt.h"
 #include "remittance/codigo_barras.h"
 
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace korvo::remittance {
 
@@ -321,39 +326,143 @@ bool EscritorCnab240::constroi(ContextoRemessa& c, const Rota& rota, const QStri
     }
     // The writing's batch reads the modality as stored, which the check reads trimmed.
     const int linha = q.linhaNoResultado();
-    if (linha < 0 || k.bytes.size() >= kMaximoConstruidos || c.texto(colunas_.modalidade) != modalidade)
+    if (linha < 0 || c.texto(colunas_.modalidade) != modalidade)
         return false;
-    const qsizetype antes = k.bytes.size();
+    QByteArray* destino = k.destino(limiteConstruidos);
+    if (!destino)
+        return false;
+    const qint64 onde = k.fim();
+    const qsizetype antes = destino->size();
+    destino->resize(antes + kCabecalhoGuardado);
     int n = 0;
     try {
         for (const Segmento& s : rota.segmentos) {
             if (s.quando && !s.quando())
                 continue;
-            const qsizetype inicio = k.bytes.size();
-            s.registro.monta(k.bytes);
-            if (k.bytes.size() - inicio != s.registro.tamanho() || ++n > 255) {
-                k.bytes.truncate(antes);
+            const qsizetype inicio = destino->size();
+            s.registro.monta(*destino);
+            if (destino->size() - inicio != s.registro.tamanho() || ++n > 255) {
+                destino->truncate(antes);
                 return false;
             }
         }
     } catch (const DbError&) {
-        k.bytes.truncate(antes);
+        destino->truncate(antes);
         throw;
     } catch (const std::exception&) {
-        k.bytes.truncate(antes);
+        destino->truncate(antes);
         return false;
     }
-    if (n == 0)
+    if (n == 0) {
+        destino->truncate(antes);
         return false;
-    if (size_t(linha) >= k.inicio.size()) {
+    }
+    char* cabecalho = destino->data() + antes;
+    cabecalho[0] = char(quint8(n));
+    std::memcpy(cabecalho + 1, &valores_, sizeof valores_);
+    if (size_t(linha) >= k.inicio.size())
         k.inicio.resize(size_t(linha) + 1, -1);
-        k.quantos.resize(size_t(linha) + 1, 0);
-        k.valores.resize(size_t(linha) + 1);
-    }
-    k.inicio[size_t(linha)] = antes;
-    k.quantos[size_t(linha)] = quint8(n);
-    k.valores[size_t(linha)] = valores_;
+    k.inicio[size_t(linha)] = onde;
+    // A failed write loses the file's records, this item's too: the writing builds them again.
+    if (destino == &k.pendentes && k.pendentes.size() >= kBlocoGuardado)
+        k.descarrega();
     return true;
+}
+
+namespace {
+
+void fechaDescritor(int& fd)
+{
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
+} // namespace
+
+EscritorCnab240::Construidos& EscritorCnab240::Construidos::operator=(Construidos&& o) noexcept
+{
+    if (this == &o)
+        return *this;
+    fechaDescritor(fd);
+    resultado = o.resultado;
+    hoje = o.hoje;
+    inicio = std::move(o.inicio);
+    bytes = std::move(o.bytes);
+    fd = std::exchange(o.fd, -1);
+    falhou = o.falhou;
+    pendentes = std::move(o.pendentes);
+    noArquivo = o.noArquivo;
+    janela = std::move(o.janela);
+    inicioJanela = o.inicioJanela;
+    return *this;
+}
+
+EscritorCnab240::Construidos::~Construidos() { fechaDescritor(fd); }
+
+QByteArray* EscritorCnab240::Construidos::destino(qsizetype maximo)
+{
+    if (fd < 0 && !falhou && bytes.size() < maximo)
+        return &bytes;
+    if (falhou)
+        return nullptr;
+    if (fd < 0) {
+        // Unnamed: it goes with the run, however the run ends.
+        fd = ::open(QFile::encodeName(QDir::tempPath()).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            falhou = true;
+            return nullptr;
+        }
+        pendentes.reserve(kBlocoGuardado + (qsizetype(1) << 12));
+    }
+    return &pendentes;
+}
+
+bool EscritorCnab240::Construidos::descarrega()
+{
+    const char* dados = pendentes.constData();
+    qsizetype resta = pendentes.size();
+    while (resta > 0 && !falhou) {
+        const ssize_t n = ::write(fd, dados, size_t(resta));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            falhou = true;
+        else {
+            dados += n;
+            resta -= n;
+        }
+    }
+    noArquivo += pendentes.size();
+    pendentes.resize(0);
+    return !falhou;
+}
+
+char* EscritorCnab240::Construidos::registros(qint64 offset, qsizetype n)
+{
+    if (offset + n <= limite())
+        return bytes.data() + offset;
+    if (offset < limite() || fd < 0 || falhou || (!pendentes.isEmpty() && !descarrega()))
+        return nullptr;
+    const qint64 f = offset - limite();
+    if (inicioJanela < 0 || f < inicioJanela || f + n > inicioJanela + janela.size()) {
+        inicioJanela = -1;
+        janela.resize(std::max(n, kBlocoGuardado));
+        qsizetype lidos = 0;
+        while (lidos < janela.size()) {
+            const ssize_t r = ::pread(fd, janela.data() + lidos, size_t(janela.size() - lidos), off_t(f + lidos));
+            if (r < 0 && errno == EINTR)
+                continue;
+            if (r <= 0)
+                break;
+            lidos += r;
+        }
+        if (lidos < n)
+            return nullptr;
+        janela.resize(lidos);
+        inicioJanela = f;
+    }
+    return janela.data() + (f - inicioJanela);
 }
 
 void EscritorCnab240::validaPagamento(ContextoRemessa& c)
@@ -526,13 +635,23 @@ void EscritorCnab240::gravaRegistros(ContextoRemessa& c)
         for (itens.First(); !itens.Eof(); itens.Next()) {
             ultimoItemFgts_ = c.ligado(c.colunas.pagamentoFgts);
             int doItem = 0;
+            qsizetype tamanhoItem = 0;
             for (const Segmento& s : segmentos)
-                if (!s.quando || s.quando())
+                if (!s.quando || s.quando()) {
                     doItem += 1;
+                    tamanhoItem += s.registro.tamanho();
+                }
             // The records the check built, when it built this item's and as many as it writes now.
             const size_t linha = size_t(itens.linhaNoResultado());
-            qsizetype construido = guardados && linha < k.inicio.size() && k.quantos[linha] == doItem ? k.inicio[linha] : -1;
-            valores_ = construido >= 0 ? k.valores[linha] : valoresItem();
+            const qint64 onde = guardados && linha < k.inicio.size() ? k.inicio[linha] : -1;
+            char* construido = onde >= 0 ? k.registros(onde, kCabecalhoGuardado + tamanhoItem) : nullptr;
+            if (construido && quint8(construido[0]) == doItem) {
+                std::memcpy(&valores_, construido + 1, sizeof valores_);
+                construido += kCabecalhoGuardado;
+            } else {
+                construido = nullptr;
+                valores_ = valoresItem();
+            }
             const int detalhesNoLote = registrosLote_ - 2;   // less the header and the trailer to come
             if (detalhesNoLote > 0) {
                 if (detalhesNoLote + doItem > limiteRegistrosLote) {
@@ -555,9 +674,9 @@ void EscritorCnab240::gravaRegistros(ContextoRemessa& c)
                     continue;
                 if (!s.mesmaSequencia || gravados == 0)
                     sequenciaLote_ += 1;
-                if (construido >= 0) {
+                if (construido) {
                     // Each kept record is written once: its frame's values go into it where it lies.
-                    char* r = k.bytes.data() + construido;
+                    char* r = construido;
                     construido += s.registro.tamanho();
                     if (s.registro.reescreveQuadro(r))
                         c.gravaDoItem(QByteArrayView(r, s.registro.tamanho()), referencia);

@@ -184,6 +184,9 @@ public:
     static constexpr int kMaximoRegistrosLote = 99999;
     int limiteRegistrosLote = kMaximoRegistrosLote;
     qint64 limiteRegistrosArquivo = kMaximoRegistrosArquivo;
+    // The records checked items keep in memory, in bytes: the rest go to a temporary file.
+    static constexpr qsizetype kMaximoConstruidos = qsizetype(8) << 20;
+    qsizetype limiteConstruidos = kMaximoConstruidos;
 
 protected:
     // The checks of the generic layout, in their order.
@@ -302,17 +305,42 @@ private:
     void validaTributo(ContextoRemessa& c, const QString& modalidade);
     // An item's records built whole while it is checked and kept for the writing, which copies
     // them and writes in only the frame's values of their place in the file (batch 1 and sequence
-    // 1 stand in their places until then). Up to a bound, the records of some ten thousand items
-    // of any layout: past it, the writing builds them again rather than hold a copy of the file.
+    // 1 stand in their places until then): every record is built once. The first records, those
+    // of some ten thousand items of any layout, are kept in memory; the rest go on in an unnamed
+    // temporary file, read back a window at a time, so that the run's memory does not hold a copy
+    // of the file. Without such a file the writing builds them again.
     struct Construidos {
+        Construidos() = default;
+        Construidos(Construidos&& o) noexcept { *this = std::move(o); }
+        Construidos& operator=(Construidos&& o) noexcept;
+        ~Construidos();
         quint64 resultado = 0;             // the item rows they were built of
         QDate hoje;                        // the day the items' amounts were worked out for
-        std::vector<qint64> inicio;        // by row of the result: where its records begin, -1: not kept
-        std::vector<quint8> quantos;       // by row: how many
-        std::vector<ValoresItem> valores;  // by row: the amounts the records were built with
-        QByteArray bytes;                  // the records one after the other
+        std::vector<qint64> inicio;        // by row of the result: where its item begins, -1: not kept
+        // The items one after the other, up to the bound: each its records' count, the amounts
+        // they were built with (kCabecalhoGuardado bytes), then its records.
+        QByteArray bytes;
+        // Past the bound: the file, the records not written to it yet, how many bytes it holds,
+        // and the window of it last read (where it begins in the file). An offset from bytes'
+        // size on is in the file.
+        int fd = -1;
+        bool falhou = false;               // no file to be had, or a write to it failed
+        QByteArray pendentes;
+        qint64 noArquivo = 0;
+        QByteArray janela;
+        qint64 inicioJanela = -1;
+        qint64 limite() const { return bytes.size(); }
+        // Where more records go: the memory up to `maximo` bytes, then the records for the file;
+        // null when they cannot be kept.
+        QByteArray* destino(qsizetype maximo);
+        qint64 fim() const { return fd >= 0 || !pendentes.isEmpty() ? limite() + noArquivo + pendentes.size() : bytes.size(); }
+        // The pending records into the file; false when it failed (the file's records are then lost).
+        bool descarrega();
+        // The n bytes kept from offset on, to be rewritten where they lie; null when lost.
+        char* registros(qint64 offset, qsizetype n);
     };
-    static constexpr qsizetype kMaximoConstruidos = qsizetype(8) << 20;
+    static constexpr qsizetype kCabecalhoGuardado = 1 + qsizetype(sizeof(ValoresItem));
+    static constexpr qsizetype kBlocoGuardado = qsizetype(1) << 20;   // what goes to the file, and is read of it, at once
     // Builds and keeps the current item's records; false, keeping nothing, where one would not
     // come out whole at its length (the field-by-field check then tells why).
     bool constroi(ContextoRemessa& c, const Rota& rota, const QString& modalidade);

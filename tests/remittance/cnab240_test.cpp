@@ -390,6 +390,59 @@ TEST_F(Cnab240Test, AModalityBeyondTheBatchLimitGoesOnInConsecutiveBatches)
     EXPECT_NE(l[1].mid(9, 4), l[5].mid(9, 4));
 }
 
+TEST_F(Cnab240Test, RecordsKeptPastTheMemoryBoundAreWrittenAsBuilt)
+{
+    // The records each item's check built are the file's whether they stay in memory, go past
+    // the bound into the temporary file (and come back out of the items' order, batch by batch,
+    // across batch splits), or are built again where no temporary file can be had.
+    sql(QStringLiteral("CREATE TEMP TABLE pagamento_antes AS SELECT * FROM korvo_fin.pagamento_eletronico;"
+                       "CREATE TEMP TABLE parametro_antes AS SELECT * FROM korvo_fin.parametro_pagamento_eletronico"));
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    const auto escreve = [&](qsizetype limite, int limiteLote, const char* temporarios) {
+        if (temporarios)
+            qputenv("TMPDIR", temporarios);
+        {
+            host::TF_Enviar_Pagamento_Banco janela;
+            janela.abrePagamento(11, QStringLiteral("ex_gera_pagamento_eletronico_cnab240"), dir_.path() + QLatin1Char('/'));
+            host::TF_Enviar_Pagamento_Banco_Senha senha;
+            host::TF_Enviar_Pagamento_Banco* p = &janela;
+            ScopedDialogs escopo(&dialogos_);
+            cnab240::EscritorCnab240 escritor;
+            escritor.limiteConstruidos = limite;
+            escritor.limiteRegistrosLote = limiteLote;
+            try {
+                executaRemessa(p, &senha, escritor);
+            } catch (const Abort&) {
+                ADD_FAILURE() << dialogos_.texts().join(QLatin1Char('|')).toStdString();
+            }
+        }
+        if (temporarios)
+            qputenv("TMPDIR", tmpdir);
+        QFile f(arquivo());
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        QByteArray b = f.readAll();
+        f.close();
+        QFile::remove(arquivo());
+        // The next run finds the payment unsent and the account's numbering as before; the file
+        // header's time of day is its own.
+        sql(QStringLiteral("UPDATE korvo_fin.pagamento_eletronico p SET situacao = a.situacao, nome_arquivo = a.nome_arquivo"
+                           "  FROM pagamento_antes a WHERE p.sequencial_pagamento = a.sequencial_pagamento;"
+                           "UPDATE korvo_fin.parametro_pagamento_eletronico p SET sequencial_paga_eletronico = a.sequencial_paga_eletronico"
+                           "  FROM parametro_antes a WHERE p.sequencial_conta_corrente = a.sequencial_conta_corrente"));
+        if (b.size() >= 157)
+            b.replace(151, 6, "HHMMSS");
+        return b;
+    };
+    for (const int limiteLote : {cnab240::EscritorCnab240::kMaximoRegistrosLote, 2}) {
+        SCOPED_TRACE(limiteLote);
+        const QByteArray emMemoria = escreve(cnab240::EscritorCnab240::kMaximoConstruidos, limiteLote, nullptr);
+        ASSERT_GT(emMemoria.size(), 10 * 242);
+        EXPECT_EQ(escreve(1, limiteLote, nullptr), emMemoria);
+        EXPECT_EQ(escreve(1, limiteLote, "/nenhuma/pasta"), emMemoria);
+        EXPECT_EQ(escreve(3 * 240, limiteLote, nullptr), emMemoria);
+    }
+}
+
 TEST_F(Cnab240Test, ItemsTheLayoutCannotCarryAreLoggedAndNothingIsWritten)
 {
     // PIX, an uncovered tax, an empty service type, a DARF Simples without gross revenue, and the
