@@ -30,7 +30,7 @@ using namespace korvo::remittance;
 
 namespace {
 
-constexpr double kMetaRazao = 1.5;   // the run against its statement's COPY
+constexpr double kMetaRazao = 1.2;   // the run against its statement's COPY
 constexpr double kMetaPar = 3.0;     // the CPython peer against the run
 
 // A program run to its end, its output thrown away: its time in ms, -1 when it failed.
