@@ -25,6 +25,32 @@ struct DocumentoAberto {
     }
 };
 
+// A cheque's place on the sheet: the next sheet starts only when a cheque is printed after a full
+// one, so that no empty page follows the last.
+class LugarNaFolha {
+public:
+    LugarNaFolha(print::ImpressoraTexto& impressora, int porFolha) : impressora_(impressora), porFolha_(porFolha) {}
+    int proximo()
+    {
+        if (cheia_)
+            impressora_.Novapagina();
+        cheia_ = false;
+        return lugar_;
+    }
+    void ocupa()
+    {
+        cheia_ = ++lugar_ == porFolha_;
+        if (cheia_)
+            lugar_ = 0;
+    }
+
+private:
+    print::ImpressoraTexto& impressora_;
+    const int porFolha_;
+    int lugar_ = 0;
+    bool cheia_ = false;
+};
+
 // Opens the printer's document on the bank's form after its print dialog, the page set both before
 // and after the dialog; false, and no document, when the dialog was cancelled. The backs leave the
 // lines per inch as the printer has them.
@@ -153,13 +179,11 @@ bool TF_Impressao_Cheque_Verosta::Imprime_Cheque(std::vector<ChequeLista>& Chequ
                                          " WHERE m.sequencial_movimento_bancario = :SEQUENCIAL_MOVIMENTO_BANCARIO\n"
                                          " ORDER BY p.id_parametro LIMIT 1"));
         const QString cidade = cidadeEmpresa(Database);
-        int k = 0;
-        bool novaPagina = false;
+        LugarNaFolha lugar(RDprint1, l.QuantidadeCheques);
         for (const ChequeLista& c : Cheques) {
             DadosFace d;
             d.ValorNoExtenso = valorNoExtenso(parametros, c.Movimento);
-            if (novaPagina)
-                RDprint1.Novapagina();
+            const int k = lugar.proximo();
             Extenso1.SetValue(c.Valor);
             d.Valor = c.Valor;
             d.Extenso = Extenso1.Text();
@@ -168,10 +192,7 @@ bool TF_Impressao_Cheque_Verosta::Imprime_Cheque(std::vector<ChequeLista>& Chequ
             d.Data = c.Data.date();
             for (const TextoNaPagina& t : FaceCheque(l, k, d))
                 RDprint1.Imp(t.Linha, t.Coluna, t.Texto);
-            ++k;
-            novaPagina = k == l.QuantidadeCheques;
-            if (novaPagina)
-                k = 0;
+            lugar.ocupa();
         }
         RDprint1.Fechar();
     } catch (const Error& e) {
@@ -190,8 +211,7 @@ void TF_Impressao_Cheque_Verosta::Impressao_Verso(const std::vector<ChequeLista>
         return;
     db::Query q(Database);
     q.setSQL(sqlVerso());
-    int i = 0;
-    bool novaPagina = false;
+    LugarNaFolha lugar(RDprint1, l.QuantidadeCheques);
     for (const ChequeLista& c : Cheques) {
         q.Close();
         q.ParamByName(QStringLiteral("seq")).setAsInteger(c.Movimento);
@@ -203,14 +223,10 @@ void TF_Impressao_Cheque_Verosta::Impressao_Verso(const std::vector<ChequeLista>
             titulos.push_back({q.FieldByName(QStringLiteral("codigo_especie")).AsString(),
                                q.FieldByName(QStringLiteral("numero_titulo")).AsString(),
                                q.FieldByName(QStringLiteral("numero_titulo_banco")).AsString()});
-        if (novaPagina)
-            RDprint1.Novapagina();
+        const int i = lugar.proximo();
         for (const TextoNaPagina& t : VersoCheque(l, i, TextoVerso(titulos)))
             RDprint1.Imp(t.Linha, t.Coluna, t.Texto);
-        ++i;
-        novaPagina = i == l.QuantidadeCheques;
-        if (novaPagina)
-            i = 0;
+        lugar.ocupa();
     }
     RDprint1.Fechar();
 }
