@@ -594,16 +594,12 @@ void EscritorCnab240::gravaRegistros(ContextoRemessa& c)
         headerGravado = true;
     }
 
-    db::Query& lotes = c.F.Q_Lote;
-    lotes.Close();
-    lotes.ParamByName(QStringLiteral("sequencial_pagamento"))
-        .setAsFloat(c.F.Q_Pagamento.FieldByName(QStringLiteral("sequencial_pagamento")).AsFloat());
-    lotes.Open();
-    for (lotes.First(); !lotes.Eof(); lotes.Next()) {
-        numeroLote_ = lotes.FieldByName(QStringLiteral("numero_lote")).AsString();
-        finalidadeLote_ = lotes.FieldByName(QStringLiteral("finalidade_doc")).AsString();
-        modalidadeLote_ = lotes.FieldByName(QStringLiteral("modalidade_pagamento")).AsString();
-        qtdeLotes_ = lotes.FieldByName(QStringLiteral("qtde_lotes")).AsString();
+    const std::vector<ContextoRemessa::Lote> lotes = c.lotes();
+    for (const ContextoRemessa::Lote& lote : lotes) {
+        numeroLote_ = lote.numero;
+        finalidadeLote_ = lote.finalidade;
+        modalidadeLote_ = lote.modalidade;
+        qtdeLotes_ = QString::number(lotes.size());
         if (versaoLote(modalidadeLote_).isEmpty())
             throw Error(QStringLiteral("O lote da modalidade %1 não tem versão de leiaute.").arg(modalidadeLote_));
         const std::vector<Segmento>& segmentos = segmentosDe(modalidadeLote_);

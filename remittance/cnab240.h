@@ -279,10 +279,10 @@ protected:
     ContextoRemessa* c_ = nullptr;
     QDate hoje_;
     QDateTime agora_;
-    QString numeroLote_;      // Q_Lote numero_lote
-    QString finalidadeLote_;  // Q_Lote finalidade_doc
-    QString modalidadeLote_;  // Q_Lote modalidade_pagamento
-    QString qtdeLotes_;       // Q_Lote qtde_lotes of the last batch; empty without batches
+    QString numeroLote_;      // the batch's, as ContextoRemessa::lotes() gives them
+    QString finalidadeLote_;
+    QString modalidadeLote_;
+    QString qtdeLotes_;       // how many batches; empty without batches
     int sequenciaLote_ = 0;   // the record's number in its batch
     int registrosLote_ = 1;   // the batch trailer's count: header, details and itself
     qint64 totalLote_ = 0;    // the batch's gross amounts, in cents

@@ -159,20 +159,15 @@ public:
         principalLote_ = 0;
         ultimo_ = Ultimo::Nenhum;
 
-        db::Query& lotes = c.F.Q_Lote;
-        lotes.Close();
-        lotes.ParamByName(QStringLiteral("sequencial_pagamento"))
-            .setAsFloat(c.F.Q_Pagamento.FieldByName(QStringLiteral("sequencial_pagamento")).AsFloat());
-        lotes.Open();
-        qlonglong qtdeLotes = 0;
+        const std::vector<ContextoRemessa::Lote> lotes = c.lotes();
+        qlonglong qtdeLotes = qlonglong(lotes.size());
         lotesExtras_ = 0;
-        for (lotes.First(); !lotes.Eof(); lotes.Next()) {
-            if (lotes.RecNo() == 1)
+        for (const ContextoRemessa::Lote& lote : lotes) {
+            if (&lote == &lotes.front())
                 gravaComplementar(headerArquivo());
-            qtdeLotes = lotes.FieldByName(QStringLiteral("qtde_lotes")).AsInteger();
-            numeroLote_ = lotes.FieldByName(QStringLiteral("numero_lote")).AsString();
-            finalidade_ = lotes.FieldByName(QStringLiteral("finalidade_doc")).AsString();
-            modalidade_ = lotes.FieldByName(QStringLiteral("modalidade_pagamento")).AsString();
+            numeroLote_ = lote.numero;
+            finalidade_ = lote.finalidade;
+            modalidade_ = lote.modalidade;
 
             abreLote();
 
@@ -1006,7 +1001,7 @@ private:
     QDateTime agora_;
     QDateTime pagamento_;
     QString lote_;
-    QString numeroLote_;         // Q_Lote numero_lote
+    QString numeroLote_;         // as ContextoRemessa::lotes() gives it
     qlonglong lotesExtras_ = 0;  // batches opened by splits so far
     QString finalidade_;
     QString modalidade_;

@@ -16,6 +16,7 @@
 #include <QUuid>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -220,14 +221,34 @@ void TArquivoRemessa::termina()
     if (!aberto())
         throw Error(QStringLiteral("O arquivo de remessa não está aberto para gravação."));
     descarrega();
-    if (::fsync(fd_) != 0)
-        throw Error(QStringLiteral("Erro de gravação no arquivo %1: %2").arg(caminho_, MotivoSistema(errno)));
+    if (sincronia_.joinable())
+        sincronia_.join();
+    erroSincronia_ = 0;
+    try {
+        sincronia_ = std::thread([this, fd = fd_] {
+            if (::fsync(fd) != 0)
+                erroSincronia_ = errno;
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: the sync is waited for here.
+        if (::fsync(fd_) != 0)
+            erroSincronia_ = errno;
+    }
+}
+
+void TArquivoRemessa::aguardaDisco()
+{
+    if (sincronia_.joinable())
+        sincronia_.join();
+    if (erroSincronia_ != 0)
+        throw Error(QStringLiteral("Erro de gravação no arquivo %1: %2").arg(caminho_, MotivoSistema(erroSincronia_)));
 }
 
 bool TArquivoRemessa::nomeia(const QString& destino)
 {
     if (!aberto() || gravado_.isEmpty() || !bloco_.isEmpty())
         throw Error(QStringLiteral("O arquivo de remessa não foi gravado."));
+    aguardaDisco();
     if (pastaDe(destino) != pastaDe(gravado_)) {
         // Another folder: the records are copied into a temporary file there first.
         QString outro;
@@ -268,6 +289,9 @@ bool TArquivoRemessa::nomeia(const QString& destino)
 
 void TArquivoRemessa::close()
 {
+    if (sincronia_.joinable())
+        sincronia_.join();
+    erroSincronia_ = 0;
     bloco_.clear();
     if (fd_ >= 0) {
         ::close(fd_);
@@ -404,6 +428,17 @@ std::optional<double> numeroDe(db::ValueRef v)
 
 // ---------------------------------------------------------------- context
 
+namespace {
+
+// A blank text binds as null, and null equals nothing: a row without modality is in no batch,
+// and a blank purpose asks for the rows without one.
+QString chaveDoLote(const QString& modalidade, const QString* finalidade)
+{
+    return QString::number(modalidade.size()) + QLatin1Char(':') + modalidade + (finalidade ? QLatin1Char('=') + *finalidade : QStringLiteral("-"));
+}
+
+} // namespace
+
 void ContextoRemessa::problema(const QString& mensagem)
 {
     problema(mensagem, numero(colunas.sequencialTitulo).value_or(0), numero(colunas.codigoFornecedor).value_or(0));
@@ -433,50 +468,116 @@ void ContextoRemessa::abreItens(const QStringList& linhasExtras, const std::func
     q.Open();
 }
 
+void ContextoRemessa::indexaLotes()
+{
+    db::Query& q = F.Q_Arquivo;
+    if (lotesDoResultado_ == q.resultado())
+        return;
+    linhasDosLotes_.clear();
+    paresDosLotes_.clear();
+    finalidadeSemModalidade_ = false;
+    const int cm = q.FieldIndex(QStringLiteral("modalidade_pagamento")), cf = q.FieldIndex(QStringLiteral("finalidade_doc"));
+    // Mostly the rows of a batch come one after another: its list is found again only when
+    // the batch changes.
+    QString ultimaModalidade, ultimaFinalidade;
+    bool ultimaSem = false;
+    std::vector<int>* ultimas = nullptr;
+    for (int r = 0; r < q.rowCount(); ++r) {
+        const db::ValueRef m(q.cell(r, cm), q.fieldType(cm)), f(q.cell(r, cf), q.fieldType(cf));
+        if (m.IsNull()) {
+            finalidadeSemModalidade_ = finalidadeSemModalidade_ || !f.IsNull();
+            continue;
+        }
+        const QString mod = m.AsString();
+        const bool sem = f.IsNull();
+        const QString fin = sem ? QString() : f.AsString();
+        if (!ultimas || mod != ultimaModalidade || sem != ultimaSem || fin != ultimaFinalidade) {
+            const qsizetype antes = linhasDosLotes_.size();
+            ultimas = &linhasDosLotes_[chaveDoLote(mod, sem ? nullptr : &fin)];
+            if (linhasDosLotes_.size() != antes)
+                paresDosLotes_.emplace_back(mod, fin);
+            ultimaModalidade = mod;
+            ultimaSem = sem;
+            ultimaFinalidade = fin;
+        }
+        ultimas->push_back(r);
+    }
+    lotesDoResultado_ = q.resultado();
+}
+
 void ContextoRemessa::itensDoLote(const QString& modalidade, const QString& finalidade)
 {
     db::Query& q = F.Q_Arquivo;
     if (!q.Active() || q.text() != F.SQL_Arquivo)
         abreItens();
     q.selecionaTodas();
-    // A blank text binds as null, and null equals nothing: a row without modality is in no batch,
-    // and a blank purpose asks for the rows without one.
-    const auto chave = [](const QString& m, const QString* f) {
-        return QString::number(m.size()) + QLatin1Char(':') + m + (f ? QLatin1Char('=') + *f : QStringLiteral("-"));
-    };
-    if (lotesDoResultado_ != q.resultado()) {
-        linhasDosLotes_.clear();
-        const int cm = q.FieldIndex(QStringLiteral("modalidade_pagamento")), cf = q.FieldIndex(QStringLiteral("finalidade_doc"));
-        // Mostly the rows of a batch come one after another: its list is found again only when
-        // the batch changes.
-        QString ultimaModalidade, ultimaFinalidade;
-        bool ultimaSem = false;
-        std::vector<int>* ultimas = nullptr;
-        for (int r = 0; r < q.rowCount(); ++r) {
-            const db::ValueRef m(q.cell(r, cm), q.fieldType(cm)), f(q.cell(r, cf), q.fieldType(cf));
-            if (m.IsNull())
-                continue;
-            const QString mod = m.AsString();
-            const bool sem = f.IsNull();
-            const QString fin = sem ? QString() : f.AsString();
-            if (!ultimas || mod != ultimaModalidade || sem != ultimaSem || fin != ultimaFinalidade) {
-                ultimas = &linhasDosLotes_[chave(mod, sem ? nullptr : &fin)];
-                ultimaModalidade = mod;
-                ultimaSem = sem;
-                ultimaFinalidade = fin;
-            }
-            ultimas->push_back(r);
-        }
-        lotesDoResultado_ = q.resultado();
-    }
+    indexaLotes();
     std::vector<int> linhas;
     if (!modalidade.isEmpty()) {
         const bool comFinalidade = !finalidade.trimmed().isEmpty();
-        const auto it = linhasDosLotes_.constFind(chave(modalidade, comFinalidade ? &finalidade : nullptr));
+        const auto it = linhasDosLotes_.constFind(chaveDoLote(modalidade, comFinalidade ? &finalidade : nullptr));
         if (it != linhasDosLotes_.cend())
             linhas = *it;
     }
     q.selecionaLinhas(std::move(linhas));
+}
+
+// The batches' statement would read every item of the payment again, after them; their pairs of
+// purpose and modality are in the rows already read. It orders them by the purpose's number, then
+// by the modality's text in the database's collation, which codes of digits of one length follow
+// in any collation: rows it could order otherwise, or a purpose without a modality, are left to it.
+bool ContextoRemessa::lotesDoResultado(std::vector<Lote>& lotes)
+{
+    db::Query& q = F.Q_Arquivo;
+    if (!lotesDosItens || !q.Active() || q.text() != F.SQL_Arquivo)
+        return false;
+    q.selecionaTodas();
+    indexaLotes();
+    if (finalidadeSemModalidade_)
+        return false;
+    struct Par {
+        double numero;
+        const QString* finalidade;
+        const QString* modalidade;
+    };
+    std::vector<Par> pares;
+    for (const auto& [modalidade, finalidade] : paresDosLotes_) {
+        if (finalidade.isNull())
+            continue;
+        const bool digitos = std::all_of(modalidade.cbegin(), modalidade.cend(), [](QChar ch) { return ch >= u'0' && ch <= u'9'; });
+        if (!digitos || modalidade.size() != paresDosLotes_.front().first.size())
+            return false;
+        bool ok = false;
+        const double numero = finalidade.toDouble(&ok);
+        if (!ok)
+            return false;
+        pares.push_back({numero, &finalidade, &modalidade});
+    }
+    std::sort(pares.begin(), pares.end(), [](const Par& a, const Par& b) {
+        return a.numero != b.numero ? a.numero < b.numero : *a.modalidade < *b.modalidade;
+    });
+    for (size_t k = 1; k < pares.size(); ++k)
+        if (pares[k].numero == pares[k - 1].numero && *pares[k].modalidade == *pares[k - 1].modalidade)
+            return false;   // one number written two ways: which the statement would give is its own
+    lotes.clear();
+    for (const Par& p : pares)
+        lotes.push_back({QString::number(lotes.size() + 1), *p.finalidade, *p.modalidade});
+    return true;
+}
+
+std::vector<ContextoRemessa::Lote> ContextoRemessa::lotes()
+{
+    std::vector<Lote> lotes;
+    if (lotesDoResultado(lotes))
+        return lotes;
+    db::Query& q = F.Q_Lote;
+    q.Close();
+    q.ParamByName(QStringLiteral("sequencial_pagamento")).setAsFloat(F.Q_Pagamento.FieldByName(QStringLiteral("sequencial_pagamento")).AsFloat());
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next())
+        lotes.push_back({q.FieldByName(QStringLiteral("numero_lote")).AsString(), q.FieldByName(QStringLiteral("finalidade_doc")).AsString(),
+                         q.FieldByName(QStringLiteral("modalidade_pagamento")).AsString()});
+    return lotes;
 }
 
 db::ValueRef ContextoRemessa::valor(const QString& coluna) const { return F.Q_Arquivo.ValueByName(coluna); }
@@ -622,48 +723,33 @@ QString mensagemNegativo(const QString& descricao, double valor)
 
 namespace {
 
-// The payment's settled titles in one query rather than one per item: mostly none is settled, and
-// only the rows that say something come over.
-QSet<qlonglong> titulosLiquidados(ContextoRemessa& c)
-{
-    QSet<qlonglong> liquidados;
-    if (!c.politica.VerificaLiquidado)
-        return liquidados;
-    db::Query q(db::Database::dataBase());
-    q.Add(c.politica.Programa);
-    q.Add(QStringLiteral("SELECT T.SEQUENCIAL_TITULO_PAGAR"));
-    q.Add(QStringLiteral("  FROM KORVO_FIN.ITEM_PAGAMENTO_ELETRONICO I"));
-    q.Add(QStringLiteral("  JOIN KORVO_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = I.SEQUENCIAL_TITULO_PAGAR"));
-    q.Add(QStringLiteral(" WHERE I.SEQUENCIAL_PAGAMENTO = :SEQUENCIAL_PAGAMENTO AND T.DATA_BAIXA IS NOT NULL"));
-    q.ParamByName(QStringLiteral("SEQUENCIAL_PAGAMENTO")).setAsFloat(c.F.Q_Pagamento.FieldByName(QStringLiteral("sequencial_pagamento")).AsFloat());
-    q.Open();
-    for (; !q.Eof(); q.Next())
-        liquidados.insert(q.ValueAt(0).AsInteger());
-    return liquidados;
-}
-
 // The payment's items as its item statement gives them (a title's item names its title and its
-// modality, a transfer its destination account), counted on the item tables' own index.
+// modality, a transfer its destination account), counted on the item tables' own index; and
+// whether they are all that the batches' statement looks at (every item with a modality, every
+// transfer).
 qint64 contaItens(ContextoRemessa& c)
 {
     db::Query q(db::Database::dataBase());
     q.Add(c.politica.Programa);
-    q.Add(QStringLiteral("SELECT (SELECT COUNT(*) FROM KORVO_FIN.ITEM_PAGAMENTO_ELETRONICO I"));
-    q.Add(QStringLiteral("         WHERE I.SEQUENCIAL_PAGAMENTO = :P AND I.SEQUENCIAL_TITULO_PAGAR IS NOT NULL"));
-    q.Add(QStringLiteral("           AND I.ID_TITULO_PAGAR_MODALIDADE IS NOT NULL)"));
-    q.Add(QStringLiteral("     + (SELECT COUNT(*) FROM KORVO_FIN.ITEM_PAGAMENTO_TRANSFERENCIA X"));
-    q.Add(QStringLiteral("         WHERE X.SEQUENCIAL_PAGAMENTO = :P AND X.SEQUENCIAL_CONTA_DESTINO IS NOT NULL) AS N"));
+    q.Add(QStringLiteral("SELECT I.N + X.N AS N, I.TODOS + X.TODOS AS TODOS"));
+    q.Add(QStringLiteral("  FROM (SELECT COUNT(*) FILTER (WHERE SEQUENCIAL_TITULO_PAGAR IS NOT NULL) AS N, COUNT(*) AS TODOS"));
+    q.Add(QStringLiteral("          FROM KORVO_FIN.ITEM_PAGAMENTO_ELETRONICO"));
+    q.Add(QStringLiteral("         WHERE SEQUENCIAL_PAGAMENTO = :P AND ID_TITULO_PAGAR_MODALIDADE IS NOT NULL) I"));
+    q.Add(QStringLiteral(" CROSS JOIN (SELECT COUNT(*) FILTER (WHERE SEQUENCIAL_CONTA_DESTINO IS NOT NULL) AS N, COUNT(*) AS TODOS"));
+    q.Add(QStringLiteral("               FROM KORVO_FIN.ITEM_PAGAMENTO_TRANSFERENCIA WHERE SEQUENCIAL_PAGAMENTO = :P) X"));
     q.ParamByName(QStringLiteral("P")).setAsFloat(c.F.Q_Pagamento.FieldByName(QStringLiteral("sequencial_pagamento")).AsFloat());
     q.Open();
-    return q.ValueAt(0).AsInteger();
+    const qint64 n = q.ValueAt(0).AsInteger();
+    c.lotesDosItens = n == q.ValueAt(1).AsInteger();
+    return n;
 }
 
-void validaItensComuns(ContextoRemessa& c, const QSet<qlonglong>& liquidados, bool validaCnpjCpf)
+void validaItensComuns(ContextoRemessa& c, bool validaCnpjCpf)
 {
     if (c.aparado(c.colunas.tipo) != QLatin1String("D"))
         return;
-    const auto titulo = c.numero(c.colunas.sequencialTitulo);
-    if (c.politica.VerificaLiquidado && titulo && liquidados.contains(qlonglong(*titulo)))
+    // Whether the item's title is settled, as its own row joined it.
+    if (c.politica.VerificaLiquidado && c.ligado(c.colunas.tituloLiquidado))
         c.problema(QStringLiteral("Título já está liquidado!"));
     if (!validaCnpjCpf)
         return;
@@ -945,10 +1031,9 @@ void executaRemessa(TF_Enviar_Pagamento_Banco*& janela, TF_Enviar_Pagamento_Banc
         cancelaComRelatorio(c);
     }
 
-    // The facts the validation checks the items against, read before the items: a statement after
-    // them would wait for all of their rows.
+    // The setting the validation follows, read before the items: a statement after them would
+    // wait for all of their rows.
     const bool validaCnpjCpf = pol.ValidaCnpjCpf && numeroDe(db::Value(LeConfiguracao(QStringLiteral("validar_cnpj_cpf")), db::FieldType::Unknown)).value_or(0) == 1;
-    const QSet<qlonglong> liquidados = titulosLiquidados(c);
 
     // 1-2. The items, the run's flags and the total to reach.
     c.abreItens();
@@ -963,7 +1048,7 @@ void executaRemessa(TF_Enviar_Pagamento_Banco*& janela, TF_Enviar_Pagamento_Banc
     // 3. Validation: every row, never stopping early.
     try {
         for (c.F.Q_Arquivo.First(); !c.F.Q_Arquivo.Eof(); c.F.Q_Arquivo.Next()) {
-            validaItensComuns(c, liquidados, validaCnpjCpf);
+            validaItensComuns(c, validaCnpjCpf);
             c.validaValorAPagar();
             escritor.validaItem(c);
         }
@@ -1027,12 +1112,20 @@ void executaRemessa(TF_Enviar_Pagamento_Banco*& janela, TF_Enviar_Pagamento_Banc
         throw Abort();
     }
 
-    // 8. Check. A file that fails it is not given the remittance's name. The items are let go
-    // first: every record is written, and their rows are most of what the run holds.
+    // 8. Check, while the records go to disk. A file that fails it is not given the remittance's
+    // name. The items are let go first: every record is written, and their rows are most of what
+    // the run holds.
     c.F.Q_Arquivo.Close();
     valida_arquivo_remessa(janela, senha);
     if (ErroArquivoRemessa != 0)
         return;
+    try {
+        ArquivoRemessa.aguardaDisco();
+    } catch (const std::exception& e) {
+        dialogs().error(QStringLiteral("Erro ao gravar o arquivo ") + c.caminho + QStringLiteral(":\n") + motivoDe(e)
+                        + QStringLiteral("\nO arquivo não foi gerado."));
+        throw Abort();
+    }
 
     // 9. Recorded, then named without replacing anything (another run may have taken the name
     // meanwhile) right before the commit: a run that dies at the commit leaves a whole file that

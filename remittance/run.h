@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace korvo::remittance {
@@ -46,9 +47,11 @@ public:
     void grava(const Registro& registro, const QString& seuNumero = {});
     // A record already laid out in bytes (Windows-1252, without its line end).
     void grava(QByteArrayView registro, const QString& seuNumero);
-    // Every record on disk (written out and fsync); the file stays open and locked until it is named
-    // or removed.
+    // Every record written out, and on its way to disk: the sync goes on beside the check, and
+    // aguardaDisco() waits for it. The file stays open and locked until it is named or removed.
     void termina();
+    // Every record on disk; a failed sync raises korvo::Error. Naming the file waits for it too.
+    void aguardaDisco();
     // Gives the written file the name `destino` without replacing anything: false, with nothing
     // changed, when that name is taken; any other failure raises korvo::Error.
     bool nomeia(const QString& destino);
@@ -68,6 +71,8 @@ private:
     QByteArray bloco_;   // records not yet written
     qint64 gravados_ = 0;   // bytes written to the file
     int fd_ = -1;
+    std::thread sincronia_;   // the fsync of termina(), while it runs
+    int erroSincronia_ = 0;
     int registros_ = 0;
     QStringList seusNumeros_;
 };
@@ -85,7 +90,7 @@ bool caminhoOcupado(const QString& caminho);
 enum class EtapaRemessa {
     NomeLivre,        // the proposed name was found free; the file is not created yet
     RegistroGravado,  // one more record went to the file
-    ArquivoGravado,   // every record on disk, before the check
+    ArquivoGravado,   // every record written (its sync under way), before the check
     AntesDoCommit,    // named and recorded, the transaction not yet committed
 };
 using GanchoRemessa = std::function<void(EtapaRemessa)>;
@@ -164,6 +169,7 @@ public:
         db::Coluna dataDesconto1{QStringLiteral("data_desconto1")};
         db::Coluna dataVencimentoOriginal{QStringLiteral("data_vencimento_original")};
         db::Coluna pagamentoFgts{QStringLiteral("pagamento_fgts")};
+        db::Coluna tituloLiquidado{QStringLiteral("titulo_liquidado")};
     };
     const Colunas colunas;
     QString nome;        // its name without directory and extension
@@ -178,6 +184,17 @@ public:
     // Q_Arquivo down to one batch: the items of the modality and purpose given (a blank purpose:
     // those without one), as the statement would filter them, from the payment's items read once.
     void itensDoLote(const QString& modalidade, const QString& finalidade);
+    // A batch of the file: its number, purpose and modality, as the batches' statement (Q_Lote)
+    // gives them.
+    struct Lote {
+        QString numero, finalidade, modalidade;
+    };
+    // The payment's batches in their order, and how many: from the items already read where they
+    // surely are the statement's own (see lotesDosItens), from Q_Lote otherwise.
+    std::vector<Lote> lotes();
+    // Whether the items' statement gives every item that the batches' statement looks at, which
+    // the run counts before reading them.
+    bool lotesDosItens = false;
 
     // Values of the current item row (column names without case); an absent column throws.
     db::ValueRef valor(const QString& coluna) const;
@@ -233,10 +250,16 @@ public:
 
 private:
     QString referencia(bool comTipo) const;
+    void indexaLotes();
+    bool lotesDoResultado(std::vector<Lote>& lotes);
     // The rows of each batch of the items' result, in their order, found in one pass over them:
     // a batch's key is its modality and its purpose, or that it has none.
     quint64 lotesDoResultado_ = 0;
     QHash<QString, std::vector<int>> linhasDosLotes_;
+    // Each modality and purpose of the result once, as its first row gives them (a null purpose
+    // null); and whether a row has a purpose without a modality.
+    std::vector<std::pair<QString, QString>> paresDosLotes_;
+    bool finalidadeSemModalidade_ = false;
     QSet<QString> quadroAcusado_;
     bool registrosAcusados_ = false;
     bool valorAPagarNegativo_ = false;   // of the current item

@@ -258,7 +258,8 @@ SELECT CAST('D' AS varchar(1)) AS tipo,
        COALESCE(t.desconto, 0) AS desconto,
        t.tipo_desconto,
        COALESCE(t.desconto_diario, 0) AS desconto_diario,
-       @DIAS@ AS dias_atraso
+       @DIAS@ AS dias_atraso,
+       CASE WHEN t.data_baixa IS NULL THEN 0 ELSE 1 END AS titulo_liquidado
   FROM korvo_fin.item_pagamento_eletronico i
   JOIN korvo_fin.titulo_pagar t ON t.sequencial_titulo_pagar = i.sequencial_titulo_pagar
   JOIN korvo_fin.titulo_pagar_modalidade m ON m.id_titulo_pagar_modalidade = i.id_titulo_pagar_modalidade
@@ -322,7 +323,7 @@ SELECT CAST('T' AS varchar(1)),
        CAST(NULL AS varchar), CAST(NULL AS varchar), CAST(NULL AS varchar), CAST(NULL AS varchar), CAST(NULL AS varchar), CAST(NULL AS varchar),
        CAST(NULL AS varchar), CAST(NULL AS varchar), CAST(NULL AS varchar), CAST(NULL AS varchar), CAST(NULL AS varchar),
        CAST(:DATA_PAGAMENTO AS timestamp), @DATA_VENCIMENTO_T@, CAST(NULL AS text), CAST(NULL AS text), CAST(NULL AS timestamp), CAST(NULL AS timestamp), CAST(:DATA_PAGAMENTO AS timestamp),
-       x.valor, CAST(0 AS numeric), CAST(0 AS numeric), CAST(0 AS numeric), CAST(0 AS numeric), CAST(0 AS numeric), CAST(0 AS numeric), CAST(NULL AS varchar), CAST(0 AS numeric), 0
+       x.valor, CAST(0 AS numeric), CAST(0 AS numeric), CAST(0 AS numeric), CAST(0 AS numeric), CAST(0 AS numeric), CAST(0 AS numeric), CAST(NULL AS varchar), CAST(0 AS numeric), 0, 0
   FROM korvo_fin.item_pagamento_transferencia x
   JOIN korvo_fin.conta_corrente d ON d.sequencial_conta_corrente = x.sequencial_conta_destino
   LEFT JOIN korvo_fis.empresa de ON de.codigo_empresa = d.codigo_empresa
