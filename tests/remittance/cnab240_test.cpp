@@ -513,6 +513,51 @@ TEST_F(Cnab240Test, BatchesAreWrittenFromTheItemsAsValidated)
               x(QStringLiteral("MARIA APARECIDA SOUZA"), 30));
 }
 
+// The batches come from the items read, in the order the batches' statement gives them: by the
+// purpose's number (5 before 10 before 20, whatever their texts), then by the modality, a batch
+// once however its rows are spread; the statement itself is not run.
+TEST_F(Cnab240Test, BatchesFromTheItemsAreTheBatchesStatementsOwn)
+{
+    const QString titulos = QStringLiteral("UPDATE korvo_fin.titulo_pagar_modalidade SET finalidade_doc = %1"
+                                           " WHERE modalidade_pagamento = '%2' AND id_titulo_pagar_modalidade IN"
+                                           " (SELECT id_titulo_pagar_modalidade FROM korvo_fin.item_pagamento_eletronico WHERE sequencial_pagamento = 11)");
+    const QString transferencia = QStringLiteral("UPDATE korvo_fin.item_pagamento_transferencia SET finalidade_doc = %1, modalidade_pagamento = '%2'"
+                                                 " WHERE sequencial_pagamento = 11");
+    const struct {
+        const char* caso;
+        QString mudanca;
+        size_t lotes;
+    } casos[] = {
+        {"the demo payment", QString(), 8},
+        {"purposes of one and two digits", titulos.arg(5).arg(QStringLiteral("01")) + u';' + transferencia.arg(10).arg(QStringLiteral("03")), 9},
+        {"the last row in the first batch", transferencia.arg(5).arg(QStringLiteral("01")), 8},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.caso);
+        if (!k.mudanca.isEmpty())
+            sql(k.mudanca);
+        host::TF_Enviar_Pagamento_Banco janela;
+        janela.abrePagamento(11, QStringLiteral("ex_gera_pagamento_eletronico_cnab240"), dir_.path() + QLatin1Char('/'));
+        host::TF_Enviar_Pagamento_Banco_Senha senha;
+        host::TF_Enviar_Pagamento_Banco* p = &janela;
+        const PoliticaRemessa politica;
+        ContextoRemessa c(p, &senha, politica);
+        c.abreItens();
+        c.lotesDosItens = true;
+        const std::vector<ContextoRemessa::Lote> dosItens = c.lotes();
+        EXPECT_FALSE(janela.Q_Lote.Active());
+        c.lotesDosItens = false;
+        const std::vector<ContextoRemessa::Lote> doComando = c.lotes();
+        ASSERT_EQ(doComando.size(), k.lotes);
+        ASSERT_EQ(dosItens.size(), doComando.size());
+        for (size_t i = 0; i < doComando.size(); ++i) {
+            EXPECT_EQ(dosItens[i].numero, doComando[i].numero) << i;
+            EXPECT_EQ(dosItens[i].finalidade, doComando[i].finalidade) << i;
+            EXPECT_EQ(dosItens[i].modalidade, doComando[i].modalidade) << i;
+        }
+    }
+}
+
 // The file trailer counts the file's records in six digits: a payment that would need more is
 // refused before anything is written, its batches split as the writing would split them.
 TEST_F(Cnab240Test, APaymentBeyondTheFileTrailersRecordCountIsRefusedBeforeWriting)
