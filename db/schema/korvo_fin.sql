@@ -187,6 +187,9 @@ CREATE INDEX ON korvo_fin.item_pagamento_eletronico (sequencial_pagamento);
 -- its tracking code; without these each such record would read the whole history.
 CREATE INDEX ON korvo_fin.item_pagamento_eletronico (id_titulo_pagar_modalidade);
 CREATE INDEX ON korvo_fin.titulo_pagar_modalidade (codigo_rastreamento);
+-- Whether a payment pays a PIX (v_pagamento_eletronico, as its window opens) starts from the PIX
+-- modalities: without this it reads every modality of the history, whatever the payment's size.
+CREATE INDEX ON korvo_fin.titulo_pagar_modalidade (id_titulo_pagar_modalidade) WHERE modalidade_pagamento IN ('45', '47');
 
 -- Transfers to another account of a company registered in the system.
 CREATE SEQUENCE korvo_fin.sq_item_pagamento_transferencia;
