@@ -3,7 +3,7 @@
 // items and in consecutive batches of at most 99,999 records beyond (60,000 items make two); the
 // total, the cost per item and the batches written. Beside it, on the same rows: its floor, the COPY
 // of the run's own item statement (as the run ran it, its values written in) received by libpq,
-// whose time the run may exceed by half at most, and bench/remessa_peer.py, a plain CPython writer
+// whose time the run may exceed by a fifth at most, and bench/remessa_peer.py, a plain CPython writer
 // of the same segments from that statement's COPY, which must take three times the run at least
 // (skipped without python3). Needs the test cluster (scripts/pg-cluster, KORVO_TEMPLATE_DB).
 //   build/bench/bench_remittance [N]
