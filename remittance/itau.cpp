@@ -318,8 +318,8 @@ private:
 
     void guardaValidado(const QString& referencia, Validado v)
     {
-        if (validados_.isEmpty())
-            validados_.reserve(c_->F.Q_Arquivo.RecordCount());
+        // Never reserved by the item count: the count waits for the last row, and the validation
+        // would no longer go along with the rows as they come.
         if (validados_.contains(referencia))
             validados_[referencia] = Validado{};
         else

@@ -179,14 +179,12 @@ void EscritorProprio::validaDetalhe(ContextoRemessa& c, const std::function<Regi
             c.validaCampos(detalhe);
         devolve(detalhe);
         // Kept for the writing, which only comes when no item has a problem: then this is the
-        // record it would build, but for its number.
+        // record it would build, but for its number. Grown as the rows come, never to the item
+        // count: the count waits for the last row, and the validation would wait with it.
         const int linha = c.F.Q_Arquivo.RecNo();
         if (linha >= 1) {
-            const std::size_t itens = std::size_t(c.F.Q_Arquivo.RecordCount());
             if (validados_.size() < std::size_t(linha))
-                validados_.resize(std::max<std::size_t>(std::size_t(linha), itens));
-            if (textos_.capacity() == 0)
-                textos_.reserve(qsizetype(itens) * texto_.size());
+                validados_.resize(std::size_t(linha));
             d.Referencia = c.referenciaItem();
             d.Inicio = textos_.size();
             d.Tamanho = texto_.size();

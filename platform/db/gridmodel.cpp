@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QSet>
 #include <QStyle>
 #include <QTableView>
 
@@ -296,11 +297,21 @@ int GridModel::defaultWidth(int section) const
     if (!c.checkBox) {
         const int margin = 2 * (QApplication::style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1) + 4;
         const int rows = qMin(rowCount(), kRowsMeasured);
-        int widest = 0;
-        for (int r = 0; r < rows; ++r)
-            widest = qMax(widest, fm.horizontalAdvance(data(index(r, section), Qt::DisplayRole).toString()));
         // A long text (a remark, an address) shows what its width allows and the rest on demand.
-        needed = qMax(needed, qMin(widest + margin, qMax(designed, kWidestByContent)));
+        const int widestShown = qMax(designed, kWidestByContent);
+        // Shaping a text is what costs here, and a column repeats its values (a date, a currency, a
+        // situation): each text is measured once, an empty one not at all.
+        QSet<QString> measured;
+        measured.reserve(rows);
+        int widest = 0;
+        for (int r = 0; r < rows && widest + margin < widestShown; ++r) {
+            const QString text = data(index(r, section), Qt::DisplayRole).toString();
+            if (text.isEmpty() || measured.contains(text))
+                continue;
+            measured.insert(text);
+            widest = qMax(widest, fm.horizontalAdvance(text));
+        }
+        needed = qMax(needed, qMin(widest + margin, widestShown));
     }
     return qMax(designed, needed);
 }

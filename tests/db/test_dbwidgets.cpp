@@ -3,8 +3,10 @@
 #include "platform/db/gridmodel.h"
 #include "platform/db/groupmodel.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 #include <QTreeView>
@@ -390,6 +392,32 @@ TEST_F(DataSetTest, GridColumnsCheckBoxesColoursAndCurrentRow)
     view.setCurrentIndex(model.index(1, 1));
     EXPECT_EQ(ds->RecNo(), 2) << "the dataset follows the view";
     EXPECT_EQ(ds->valueAt(0, 4).toString(), "0") << "the edit of the first row was posted on leaving it";
+}
+
+TEST_F(DataSetTest, GridColumnTakesTheWidthOfItsWidestValueAmongTheFirstRowsUpToACap)
+{
+    // The widest text of the first rows comes often among shorter and empty ones; a wider one comes
+    // only past them; the other column's one long text is wider than a column grows by its values.
+    DataSet ds;
+    ds.Add("SELECT CASE WHEN g % 7 = 0 THEN 'MMMMMMMMMMMMMMMM' WHEN g = 550 THEN repeat('M', 30)"
+           "            WHEN g % 5 = 0 THEN '' ELSE 'i' || g END AS texto,"
+           "       CASE WHEN g = 3 THEN repeat('W', 200) ELSE 'w' END AS longo"
+           "  FROM generate_series(1, 600) g ORDER BY g");
+    ds.Open();
+    DataSource src(&ds);
+    GridModel model(&src);
+    GridColumn texto, longo;
+    texto.fieldName = "TEXTO";
+    longo.fieldName = "LONGO";
+    texto.width = longo.width = 10;
+    model.setColumns({texto, longo});
+    QTableView view;
+    model.attach(&view);
+
+    const QFontMetrics fm(view.font());
+    const int margem = 2 * (QApplication::style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1) + 4;
+    EXPECT_EQ(view.columnWidth(0), qMax(view.horizontalHeader()->sectionSizeHint(0), fm.horizontalAdvance("MMMMMMMMMMMMMMMM") + margem));
+    EXPECT_EQ(view.columnWidth(1), 400);
 }
 
 TEST_F(DataSetTest, RadioGroupChecksTheButtonOfTheValueAndWritesTheChosenOne)
