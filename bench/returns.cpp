@@ -4,10 +4,9 @@
 // time, and the reader alone (the first less the second), each with its cost per detail, its
 // processor and system seconds and the page faults the kernel served it (the first reading of a
 // process takes its pages fresh). The floor is cat of the same file in the same run; the goals: the
-// reader's processor seconds within ten times cat's once the window has read a file of up to
-// 100,000 details (beyond, cat streams the page cache at memory speed and the ratio is shown only;
-// the first reading's is shown too), and a cost per detail that stays flat from the smallest file
-// to the largest.
+// reader's processor seconds within ten times cat's at every size, for the first reading (a new
+// window) and once the window has read a file, and a cost per detail that stays flat from the
+// smallest file to the largest.
 //   . /tmp/pg-X/env && ninja -C build bench_returns && build/bench/bench_returns [N...] [--out DIR]
 // With --out each file is written there as returns-N.ret and kept (scripts/bench slices it in Python).
 #include "piso.h"
@@ -42,7 +41,6 @@ namespace {
 
 constexpr int kLeituras = 3;
 constexpr double kMetaCat = 10.0;     // the reader alone, against cat
-constexpr int kAteMetaCat = 100000;   // the largest file that goal is set for
 constexpr double kMetaPlano = 1.3;    // the cost per detail of the largest file against the smallest's
 
 QByteArray arquivo(int detalhes, int& linhas)
@@ -233,8 +231,9 @@ int main(int argc, char** argv)
             const QString tamanho = QStringLiteral("%1 details").arg(detalhes);
             const QString deCat = QStringLiteral("cat's processor");
             metas.ate(tamanho + QStringLiteral(", reader's processor once the window has read a file"), melhor.cpu * 1000, deCat,
-                      piso.cpu * 1000, detalhes <= kAteMetaCat ? kMetaCat : 0);
-            metas.ate(tamanho + QStringLiteral(", reader's processor in a new window"), primeira.cpu * 1000, deCat, piso.cpu * 1000, 0);
+                      piso.cpu * 1000, kMetaCat);
+            metas.ate(tamanho + QStringLiteral(", reader's processor in a new window"), primeira.cpu * 1000, deCat, piso.cpu * 1000,
+                      kMetaCat);
             std::printf("  reader alone / cat in wall seconds: %.1f once the window has read a file, %.1f for a new window\n",
                         melhor.sozinho() / piso.parede, primeira.sozinho() / piso.parede);
             if (detalhes == tamanhos.front())

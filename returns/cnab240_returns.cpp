@@ -271,9 +271,11 @@ private:
 
     // --- the second pass, row by row
     void detalhe(const Detalhe& d);
-    Bytes texto(int coluna, Bytes campo);   // the text as cut
+    // Inline: a row writes a dozen of them.
+    [[gnu::always_inline]] Bytes texto(int coluna, Bytes campo);   // the text as cut
     void texto(int coluna, const QString& t);
-    std::optional<qint64> numero(int coluna, Bytes campo);   // the number, when it was plain digits
+    [[gnu::always_inline]] std::optional<qint64> numero(int coluna, Bytes campo);   // the number, when it was plain digits
+    void numeroNaoDigitos(int coluna, Bytes campo);
     void contas(const Segmento& s, Bytes linha, Bytes fornecedor, Bytes bancoCampo, std::optional<qint64> banco);
     void classifica(const Segmento& s, const Detalhe& d, const Bytes (&ir)[5], bool tem00);
     qlonglong valor(const Detalhe& d, const Valor& v) const;
@@ -718,7 +720,7 @@ bool Leitura::mesmoItem(const Segmento& s, Bytes linha)
 // --- The second pass ---------------------------------------------------------------------------
 
 // A text cell cut to its column's width, the field's bytes as they stand when they are Latin-1.
-Bytes Leitura::texto(int coluna, Bytes campo)
+inline Bytes Leitura::texto(int coluna, Bytes campo)
 {
     const int largura = Q.colunas()[size_t(coluna)].Largura;
     if (largura > 0 && campo.size() > largura)
@@ -734,15 +736,17 @@ void Leitura::texto(int coluna, const QString& t) { f(coluna).setAsString(t); }
 
 // A number cell from a field: plain digits at once, anything else through the column's own
 // conversion, which names what does not convert.
-std::optional<qint64> Leitura::numero(int coluna, Bytes campo)
+inline std::optional<qint64> Leitura::numero(int coluna, Bytes campo)
 {
     const std::optional<qint64> n = digitosBrutos(campo);
     if (n)
         Q.gravaInteiro(coluna, qlonglong(*n));
     else
-        f(coluna).setAsString(fromCp1252(campo));
+        numeroNaoDigitos(coluna, campo);
     return n;
 }
+
+void Leitura::numeroNaoDigitos(int coluna, Bytes campo) { f(coluna).setAsString(fromCp1252(campo)); }
 
 qlonglong Leitura::valor(const Detalhe& d, const Valor& v) const
 {
@@ -792,6 +796,21 @@ std::optional<QDate> Leitura::data(Bytes t, DataVista& vista)
     return vista.data;
 }
 
+namespace {
+// An occurrence code of two characters, trimmed: most are "00" or two blanks, read at once.
+inline Bytes ocorrencia(Bytes linha, int inicio)
+{
+    if (linha.size() >= inicio + 1) {
+        const char* p = linha.data() + (inicio - 1);
+        if (p[0] == '0' && p[1] == '0')
+            return Bytes(p, 2);
+        if (p[0] == ' ' && p[1] == ' ')
+            return Bytes(p, 0);
+    }
+    return campoBruto(linha, inicio, 2);
+}
+} // namespace
+
 void Leitura::detalhe(const Detalhe& d)
 {
     const Segmento& s = *d.s;
@@ -800,7 +819,7 @@ void Leitura::detalhe(const Detalhe& d)
     Bytes ir[5];
     bool tem00 = false;
     for (int k = 0; k < 5; ++k) {
-        ir[k] = campoBruto(linha, 231 + 2 * k, 2);
+        ir[k] = ocorrencia(linha, 231 + 2 * k);
         tem00 = tem00 || igual(ir[k], "00");
     }
     if (L.inicio == Inicio::Agendamento) {

@@ -591,13 +591,17 @@ bool palavras(QByteArrayView linha, QByteArrayView (&p)[N])
 {
     const char* i = linha.data();
     const char* const fim = i + linha.size();
-    for (size_t k = 0; k < N; ++k) {
-        const char* e = k + 1 < N ? static_cast<const char*>(std::memchr(i, ' ', size_t(fim - i))) : fim;
-        if (!e)
+    // Words of a few digits each: a plain scan, where a library call a word would cost more.
+    for (size_t k = 0; k + 1 < N; ++k) {
+        const char* e = i;
+        while (e < fim && *e != ' ')
+            ++e;
+        if (e == fim)
             return false;
         p[k] = QByteArrayView(i, e - i);
         i = e + 1;
     }
+    p[N - 1] = QByteArrayView(i, fim - i);
     return true;
 }
 
@@ -709,11 +713,24 @@ void Localizador::antecipa(db::Query& q, Antecipadas& a, const std::vector<qint6
             Cronometro c(nsBanco_);
             q.ParamByName(QStringLiteral("inicios")).setAsString(QString::fromLatin1(inicios));
             q.ParamByName(QStringLiteral("fins")).setAsString(QString::fromLatin1(fins));
+            // The server mostly answers in the order of the keys: each key is looked for from
+            // where the last one was found, and only one out of order costs a binary search.
+            size_t cursor = ini;
+            auto perguntadaNoBloco = [&](qint64 chave) {
+                for (size_t passos = 0; cursor < fim && novas[cursor] < chave && passos < 16; ++passos)
+                    ++cursor;
+                if (cursor < fim && novas[cursor] == chave)
+                    return true;
+                const auto it = std::lower_bound(novas.begin() + qsizetype(ini), novas.begin() + qsizetype(fim), chave);
+                if (it == novas.begin() + qsizetype(fim) || *it != chave)
+                    return false;
+                cursor = size_t(it - novas.begin());
+                return true;
+            };
             auto leItem = [&](QByteArrayView linha) {
                 QByteArrayView p[4];   // the key, the title, the modality, the payment
                 qint64 chave = 0, pagamento = 0;
-                if (!palavras(linha, p) || !inteiro(p[0], chave) ||
-                    !std::binary_search(novas.begin() + qsizetype(ini), novas.begin() + qsizetype(fim), chave))
+                if (!palavras(linha, p) || !inteiro(p[0], chave) || !perguntadaNoBloco(chave))
                     return;
                 // An item of no payment never left either.
                 if (!inteiro(p[3], pagamento))

@@ -253,6 +253,7 @@ void TabelaRetorno::Open()
     Close();
     celulas_.resize(colunas_.size());
     nulos_.assign(palavras_, 0);
+    apontaNova();
     inserindo_ = true;
     for (size_t c = 0; c < colunas_.size(); ++c)
         gravaValor(int(c), colunas_[c].Modelo);
@@ -302,6 +303,7 @@ void TabelaRetorno::Insert()
     celulas_.resize(size_t(linhas_ + 1) * colunas_.size());
     // Every column null.
     nulos_.resize(size_t(linhas_ + 1) * palavras_, ~quint64(0));
+    apontaNova();
     latinosAntes_ = latinos_.size();
     largosAntes_ = largos_.size();
     inserindo_ = true;
@@ -350,7 +352,7 @@ CelulaNova TabelaRetorno::novaCelula(int Coluna)
 
 void TabelaRetorno::marcaNulo(int Coluna, bool Nulo)
 {
-    quint64& w = nulos_[size_t(linhas_) * palavras_ + size_t(Coluna) / 64];
+    quint64& w = novosNulos_[size_t(Coluna) / 64];
     const quint64 bit = quint64(1) << (Coluna % 64);
     w = Nulo ? (w | bit) : (w & ~bit);
 }
@@ -361,13 +363,13 @@ void TabelaRetorno::gravaData(int Coluna, const QDate& Data)
         gravaNulo(Coluna);
         return;
     }
-    slot(linhas_, Coluna) = Data.toJulianDay();
+    nova_[Coluna] = Data.toJulianDay();
     limpaNulo(Coluna);
 }
 
 void TabelaRetorno::gravaNulo(int Coluna)
 {
-    slot(linhas_, Coluna) = 0;
+    nova_[Coluna] = 0;
     marcaNulo(Coluna, true);
 }
 
@@ -401,12 +403,12 @@ void TabelaRetorno::gravaTexto(int Coluna, QStringView Texto)
     for (; i < n && u[i] < 256; ++i)
         d[i] = char(u[i]);
     if (i == n) {
-        slot(linhas_, Coluna) = slotDeTexto(inicio, n, false);
+        nova_[Coluna] = slotDeTexto(inicio, n, false);
     } else {
         latinos_.encolhe(inicio);
         const size_t largo = largos_.size();
         largos_.acrescenta(u, n);
-        slot(linhas_, Coluna) = slotDeTexto(largo, n, true);
+        nova_[Coluna] = slotDeTexto(largo, n, true);
     }
     limpaNulo(Coluna);
 }

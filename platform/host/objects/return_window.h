@@ -123,7 +123,7 @@ public:
     // text (text columns, uncut), the bytes of a Windows-1252 field as its text, or null.
     void gravaInteiro(int Coluna, qlonglong Valor)
     {
-        slot(linhas_, Coluna) = Valor;
+        nova_[Coluna] = Valor;
         limpaNulo(Coluna);
     }
     void gravaData(int Coluna, const QDate& Data);
@@ -158,11 +158,11 @@ public:
     // wide character, which the wide form takes.
     int acrescentaNovo(int Coluna, char* Destino, int Ocupados, int Maximo) const;
     // Latin-1 bytes as a text cell's characters, uncut.
-    void gravaLatino(int Coluna, const char* Bytes, size_t Tamanho)
+    [[gnu::always_inline]] void gravaLatino(int Coluna, const char* Bytes, size_t Tamanho)
     {
         const qint64 s = slotDeTexto(latinos_.size(), Tamanho, false);
-        latinos_.acrescenta(Bytes, Tamanho);
-        slot(linhas_, Coluna) = s;
+        copiaCurta(latinos_.acrescenta(Tamanho), Bytes, Tamanho);
+        nova_[Coluna] = s;
         limpaNulo(Coluna);
     }
     template <size_t N>
@@ -188,7 +188,37 @@ private:
         return (nulos_[size_t(Linha) * palavras_ + size_t(Coluna) / 64] >> (Coluna % 64)) & 1u;
     }
     void marcaNulo(int Coluna, bool Nulo);
-    void limpaNulo(int Coluna) { nulos_[size_t(linhas_) * palavras_ + size_t(Coluna) / 64] &= ~(quint64(1) << (Coluna % 64)); }
+    void limpaNulo(int Coluna) { novosNulos_[size_t(Coluna) / 64] &= ~(quint64(1) << (Coluna % 64)); }
+    // A cell's few characters copied by words that overlap, as a library call for each would cost
+    // more than the copy.
+    [[gnu::always_inline]] static void copiaCurta(char* d, const char* o, size_t n)
+    {
+        auto oito = [](char* d, const char* o) {
+            quint64 w;
+            std::memcpy(&w, o, 8);
+            std::memcpy(d, &w, 8);
+        };
+        if (n >= 8) {
+            for (size_t i = 0; i + 8 < n; i += 8)
+                oito(d + i, o + i);
+            oito(d + n - 8, o + n - 8);
+        } else if (n >= 4) {
+            quint32 a, b;
+            std::memcpy(&a, o, 4);
+            std::memcpy(&b, o + n - 4, 4);
+            std::memcpy(d, &a, 4);
+            std::memcpy(d + n - 4, &b, 4);
+        } else {
+            for (size_t i = 0; i < n; ++i)
+                d[i] = o[i];
+        }
+    }
+    // Where the row being inserted lies, set by Insert: its cells and its null mask.
+    void apontaNova()
+    {
+        nova_ = celulas_.data() + size_t(linhas_) * colunas_.size();
+        novosNulos_ = nulos_.data() + size_t(linhas_) * palavras_;
+    }
     void gravaTextoNaoAscii(int Coluna, QByteArrayView Bytes);
     template <class C>
     int acrescentaNovoEm(int Coluna, C* Destino, int Ocupados, int Maximo) const;
@@ -210,6 +240,8 @@ private:
     db::VetorGrande<quint64> nulos_;
     db::Deposito<char> latinos_;
     db::Deposito<char16_t> largos_;
+    qint64* nova_ = nullptr;
+    quint64* novosNulos_ = nullptr;
     size_t latinosAntes_ = 0, largosAntes_ = 0;   // the texts' ends when the insert began
     int linhas_ = 0;
     bool ativa_ = false;
