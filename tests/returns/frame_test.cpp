@@ -279,7 +279,8 @@ TEST(ReturnFields, ByteFieldsAgreeWithTheDecodedLine)
     EXPECT_FALSE(chaveInteira(u"12A").has_value());
 }
 
-// The rows lie one after another: deleting or cancelling one leaves the others as they were.
+// The rows lie one after another: deleting or cancelling one, or making room in the middle of one,
+// leaves the others as they were.
 TEST(ResultTable, RowsOfOneStoreKeepTheirCells)
 {
     TabelaRetorno q(TabelaRetorno::colunasRetorno());
@@ -288,6 +289,8 @@ TEST(ResultTable, RowsOfOneStoreKeepTheirCells)
     for (int i = 1; i <= 4; ++i) {
         q.Insert();
         q.FieldByName(QStringLiteral("ID")).setAsInteger(i);
+        if (i == 2)
+            q.reserva(100000);   // the room moves in the middle of a row
         q.novaCelula(q.FieldIndex(QStringLiteral("FORNECEDOR"))) = QStringLiteral("F%1").arg(i);
         if (i == 3)
             q.Cancel();

@@ -336,6 +336,9 @@ void TabelaRetorno::reserva(int Linhas)
     nulos_.reserve(nulos_.size() + n * palavras_);
     // A row of the bank readers holds some eighty characters of text.
     latinos_.reserve(latinos_.size() + n * 96);
+    // The room may have moved, the row being inserted with it.
+    if (inserindo_)
+        apontaNova();
 }
 
 void TabelaRetorno::exigeInsercao() const
